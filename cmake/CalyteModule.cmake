@@ -1,0 +1,87 @@
+# Declares modules and their test executables.
+#
+#   calyte_module(<name>
+#     [DEPS <module or imported target>...]      public link dependencies
+#     [PRIVATE_DEPS <target>...]                  private link dependencies
+#     [TEST_DEPS <target>...]                     extra links for <name>_tests
+#     [TEST_WHOLE]                                register the test binary as one CTest test
+#     [TEST_TIMEOUT <seconds>])
+#
+# The library is built from every source under src/, its test executable from every source
+# under tests/. Every folder under src/ that holds a header is a public include directory, so
+# headers are included by their file name.
+
+set(CALYTE_WARNINGS -Wall -Wextra -Werror)
+set(CALYTE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+function(calyte_apply_build_flags target)
+  target_compile_options(${target} PRIVATE ${CALYTE_WARNINGS})
+  if(CALYTE_SANITIZE)
+    target_compile_options(${target} PRIVATE ${CALYTE_SANITIZER_FLAGS} -O1)
+    target_link_options(${target} PRIVATE ${CALYTE_SANITIZER_FLAGS})
+  endif()
+endfunction()
+
+function(calyte_header_dirs out root)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${root}/*.h")
+  set(dirs "")
+  foreach(h IN LISTS headers)
+    get_filename_component(d "${h}" DIRECTORY)
+    list(APPEND dirs "${d}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  set(${out} "${dirs}" PARENT_SCOPE)
+endfunction()
+
+function(calyte_module name)
+  cmake_parse_arguments(M "TEST_WHOLE" "TEST_TIMEOUT" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${dir}/src/*.cpp" "${dir}/src/*.c" "${dir}/src/*.h" "${dir}/src/*.qrc")
+  add_library(${name} STATIC ${sources})
+  calyte_header_dirs(include_dirs "${dir}/src")
+  target_include_directories(${name} PUBLIC ${include_dirs})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  calyte_apply_build_flags(${name})
+
+  if(CALYTE_BUILD_TESTS AND IS_DIRECTORY "${dir}/tests")
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS
+      "${dir}/tests/*.cpp" "${dir}/tests/*.h" "${dir}/tests/*.qrc")
+    if(test_sources)
+      set(test_target ${name}_tests)
+      add_executable(${test_target} ${test_sources})
+      calyte_header_dirs(test_include_dirs "${dir}/tests")
+      target_include_directories(${test_target} PRIVATE ${test_include_dirs})
+      target_link_libraries(${test_target} PRIVATE ${name} qtaux_test_support ${M_TEST_DEPS})
+      calyte_apply_build_flags(${test_target})
+      if(NOT M_TEST_TIMEOUT)
+        set(M_TEST_TIMEOUT 120)
+      endif()
+      if(M_TEST_WHOLE)
+        add_test(NAME ${test_target} COMMAND ${test_target})
+        set_tests_properties(${test_target} PROPERTIES TIMEOUT ${M_TEST_TIMEOUT})
+      else()
+        gtest_discover_tests(${test_target}
+          DISCOVERY_MODE PRE_TEST
+          DISCOVERY_TIMEOUT 60
+          PROPERTIES TIMEOUT ${M_TEST_TIMEOUT})
+      endif()
+    endif()
+  endif()
+endfunction()
+
+# Adds every module folder (one holding a CMakeLists.txt) below the top-level module roots.
+function(calyte_add_all_modules)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/*/CMakeLists.txt")
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${l}")
+    if(rel MATCHES "^(build|\\.|cmake/)" OR rel MATCHES "/(src|tests)/")
+      continue()
+    endif()
+    get_filename_component(d "${l}" DIRECTORY)
+    add_subdirectory("${d}")
+  endforeach()
+endfunction()

@@ -1,0 +1,95 @@
+#include "LogCapture.h"
+
+#include <QMutexLocker>
+#include <atomic>
+
+namespace test_support {
+
+namespace {
+std::atomic<LogCapture*> g_active{nullptr};
+}
+
+LogCapture::LogCapture()
+{
+    LogCapture* expected = nullptr;
+    if (!g_active.compare_exchange_strong(expected, this))
+        qFatal("LogCapture: only one capture may be active at a time");
+    m_previous = qInstallMessageHandler(&LogCapture::handler);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_previous);
+    g_active.store(nullptr);
+}
+
+void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    LogCapture* self = g_active.load();
+    if (self == nullptr)
+        return;
+    QMutexLocker locker(&self->m_mutex);
+    self->m_entries.append(Entry{type, QString::fromUtf8(context.category ? context.category : ""),
+                                 QString::fromUtf8(context.function ? context.function : ""),
+                                 context.line, message});
+}
+
+QList<LogCapture::Entry> LogCapture::entries() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_entries;
+}
+
+QStringList LogCapture::messages() const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList result;
+    for (const Entry& e : m_entries)
+        result.append(e.message);
+    return result;
+}
+
+QStringList LogCapture::messages(QtMsgType type) const
+{
+    QMutexLocker locker(&m_mutex);
+    QStringList result;
+    for (const Entry& e : m_entries) {
+        if (e.type == type)
+            result.append(e.message);
+    }
+    return result;
+}
+
+bool LogCapture::contains(const QString& text) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (const Entry& e : m_entries) {
+        if (e.message.contains(text))
+            return true;
+    }
+    return false;
+}
+
+bool LogCapture::contains(QtMsgType type, const QString& text) const
+{
+    QMutexLocker locker(&m_mutex);
+    for (const Entry& e : m_entries) {
+        if (e.type == type && e.message.contains(text))
+            return true;
+    }
+    return false;
+}
+
+int LogCapture::count() const
+{
+    QMutexLocker locker(&m_mutex);
+    return int(m_entries.size());
+}
+
+void LogCapture::clear()
+{
+    QMutexLocker locker(&m_mutex);
+    m_entries.clear();
+}
+
+}  // namespace test_support

@@ -1,0 +1,67 @@
+#include "TestUtil.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <ostream>
+
+namespace test_support {
+
+QByteArray hex(const char* text)
+{
+    QByteArray digits;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == ':' || c == '\n' || c == '\r' || c == '\t')
+            continue;
+        digits.append(c);
+    }
+    return QByteArray::fromHex(digits);
+}
+
+QString toHex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+bool waitFor(const std::function<bool()>& predicate, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!predicate()) {
+        if (deadline.hasExpired())
+            return predicate();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void processEventsFor(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+TempDir::TempDir()
+{
+    m_dir.setAutoRemove(true);
+}
+
+}  // namespace test_support
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString& value, std::ostream* os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+void PrintTo(const QByteArray& value, std::ostream* os)
+{
+    *os << "bytes(" << value.size() << ")[" << value.toHex(' ').toStdString() << ']';
+}
+QT_END_NAMESPACE
