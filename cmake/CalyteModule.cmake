@@ -39,6 +39,12 @@ function(calyte_module name)
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${dir}/src/*.cpp" "${dir}/src/*.c" "${dir}/src/*.h" "${dir}/src/*.qrc")
+  if(NOT sources)
+    # A module whose sources have not landed yet still links.
+    set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${name}_placeholder.cpp")
+    file(WRITE "${placeholder}" "namespace { [[maybe_unused]] int placeholder = 0; }\n")
+    set(sources "${placeholder}")
+  endif()
   add_library(${name} STATIC ${sources})
   calyte_header_dirs(include_dirs "${dir}/src")
   target_include_directories(${name} PUBLIC ${include_dirs})
