@@ -154,7 +154,7 @@ NetworkMessage* NetworkMessage::clone() const
     return nullptr;
 }
 
-// Both parameters are unused while no class of the table's error responses is built.
+// The parameters go unused when the list marks no error response as built.
 QSharedPointer<Response> NetworkMessage::createErrorResponse([[maybe_unused]] const Request& refusedRequest,
                                                              [[maybe_unused]] const ResponseError& error)
 {

@@ -19,7 +19,8 @@ public:
 #undef CALYTE_NMT_ENUMERATOR
 
     // Wraps the value without a check: only fromInt() validates numbers from outside.
-    NetworkMessageType(Value value)  // NOLINT(google-explicit-constructor): used like the enum
+    // Implicit, so that a type reads like its enumerator.
+    NetworkMessageType(Value value)
         : m_value(value)
     {
     }
