@@ -1,6 +1,7 @@
 #include "CsvUtil.h"
 #include "LogCapture.h"
 #include "StringUtil.h"
+#include "TestUtil.h"
 #include "ToStringHelper.h"
 
 #include <gtest/gtest.h>
