@@ -21,7 +21,7 @@ volatile int neverDepth = -1;
 
 __attribute__((noinline)) void nullDereference()
 {
-    int* volatile pointer = nullptr;
+    volatile int* volatile pointer = nullptr;
     *pointer = 1;
 }
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 using execution_monitor_impl::ExecutionMonitorImplUnix;
 
@@ -46,6 +47,20 @@ TEST(ExecutionMonitorTest, OneMonitorPerThreadWithHandlersOnAnAlternateStack)
     EXPECT_NE(other.monitor, mine);
     EXPECT_EQ(other.stack.ss_flags & SS_DISABLE, 0) << "the guarded thread has a signal stack";
     EXPECT_GE(other.stack.ss_size, std::size_t(256 * 1024));
+
+    // A thread Qt did not start gets its own monitor and signal stack too, and gives both
+    // back when it ends.
+    ThreadView plain;
+    std::thread([&plain] {
+        ExecutionMonitor::execute([&plain] {
+            plain.monitor = ExecutionMonitor::instanceForCurrentThread();
+            sigaltstack(nullptr, &plain.stack);
+        });
+    }).join();
+    ASSERT_NE(plain.monitor, nullptr);
+    EXPECT_NE(plain.monitor, mine);
+    EXPECT_EQ(plain.stack.ss_flags & SS_DISABLE, 0);
+    EXPECT_GE(plain.stack.ss_size, std::size_t(256 * 1024));
 
     for (const int signal : {SIGSEGV, SIGILL, SIGFPE, SIGBUS}) {
         struct sigaction action {};
