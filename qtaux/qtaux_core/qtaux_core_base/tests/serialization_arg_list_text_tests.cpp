@@ -1,0 +1,139 @@
+#include "ArgList.h"
+#include "ArgListToStringHelper.h"
+#include "TestUtil.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using serialization_impl::ArgListToStringHelper;
+using test_support::hex;
+
+TEST(SerializationArgTypeTest, NamesAndFromInt)
+{
+    EXPECT_EQ(ArgType::all().size(), 36);
+    EXPECT_EQ(ArgType(ArgType::Invalid).name(), QStringLiteral("Invalid"));
+    EXPECT_EQ(ArgType(ArgType::UInt64List).name(), QStringLiteral("UInt64List"));
+    EXPECT_EQ(ArgType(ArgType::ByteArrayList).name(), QStringLiteral("ByteArrayList"));
+    EXPECT_EQ(ArgType(ArgType::RectF).name(), QStringLiteral("RectF"));
+    EXPECT_EQ(ArgType(static_cast<ArgType::Value>(200)).name(), QStringLiteral("200"));
+    const struct
+    {
+        int value;
+        ArgType::Value expected;
+    } cases[] = {{0, ArgType::Invalid}, {1, ArgType::Bool},   {22, ArgType::ArgList},
+                 {35, ArgType::RectF},  {36, ArgType::Invalid}, {-1, ArgType::Invalid},
+                 {256 + 1, ArgType::Invalid}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ArgType::fromInt(c.value).value(), c.expected) << c.value;
+}
+
+TEST(SerializationArgListTextTest, RendersEveryItemType)
+{
+    const struct
+    {
+        const char* name;
+        std::function<ArgList()> list;
+        const char* text;
+    } cases[] = {
+        {"empty", [] { return ArgList(); }, "ArgList[]"},
+        {"example",
+         [] {
+             ArgList l;
+             l.appendInt32(5);
+             l.appendString(QStringLiteral("abc"));
+             return l;
+         },
+         "ArgList[Int32:5, String[abc]]"},
+        {"bool, elided list and nested size",
+         [] {
+             ArgList inner;
+             inner.appendSize(QSize(3, 4));
+             ArgList l;
+             l.appendBool(true);
+             l.appendInt64List(QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+             l.appendArgList(inner);
+             return l;
+         },
+         "ArgList[Bool:true, Int64List(10)[1, 2, 3 .. 8, 9, 10], ArgList[Size[3, 4]]]"},
+        {"seven elements shown whole, eight elided",
+         [] {
+             ArgList l;
+             l.appendInt8List({0, 1, 2, 3, 4, 5, 6});
+             l.appendInt8List({0, 1, 2, 3, 4, 5, 6, 7});
+             return l;
+         },
+         "ArgList[Int8List(7)[0, 1, 2, 3, 4, 5, 6], Int8List(8)[0, 1, 2 .. 5, 6, 7]]"},
+        {"byte array of twelve bytes",
+         [] {
+             ArgList l;
+             l.appendByteArray(hex("00 01 02 03 04 05 06 07 08 09 0A FF"));
+             return l;
+         },
+         "ArgList[ByteArray(12)[0, 1, 2 .. 9, 10, -1]]"},
+        {"empty texts",
+         [] {
+             ArgList l;
+             l.appendString(QString());
+             l.appendStringList({});
+             l.appendStringList({QStringLiteral("a"), QStringLiteral("b, c")});
+             l.appendInt16List({});
+             return l;
+         },
+         "ArgList[String[], StringList[], StringList[a, b, c], Int16List(0)[]]"},
+        {"written scalars",
+         [] {
+             ArgList l;
+             l.appendBool(false);
+             l.appendInt8(-3);
+             l.appendInt16(-300);
+             l.appendUInt16(65535);
+             l.appendUInt32(4294967295u);
+             l.appendInt64(-9223372036854775807LL - 1);
+             l.appendDouble(0.5);
+             l.appendDouble(1234567);
+             return l;
+         },
+         "ArgList[Bool:false, Int8:-3, Int16:-300, UInt16:65535, UInt32:4294967295, "
+         "Int64:-9223372036854775808, Double:0.5, Double:1.23457e+06]"},
+        {"types only peers write",
+         [] {
+             ArgList l;
+             EXPECT_TRUE(ArgList::fromByteArray(
+                 hex("03 FD"
+                     "09 FF FF FF FF FF FF FF FF"
+                     "0A 00 00 C0 3F"
+                     "1C 01 00 00 00 FE FF FF FF"
+                     "22 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00"
+                     "0D 01 00 00 00 FF"
+                     "0F 01 00 00 00 FF FF"
+                     "10 01 00 00 00 FF FF FF FF"
+                     "11 01 00 00 00 FF FF FF FF"
+                     "13 01 00 00 00 FF FF FF FF FF FF FF FF"
+                     "14 02 00 00 00 00 00 C0 3F 00 00 20 C0"
+                     "15 01 00 00 00 00 00 00 00 00 00 04 C0"),
+                 &l));
+             return l;
+         },
+         "ArgList[UInt8:253, UInt64:18446744073709551615, Float:1.5, Point[1, -2], "
+         "Rect[1, 2, 3x4], UInt8List(1)[255], UInt16List(1)[65535], Int32List(1)[-1], "
+         "UInt32List(1)[4294967295], UInt64List(1)[18446744073709551615], "
+         "FloatList(2)[1.5, -2.5], DoubleList(1)[-2.5]]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.list().toString(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(SerializationArgListTextTest, HelperTexts)
+{
+    EXPECT_EQ(ArgListToStringHelper::toStringByteArray(hex("01 FF 7F")),
+              QStringLiteral("ByteArray(3)[1, -1, 127]"));
+    EXPECT_EQ(ArgListToStringHelper::toStringInt8List({1, -1, 127}),
+              QStringLiteral("Int8List(3)[1, -1, 127]"));
+    EXPECT_EQ(ArgListToStringHelper::toStringInt64List({}), QStringLiteral("Int64List(0)[]"));
+    EXPECT_EQ(ArgListToStringHelper::toStringUInt64List({1, 2, 3, 4, 5, 6, 7, ~quint64(0)}),
+              QStringLiteral("UInt64List(8)[1, 2, 3 .. 6, 7, 18446744073709551615]"));
+    EXPECT_EQ(ArgListToStringHelper::toStringDoubleList({1.0 / 3, 1e-7}),
+              QStringLiteral("DoubleList(2)[0.333333, 1e-07]"));
+}
