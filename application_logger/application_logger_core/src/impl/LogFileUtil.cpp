@@ -1,0 +1,98 @@
+#include "LogFileUtil.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace application_logger_impl {
+
+namespace {
+
+const QString LogFileExtension = QStringLiteral(".log");
+
+QFile& singleLogFile()
+{
+    static QFile file;
+    return file;
+}
+
+}  // namespace
+
+bool LogFileUtil::isLogFileName(const QString& fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}\\.log$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+QDir LogFileUtil::logsDir(const ApplicationLoggerConfig& config)
+{
+    const QString configured = QDir::fromNativeSeparators(config.logDir());
+    if (!configured.isEmpty() && QDir().mkpath(configured))
+        return QDir(configured);
+    // An undeterminable location must not turn into "/logs" at the file-system root.
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!appData.isEmpty()) {
+        const QString dir = QDir::fromNativeSeparators(appData + QStringLiteral("/logs"));
+        if (QDir().mkpath(dir))
+            return QDir(dir);
+    }
+    return QDir(QString());
+}
+
+void LogFileUtil::write(const ApplicationLoggerConfig& config, const QByteArray& line)
+{
+    QFile& file = singleLogFile();
+    if (file.isOpen() && file.size() > config.maxLogFileSize())
+        file.close();
+    if (!file.isOpen()) {
+        const QDir dir = logsDir(config);
+        const QString name =
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz"))
+            + LogFileExtension;
+        file.setFileName(QDir::fromNativeSeparators(dir.absolutePath() + QLatin1Char('/') + name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly))
+            return;
+        cleanupOldLogFiles(config);
+    }
+    if (file.write(line) == 0)
+        file.close();
+}
+
+void LogFileUtil::closeCurrentLogFile()
+{
+    singleLogFile().close();
+}
+
+void LogFileUtil::cleanupOldLogFiles(const ApplicationLoggerConfig& config)
+{
+    QList<QFileInfo> files = logFilesSortedByModificationTimeAsc(config);
+    while (files.size() > config.maxLogFileCount())
+        QFile::remove(files.takeFirst().absoluteFilePath());
+}
+
+QList<QFileInfo> LogFileUtil::logFilesSortedByModificationTimeAsc(
+    const ApplicationLoggerConfig& config)
+{
+    const QDir dir = logsDir(config);
+    QList<QFileInfo> files;
+    const QFileInfoList entries =
+        dir.entryInfoList({QStringLiteral("*") + LogFileExtension}, QDir::Files, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (isLogFileName(entry.fileName()))
+            files.append(entry);
+    }
+    // Names carry the opening time, so they order files whose times are equal.
+    std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const QDateTime ta = a.lastModified();
+        const QDateTime tb = b.lastModified();
+        if (ta != tb)
+            return ta < tb;
+        return a.fileName() < b.fileName();
+    });
+    return files;
+}
+
+}  // namespace application_logger_impl
