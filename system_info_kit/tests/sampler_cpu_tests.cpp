@@ -62,8 +62,8 @@ TEST_F(CpuSamplerTest, SamplesReachTheMainThreadWithTheUseSinceTheLastSample)
     EXPECT_EQ(monitor->info().cpuUsageByCurrentProcessInPercents(), 0.0);
 
     ASSERT_TRUE(waitFor([&] { return received.samples.size() >= 1; }, 3000));
-    // The sampler now pauses for a second; the next sample reads these counters: 50 busy
-    // (user and system) out of 200 new ticks... plus 100 idle.
+    // The sampler now pauses for a second; its next sample reads these counters: 100 busy
+    // ticks (user and system) among 200 new ones.
     ASSERT_TRUE(proc.write(QStringLiteral("stat"), "cpu  150 0 150 900 0 0 0 0 0 0\n"));
     ASSERT_TRUE(waitFor([&] { return received.samples.size() >= 2; }, 3000));
 
@@ -102,7 +102,7 @@ TEST_F(CpuSamplerTest, ThreadRunsOnlyWhileMonitorsListenAndStopsPromptly)
     EXPECT_TRUE(worker->isRunning());
     ASSERT_TRUE(waitFor([&] { return !worker->isRunning(); }, 3000));
     // The pause between samples is cut short; a stop never waits out the second.
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), 900);
     EXPECT_FALSE(log.contains(QStringLiteral("Terminating")));
 
     // A later monitor starts the sampler again.

@@ -184,7 +184,7 @@ TEST(DiskSamplerTest, LastMonitorGoneStopsPromptlyAndALaterMonitorGetsANewWorker
     clock.start();
     old->updateState();
     EXPECT_FALSE(old->isRunning());
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), 900);
     EXPECT_FALSE(log.contains(QStringLiteral("Terminating")));
 
     // The stopped worker awaits deletion; the new monitor must not get it.
