@@ -390,8 +390,8 @@ TEST(SerializationArgListTest, ContainerTooLargeForTheFormatIsStoredEmpty)
     list.appendByteArray(huge);
     list.appendInt8(5);
     EXPECT_EQ(log.messages(QtCriticalMsg),
-              QStringList{QStringLiteral("Cannot store ByteArray of 2147483648 elements in an "
-                                         "ArgList item; an empty one is stored instead")});
+              QStringList{QStringLiteral("Cannot store ByteArray of size 2147483648 in an ArgList "
+                                         "item (the limit is 2147483647); an empty one is stored instead")});
     EXPECT_EQ(toHex(list.data()), toHex(hex("18 00 00 00 00 02 05")));
     EXPECT_EQ(parsed(list.data()).size(), 2);
 }

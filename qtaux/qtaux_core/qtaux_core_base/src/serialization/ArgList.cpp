@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QtEndian>
+#include <type_traits>
+#include <utility>
 
 using serialization_impl::ArgListToStringHelper;
 
@@ -169,8 +171,10 @@ qint32 ArgList::appendCount(ArgType::Value tag, qint64 count)
 {
     qint32 stored = qint32(count);
     if (count > MaxItemCount) {
-        qCritical().noquote() << "Cannot store" << ArgType(tag).name() << "of" << count
-                              << "elements in an ArgList item; an empty one is stored instead";
+        qCritical().noquote() << "Cannot store" << ArgType(tag).name() << "of size" << count
+                              << QStringLiteral("in an ArgList item (the limit is %1); an empty "
+                                                "one is stored instead")
+                                     .arg(MaxItemCount);
         stored = 0;
     }
     char bytes[4];
@@ -677,9 +681,6 @@ QString ArgList::flatItemToString(qint64 index, ArgType type) const
         return name + QLatin1Char('[') + value.join(QLatin1String(", ")) + QLatin1Char(']');
     }
     case ArgType::Point:
-        return fields(2, [](const qint32* v) {
-            return QString::number(v[0]) + QLatin1String(", ") + QString::number(v[1]);
-        });
     case ArgType::Size:
         return fields(2, [](const qint32* v) {
             return QString::number(v[0]) + QLatin1String(", ") + QString::number(v[1]);
