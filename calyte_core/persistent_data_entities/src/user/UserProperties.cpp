@@ -3,28 +3,9 @@
 #include "ArgMap.h"
 #include "StringUtil.h"
 #include "ToStringHelper.h"
+#include "UserPropertyKey.h"
 
 namespace {
-
-// Keys of the stored blob; the same numbers as UserPropertyKey.
-enum Key : qint16 {
-    TitleKey = 1,
-    FirstNameKey = 2,
-    MiddleNameKey = 3,
-    LastNameKey = 4,
-    NicknameKey = 5,
-    DateOfBirthKey = 6,
-    JobTitleKey = 7,
-    JobDepartmentKey = 8,
-    JobDescriptionKey = 9,
-    PhoneNumbersKey = 10,
-    EmailAddressesKey = 11,
-    SocialProfileUrlsKey = 12,
-    PostalAddressesKey = 13,
-    PersonalGlobalPermissionsKey = 14,
-    IsUserForcedToChangeItsPasswordKey = 15,
-    IsUserFromDirectoryServerKey = 16,
-};
 
 constexpr qint32 kNullDateJulianDay = -1;
 
@@ -49,24 +30,24 @@ QString UserProperties::emailAddress() const
 QByteArray UserProperties::toByteArray() const
 {
     ArgMap map;
-    map.insertString(TitleKey, m_title);
-    map.insertString(FirstNameKey, m_firstName);
-    map.insertString(MiddleNameKey, m_middleName);
-    map.insertString(LastNameKey, m_lastName);
-    map.insertString(NicknameKey, m_nickname);
-    map.insertInt32(DateOfBirthKey,
+    map.insertString(UserPropertyKey::Title, m_title);
+    map.insertString(UserPropertyKey::FirstName, m_firstName);
+    map.insertString(UserPropertyKey::MiddleName, m_middleName);
+    map.insertString(UserPropertyKey::LastName, m_lastName);
+    map.insertString(UserPropertyKey::Nickname, m_nickname);
+    map.insertInt32(UserPropertyKey::DateOfBirth,
                     m_dateOfBirth.isValid() ? static_cast<qint32>(m_dateOfBirth.toJulianDay())
                                             : kNullDateJulianDay);
-    map.insertString(JobTitleKey, m_jobTitle);
-    map.insertString(JobDepartmentKey, m_jobDepartment);
-    map.insertString(JobDescriptionKey, m_jobDescription);
-    map.insertStringList(PhoneNumbersKey, m_phoneNumbers);
-    map.insertStringList(EmailAddressesKey, m_emailAddresses);
-    map.insertStringList(SocialProfileUrlsKey, m_socialProfileUrls);
-    map.insertStringList(PostalAddressesKey, m_postalAddresses);
-    map.insertByteArray(PersonalGlobalPermissionsKey, m_personalGlobalPermissions.toByteArray());
-    map.insertBool(IsUserForcedToChangeItsPasswordKey, m_isUserForcedToChangeItsPassword);
-    map.insertBool(IsUserFromDirectoryServerKey, m_isUserFromDirectoryServer);
+    map.insertString(UserPropertyKey::JobTitle, m_jobTitle);
+    map.insertString(UserPropertyKey::JobDepartment, m_jobDepartment);
+    map.insertString(UserPropertyKey::JobDescription, m_jobDescription);
+    map.insertStringList(UserPropertyKey::PhoneNumbers, m_phoneNumbers);
+    map.insertStringList(UserPropertyKey::EmailAddresses, m_emailAddresses);
+    map.insertStringList(UserPropertyKey::SocialProfileUrls, m_socialProfileUrls);
+    map.insertStringList(UserPropertyKey::PostalAddresses, m_postalAddresses);
+    map.insertByteArray(UserPropertyKey::PersonalGlobalPermissions, m_personalGlobalPermissions.toByteArray());
+    map.insertBool(UserPropertyKey::IsUserForcedToChangeItsPassword, m_isUserForcedToChangeItsPassword);
+    map.insertBool(UserPropertyKey::IsUserFromDirectoryServer, m_isUserFromDirectoryServer);
     return map.toByteArray();
 }
 
@@ -79,24 +60,24 @@ UserProperties UserProperties::fromByteArray(const QByteArray& blob)
 
     const QString noText;
     const QList<QString> noList;
-    result.m_title = map.getString(TitleKey, noText);
-    result.m_firstName = map.getString(FirstNameKey, noText);
-    result.m_middleName = map.getString(MiddleNameKey, noText);
-    result.m_lastName = map.getString(LastNameKey, noText);
-    result.m_nickname = map.getString(NicknameKey, noText);
-    const qint32 julianDay = map.getInt32(DateOfBirthKey, 0);
+    result.m_title = map.getString(UserPropertyKey::Title, noText);
+    result.m_firstName = map.getString(UserPropertyKey::FirstName, noText);
+    result.m_middleName = map.getString(UserPropertyKey::MiddleName, noText);
+    result.m_lastName = map.getString(UserPropertyKey::LastName, noText);
+    result.m_nickname = map.getString(UserPropertyKey::Nickname, noText);
+    const qint32 julianDay = map.getInt32(UserPropertyKey::DateOfBirth, 0);
     result.m_dateOfBirth = julianDay == kNullDateJulianDay ? QDate() : QDate::fromJulianDay(julianDay);
-    result.m_jobTitle = map.getString(JobTitleKey, noText);
-    result.m_jobDepartment = map.getString(JobDepartmentKey, noText);
-    result.m_jobDescription = map.getString(JobDescriptionKey, noText);
-    result.m_phoneNumbers = map.getStringList(PhoneNumbersKey, noList);
-    result.m_emailAddresses = map.getStringList(EmailAddressesKey, noList);
-    result.m_socialProfileUrls = map.getStringList(SocialProfileUrlsKey, noList);
-    result.m_postalAddresses = map.getStringList(PostalAddressesKey, noList);
+    result.m_jobTitle = map.getString(UserPropertyKey::JobTitle, noText);
+    result.m_jobDepartment = map.getString(UserPropertyKey::JobDepartment, noText);
+    result.m_jobDescription = map.getString(UserPropertyKey::JobDescription, noText);
+    result.m_phoneNumbers = map.getStringList(UserPropertyKey::PhoneNumbers, noList);
+    result.m_emailAddresses = map.getStringList(UserPropertyKey::EmailAddresses, noList);
+    result.m_socialProfileUrls = map.getStringList(UserPropertyKey::SocialProfileUrls, noList);
+    result.m_postalAddresses = map.getStringList(UserPropertyKey::PostalAddresses, noList);
     result.m_personalGlobalPermissions =
-        GlobalPermissions::fromByteArray(map.getByteArray(PersonalGlobalPermissionsKey, QByteArray()));
-    result.m_isUserForcedToChangeItsPassword = map.getBool(IsUserForcedToChangeItsPasswordKey, false);
-    result.m_isUserFromDirectoryServer = map.getBool(IsUserFromDirectoryServerKey, false);
+        GlobalPermissions::fromByteArray(map.getByteArray(UserPropertyKey::PersonalGlobalPermissions, QByteArray()));
+    result.m_isUserForcedToChangeItsPassword = map.getBool(UserPropertyKey::IsUserForcedToChangeItsPassword, false);
+    result.m_isUserFromDirectoryServer = map.getBool(UserPropertyKey::IsUserFromDirectoryServer, false);
     return result;
 }
 
