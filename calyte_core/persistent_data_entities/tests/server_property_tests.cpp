@@ -129,8 +129,15 @@ TEST(ServerPropertyTest, BrokenDataBecomesCanonical)
          [](const ServerProperty& p) {
              EXPECT_EQ(p.toBasicPrivateRoomPermissions(), RoomPermissions::allGranted());
          }},
-        {ServerPropertyType::WebApiAccessTokens, QByteArray(),
-         [](const ServerProperty& p) { EXPECT_EQ(p.toWebApiAccessTokens().size(), 0); }},
+        // Kept as stored, so that renewing a token cannot wipe the set.
+        {ServerPropertyType::WebApiAccessTokens, Broken,
+         [](const ServerProperty& p) {
+             EXPECT_EQ(p.toWebApiAccessTokens().size(), 0);
+             WebApiAccessTokens tokens;
+             tokens.insert(WebApiAccessToken(1, -1, QByteArray(20, 'a')));
+             EXPECT_FALSE(p.toWebApiAccessTokens(&tokens));
+             EXPECT_EQ(tokens.size(), 1);
+         }},
         {ServerPropertyType::ServerPushNotificationOptions,
          ServerPushNotificationOptions().toByteArray(),
          [](const ServerProperty& p) {

@@ -80,8 +80,14 @@ ServerProperty ServerProperty::fromTypeAndData(const ServerPropertyType& type,
         return ServerProperty();
     case ServerPropertyType::BasicGlobalPermissions:
         return fromBasicGlobalPermissions(GlobalPermissions::fromByteArray(data));
-    case ServerPropertyType::WebApiAccessTokens:
-        return fromWebApiAccessTokens(WebApiAccessTokens::fromByteArray(data));
+    case ServerPropertyType::WebApiAccessTokens: {
+        // An unreadable set stays as stored: rewritten as the empty set, the next renewal would
+        // store it and revoke every other user's token.
+        WebApiAccessTokens tokens;
+        if (!WebApiAccessTokens::fromByteArray(data, &tokens))
+            return {ServerPropertyType::WebApiAccessTokens, data};
+        return fromWebApiAccessTokens(tokens);
+    }
     case ServerPropertyType::BasicPublicRoomPermissions:
         return fromBasicPublicRoomPermissions(RoomPermissions::fromByteArray(data));
     case ServerPropertyType::BasicPrivateRoomPermissions:
@@ -144,6 +150,15 @@ WebApiAccessTokens ServerProperty::toWebApiAccessTokens() const
     return m_type == ServerPropertyType::WebApiAccessTokens
         ? WebApiAccessTokens::fromByteArray(m_data)
         : WebApiAccessTokens();
+}
+
+bool ServerProperty::toWebApiAccessTokens(WebApiAccessTokens* out) const
+{
+    if (m_type != ServerPropertyType::WebApiAccessTokens) {
+        *out = WebApiAccessTokens();
+        return true;
+    }
+    return WebApiAccessTokens::fromByteArray(m_data, out);
 }
 
 ServerPushNotificationOptions ServerProperty::toServerPushNotificationOptions() const

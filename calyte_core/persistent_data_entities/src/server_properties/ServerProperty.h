@@ -50,6 +50,10 @@ public:
     // The records below come out null (tokens and id: empty) when the type differs. Defaults
     // for a missing property are the engine's choice, not applied here.
     WebApiAccessTokens toWebApiAccessTokens() const;
+    // For changing the set: false, with out untouched, when the stored set cannot be read, so
+    // that the caller refuses to write rather than replace every token by its new one. Any
+    // other type, the null property (nothing stored) among them, gives the empty set.
+    bool toWebApiAccessTokens(WebApiAccessTokens* out) const;
     ServerPushNotificationOptions toServerPushNotificationOptions() const;
     DirectoryServerOptions toDirectoryServerOptions() const;
     SmtpServerOptions toSmtpServerOptions() const;

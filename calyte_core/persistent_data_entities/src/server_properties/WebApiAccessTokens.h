@@ -22,7 +22,8 @@ public:
     // One ByteArray item per token in ascending user-id order; empty for no tokens.
     QByteArray toByteArray() const;
     // False, with out untouched, when the data is not a list of ByteArray items; unreadable
-    // tokens are skipped.
+    // tokens are skipped. Callers that change and store the set must stop on false: the empty set
+    // written back would revoke every token.
     static bool fromByteArray(const QByteArray& data, WebApiAccessTokens* out);
     // No tokens when the data cannot be read.
     static WebApiAccessTokens fromByteArray(const QByteArray& data);
