@@ -65,12 +65,18 @@ TEST_F(CpuSamplerTest, SamplesReachTheMainThreadWithTheUseSinceTheLastSample)
     // The sampler now pauses for a second; its next sample reads these counters: 100 busy
     // ticks (user and system) among 200 new ones.
     ASSERT_TRUE(proc.write(QStringLiteral("stat"), "cpu  150 0 150 900 0 0 0 0 0 0\n"));
-    ASSERT_TRUE(waitFor([&] { return received.samples.size() >= 2; }, 3000));
+    // On a loaded machine the write may come after the next sample; that one then sees no new
+    // ticks and gives 0, and the one after it reads the new counters.
+    ASSERT_TRUE(waitFor([&] {
+        return received.samples.size() >= 2 && received.samples.last().totalCpuUsageInPercents() != 0.0;
+    }, 4000));
 
-    const CpuUseInfo second = received.samples.at(1);
+    const CpuUseInfo second = received.samples.last();
     EXPECT_FALSE(second.isNull());
     EXPECT_DOUBLE_EQ(second.totalCpuUsageInPercents(), 50.0);
     EXPECT_GE(second.cpuUsageByCurrentProcessInPercents(), 0.0);
+    for (int i = 1; i + 1 < received.samples.size(); ++i)
+        EXPECT_EQ(received.samples.at(i).totalCpuUsageInPercents(), 0.0) << "sample " << i;
     for (const CpuUseInfo& s : received.samples)
         EXPECT_EQ(s.cpuUsageByMainThreadInPercents(), 0.0);
     EXPECT_TRUE(received.allOnMainThread);

@@ -92,7 +92,9 @@ private:
     int m_savedErr = -1;
 };
 
-// One log line per qInfo/qWarning, from a function whose signature the test knows.
+// One log line per qInfo/qWarning, from a function whose signature the test knows. A negative
+// index records the signature and lines; only the test's own thread does that, before the
+// other threads start.
 namespace line_probe {
 int infoLine = 0;
 int warningLine = 0;
@@ -100,12 +102,16 @@ const char* signature = nullptr;
 
 void emitLine(int thread, int index)
 {
-    signature = Q_FUNC_INFO;
+    const bool learn = index < 0;
+    if (learn)
+        signature = Q_FUNC_INFO;
     if (thread % 2 == 0) {
-        infoLine = __LINE__ + 1;
+        if (learn)
+            infoLine = __LINE__ + 1;
         qInfo() << "thread" << thread << "line" << index;
     } else {
-        warningLine = __LINE__ + 1;
+        if (learn)
+            warningLine = __LINE__ + 1;
         qWarning() << "thread" << thread << "line" << index;
     }
 }
