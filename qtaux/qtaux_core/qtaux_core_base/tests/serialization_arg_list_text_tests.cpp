@@ -2,6 +2,8 @@
 #include "ArgListToStringHelper.h"
 #include "TestUtil.h"
 
+#include <QFile>
+#include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -136,4 +138,67 @@ TEST(SerializationArgListTextTest, HelperTexts)
               QStringLiteral("UInt64List(8)[1, 2, 3 .. 6, 7, 18446744073709551615]"));
     EXPECT_EQ(ArgListToStringHelper::toStringDoubleList({1.0 / 3, 1e-7}),
               QStringLiteral("DoubleList(2)[0.333333, 1e-07]"));
+}
+
+namespace {
+
+// The peak resident size of this process in KiB, restarted from the current size by the reset,
+// so that what ran before in the same process does not hide a rise.
+bool resetPeakResidentSize()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+qint64 peakResidentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void appendLength(QByteArray* bytes, qint32 length)
+{
+    char field[4];
+    qToLittleEndian<qint32>(length, field);
+    bytes->append(field, 4);
+}
+
+}  // namespace
+
+// A peer's message of nested lists around one large byte array must not cost its size once per
+// level when it is logged.
+TEST(SerializationArgListTextTest, NestedListsRenderWithoutCopyingTheirBytes)
+{
+    constexpr int kPayload = 1 << 20;
+    constexpr int kDepth = ArgList::MaxNestingDepth;
+    // One buffer, built in place, so that no memory freed while building is reused while rendering.
+    QByteArray bytes;
+    bytes.reserve(kDepth * 5 + 5 + kPayload);
+    for (int level = 0; level < kDepth; ++level) {
+        bytes.append(char(ArgType::ArgList));
+        appendLength(&bytes, (kDepth - level - 1) * 5 + 5 + kPayload);
+    }
+    bytes.append(char(ArgType::ByteArray));
+    appendLength(&bytes, kPayload);
+    bytes.append(kPayload, char(1));
+    ArgList list;
+    ASSERT_TRUE(ArgList::fromByteArray(bytes, &list));
+
+    if (!resetPeakResidentSize() || peakResidentKib() < 0)
+        GTEST_SKIP() << "the peak resident size cannot be measured here";
+    const qint64 before = peakResidentKib();
+    const QString text = list.toString();
+    const qint64 risenKib = peakResidentKib() - before;
+
+    EXPECT_EQ(text, QString(QStringLiteral("ArgList[")).repeated(kDepth + 1)
+                        + QStringLiteral("ByteArray(1048576)[1, 1, 1 .. 1, 1, 1]")
+                        + QString(QLatin1Char(']')).repeated(kDepth + 1));
+    // One copy of the byte array is rendered; a copy of every level would be 64 MiB.
+    EXPECT_LT(risenKib, 16 * 1024);
 }

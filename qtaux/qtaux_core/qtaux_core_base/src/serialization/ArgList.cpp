@@ -584,8 +584,17 @@ QString ArgList::itemToString(qint64 index) const
 
 QString ArgList::nestedItemToString(qint64 index) const
 {
+    qint64 begin = 0;
+    qint64 end = 0;
+    if (!itemBounds(index, ArgType::ArgList, &begin, &end) || begin + 5 > end)
+        return QStringLiteral("ArgList[?]");
+    const qint32 length = readInt32(m_data.constData() + begin + 1);
+    if (length < 0 || begin + 5 + length > end)
+        return QStringLiteral("ArgList[?]");
+    // The inner list only reads this list's bytes while it renders, so it views them instead of
+    // copying them: a copy per level would cost the list's whole size once per nesting level.
     ArgList value;
-    if (!getArgList(index, &value))
+    if (!fromByteArray(QByteArray::fromRawData(m_data.constData() + begin + 5, length), &value))
         return QStringLiteral("ArgList[?]");
     return value.toString();
 }
