@@ -2,6 +2,7 @@
 #include "AttachmentDownloadTask.h"
 #include "AttachmentSet.h"
 #include "AttachmentUploadTask.h"
+#include "EnumerationChecks.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
 
@@ -37,18 +38,10 @@ QList<qint64> idsOf(const AttachmentSet& set)
 template <typename State>
 void checkFromInt(const QList<std::tuple<int, int, const char*>>& cases, const char* logPrefix)
 {
-    for (const auto& [input, expected, name] : cases) {
-        SCOPED_TRACE(input);
-        LogCapture log;
-        const State state = State::fromInt(input);
-        EXPECT_EQ(static_cast<int>(state.value()), expected);
-        EXPECT_EQ(state.name(), QLatin1String(name));
-        const QStringList expectedLog = expected == input
-            ? QStringList()
-            : QStringList{QStringLiteral("%1 %2").arg(QLatin1String(logPrefix)).arg(input)};
-        EXPECT_EQ(log.messages(QtCriticalMsg), expectedLog);
-        EXPECT_EQ(log.count(), expectedLog.size());
-    }
+    std::vector<test_support::EnumerationFromIntCase> checks;
+    for (const auto& [input, expected, name] : cases)
+        checks.push_back({input, expected, name, expected != input});
+    test_support::checkEnumerationFromInt<State>(checks, QLatin1String(logPrefix) + QStringLiteral(" %1"));
 }
 
 }  // namespace

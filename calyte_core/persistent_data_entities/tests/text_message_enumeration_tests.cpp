@@ -1,59 +1,23 @@
+#include "EnumerationChecks.h"
 #include "IssueStatus.h"
 #include "IssueType.h"
-#include "LogCapture.h"
 #include "TextMarkupType.h"
 #include "TextMessagePriority.h"
 #include "TextMessageType.h"
 
 #include <gtest/gtest.h>
 
-using test_support::LogCapture;
+using test_support::checkEnumerationNameOutsideTable;
+using test_support::EnumerationFromIntCase;
+using test_support::enumerationValues;
 
 namespace {
 
-struct FromIntCase
-{
-    int input;
-    int expectedValue;
-    const char* expectedName;
-    bool expectsLog;
-};
-
-// fromInt of each case, its name(), and whether exactly one "Unexpected value:" entry appears.
+// Every fallback of these classes logs "Unexpected value: <input>".
 template <typename Enumeration>
-void checkFromInt(const std::vector<FromIntCase>& cases)
+void checkFromInt(const std::vector<EnumerationFromIntCase>& cases)
 {
-    for (const FromIntCase& c : cases) {
-        SCOPED_TRACE(c.input);
-        LogCapture log;
-        const Enumeration e = Enumeration::fromInt(c.input);
-        EXPECT_EQ(static_cast<int>(e.value()), c.expectedValue);
-        EXPECT_EQ(e.name(), QString::fromLatin1(c.expectedName));
-        if (c.expectsLog) {
-            EXPECT_EQ(log.messages(QtCriticalMsg), QStringList{QStringLiteral("Unexpected value: %1").arg(c.input)});
-        } else {
-            EXPECT_EQ(log.count(), 0);
-        }
-    }
-}
-
-// name() of a value outside the table gives its number after one critical entry.
-template <typename Enumeration>
-void checkNameOfUnknownValue(int number, const QString& expectedEntry)
-{
-    LogCapture log;
-    const Enumeration e(static_cast<typename Enumeration::Value>(number));
-    EXPECT_EQ(e.name(), QString::number(number));
-    EXPECT_EQ(log.messages(QtCriticalMsg), QStringList{expectedEntry});
-}
-
-template <typename Enumeration>
-QList<int> valuesOfAll()
-{
-    QList<int> values;
-    for (const Enumeration& e : Enumeration::all())
-        values.append(static_cast<int>(e.value()));
-    return values;
+    test_support::checkEnumerationFromInt<Enumeration>(cases, QStringLiteral("Unexpected value: %1"));
 }
 
 }  // namespace
@@ -113,21 +77,21 @@ TEST(TextMessageEnumerationTest, FromIntAcceptsOnlyTheTableAndFallsBack)
 
 TEST(TextMessageEnumerationTest, NameOfUnknownValueIsItsNumber)
 {
-    checkNameOfUnknownValue<TextMessageType>(7, QStringLiteral("Unexpected m_value: 7"));
-    checkNameOfUnknownValue<TextMarkupType>(9, QStringLiteral("Unexpected m_value: 9"));
-    checkNameOfUnknownValue<TextMarkupType>(-3, QStringLiteral("Unexpected m_value: -3"));
-    checkNameOfUnknownValue<TextMessagePriority>(6, QStringLiteral("Unexpected m_value: 6"));
-    checkNameOfUnknownValue<IssueType>(0, QStringLiteral("Unexpected m_value: \"0\""));
-    checkNameOfUnknownValue<IssueStatus>(6, QStringLiteral("Unexpected m_value: \"6\""));
+    checkEnumerationNameOutsideTable<TextMessageType>(7, QStringLiteral("Unexpected m_value: 7"));
+    checkEnumerationNameOutsideTable<TextMarkupType>(9, QStringLiteral("Unexpected m_value: 9"));
+    checkEnumerationNameOutsideTable<TextMarkupType>(-3, QStringLiteral("Unexpected m_value: -3"));
+    checkEnumerationNameOutsideTable<TextMessagePriority>(6, QStringLiteral("Unexpected m_value: 6"));
+    checkEnumerationNameOutsideTable<IssueType>(0, QStringLiteral("Unexpected m_value: \"0\""));
+    checkEnumerationNameOutsideTable<IssueStatus>(6, QStringLiteral("Unexpected m_value: \"6\""));
 }
 
 TEST(TextMessageEnumerationTest, AllListsEveryValueAscending)
 {
-    EXPECT_EQ(valuesOfAll<IssueType>(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(valuesOfAll<IssueStatus>(), (QList<int>{1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(enumerationValues<IssueType>(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(enumerationValues<IssueStatus>(), (QList<int>{1, 2, 3, 4, 5, 7}));
     EXPECT_FALSE(IssueStatus::all().contains(IssueStatus(static_cast<IssueStatus::Value>(6))));
-    EXPECT_EQ(valuesOfAll<TextMessagePriority>(), (QList<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(valuesOfAll<TextMessageType>(), (QList<int>{0, 256, 512}));
-    EXPECT_EQ(valuesOfAll<TextMarkupType>(), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(enumerationValues<TextMessagePriority>(), (QList<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(enumerationValues<TextMessageType>(), (QList<int>{0, 256, 512}));
+    EXPECT_EQ(enumerationValues<TextMarkupType>(), (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(&IssueType::all(), &IssueType::all());
 }

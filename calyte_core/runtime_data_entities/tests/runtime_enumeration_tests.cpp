@@ -1,59 +1,27 @@
-#include "LogCapture.h"
+#include "EnumerationChecks.h"
 #include "PresenceStatus.h"
-#include "TestUtil.h"
 #include "VideoCodingFormat.h"
 
 #include <gtest/gtest.h>
 
-using test_support::LogCapture;
+using test_support::EnumerationFromIntCase;
+using test_support::enumerationValues;
 
 namespace {
 
-struct FromIntCase
-{
-    int input;
-    int expectedValue;
-    const char* expectedName;
-    bool expectsLog;
-};
-
+// Every fallback of these classes logs "Unexpected intValue: <input>".
 template <typename Enumeration>
-void checkFromInt(const std::vector<FromIntCase>& cases)
+void checkFromInt(const std::vector<EnumerationFromIntCase>& cases)
 {
-    for (const FromIntCase& c : cases) {
-        SCOPED_TRACE(c.input);
-        LogCapture log;
-        const Enumeration e = Enumeration::fromInt(c.input);
-        EXPECT_EQ(e.value(), c.expectedValue);
-        EXPECT_EQ(e.name(), QString::fromLatin1(c.expectedName));
-        if (c.expectsLog)
-            EXPECT_EQ(log.messages(QtCriticalMsg),
-                      QStringList{QStringLiteral("Unexpected intValue: %1").arg(c.input)});
-        else
-            EXPECT_EQ(log.count(), 0);
-    }
+    test_support::checkEnumerationFromInt<Enumeration>(cases, QStringLiteral("Unexpected intValue: %1"));
 }
 
 template <typename Enumeration>
 void checkNameOutsideTheTable(const QList<int>& numbers)
 {
-    for (const int number : numbers) {
-        SCOPED_TRACE(number);
-        LogCapture log;
-        const Enumeration e(static_cast<typename Enumeration::Value>(number));
-        EXPECT_EQ(e.name(), QString::number(number));
-        EXPECT_EQ(log.messages(QtCriticalMsg),
-                  QStringList{QStringLiteral("Unhandled case: %1").arg(number)});
-    }
-}
-
-template <typename Enumeration>
-QList<int> valuesOfAll()
-{
-    QList<int> values;
-    for (const Enumeration& e : Enumeration::all())
-        values.append(e.value());
-    return values;
+    for (const int number : numbers)
+        test_support::checkEnumerationNameOutsideTable<Enumeration>(
+            number, QStringLiteral("Unhandled case: %1").arg(number));
 }
 
 }  // namespace
@@ -74,7 +42,7 @@ TEST(RuntimeEnumerationTest, PresenceStatusFromIntSkipsFour)
         {258, 0, "Undefined", true},
     });
     checkNameOutsideTheTable<PresenceStatus>({4, 8, -2});
-    EXPECT_EQ(valuesOfAll<PresenceStatus>(), (QList<int>{0, 1, 2, 3, 5, 6, 7}));
+    EXPECT_EQ(enumerationValues<PresenceStatus>(), (QList<int>{0, 1, 2, 3, 5, 6, 7}));
 }
 
 TEST(RuntimeEnumerationTest, VideoCodingFormatFromInt)
@@ -90,5 +58,5 @@ TEST(RuntimeEnumerationTest, VideoCodingFormatFromInt)
         {257, 0, "Undefined", true},
     });
     checkNameOutsideTheTable<VideoCodingFormat>({5, -1});
-    EXPECT_EQ(valuesOfAll<VideoCodingFormat>(), (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(enumerationValues<VideoCodingFormat>(), (QList<int>{0, 1, 2, 3, 4}));
 }

@@ -1,31 +1,30 @@
 #include "AttachmentDownloadTaskState.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
+
+namespace {
+
+constexpr auto kTable = makeEnumerationTable<AttachmentDownloadTaskState::Value>({
+    {AttachmentDownloadTaskState::Active, "Active"},
+    {AttachmentDownloadTaskState::Paused, "Paused"},
+    {AttachmentDownloadTaskState::Completed, "Completed"},
+});
+
+}  // namespace
 
 AttachmentDownloadTaskState AttachmentDownloadTaskState::fromInt(int value)
 {
-    switch (value) {
-    case Active:
-    case Paused:
-    case Completed:
+    if (kTable.contains(value))
         return static_cast<Value>(value);
-    default:
-        qCritical() << "Unexpected value:" << value;
-        return Active;
-    }
+    qCritical() << "Unexpected value:" << value;
+    return Active;
 }
 
 QString AttachmentDownloadTaskState::name() const
 {
-    switch (m_value) {
-    case Active:
-        return QStringLiteral("Active");
-    case Paused:
-        return QStringLiteral("Paused");
-    case Completed:
-        return QStringLiteral("Completed");
-    }
-    const QString number = QString::number(static_cast<int>(m_value));
-    qCritical() << "Unexpected m_value:" << number;
-    return number;
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << QString::number(static_cast<int>(m_value));
+    return kTable.nameOrNumber(m_value);
 }

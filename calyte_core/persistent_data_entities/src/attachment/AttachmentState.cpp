@@ -1,16 +1,12 @@
 #include "AttachmentState.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-struct Entry
-{
-    AttachmentState::Value value;
-    const char* name;
-};
-
-constexpr Entry kEntries[] = {
+constexpr auto kTable = makeEnumerationTable<AttachmentState::Value>({
     {AttachmentState::Initial, "Initial"},
     {AttachmentState::ChecksumCalculationOnClientSideInProgress, "ChecksumCalculationOnClientSideInProgress"},
     {AttachmentState::ChecksumCalculationOnClientSideFailed, "ChecksumCalculationOnClientSideFailed"},
@@ -20,27 +16,21 @@ constexpr Entry kEntries[] = {
     {AttachmentState::ChecksumVerificationOnServerSideMismatch, "ChecksumVerificationOnServerSideMismatch"},
     {AttachmentState::ChecksumVerificationOnServerSideFailed, "ChecksumVerificationOnServerSideFailed"},
     {AttachmentState::ReadyForDownloadFromServerToClient, "ReadyForDownloadFromServerToClient"},
-};
+});
 
 }  // namespace
 
 AttachmentState AttachmentState::fromInt(int value)
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == value)
-            return entry.value;
-    }
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
     qCritical() << "Unexpected intValue:" << value;
     return Initial;
 }
 
 QString AttachmentState::name() const
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == m_value)
-            return QString::fromLatin1(entry.name);
-    }
-    const int number = m_value;
-    qCritical() << "Unexpected m_value:" << number;
-    return QString::number(number);
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
+    return kTable.nameOrNumber(m_value);
 }

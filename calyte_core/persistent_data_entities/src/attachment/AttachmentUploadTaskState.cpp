@@ -1,28 +1,29 @@
 #include "AttachmentUploadTaskState.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
+
+namespace {
+
+constexpr auto kTable = makeEnumerationTable<AttachmentUploadTaskState::Value>({
+    {AttachmentUploadTaskState::Active, "Active"},
+    {AttachmentUploadTaskState::Paused, "Paused"},
+});
+
+}  // namespace
 
 AttachmentUploadTaskState AttachmentUploadTaskState::fromInt(int value)
 {
-    switch (value) {
-    case Active:
-    case Paused:
+    if (kTable.contains(value))
         return static_cast<Value>(value);
-    default:
-        qCritical() << "Unexpected value:" << value;
-        return Active;
-    }
+    qCritical() << "Unexpected value:" << value;
+    return Active;
 }
 
 QString AttachmentUploadTaskState::name() const
 {
-    switch (m_value) {
-    case Active:
-        return QStringLiteral("Active");
-    case Paused:
-        return QStringLiteral("Paused");
-    }
-    const QString number = QString::number(static_cast<int>(m_value));
-    qCritical() << "Unexpected m_value:" << number;
-    return number;
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << QString::number(static_cast<int>(m_value));
+    return kTable.nameOrNumber(m_value);
 }

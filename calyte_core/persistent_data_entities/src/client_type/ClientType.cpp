@@ -1,16 +1,12 @@
 #include "ClientType.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-struct Entry
-{
-    ClientType::Value value;
-    const char* name;
-};
-
-constexpr Entry kEntries[] = {
+constexpr auto kTable = makeEnumerationTable<ClientType::Value>({
     {ClientType::Unknown, "Unknown"},
     {ClientType::Windows, "Windows"},
     {ClientType::MacOS, "MacOS"},
@@ -18,36 +14,27 @@ constexpr Entry kEntries[] = {
     {ClientType::Android, "Android"},
     {ClientType::iOS, "iOS"},
     {ClientType::Web, "Web"},
-};
+});
 
 }  // namespace
 
 ClientType ClientType::fromInt(int value)
 {
-    // Unsigned comparison puts every negative number outside the range too.
-    if (static_cast<unsigned>(value) <= static_cast<unsigned>(Web))
-        return ClientType(static_cast<Value>(value));
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
     qCritical() << "Unexpected intValue:" << value;
-    return ClientType(Unknown);
+    return Unknown;
 }
 
 const FlatSet<ClientType>& ClientType::all()
 {
-    static const FlatSet<ClientType> values = [] {
-        FlatSet<ClientType> set;
-        for (const Entry& entry : kEntries)
-            set.insert(entry.value);
-        return set;
-    }();
+    static const FlatSet<ClientType> values = kTable.toFlatSet<ClientType>();
     return values;
 }
 
 QString ClientType::name() const
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == m_value)
-            return QString::fromLatin1(entry.name);
-    }
-    qCritical() << "Unexpected m_value:" << value();
-    return QString::number(value());
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
+    return kTable.nameOrNumber(m_value);
 }

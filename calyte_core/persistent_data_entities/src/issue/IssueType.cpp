@@ -1,16 +1,12 @@
 #include "IssueType.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-struct Entry
-{
-    IssueType::Value value;
-    const char* name;
-};
-
-constexpr Entry kEntries[] = {
+constexpr auto kTable = makeEnumerationTable<IssueType::Value>({
     {IssueType::Task, "Task"},
     {IssueType::Subtask, "Subtask"},
     {IssueType::Bug, "Bug"},
@@ -18,38 +14,27 @@ constexpr Entry kEntries[] = {
     {IssueType::Story, "Story"},
     {IssueType::FeatureRequest, "FeatureRequest"},
     {IssueType::MergeRequest, "MergeRequest"},
-};
+});
 
 }  // namespace
 
 IssueType IssueType::fromInt(int value)
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == value)
-            return entry.value;
-    }
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
     qCritical() << "Unexpected value:" << value;
     return Task;
 }
 
 const FlatSet<IssueType>& IssueType::all()
 {
-    static const FlatSet<IssueType> values = [] {
-        FlatSet<IssueType> set;
-        for (const Entry& entry : kEntries)
-            set.insert(entry.value);
-        return set;
-    }();
+    static const FlatSet<IssueType> values = kTable.toFlatSet<IssueType>();
     return values;
 }
 
 QString IssueType::name() const
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == m_value)
-            return QString::fromLatin1(entry.name);
-    }
-    const QString number = QString::number(static_cast<int>(m_value));
-    qCritical() << "Unexpected m_value:" << number;
-    return number;
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << QString::number(static_cast<int>(m_value));
+    return kTable.nameOrNumber(m_value);
 }

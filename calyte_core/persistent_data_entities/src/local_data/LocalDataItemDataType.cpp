@@ -1,31 +1,30 @@
 #include "LocalDataItemDataType.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
+
+namespace {
+
+constexpr auto kTable = makeEnumerationTable<LocalDataItemDataType::Value>({
+    {LocalDataItemDataType::Undefined, "Undefined"},
+    {LocalDataItemDataType::TextMessagesReadTimestamps, "TextMessagesReadTimestamps"},
+    {LocalDataItemDataType::StorageCache, "StorageCache"},
+});
+
+}  // namespace
 
 LocalDataItemDataType LocalDataItemDataType::fromInt(int value)
 {
-    switch (value) {
-    case Undefined:
-    case TextMessagesReadTimestamps:
-    case StorageCache:
+    if (kTable.contains(value))
         return static_cast<Value>(value);
-    default:
-        qCritical() << "Unexpected value:" << value;
-        return Undefined;
-    }
+    qCritical() << "Unexpected value:" << value;
+    return Undefined;
 }
 
 QString LocalDataItemDataType::name() const
 {
-    switch (m_value) {
-    case Undefined:
-        return QStringLiteral("Undefined");
-    case TextMessagesReadTimestamps:
-        return QStringLiteral("TextMessagesReadTimestamps");
-    case StorageCache:
-        return QStringLiteral("StorageCache");
-    }
-    const int number = m_value;
-    qCritical() << "Unexpected m_value:" << number;
-    return QString::number(number);
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
+    return kTable.nameOrNumber(m_value);
 }

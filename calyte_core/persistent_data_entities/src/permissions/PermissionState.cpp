@@ -1,25 +1,29 @@
 #include "PermissionState.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
+
+namespace {
+
+constexpr auto kTable = makeEnumerationTable<PermissionState::Value>({
+    {PermissionState::Denied, "Denied"},
+    {PermissionState::Granted, "Granted"},
+    {PermissionState::Inherited, "Inherited"},
+});
+
+}  // namespace
 
 QString PermissionState::name() const
 {
-    switch (m_value) {
-    case Denied:
-        return QStringLiteral("Denied");
-    case Granted:
-        return QStringLiteral("Granted");
-    case Inherited:
-        return QStringLiteral("Inherited");
-    }
-    const QString number = QString::number(m_value);
-    qCritical() << "Unexpected m_value:" << number;
-    return number;
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << QString::number(m_value);
+    return kTable.nameOrNumber(m_value);
 }
 
 PermissionState PermissionState::fromInt(int value)
 {
-    if (value >= Denied && value <= Inherited)
+    if (kTable.contains(value))
         return PermissionState(static_cast<Value>(value));
     qCritical() << "Unexpected intValue:" << value;
     return PermissionState(Inherited);
@@ -27,6 +31,6 @@ PermissionState PermissionState::fromInt(int value)
 
 const QList<PermissionState>& PermissionState::all()
 {
-    static const QList<PermissionState> states{Denied, Granted, Inherited};
+    static const QList<PermissionState> states = kTable.toList<PermissionState>();
     return states;
 }

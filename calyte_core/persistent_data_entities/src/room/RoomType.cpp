@@ -1,35 +1,35 @@
 #include "RoomType.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
+
+namespace {
+
+constexpr auto kTable = makeEnumerationTable<RoomType::Value>({
+    {RoomType::Private, "Private"},
+    {RoomType::Public, "Public"},
+});
+
+}  // namespace
 
 RoomType RoomType::fromInt(int value)
 {
-    switch (value) {
-    case Private:
-        return Private;
-    case Public:
-        return Public;
-    default:
-        qCritical() << "Unexpected value:" << value;
-        return Private;
-    }
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
+    qCritical() << "Unexpected value:" << value;
+    return Private;
 }
 
 const FlatSet<RoomType>& RoomType::all()
 {
-    static const FlatSet<RoomType> values{Private, Public};
+    static const FlatSet<RoomType> values = kTable.toFlatSet<RoomType>();
     return values;
 }
 
 QString RoomType::name() const
 {
-    switch (m_value) {
-    case Private:
-        return QStringLiteral("Private");
-    case Public:
-        return QStringLiteral("Public");
-    }
-    const QString number = QString::number(static_cast<int>(m_value));
-    qCritical() << "Unexpected m_value:" << number;
-    return number;
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << QString::number(static_cast<int>(m_value));
+    return kTable.nameOrNumber(m_value);
 }

@@ -1,16 +1,12 @@
 #include "ServerPropertyType.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-struct Entry
-{
-    ServerPropertyType::Value value;
-    const char* name;
-};
-
-const Entry Entries[] = {
+constexpr auto kTable = makeEnumerationTable<ServerPropertyType::Value>({
     {ServerPropertyType::Undefined, "Undefined"},
     {ServerPropertyType::BasicGlobalPermissions, "BasicGlobalPermissions"},
     {ServerPropertyType::WebApiAccessTokens, "WebApiAccessTokens"},
@@ -23,46 +19,27 @@ const Entry Entries[] = {
     {ServerPropertyType::ServerId, "ServerId"},
     {ServerPropertyType::SelfSignedSslCertificateOptions, "SelfSignedSslCertificateOptions"},
     {ServerPropertyType::WebClientOptions, "WebClientOptions"},
-};
-
-const Entry* find(int value)
-{
-    for (const Entry& entry : Entries) {
-        if (entry.value == value)
-            return &entry;
-    }
-    return nullptr;
-}
+});
 
 }  // namespace
 
-QString ServerPropertyType::name() const
-{
-    const Entry* entry = find(m_value);
-    if (entry == nullptr) {
-        qCritical() << "Unexpected m_value:" << QString::number(m_value);
-        return QString::number(m_value);
-    }
-    return QString::fromLatin1(entry->name);
-}
-
 ServerPropertyType ServerPropertyType::fromInt(int value)
 {
-    const Entry* entry = find(value);
-    if (entry == nullptr) {
-        qCritical() << "Unexpected value:" << value;
-        return Undefined;
-    }
-    return entry->value;
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
+    qCritical() << "Unexpected value:" << value;
+    return Undefined;
 }
 
 const FlatSet<ServerPropertyType>& ServerPropertyType::all()
 {
-    static const FlatSet<ServerPropertyType> values = [] {
-        QList<ServerPropertyType> list;
-        for (const Entry& entry : Entries)
-            list.append(entry.value);
-        return FlatSet<ServerPropertyType>(list);
-    }();
+    static const FlatSet<ServerPropertyType> values = kTable.toFlatSet<ServerPropertyType>();
     return values;
+}
+
+QString ServerPropertyType::name() const
+{
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << QString::number(static_cast<int>(m_value));
+    return kTable.nameOrNumber(m_value);
 }

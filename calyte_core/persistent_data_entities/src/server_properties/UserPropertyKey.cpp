@@ -1,53 +1,51 @@
 #include "UserPropertyKey.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-const char* const Names[] = {
-    "Undefined",       "Title",          "FirstName",
-    "MiddleName",      "LastName",       "Nickname",
-    "DateOfBirth",     "JobTitle",       "JobDepartment",
-    "JobDescription",  "PhoneNumbers",   "EmailAddresses",
-    "SocialProfileUrls", "PostalAddresses", "PersonalGlobalPermissions",
-    "IsUserForcedToChangeItsPassword", "IsUserFromDirectoryServer", "UserAvatar",
-};
-
-constexpr int KeyCount = int(sizeof(Names) / sizeof(Names[0]));
-static_assert(KeyCount == UserPropertyKey::UserAvatar + 1, "one name per key");
-
-bool isKey(int value)
-{
-    return value >= 0 && value < KeyCount;
-}
+constexpr auto kTable = makeEnumerationTable<UserPropertyKey::Value>({
+    {UserPropertyKey::Undefined, "Undefined"},
+    {UserPropertyKey::Title, "Title"},
+    {UserPropertyKey::FirstName, "FirstName"},
+    {UserPropertyKey::MiddleName, "MiddleName"},
+    {UserPropertyKey::LastName, "LastName"},
+    {UserPropertyKey::Nickname, "Nickname"},
+    {UserPropertyKey::DateOfBirth, "DateOfBirth"},
+    {UserPropertyKey::JobTitle, "JobTitle"},
+    {UserPropertyKey::JobDepartment, "JobDepartment"},
+    {UserPropertyKey::JobDescription, "JobDescription"},
+    {UserPropertyKey::PhoneNumbers, "PhoneNumbers"},
+    {UserPropertyKey::EmailAddresses, "EmailAddresses"},
+    {UserPropertyKey::SocialProfileUrls, "SocialProfileUrls"},
+    {UserPropertyKey::PostalAddresses, "PostalAddresses"},
+    {UserPropertyKey::PersonalGlobalPermissions, "PersonalGlobalPermissions"},
+    {UserPropertyKey::IsUserForcedToChangeItsPassword, "IsUserForcedToChangeItsPassword"},
+    {UserPropertyKey::IsUserFromDirectoryServer, "IsUserFromDirectoryServer"},
+    {UserPropertyKey::UserAvatar, "UserAvatar"},
+});
 
 }  // namespace
 
-QString UserPropertyKey::name() const
-{
-    if (!isKey(m_value)) {
-        qCritical() << "Unexpected m_value:" << QString::number(m_value);
-        return QString::number(m_value);
-    }
-    return QString::fromLatin1(Names[m_value]);
-}
-
 UserPropertyKey UserPropertyKey::fromInt(int value)
 {
-    if (!isKey(value)) {
-        qCritical() << "Unexpected intValue:" << value;
-        return Undefined;
-    }
-    return Value(value);
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
+    qCritical() << "Unexpected intValue:" << value;
+    return Undefined;
 }
 
 const QList<UserPropertyKey>& UserPropertyKey::all()
 {
-    static const QList<UserPropertyKey> keys = [] {
-        QList<UserPropertyKey> list;
-        for (int value = 0; value < KeyCount; ++value)
-            list.append(Value(value));
-        return list;
-    }();
-    return keys;
+    static const QList<UserPropertyKey> values = kTable.toList<UserPropertyKey>();
+    return values;
+}
+
+QString UserPropertyKey::name() const
+{
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << QString::number(static_cast<int>(m_value));
+    return kTable.nameOrNumber(m_value);
 }

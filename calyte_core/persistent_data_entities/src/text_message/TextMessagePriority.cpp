@@ -1,53 +1,39 @@
 #include "TextMessagePriority.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-struct Entry
-{
-    TextMessagePriority::Value value;
-    const char* name;
-};
-
-constexpr Entry kEntries[] = {
+constexpr auto kTable = makeEnumerationTable<TextMessagePriority::Value>({
     {TextMessagePriority::Blocker, "Blocker"},
     {TextMessagePriority::Critical, "Critical"},
     {TextMessagePriority::High, "High"},
     {TextMessagePriority::Normal, "Normal"},
     {TextMessagePriority::Low, "Low"},
     {TextMessagePriority::Trivial, "Trivial"},
-};
+});
 
 }  // namespace
 
 TextMessagePriority TextMessagePriority::fromInt(int value)
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == value)
-            return entry.value;
-    }
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
     qCritical() << "Unexpected value:" << value;
     return Normal;
 }
 
 const FlatSet<TextMessagePriority>& TextMessagePriority::all()
 {
-    static const FlatSet<TextMessagePriority> values = [] {
-        FlatSet<TextMessagePriority> set;
-        for (const Entry& entry : kEntries)
-            set.insert(entry.value);
-        return set;
-    }();
+    static const FlatSet<TextMessagePriority> values = kTable.toFlatSet<TextMessagePriority>();
     return values;
 }
 
 QString TextMessagePriority::name() const
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == m_value)
-            return QString::fromLatin1(entry.name);
-    }
-    qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
-    return QString::number(static_cast<int>(m_value));
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
+    return kTable.nameOrNumber(m_value);
 }

@@ -1,50 +1,36 @@
 #include "TextMessageType.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-struct Entry
-{
-    TextMessageType::Value value;
-    const char* name;
-};
-
-constexpr Entry kEntries[] = {
+constexpr auto kTable = makeEnumerationTable<TextMessageType::Value>({
     {TextMessageType::Regular, "Regular"},
     {TextMessageType::Issue, "Issue"},
     {TextMessageType::Meeting, "Meeting"},
-};
+});
 
 }  // namespace
 
 TextMessageType TextMessageType::fromInt(int value)
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == value)
-            return entry.value;
-    }
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
     qCritical() << "Unexpected value:" << value;
     return Regular;
 }
 
 const FlatSet<TextMessageType>& TextMessageType::all()
 {
-    static const FlatSet<TextMessageType> values = [] {
-        FlatSet<TextMessageType> set;
-        for (const Entry& entry : kEntries)
-            set.insert(entry.value);
-        return set;
-    }();
+    static const FlatSet<TextMessageType> values = kTable.toFlatSet<TextMessageType>();
     return values;
 }
 
 QString TextMessageType::name() const
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == m_value)
-            return QString::fromLatin1(entry.name);
-    }
-    qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
-    return QString::number(static_cast<int>(m_value));
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
+    return kTable.nameOrNumber(m_value);
 }

@@ -1,19 +1,23 @@
 #include "UserStatus.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-bool isKnown(int value)
-{
-    return value >= UserStatus::Active && value <= UserStatus::DeletionInProgress;
-}
+// The values 0 to 2 also index the transition matrix below.
+constexpr auto kTable = makeEnumerationTable<UserStatus::Value>({
+    {UserStatus::Active, "Active"},
+    {UserStatus::Suspended, "Suspended"},
+    {UserStatus::DeletionInProgress, "DeletionInProgress"},
+});
 
 }  // namespace
 
 UserStatus UserStatus::fromInt(int value)
 {
-    if (isKnown(value))
+    if (kTable.contains(value))
         return UserStatus(static_cast<Value>(value));
     qCritical() << "Unexpected intValue:" << value;
     return UserStatus(Suspended);
@@ -21,28 +25,20 @@ UserStatus UserStatus::fromInt(int value)
 
 const QList<UserStatus>& UserStatus::all()
 {
-    static const QList<UserStatus> values{Active, Suspended, DeletionInProgress};
+    static const QList<UserStatus> values = kTable.toList<UserStatus>();
     return values;
 }
 
 QString UserStatus::name() const
 {
-    switch (m_value) {
-    case Active:
-        return QStringLiteral("Active");
-    case Suspended:
-        return QStringLiteral("Suspended");
-    case DeletionInProgress:
-        return QStringLiteral("DeletionInProgress");
-    }
-    const QString number = QString::number(m_value);
-    qCritical() << "Unexpected m_value:" << number;
-    return number;
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << QString::number(m_value);
+    return kTable.nameOrNumber(m_value);
 }
 
 bool UserStatus::isTransitionAllowed(Value newValue) const
 {
-    if (!isKnown(newValue)) {
+    if (!kTable.contains(newValue)) {
         qCritical() << "Unexpected newValue:" << static_cast<int>(newValue);
         return false;
     }
@@ -52,7 +48,7 @@ bool UserStatus::isTransitionAllowed(Value newValue) const
         {true, false, true},   // Suspended
         {false, true, false},  // DeletionInProgress
     };
-    if (!isKnown(m_value))
+    if (!kTable.contains(m_value))
         return false;
     return kAllowed[m_value][newValue];
 }

@@ -1,16 +1,12 @@
 #include "PresenceStatus.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace {
 
-struct Entry
-{
-    PresenceStatus::Value value;
-    const char* name;
-};
-
-constexpr Entry kEntries[] = {
+constexpr auto kTable = makeEnumerationTable<PresenceStatus::Value>({
     {PresenceStatus::Undefined, "Undefined"},
     {PresenceStatus::Offline, "Offline"},
     {PresenceStatus::Available, "Available"},
@@ -18,37 +14,27 @@ constexpr Entry kEntries[] = {
     {PresenceStatus::BusyWorking, "BusyWorking"},
     {PresenceStatus::Sleeping, "Sleeping"},
     {PresenceStatus::BusyMeeting, "BusyMeeting"},
-};
+});
 
 }  // namespace
 
 PresenceStatus PresenceStatus::fromInt(int value)
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == value)
-            return entry.value;
-    }
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
     qCritical() << "Unexpected intValue:" << value;
     return Undefined;
 }
 
 const FlatSet<PresenceStatus>& PresenceStatus::all()
 {
-    static const FlatSet<PresenceStatus> values = [] {
-        FlatSet<PresenceStatus> set;
-        for (const Entry& entry : kEntries)
-            set.insert(entry.value);
-        return set;
-    }();
+    static const FlatSet<PresenceStatus> values = kTable.toFlatSet<PresenceStatus>();
     return values;
 }
 
 QString PresenceStatus::name() const
 {
-    for (const Entry& entry : kEntries) {
-        if (entry.value == m_value)
-            return QString::fromLatin1(entry.name);
-    }
-    qCritical() << "Unhandled case:" << value();
-    return QString::number(value());
+    if (!kTable.contains(m_value))
+        qCritical() << "Unhandled case:" << value();
+    return kTable.nameOrNumber(m_value);
 }
