@@ -4,6 +4,7 @@
 #include "ArgReader.h"
 #include "AttachmentSerializer.h"
 #include "AudioFrameSerializer.h"
+#include "NetworkMessageUtil.h"
 #include "RoomPictureSerializer.h"
 #include "RoomSerializer.h"
 #include "ServerHealthSerializer.h"
@@ -19,6 +20,7 @@
 #include <QString>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 // Sample records of every encoded kind, and each encoding reduced to bytes in and bytes out, so
 // that one table of cases covers all readers.
@@ -28,6 +30,7 @@ using client_server_protocol::AttachmentSerializer;
 using client_server_protocol::ServerHealthSerializer;
 using client_server_protocol::TextMessageSerializer;
 using client_server_protocol_impl::AudioFrameSerializer;
+using client_server_protocol_impl::NetworkMessageUtil;
 using client_server_protocol_impl::RoomPictureSerializer;
 using client_server_protocol_impl::RoomSerializer;
 using client_server_protocol_impl::SvcVideoFrameSerializer;
@@ -135,7 +138,10 @@ inline Codec asContainer(Codec codec)
 template <typename Serializer, typename Value, typename Write>
 Codec makeCodec(const QString& name, const Value& sample, const Value& sentinel, Write write)
 {
-    return Codec{name, write(sample), write(sentinel), write(Value()),
+    QByteArray nullForm;
+    if constexpr (std::is_default_constructible_v<Value>)
+        nullForm = write(Value());
+    return Codec{name, write(sample), write(sentinel), nullForm,
                  [sentinel, write](const QByteArray& bytes, QByteArray* reencoded) {
                      Value out = sentinel;
                      const bool ok = Serializer::fromByteArray(bytes, &out);
@@ -198,6 +204,46 @@ inline QList<Codec> mediaCodecs()
                                                          3, QSize(1, 1000), QByteArray())),
         makeCodec<ServerHealthSerializer>(QStringLiteral("CalyteServerHealth"), sampleServerHealth(),
                                           CalyteServerHealth(9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9)),
+    };
+}
+
+inline UserToRoomRelation sampleRelation(qint64 userId, qint64 roomId, bool isPinned = false)
+{
+    UserToRoomRelationProperties properties;
+    properties.setModerator(true);
+    properties.setPinned(isPinned);
+    properties.setPersonalRoomPermissions(RoomPermissions::allDenied());
+    return UserToRoomRelation(userId, roomId, properties);
+}
+
+inline UsersToRoomsChart sampleChart()
+{
+    return UsersToRoomsChart(5, EntityIdToLastModifiedMap{{3, 1000}, {5, 2000}}, EntityIdToLastModifiedMap{{7, 3000}},
+                             UserToRoomRelationSet({sampleRelation(5, 7, true), sampleRelation(3, 7)}));
+}
+
+inline QList<Codec> collectionCodecs()
+{
+    using Presence = QMap<qint64, PresenceStatus>;
+    using IdToBytes = QMap<qint64, QByteArray>;
+    using IdToId = QMap<qint64, qint64>;
+    const EntityPage page(1, 9, QByteArray(20, '\x5A'));
+    return {
+        makeCodec<NetworkMessageUtil>(QStringLiteral("presence"),
+                                      Presence{{-1, PresenceStatus::Away}, {5, PresenceStatus::BusyMeeting}},
+                                      Presence{{99, PresenceStatus::Offline}}),
+        makeCodec<NetworkMessageUtil>(QStringLiteral("id to bytes"), IdToBytes{{3, "abc"}, {4, QByteArray()}},
+                                      IdToBytes{{99, "x"}}),
+        makeCodec<NetworkMessageUtil>(QStringLiteral("id to id"), IdToId{{-3, 1000}, {4, -1}}, IdToId{{99, 1}}),
+        makeCodec<NetworkMessageUtil>(QStringLiteral("relation"), sampleRelation(3, 7), sampleRelation(99, 99)),
+        makeCodec<NetworkMessageUtil>(QStringLiteral("relation list"),
+                                      QList<UserToRoomRelation>{sampleRelation(5, 7), sampleRelation(3, 7)},
+                                      QList<UserToRoomRelation>{sampleRelation(99, 99)}),
+        makeCodec<NetworkMessageUtil>(QStringLiteral("page"), page, EntityPage(99, 99, "x")),
+        makeCodec<NetworkMessageUtil>(QStringLiteral("page list"), EntityPageList{page, EntityPage(10, 12, "y")},
+                                      EntityPageList{EntityPage(99, 99, "x")}),
+        makeCodec<NetworkMessageUtil>(QStringLiteral("chart"), sampleChart(),
+                                      UsersToRoomsChart(99, {}, {}, UserToRoomRelationSet())),
     };
 }
 

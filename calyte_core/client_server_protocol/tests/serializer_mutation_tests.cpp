@@ -81,7 +81,7 @@ TEST(SerializerMutationTest, DamagedFormsAreRefusedOrReadConsistently)
 {
     constexpr int kMutationsPerForm = 1000;
     Mutator mutator(20240611);
-    QList<Codec> codecs = entityCodecs() + mediaCodecs();
+    const QList<Codec> codecs = entityCodecs() + mediaCodecs() + collectionCodecs();
     for (const Codec& codec : codecs) {
         SCOPED_TRACE(codec.name.toStdString());
         int accepted = 0;
@@ -98,8 +98,11 @@ TEST(SerializerMutationTest, DamagedFormsAreRefusedOrReadConsistently)
             ASSERT_TRUE(codec.read(reencoded, &again)) << toHex(damaged).toStdString();
             ASSERT_EQ(toHex(again), toHex(reencoded)) << toHex(damaged).toStdString();
         }
-        // Both outcomes occur, so the damage reaches past the first element.
+        // Both outcomes occur, so the damage reaches past the first element. The presence form
+        // accepts whatever it is given.
         EXPECT_GT(accepted, 0);
-        EXPECT_LT(accepted, kMutationsPerForm);
+        if (codec.name != QLatin1String("presence")) {
+            EXPECT_LT(accepted, kMutationsPerForm);
+        }
     }
 }

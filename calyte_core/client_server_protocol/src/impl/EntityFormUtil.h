@@ -9,7 +9,7 @@
 
 namespace client_server_protocol_impl {
 
-// The parts that every record and container encoding shares. A container form is an ArgList of
+// What every record and container encoding shares. A container form is an ArgList of
 // ByteArray elements, one record form each; the readers log at most one critical line, the
 // sequential reader's first error.
 class EntityFormUtil
