@@ -1,0 +1,26 @@
+#pragma once
+
+#include "User.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace client_server_protocol_impl {
+
+// Users inside message bodies. The password hash goes out exactly as the record holds it: the
+// senders of user lists clear it beforehand. A null user is the empty form; readers change their
+// output only when they return true.
+class UserSerializer
+{
+public:
+    UserSerializer() = delete;
+
+    static QByteArray toByteArray(const User& user);
+    static QByteArray toByteArray(const QList<User>& users);
+
+    static bool fromByteArray(const QByteArray& bytes, User* user);
+    // In the order received, repeated ids included.
+    static bool fromByteArray(const QByteArray& bytes, QList<User>* users);
+};
+
+}  // namespace client_server_protocol_impl
