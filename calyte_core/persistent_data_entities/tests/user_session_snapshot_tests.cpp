@@ -140,6 +140,14 @@ TEST(UserSessionSnapshotTest, PropertiesReadTable)
          asFullButNoTokens, {}},
         {"malformed push options", changed([](ArgMap* m) { m->insertByteArray(6, hex("01 01")); }),
          asFullButDefaultPush, {QStringLiteral("\"Cannot read QList<qint8> by index 1\"")}},
+        // Lines follow the order in which the keys are read.
+        {"client type 9 and malformed push options", changed([](ArgMap* m) {
+             m->insertInt8(1, 9);
+             m->insertByteArray(6, hex("01 01"));
+         }),
+         UserSessionSnapshotProperties(ClientType::Unknown, QStringLiteral("device-token"), QStringLiteral("voip-token"),
+                                       hex("00 01 02 FF"), true, UserPushNotificationOptions()),
+         {QStringLiteral("Unexpected intValue: 9"), QStringLiteral("\"Cannot read QList<qint8> by index 1\"")}},
         {"unknown key 7 ignored", changed([](ArgMap* m) { m->insertInt32(7, 1); }), fullProperties(), {}},
     };
     for (const Case& c : cases) {

@@ -45,9 +45,13 @@ UserSessionSnapshotProperties UserSessionSnapshotProperties::fromByteArray(const
     ArgMap map;
     if (!ArgMap::fromByteArray(data, &map))
         return UserSessionSnapshotProperties();
-    return UserSessionSnapshotProperties(
-        ClientType::fromInt(map.getInt8(ClientTypeKey, -1)), map.getString(ClientDeviceTokenKey, QString()),
-        map.getString(VoIpDeviceTokenKey, QString()), map.getByteArray(PushNotificationEncryptionKeyKey, QByteArray()),
-        map.getBool(IsClientSignedByProductionCertificateKey, false),
-        UserPushNotificationOptions::fromByteArray(map.getByteArray(UserPushNotificationOptionsKey, QByteArray())));
+    // Read key by key into locals: the order of constructor arguments is unspecified, and the
+    // client type's and the push options' log lines must come in key order.
+    const ClientType clientType = ClientType::fromInt(map.getInt8(ClientTypeKey, -1));
+    const UserPushNotificationOptions pushOptions =
+        UserPushNotificationOptions::fromByteArray(map.getByteArray(UserPushNotificationOptionsKey, QByteArray()));
+    return UserSessionSnapshotProperties(clientType, map.getString(ClientDeviceTokenKey, QString()),
+                                         map.getString(VoIpDeviceTokenKey, QString()),
+                                         map.getByteArray(PushNotificationEncryptionKeyKey, QByteArray()),
+                                         map.getBool(IsClientSignedByProductionCertificateKey, false), pushOptions);
 }
