@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QList>
+#include <type_traits>
+#include <utility>
 
 namespace client_server_protocol_impl {
 
@@ -22,6 +24,43 @@ public:
             return true;
         qCritical() << reader.errorText();
         return false;
+    }
+
+    // User and room pictures share one form: the owner's id, the image bytes, the properties
+    // blob, the created and the last-modified time. A null picture is the empty form.
+    template <typename Picture>
+    static QByteArray toPictureForm(const Picture& picture, qint64 ownerId)
+    {
+        if (picture.isNull())
+            return QByteArray();
+        ArgList args;
+        args.appendInt64(ownerId);
+        args.appendByteArray(picture.imageData());
+        args.appendByteArray(picture.properties().toByteArray());
+        args.appendInt64(picture.createdUtcMillis());
+        args.appendInt64(picture.lastModifiedUtcMillis());
+        return args.data();
+    }
+
+    template <typename Picture>
+    static bool fromPictureForm(const QByteArray& bytes, Picture* picture)
+    {
+        using Properties = std::decay_t<decltype(std::declval<const Picture&>().properties())>;
+        if (bytes.isEmpty()) {
+            *picture = Picture();
+            return true;
+        }
+        ArgReader reader(bytes);
+        const qint64 ownerId = reader.nextInt64();
+        const QByteArray imageData = reader.nextByteArray();
+        const QByteArray properties = reader.nextByteArray();
+        const qint64 createdUtcMillis = reader.nextInt64();
+        const qint64 lastModifiedUtcMillis = reader.nextInt64();
+        if (!checkReader(reader))
+            return false;
+        *picture = Picture(ownerId, imageData, Properties::fromByteArray(properties), createdUtcMillis,
+                           lastModifiedUtcMillis);
+        return true;
     }
 
     template <typename Record, typename WriteRecord>
