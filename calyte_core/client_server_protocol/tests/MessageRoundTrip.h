@@ -116,13 +116,13 @@ void expectBodyCases(const std::vector<BodyCase<Message>>& cases)
 struct TextCase
 {
     QString text;
-    const char* expected;
+    QString expected;
 };
 
 inline void expectTexts(const std::vector<TextCase>& cases)
 {
     for (const TextCase& c : cases)
-        EXPECT_EQ(c.text, QString::fromUtf8(c.expected));
+        EXPECT_EQ(c.text, c.expected);
 }
 
 }  // namespace message_test

@@ -28,9 +28,9 @@
     X(    8, LoginResponse,                                  Built,   ErrorFormOf, LoginRequest) \
     X(    9, SetUserSessionDiagnosticSettingsRequest,        Missing, NoErrorForm, -) \
     X(   10, SetUserSessionDiagnosticSettingsResponse,       Missing, ErrorFormOf, SetUserSessionDiagnosticSettingsRequest) \
-    X(   14, PresenceStatusesRequest,                        Missing, NoErrorForm, -) \
-    X(   15, PresenceStatusesResponse,                       Missing, NoErrorForm, -) \
-    X(   16, PresenceStatusChangedEvent,                     Missing, NoErrorForm, -) \
+    X(   14, PresenceStatusesRequest,                        Built,   NoErrorForm, -) \
+    X(   15, PresenceStatusesResponse,                       Built,   NoErrorForm, -) \
+    X(   16, PresenceStatusChangedEvent,                     Built,   NoErrorForm, -) \
     X(   17, UserPicturesChecksumRequest,                    Missing, NoErrorForm, -) \
     X(   18, UserPicturesChecksumResponse,                   Missing, NoErrorForm, -) \
     X(   19, UserPictureRequest,                             Missing, NoErrorForm, -) \
@@ -199,10 +199,10 @@
     X(  265, SetIssueAssigneesResponse,                      Missing, ErrorFormOf, SetIssueAssigneesRequest) \
     X(  266, SetAttachmentFileChecksumRequest,               Missing, NoErrorForm, -) \
     X(  267, SetAttachmentFileChecksumResponse,              Missing, ErrorFormOf, SetAttachmentFileChecksumRequest) \
-    X(  268, SetIdleStateRequest,                            Missing, NoErrorForm, -) \
-    X(  269, SetIdleStateResponse,                           Missing, ErrorFormOf, SetIdleStateRequest) \
-    X(  270, SetPresenceStatusRequest,                       Missing, NoErrorForm, -) \
-    X(  271, SetPresenceStatusResponse,                      Missing, ErrorFormOf, SetPresenceStatusRequest) \
+    X(  268, SetIdleStateRequest,                            Built,   NoErrorForm, -) \
+    X(  269, SetIdleStateResponse,                           Built,   ErrorFormOf, SetIdleStateRequest) \
+    X(  270, SetPresenceStatusRequest,                       Built,   NoErrorForm, -) \
+    X(  271, SetPresenceStatusResponse,                      Built,   ErrorFormOf, SetPresenceStatusRequest) \
     X(  272, SetUserIntercomSummaryRequest,                  Missing, NoErrorForm, -) \
     X(  273, SetUserIntercomSummaryResponse,                 Missing, ErrorFormOf, SetUserIntercomSummaryRequest) \
     X(  274, SetTextMessageUserReactionRequest,              Missing, NoErrorForm, -) \
@@ -217,13 +217,13 @@
     X(  283, SetIssueStatusResponse,                         Missing, ErrorFormOf, SetIssueStatusRequest) \
     X(  284, SetMeetingDateTimeDurationRequest,              Missing, NoErrorForm, -) \
     X(  285, SetMeetingDateTimeDurationResponse,             Missing, ErrorFormOf, SetMeetingDateTimeDurationRequest) \
-    X(  286, UserSessionInfosRequest,                        Missing, NoErrorForm, -) \
-    X(  287, UserSessionInfosResponse,                       Missing, NoErrorForm, -) \
-    X(  288, DeleteUserSessionRequest,                       Missing, NoErrorForm, -) \
-    X(  289, DeleteUserSessionResponse,                      Missing, ErrorFormOf, DeleteUserSessionRequest) \
-    X(  290, UserSessionCreatedEvent,                        Missing, NoErrorForm, -) \
-    X(  291, UserSessionDeletedEvent,                        Missing, NoErrorForm, -) \
-    X(  292, UserSessionInfoChangedEvent,                    Missing, NoErrorForm, -) \
+    X(  286, UserSessionInfosRequest,                        Built,   NoErrorForm, -) \
+    X(  287, UserSessionInfosResponse,                       Built,   NoErrorForm, -) \
+    X(  288, DeleteUserSessionRequest,                       Built,   NoErrorForm, -) \
+    X(  289, DeleteUserSessionResponse,                      Built,   ErrorFormOf, DeleteUserSessionRequest) \
+    X(  290, UserSessionCreatedEvent,                        Built,   NoErrorForm, -) \
+    X(  291, UserSessionDeletedEvent,                        Built,   NoErrorForm, -) \
+    X(  292, UserSessionInfoChangedEvent,                    Built,   NoErrorForm, -) \
     X(  293, BasicPublicRoomPermissionsRequest,              Missing, NoErrorForm, -) \
     X(  294, BasicPublicRoomPermissionsResponse,             Missing, NoErrorForm, -) \
     X(  295, SetBasicPublicRoomPermissionsRequest,           Missing, NoErrorForm, -) \
