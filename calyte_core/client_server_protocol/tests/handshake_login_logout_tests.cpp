@@ -128,10 +128,10 @@ TEST(HandshakeLoginLogoutTest, LoginRequestReadsItsOptionalItemsByListLength)
              EXPECT_TRUE(m.password().isEmpty());
              EXPECT_FALSE(m.isClientSignedByProductionCertificate());
          },
-         {wrongArgs(QStringLiteral("ArgList[Int32:7, String[alice], String[<size 7>], Int32:4, String[<size 3>]]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32:7, String[alice], String.size()=7, Int32:4, String.size()=3]"))}},
         {"a flag of the wrong item type", head().int8(4).string(QStringLiteral("tok")).int8(1), true, nullptr,
          {wrongArgs(
-             QStringLiteral("ArgList[Int32:7, String[alice], String[<size 7>], Int8:4, String[<size 3>], Int8:1]"))}},
+             QStringLiteral("ArgList[Int32:7, String[alice], String.size()=7, Int8:4, String.size()=3, Int8:1]"))}},
         {"no password", Body().int32(7).string(QStringLiteral("alice")), true, nullptr,
          {wrongArgs(QStringLiteral("ArgList[Int32:7, String[alice]]"))}},
     });
@@ -162,7 +162,7 @@ TEST(HandshakeLoginLogoutTest, ResponseBodies)
              EXPECT_EQ(m.status(), LoginResponseStatus::UnknownError);
              EXPECT_EQ(m.userId(), 0);
          },
-         {wrongArgs(QStringLiteral("ArgList[Int32:8, Int8:0, String[<size 32>], Int32:5]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32:8, Int8:0, ByteArray.size()=32, Int32:5]"))}},
     });
     message_test::expectBodyCases<InitConnectionResponse>({
         {"status 2", Body().int32(6).int8(2), false,
@@ -172,9 +172,9 @@ TEST(HandshakeLoginLogoutTest, ResponseBodies)
     });
     message_test::expectBodyCases<InitConnectionRequest>({
         {"a session id of the wrong item type", Body().int32(78).int32(5), true, nullptr,
-         {wrongArgs(QStringLiteral("ArgList[Int32:78, Int32:5]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32:78, Int32.size()=4]"))}},
         {"a session id as text is still shown by size", Body().int32(78).string(QStringLiteral("session")), true,
-         nullptr, {wrongArgs(QStringLiteral("ArgList[Int32:78, String[<size 7>]]"))}},
+         nullptr, {wrongArgs(QStringLiteral("ArgList[Int32:78, String.size()=7]"))}},
     });
     message_test::expectBodyCases<RenewWebApiAccessTokenRequest>({
         {"no expiry", Body().int32(243).int64(42), true, nullptr,

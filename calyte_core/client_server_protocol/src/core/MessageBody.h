@@ -39,11 +39,12 @@
 //   .optional(absent)                read only when another item follows; trailing items only
 //   .whenListHasAtLeast(n, absent)   read only when the whole list has at least n items
 //   .whenListHasExactly(n, absent)   read only when the whole list has exactly n items
-//   .secret() / .secret(".length()") printed by size under "m_member.size()", and replaced by
-//                                    its size in the "Wrong args:" line of a bad body
-//   .password()                      never printed, replaced by its size in that line
+//   .secret() / .secret(".length()") printed by size under "m_member.size()", and shown by type
+//                                    and size only ("String.size()=7") in the "Wrong args:" line
+//                                    of a bad body
+//   .password()                      never printed, shown by type and size only in that line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
-//                                    text, replaced by its size in that line
+//                                    text, shown by type and size only in that line
 //   .labelled("text")                another label in the text
 //   .notPrinted()                    left out of the text
 // An item without a member: CALYTE_FILLER(Wire, value), written as that value, read for its type
@@ -571,9 +572,6 @@ Filler<Wire, T> filler(const T& value)
     return Filler<Wire, T>{value};
 }
 
-// An item of a bad body that holds a secret, as its size: String "<size N>".
-void redactItem(ArgList* args, qint64 index);
-
 template <typename... Items>
 struct Body
 {
@@ -616,19 +614,19 @@ struct Body
             qCritical() << reader.errorText();
             return;
         }
-        ArgList redacted = args;
+        FlatSet<qint64> secrets;
         qint64 index = headerItems;
-        std::apply([&](const auto&... item) { (redactSecret(item, &redacted, &index), ...); }, items);
-        qCritical() << "Wrong args:" << redacted.toString();
+        std::apply([&](const auto&... item) { (collectSecret(item, &secrets, &index), ...); }, items);
+        qCritical() << "Wrong args:" << args.toString(secrets);
     }
 
 private:
     template <typename OneItem>
-    static void redactSecret(const OneItem& item, ArgList* args, qint64* index)
+    static void collectSecret(const OneItem& item, FlatSet<qint64>* secrets, qint64* index)
     {
         if (item.isSecret) {
             for (int i = 0; i < OneItem::width; ++i)
-                redactItem(args, *index + i);
+                secrets->insert(*index + i);
         }
         *index += OneItem::width;
     }
