@@ -80,6 +80,14 @@ private:
     ArgList m_args;
 };
 
+// Stands in for a request of any type; createErrorResponse reads only the type and the id.
+class AnyRequest : public client_server_protocol::Request
+{
+public:
+    using Request::Request;
+    ArgList toArgs() const override { return ArgList(); }
+};
+
 // The log line of a body that cannot be read, with the list's text.
 inline QString wrongArgs(const QString& listText)
 {
