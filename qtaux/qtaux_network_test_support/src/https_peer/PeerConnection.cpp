@@ -71,6 +71,10 @@ void Http1Connection::onData(const QByteArray& data)
             if (name == "content-length")
                 contentLength = value.toLongLong();
         }
+        if (contentLength < 0) {
+            m_socket->abort();
+            return;
+        }
         const qsizetype bodyStart = headEnd + 4;
         if (m_input.size() - bodyStart < contentLength)
             return;
