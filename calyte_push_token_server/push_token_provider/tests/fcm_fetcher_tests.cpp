@@ -31,6 +31,15 @@ struct Outcome
     qint64 endSeconds = 0;
 };
 
+void record(FcmPushTokenFetcher* fetcher, Outcome* outcome)
+{
+    QObject::connect(fetcher, &FcmPushTokenFetcher::done, [outcome](const PushToken& token, const QString& error) {
+        ++outcome->doneCount;
+        outcome->token = token;
+        outcome->error = error;
+    });
+}
+
 QByteArray assertionOf(const HttpsPeerRequest& request)
 {
     return request.body.startsWith("assertion=") ? request.body.mid(10, request.body.indexOf('&') - 10)
@@ -71,11 +80,7 @@ protected:
     {
         Outcome outcome;
         auto* fetcher = new FcmPushTokenFetcher(credentials, &m_owner);
-        QObject::connect(fetcher, &FcmPushTokenFetcher::done, [&outcome](const PushToken& token, const QString& e) {
-            ++outcome.doneCount;
-            outcome.token = token;
-            outcome.error = e;
-        });
+        record(fetcher, &outcome);
         const QPointer<FcmPushTokenFetcher> alive(fetcher);
         fetcher->setTimeoutMillis(timeoutMillis);
         outcome.startSeconds = QDateTime::currentSecsSinceEpoch();
@@ -253,4 +258,18 @@ TEST_F(FcmFetcherTest, PlainHttpTokenUriSendsNothing)
     test_support::processEventsFor(100);
     EXPECT_EQ(m_peer.handshakeFailures(), 0);
     EXPECT_TRUE(m_peer.requests().isEmpty());
+}
+
+TEST_F(FcmFetcherTest, ReplyHandlerCalledWithoutAReplyReportsSo)
+{
+    auto* fetcher = new FcmPushTokenFetcher(credentials(), &m_owner);
+    Outcome outcome;
+    record(fetcher, &outcome);
+    const QPointer<FcmPushTokenFetcher> alive(fetcher);
+    ASSERT_TRUE(QMetaObject::invokeMethod(fetcher, "onNetworkReplyFinished"));
+    EXPECT_TRUE(test_support::waitFor([&]() { return alive.isNull(); }));
+    EXPECT_EQ(outcome.doneCount, 1);
+    EXPECT_TRUE(outcome.token.isNull());
+    EXPECT_EQ(outcome.error, "QNetworkReply expected");
+    EXPECT_EQ(m_log.messages(QtCriticalMsg), QStringList{"\"QNetworkReply expected\""});
 }
