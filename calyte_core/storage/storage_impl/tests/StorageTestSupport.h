@@ -7,7 +7,10 @@
 #include "StorageImpl.h"
 #include "TestUtil.h"
 
+#include <QCryptographicHash>
+#include <QPair>
 #include <QStringList>
+#include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +28,20 @@ inline QString thrownMessage(const std::function<void()>& action)
     }
     ADD_FAILURE() << "no DataLayerException";
     return QString();
+}
+
+// SHA-1 over (id, time) pairs as 8-byte little-endian numbers, computed apart from the storage.
+inline QByteArray sha1OfPairs(const QList<QPair<qint64, qint64>>& pairs)
+{
+    QByteArray bytes;
+    for (const auto& pair : pairs) {
+        for (qint64 value : {pair.first, pair.second}) {
+            char le[8];
+            qToLittleEndian(value, le);
+            bytes.append(le, 8);
+        }
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 // The statements a connection runs, as SQLite reports them before each first step.

@@ -1,9 +1,7 @@
 #include "LogCapture.h"
 #include "StorageTestSupport.h"
 
-#include <QCryptographicHash>
-#include <QtEndian>
-
+using storage_test::sha1OfPairs;
 using storage_test::StatementTrace;
 using storage_test::StorageTest;
 using storage_test::thrownMessage;
@@ -19,20 +17,6 @@ User user(qint64 id, const QString& name, bool isAdmin = false)
 UserPicture picture(qint64 userId, qint64 lastModified)
 {
     return UserPicture(userId, QByteArray("png"), UserPictureProperties(), 1, lastModified);
-}
-
-// SHA-1 over (id, time) pairs as 8-byte little-endian numbers, computed apart from the storage.
-QByteArray sha1OfPairs(const QList<QPair<qint64, qint64>>& pairs)
-{
-    QByteArray bytes;
-    for (const auto& pair : pairs) {
-        for (qint64 value : {pair.first, pair.second}) {
-            char le[8];
-            qToLittleEndian(value, le);
-            bytes.append(le, 8);
-        }
-    }
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 class UserDaoTest : public StorageTest
@@ -77,11 +61,12 @@ TEST_F(UserDaoTest, AdminRoleSelectsByAnyNonZeroFlagAndBadStatusesFallBack)
     users()->insertOrReplaceUser(user(2, QStringLiteral("b"), false));
     users()->insertOrReplaceUser(user(3, QStringLiteral("c"), false));
     database()->exec(QStringLiteral("UPDATE USER SET IS_ADMIN = 2, ACCOUNT_STATUS = 9 WHERE USER_ID = 3"));
+    LogCapture log;
     EXPECT_EQ(users()->selectUsersByAdminRole(true).userIds(), FlatSet<qint64>({1, 3}));
     EXPECT_EQ(users()->selectUsersByAdminRole(false).userIds(), FlatSet<qint64>({2}));
-    LogCapture log;
     EXPECT_EQ(users()->findUserByUserId(3).status(), UserStatus::Suspended);
-    EXPECT_EQ(log.messages(QtCriticalMsg), QStringList{QStringLiteral("Unexpected intValue: 9")});
+    EXPECT_EQ(log.messages(QtCriticalMsg),
+              QStringList({QStringLiteral("Unexpected intValue: 9"), QStringLiteral("Unexpected intValue: 9")}));
 }
 
 // A write by id updates the row in place; it never removes another user, also when the name
