@@ -39,7 +39,6 @@ public:
     // own, or a whole transaction that SQLite rolled back by itself.
     bool undoOperation();
 
-    int openOperationCount() const { return int(m_operationSavepoints.size()); }
 
 private slots:
     void commitTransaction();
