@@ -30,6 +30,12 @@ inline QString thrownMessage(const std::function<void()>& action)
     return QString();
 }
 
+// A user with a name and a fixed rest.
+inline User user(qint64 id, const QString& name, bool isAdmin = false)
+{
+    return User(id, name, QStringLiteral("hash"), UserStatus::Active, isAdmin, UserProperties(), 10, 20);
+}
+
 // SHA-1 over (id, time) pairs as 8-byte little-endian numbers, computed apart from the storage.
 inline QByteArray sha1OfPairs(const QList<QPair<qint64, qint64>>& pairs)
 {

@@ -4,16 +4,12 @@
 using storage_test::StatementTrace;
 using storage_test::StorageTest;
 using storage_test::thrownMessage;
+using storage_test::user;
 using test_support::LogCapture;
 
 namespace {
 
 const QString kTriggerCount = QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'");
-
-User user(qint64 id, const QString& name)
-{
-    return User(id, name, QStringLiteral("hash"), UserStatus::Active, false, UserProperties(), 10, 20);
-}
 
 class SettingsDaoTest : public StorageTest
 {

@@ -9,15 +9,11 @@
 using storage_test::StatementTrace;
 using storage_test::StorageTest;
 using storage_test::thrownMessage;
+using storage_test::user;
 using test_support::LogCapture;
 using test_support::waitFor;
 
 namespace {
-
-User user(qint64 id, const QString& name, bool isAdmin = false)
-{
-    return User(id, name, QStringLiteral("hash"), UserStatus::Active, isAdmin, UserProperties(), 10, 20);
-}
 
 Room room(qint64 id, const QString& name)
 {

@@ -5,14 +5,10 @@ using storage_test::sha1OfPairs;
 using storage_test::StatementTrace;
 using storage_test::StorageTest;
 using storage_test::thrownMessage;
+using storage_test::user;
 using test_support::LogCapture;
 
 namespace {
-
-User user(qint64 id, const QString& name, bool isAdmin = false)
-{
-    return User(id, name, QStringLiteral("hash"), UserStatus::Active, isAdmin, UserProperties(), 10, 20);
-}
 
 UserPicture picture(qint64 userId, qint64 lastModified)
 {

@@ -71,17 +71,8 @@ void TransactionAutomator::endOperation()
         return;
     }
     const int level = int(m_operationSavepoints.size());
-    if (m_operationSavepoints.takeLast()) {
-        if (m_db->isAutocommit()) {
-            forgetLostTransaction();
-        } else {
-            try {
-                m_db->exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(level));
-            } catch (const DataLayerException& e) {
-                qCritical().noquote() << e.toString();
-            }
-        }
-    }
+    if (m_operationSavepoints.takeLast())
+        closeSavepoint(level, false);
     if (m_operationSavepoints.isEmpty() && m_commitWhenOperationsEnd)
         commitNow();
 }
@@ -91,22 +82,8 @@ bool TransactionAutomator::undoOperation()
     bool undone = false;
     if (!m_operationSavepoints.isEmpty()) {
         const int level = int(m_operationSavepoints.size());
-        if (m_operationSavepoints.takeLast()) {
-            if (m_db->isAutocommit()) {
-                forgetLostTransaction();
-            } else {
-                try {
-                    const QString name = savepointName(level);
-                    m_db->exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-                    m_db->exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
-                    undone = true;
-                } catch (const DataLayerException& e) {
-                    qCritical().noquote() << e.toString();
-                    if (m_db->isAutocommit())
-                        forgetLostTransaction();
-                }
-            }
-        }
+        if (m_operationSavepoints.takeLast())
+            undone = closeSavepoint(level, true);
     }
     if (m_operationSavepoints.isEmpty() && m_commitWhenOperationsEnd) {
         try {
@@ -159,6 +136,26 @@ void TransactionAutomator::openSavepoints()
             continue;
         m_db->exec(QStringLiteral("SAVEPOINT ") + savepointName(i + 1));
         m_operationSavepoints[i] = true;
+    }
+}
+
+bool TransactionAutomator::closeSavepoint(int level, bool rollBackFirst)
+{
+    if (m_db->isAutocommit()) {
+        forgetLostTransaction();
+        return false;
+    }
+    const QString name = savepointName(level);
+    try {
+        if (rollBackFirst)
+            m_db->exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        m_db->exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        return true;
+    } catch (const DataLayerException& e) {
+        qCritical().noquote() << e.toString();
+        if (m_db->isAutocommit())
+            forgetLostTransaction();
+        return false;
     }
 }
 

@@ -46,6 +46,9 @@ private slots:
 private:
     void commitNow();
     void openSavepoints();
+    // Releases a level's savepoint, rolling back to it first when asked; false when it is gone
+    // with the whole transaction or the statements fail.
+    bool closeSavepoint(int level, bool rollBackFirst);
     bool hasOpenSavepoint() const;
     void forgetLostTransaction();
     static QString savepointName(int level);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "PictureTable.h"
 #include "RoomPictureDao.h"
+#include "RoomPictureProperties.h"
 
 namespace storage_impl {
-
-class DaoImplNeeds;
 
 class RoomPictureDaoImpl : public RoomPictureDao
 {
@@ -20,7 +20,7 @@ public:
     long long roomPictureCount() override;
 
 private:
-    DaoImplNeeds* m_needs;
+    PictureTable<RoomPicture, RoomPictureProperties> m_table;
 };
 
 }  // namespace storage_impl

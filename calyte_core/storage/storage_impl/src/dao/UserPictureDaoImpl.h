@@ -1,10 +1,10 @@
 #pragma once
 
+#include "PictureTable.h"
 #include "UserPictureDao.h"
+#include "UserPictureProperties.h"
 
 namespace storage_impl {
-
-class DaoImplNeeds;
 
 class UserPictureDaoImpl : public UserPictureDao
 {
@@ -20,7 +20,7 @@ public:
     long long userPictureCount() override;
 
 private:
-    DaoImplNeeds* m_needs;
+    PictureTable<UserPicture, UserPictureProperties> m_table;
 };
 
 }  // namespace storage_impl
