@@ -276,3 +276,31 @@ TEST_F(StorageTest, NestedOperationsTakeBackOnlyTheInnerOnesWrites)
     m_storage->endOperation();
     EXPECT_EQ(committedScalar(kUserIds), QStringLiteral("1,3"));
 }
+
+// A COMMIT that SQLite turns into a rollback (here a commit hook that refuses) reaches the event
+// dispatch through the end of the operation the timer ran in, never through the event loop;
+// no id handed out in the lost transaction is given again.
+TEST_F(StorageTest, ACommitRolledBackBySQLiteFailsTheOperationItRanIn)
+{
+    UserDao* users = m_storage->userDao();
+    users->insertOrReplaceUser(user(users->nextUserId(), QStringLiteral("ada")));
+    sqlite3_commit_hook(database()->connection(), [](void*) { return 1; }, nullptr);
+    LogCapture log;
+    m_storage->beginOperation();
+    ASSERT_TRUE(waitFor([&] { return log.contains(QtCriticalMsg, QStringLiteral("rolled back by SQLite")); }));
+    sqlite3_commit_hook(database()->connection(), nullptr, nullptr);
+    EXPECT_EQ(thrownMessage([&] { m_storage->endOperation(); }), QStringLiteral("constraint failed; COMMIT"));
+    m_storage->undoOperation();
+    ASSERT_TRUE(waitFor([&] { return committedScalar(kCounter) == QStringLiteral("1:2"); }));
+    EXPECT_EQ(users->nextUserId(), 2);
+
+    // Outside an operation the lost COMMIT is only logged, and ids still never repeat.
+    users->insertOrReplaceUser(user(2, QStringLiteral("bob")));
+    sqlite3_commit_hook(database()->connection(), [](void*) { return 1; }, nullptr);
+    log.clear();
+    ASSERT_TRUE(waitFor([&] { return log.contains(QtCriticalMsg, QStringLiteral("rolled back by SQLite")); }));
+    sqlite3_commit_hook(database()->connection(), nullptr, nullptr);
+    EXPECT_EQ(users->nextUserId(), 3);
+    ASSERT_TRUE(waitFor([&] { return committedScalar(kCounter) == QStringLiteral("1:4"); }));
+    EXPECT_EQ(committedScalar(kUserIds), QString());
+}

@@ -27,21 +27,28 @@ qint64 EntityIdCounterDaoImpl::nextEntityId(const EntityType& entityType)
     const qint32 kind = entityType.value();
     SQLiteStatementWrapper select(m_pool->preparedStatement(kSelectNextId));
     select.bind(kind);
+    qint64& highest = m_highestHandedOutIds[kind];
     qint64 id = 1;
     if (select.nextRow()) {
-        id = select.nextInt64();
+        // Above the highest id handed out, also when SQLite rolled the counter back.
+        id = qMax(select.nextInt64(), highest + 1);
         SQLiteStatementWrapper update(m_pool->preparedStatement(kUpdateNextId));
         update.bind(id + 1);
         update.bind(kind);
         update.exec();
-    } else {
+    } else if (highest == 0) {
         SQLiteStatementWrapper insert(m_pool->preparedStatement(kInsertCounter));
         insert.bind(kind);
         insert.bind(qint32(2));
         insert.exec();
+    } else {
+        id = highest + 1;
+        SQLiteStatementWrapper restore(m_pool->preparedStatement(kRestoreNextId));
+        restore.bind(kind);
+        restore.bind(id + 1);
+        restore.exec();
     }
-    qint64& highest = m_highestHandedOutIds[kind];
-    highest = qMax(highest, id);
+    highest = id;
     return id;
 }
 

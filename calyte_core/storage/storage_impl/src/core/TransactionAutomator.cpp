@@ -73,12 +73,18 @@ void TransactionAutomator::endOperation()
     const int level = int(m_operationSavepoints.size());
     if (m_operationSavepoints.takeLast())
         closeSavepoint(level, false);
+    if (m_lostCommitError) {
+        const DataLayerException error = *m_lostCommitError;
+        m_lostCommitError.reset();
+        throw error;
+    }
     if (m_operationSavepoints.isEmpty() && m_commitWhenOperationsEnd)
         commitNow();
 }
 
 bool TransactionAutomator::undoOperation()
 {
+    m_lostCommitError.reset();
     bool undone = false;
     if (!m_operationSavepoints.isEmpty()) {
         const int level = int(m_operationSavepoints.size());
@@ -104,7 +110,13 @@ void TransactionAutomator::commitTransaction()
         m_commitWhenOperationsEnd = true;
         return;
     }
-    commitNow();
+    try {
+        commitNow();
+    } catch (const DataLayerException& e) {
+        qCritical().noquote() << e.toString();
+        if (!m_operationSavepoints.isEmpty())
+            m_lostCommitError = e;
+    }
 }
 
 void TransactionAutomator::commitNow()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "DataLayerException.h"
+
 #include <QList>
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 class SQLiteDatabase;
 
@@ -31,8 +34,9 @@ public:
     void forceCommitTransaction();
 
     void beginOperation();
-    // Keeps the operation's writes. Throws DataLayerException only when a commit deferred to
-    // this end finds the transaction rolled back by SQLite; undoOperation() is then due.
+    // Keeps the operation's writes. Throws DataLayerException only when a COMMIT (deferred to
+    // this end, or run by the timer inside this operation) found the transaction rolled back by
+    // SQLite; undoOperation() is then due.
     void endOperation();
     // Takes back the writes of the innermost open operation and ends it (after a throwing
     // endOperation() there is none left to end). True when writes were lost: the operation's
@@ -60,6 +64,9 @@ private:
     bool m_commitWhenOperationsEnd = false;
     bool m_transactionLost = false;
     int m_failedCommitCount = 0;
+    // A lost COMMIT of the timer, for the end of the operation it ran in: nothing may throw
+    // through the event loop.
+    std::optional<DataLayerException> m_lostCommitError;
 };
 
 }  // namespace storage_impl
