@@ -42,7 +42,8 @@
 //   .secret() / .secret(".length()") printed by size under "m_member.size()", and shown by type
 //                                    and size only ("String.size()=7") in the "Wrong args:" line
 //                                    of a bad body
-//   .password()                      never printed, shown by type and size only in that line
+//   .password()                      never printed; a bad body of a class with a password shows
+//                                    every item after the header by type and size only
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
 //                                    text, shown by type and size only in that line
 //   .labelled("text")                another label in the text
@@ -445,6 +446,7 @@ struct Item
     Text text = Text::Value;
     const char* sizeSuffix = ".size()";
     bool isSecret = false;
+    bool isPassword = false;
 
     Item optional(const T& absentValue = T()) const
     {
@@ -480,6 +482,7 @@ struct Item
         Item item = *this;
         item.text = Text::None;
         item.isSecret = true;
+        item.isPassword = true;
         return item;
     }
     // A record whose own text hides its secret: printed by that text, shown by size in the
@@ -550,6 +553,7 @@ struct Filler
 {
     static constexpr int width = Wire::width;
     static constexpr bool isSecret = false;
+    static constexpr bool isPassword = false;
 
     T value;
 
@@ -621,6 +625,11 @@ struct Body
         FlatSet<qint64> secrets;
         qint64 index = headerItems;
         std::apply([&](const auto&... item) { (collectSecret(item, &secrets, &index), ...); }, items);
+        // A body that is bad may have its items shifted, so a password could sit anywhere after
+        // the header.
+        const bool hasPassword = std::apply([](const auto&... item) { return (false || ... || item.isPassword); }, items);
+        for (qint64 i = headerItems; hasPassword && i < args.size(); ++i)
+            secrets.insert(i);
         qCritical() << "Wrong args:" << args.toString(secrets);
     }
 
