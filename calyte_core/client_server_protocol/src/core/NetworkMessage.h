@@ -49,6 +49,8 @@ public:
 protected:
     NetworkMessage(const NetworkMessage&) = default;
     NetworkMessage& operator=(const NetworkMessage&) = default;
+    // For readers that fill a null object and then mark it read.
+    void setIsNull(bool isNull) { m_isNull = isNull; }
 
 private:
     NetworkMessageType m_type;
@@ -75,6 +77,7 @@ public:
 protected:
     Request(const Request&) = default;
     Request& operator=(const Request&) = default;
+    void setRequestId(int requestId) { m_requestId = requestId; }
 
 private:
     qint32 m_requestId;
@@ -97,6 +100,8 @@ public:
 protected:
     Response(const Response&) = default;
     Response& operator=(const Response&) = default;
+    void setRequestId(int requestId) { m_requestId = requestId; }
+    void setError(const ResponseError& error) { m_error = error; }
 
 private:
     qint32 m_requestId;

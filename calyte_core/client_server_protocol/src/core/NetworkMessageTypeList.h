@@ -19,18 +19,18 @@
 // turn its line to Built.
 #define CALYTE_NETWORK_MESSAGE_TYPES(X) \
     X(    0, Unknown,                                        NoClass, NoErrorForm, -) \
-    X(    1, HandshakeRequest,                               Missing, NoErrorForm, -) \
-    X(    2, HandshakeResponse,                              Missing, ErrorFormOf, HandshakeRequest) \
+    X(    1, HandshakeRequest,                               Built,   NoErrorForm, -) \
+    X(    2, HandshakeResponse,                              Built,   ErrorFormOf, HandshakeRequest) \
     X(    3, TcpPingRequest,                                 Missing, NoErrorForm, -) \
     X(    4, TcpPingResponse,                                Missing, ErrorFormOf, TcpPingRequest) \
-    X(    6, InitConnectionResponse,                         Missing, ErrorFormOf, InitConnectionRequest) \
-    X(    7, LoginRequest,                                   Missing, NoErrorForm, -) \
-    X(    8, LoginResponse,                                  Missing, ErrorFormOf, LoginRequest) \
+    X(    6, InitConnectionResponse,                         Built,   ErrorFormOf, InitConnectionRequest) \
+    X(    7, LoginRequest,                                   Built,   NoErrorForm, -) \
+    X(    8, LoginResponse,                                  Built,   ErrorFormOf, LoginRequest) \
     X(    9, SetUserSessionDiagnosticSettingsRequest,        Missing, NoErrorForm, -) \
     X(   10, SetUserSessionDiagnosticSettingsResponse,       Missing, ErrorFormOf, SetUserSessionDiagnosticSettingsRequest) \
-    X(   14, PresenceStatusesRequest,                        Missing, NoErrorForm, -) \
-    X(   15, PresenceStatusesResponse,                       Missing, NoErrorForm, -) \
-    X(   16, PresenceStatusChangedEvent,                     Missing, NoErrorForm, -) \
+    X(   14, PresenceStatusesRequest,                        Built,   NoErrorForm, -) \
+    X(   15, PresenceStatusesResponse,                       Built,   NoErrorForm, -) \
+    X(   16, PresenceStatusChangedEvent,                     Built,   NoErrorForm, -) \
     X(   17, UserPicturesChecksumRequest,                    Missing, NoErrorForm, -) \
     X(   18, UserPicturesChecksumResponse,                   Missing, NoErrorForm, -) \
     X(   19, UserPictureRequest,                             Missing, NoErrorForm, -) \
@@ -63,7 +63,7 @@
     X(   75, UpdateAttachmentStateResponse,                  Missing, ErrorFormOf, UpdateAttachmentStateRequest) \
     X(   76, AttachmentFileInfoRequest,                      Missing, NoErrorForm, -) \
     X(   77, AttachmentFileInfoResponse,                     Missing, NoErrorForm, -) \
-    X(   78, InitConnectionRequest,                          Missing, NoErrorForm, -) \
+    X(   78, InitConnectionRequest,                          Built,   NoErrorForm, -) \
     X(   90, CreateUserRequest,                              Missing, NoErrorForm, -) \
     X(   91, CreateUserResponse,                             Missing, NoErrorForm, -) \
     X(   92, UsersToRoomsChartRequest,                       Missing, NoErrorForm, -) \
@@ -105,8 +105,8 @@
     X(  153, UdpCryptKeyChangedEvent,                        Built,   NoErrorForm, -) \
     X(  157, SimulateServerCrashRequest,                     Missing, NoErrorForm, -) \
     X(  158, SimulateServerCrashResponse,                    Missing, ErrorFormOf, SimulateServerCrashRequest) \
-    X(  159, LogoutRequest,                                  Missing, NoErrorForm, -) \
-    X(  160, LogoutResponse,                                 Missing, ErrorFormOf, LogoutRequest) \
+    X(  159, LogoutRequest,                                  Built,   NoErrorForm, -) \
+    X(  160, LogoutResponse,                                 Built,   ErrorFormOf, LogoutRequest) \
     X(  161, TransmitAudioFrameCommand,                      Missing, NoErrorForm, -) \
     X(  162, AudioFrameEvent,                                Missing, NoErrorForm, -) \
     X(  163, TransmitSvcVideoFrameRequest,                   Missing, NoErrorForm, -) \
@@ -174,8 +174,8 @@
     X(  240, BasicGlobalPermissionsChangedEvent,             Missing, NoErrorForm, -) \
     X(  241, SetRoomNotificationsMutedRequest,               Missing, NoErrorForm, -) \
     X(  242, SetRoomNotificationsMutedResponse,              Missing, ErrorFormOf, SetRoomNotificationsMutedRequest) \
-    X(  243, RenewWebApiAccessTokenRequest,                  Missing, NoErrorForm, -) \
-    X(  244, RenewWebApiAccessTokenResponse,                 Missing, NoErrorForm, -) \
+    X(  243, RenewWebApiAccessTokenRequest,                  Built,   NoErrorForm, -) \
+    X(  244, RenewWebApiAccessTokenResponse,                 Built,   NoErrorForm, -) \
     X(  245, SendScreenVideoFrameRequest,                    Missing, NoErrorForm, -) \
     X(  246, SendScreenVideoFrameResponse,                   Missing, ErrorFormOf, SendScreenVideoFrameRequest) \
     X(  247, ScreenVideoFrameEvent,                          Missing, NoErrorForm, -) \
@@ -199,10 +199,10 @@
     X(  265, SetIssueAssigneesResponse,                      Missing, ErrorFormOf, SetIssueAssigneesRequest) \
     X(  266, SetAttachmentFileChecksumRequest,               Missing, NoErrorForm, -) \
     X(  267, SetAttachmentFileChecksumResponse,              Missing, ErrorFormOf, SetAttachmentFileChecksumRequest) \
-    X(  268, SetIdleStateRequest,                            Missing, NoErrorForm, -) \
-    X(  269, SetIdleStateResponse,                           Missing, ErrorFormOf, SetIdleStateRequest) \
-    X(  270, SetPresenceStatusRequest,                       Missing, NoErrorForm, -) \
-    X(  271, SetPresenceStatusResponse,                      Missing, ErrorFormOf, SetPresenceStatusRequest) \
+    X(  268, SetIdleStateRequest,                            Built,   NoErrorForm, -) \
+    X(  269, SetIdleStateResponse,                           Built,   ErrorFormOf, SetIdleStateRequest) \
+    X(  270, SetPresenceStatusRequest,                       Built,   NoErrorForm, -) \
+    X(  271, SetPresenceStatusResponse,                      Built,   ErrorFormOf, SetPresenceStatusRequest) \
     X(  272, SetUserIntercomSummaryRequest,                  Missing, NoErrorForm, -) \
     X(  273, SetUserIntercomSummaryResponse,                 Missing, ErrorFormOf, SetUserIntercomSummaryRequest) \
     X(  274, SetTextMessageUserReactionRequest,              Missing, NoErrorForm, -) \
@@ -217,13 +217,13 @@
     X(  283, SetIssueStatusResponse,                         Missing, ErrorFormOf, SetIssueStatusRequest) \
     X(  284, SetMeetingDateTimeDurationRequest,              Missing, NoErrorForm, -) \
     X(  285, SetMeetingDateTimeDurationResponse,             Missing, ErrorFormOf, SetMeetingDateTimeDurationRequest) \
-    X(  286, UserSessionInfosRequest,                        Missing, NoErrorForm, -) \
-    X(  287, UserSessionInfosResponse,                       Missing, NoErrorForm, -) \
-    X(  288, DeleteUserSessionRequest,                       Missing, NoErrorForm, -) \
-    X(  289, DeleteUserSessionResponse,                      Missing, ErrorFormOf, DeleteUserSessionRequest) \
-    X(  290, UserSessionCreatedEvent,                        Missing, NoErrorForm, -) \
-    X(  291, UserSessionDeletedEvent,                        Missing, NoErrorForm, -) \
-    X(  292, UserSessionInfoChangedEvent,                    Missing, NoErrorForm, -) \
+    X(  286, UserSessionInfosRequest,                        Built,   NoErrorForm, -) \
+    X(  287, UserSessionInfosResponse,                       Built,   NoErrorForm, -) \
+    X(  288, DeleteUserSessionRequest,                       Built,   NoErrorForm, -) \
+    X(  289, DeleteUserSessionResponse,                      Built,   ErrorFormOf, DeleteUserSessionRequest) \
+    X(  290, UserSessionCreatedEvent,                        Built,   NoErrorForm, -) \
+    X(  291, UserSessionDeletedEvent,                        Built,   NoErrorForm, -) \
+    X(  292, UserSessionInfoChangedEvent,                    Built,   NoErrorForm, -) \
     X(  293, BasicPublicRoomPermissionsRequest,              Missing, NoErrorForm, -) \
     X(  294, BasicPublicRoomPermissionsResponse,             Missing, NoErrorForm, -) \
     X(  295, SetBasicPublicRoomPermissionsRequest,           Missing, NoErrorForm, -) \
@@ -347,12 +347,18 @@
 
 
 // Helpers for expanding the list. CALYTE_NMT_IF_BUILT calls F(value, Name) for the entries whose
-// class exists; CALYTE_NMT_IF_ERROR_FORM calls F(value, Name, AnsweredRequest) for the error
+// class exists; CALYTE_NMT_IF_MESSAGE for every entry that names a message class, written or not;
+// CALYTE_NMT_IF_ERROR_FORM calls F(value, Name, AnsweredRequest) for the error
 // responses whose class exists.
 #define CALYTE_NMT_IF_BUILT(F, value, name, classState) CALYTE_NMT_IF_BUILT_##classState(F, value, name)
 #define CALYTE_NMT_IF_BUILT_Built(F, value, name) F(value, name)
 #define CALYTE_NMT_IF_BUILT_Missing(F, value, name)
 #define CALYTE_NMT_IF_BUILT_NoClass(F, value, name)
+
+#define CALYTE_NMT_IF_MESSAGE(F, value, name, classState) CALYTE_NMT_IF_MESSAGE_##classState(F, value, name)
+#define CALYTE_NMT_IF_MESSAGE_Built(F, value, name) F(value, name)
+#define CALYTE_NMT_IF_MESSAGE_Missing(F, value, name) F(value, name)
+#define CALYTE_NMT_IF_MESSAGE_NoClass(F, value, name)
 
 #define CALYTE_NMT_IF_ERROR_FORM(F, value, name, classState, errorForm, request) \
     CALYTE_NMT_IF_ERROR_FORM_##classState##_##errorForm(F, value, name, request)
