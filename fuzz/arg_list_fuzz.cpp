@@ -1,6 +1,7 @@
 // The value list: its reader from bytes, every getter, the sequential reader and the bounded
 // text form.
 #include "ArgList.h"
+#include "ArgListProbe.h"
 #include "ArgReader.h"
 #include "FuzzSupport.h"
 
@@ -13,42 +14,10 @@ constexpr qsizetype kTextBound = ArgList::TextBudget + 512 + 48 * (ArgList::MaxN
 void readEveryWay(const ArgList& list, int depth)
 {
     for (qint64 i = 0; i < qMin(list.size(), kItemsRead); ++i) {
-        bool b;
-        qint8 i8;
-        qint16 i16;
-        quint16 u16;
-        qint32 i32;
-        quint32 u32;
-        qint64 i64;
-        double d;
-        QList<qint8> l8;
-        QList<quint8> lu8;
-        QList<qint16> l16;
-        QList<quint16> lu16;
-        QList<qint32> l32;
-        QList<quint32> lu32;
-        QList<qint64> l64;
-        QList<quint64> lu64;
-        QList<float> lf;
-        QList<double> ld;
-        QByteArray bytes;
-        QString s;
-        QList<QString> strings;
-        QSize size;
-        // Exactly one getter accepts an item of a type the appenders write; none accepts another.
-        int accepted = list.getBool(i, &b) + list.getInt8(i, &i8) + list.getInt16(i, &i16) + list.getUInt16(i, &u16)
-                       + list.getInt32(i, &i32) + list.getUInt32(i, &u32) + list.getInt64(i, &i64)
-                       + list.getDouble(i, &d) + list.getInt8List(i, &l8) + list.getUInt8List(i, &lu8)
-                       + list.getInt16List(i, &l16) + list.getUInt16List(i, &lu16) + list.getInt32List(i, &l32)
-                       + list.getUInt32List(i, &lu32) + list.getInt64List(i, &l64) + list.getUInt64List(i, &lu64)
-                       + list.getFloatList(i, &lf) + list.getDoubleList(i, &ld) + list.getByteArray(i, &bytes)
-                       + list.getString(i, &s) + list.getStringList(i, &strings) + list.getSize(i, &size);
         ArgList inner;
-        if (list.getArgList(i, &inner)) {
-            ++accepted;
-            if (depth < 4)
-                readEveryWay(inner, depth + 1);
-        }
+        const int accepted = test_support::acceptingGetterCount(list, i, &inner);
+        if (inner.size() > 0 && depth < 4)
+            readEveryWay(inner, depth + 1);
         fuzzCheck(accepted <= 1, "more than one getter accepts an item");
     }
 }
