@@ -1,0 +1,8 @@
+#include "SmtpClient.h"
+
+SmtpClient::SmtpClient(QObject* parent)
+    : QObject(parent)
+{
+}
+
+SmtpClient::~SmtpClient() = default;

@@ -1,0 +1,98 @@
+// SMTP reply lines: the bytes are read whole, byte by byte and in cuts chosen from their own
+// bytes; all three give the same lines, each with a code in 200..599, and the device never holds
+// more than one line's bound of a line that has not ended.
+#include "FuzzSupport.h"
+#include "SmtpLineReader.h"
+
+#include <QIODevice>
+#include <QObject>
+#include <cstring>
+
+using email_kit_impl::SmtpLine;
+using email_kit_impl::SmtpLineReader;
+
+namespace {
+
+// A sequential device that hands out what was fed to it and announces every feed at once.
+class FeedDevice : public QIODevice
+{
+public:
+    FeedDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    void feed(const QByteArray& bytes)
+    {
+        m_buffer += bytes;
+        emit readyRead();
+    }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_buffer.size() + QIODevice::bytesAvailable(); }
+    bool canReadLine() const override { return m_buffer.contains('\n') || QIODevice::canReadLine(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin<qint64>(maxSize, m_buffer.size());
+        std::memcpy(data, m_buffer.constData(), size_t(n));
+        m_buffer.remove(0, n);
+        return n;
+    }
+
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_buffer;
+};
+
+enum class Cut { Whole, ByteByByte, ChosenByInput };
+
+// One text a line: "last" or "more", the code, the keyword and the parameters.
+QList<QByteArray> readLines(const QByteArray& data, Cut cut)
+{
+    FeedDevice device;
+    SmtpLineReader reader(&device, nullptr);
+    QList<QByteArray> lines;
+    QObject::connect(&reader, &SmtpLineReader::ready, [&lines](const SmtpLine& line) {
+        fuzzCheck(line.code() >= 200 && line.code() <= 599, "a line with a code outside 200..599");
+        lines.append((line.isLastLine() ? "last|" : "more|") + QByteArray::number(line.code()) + '|'
+                     + line.keyword().toLatin1() + '|' + line.parameters().toLatin1());
+    });
+
+    // Cuts up to a little beyond the line bound, so that over-long lines also arrive in pieces.
+    quint32 state = 2166136261u;
+    for (const char c : data)
+        state = (state ^ quint8(c)) * 16777619u;
+    for (qsizetype at = 0; at < data.size();) {
+        qsizetype size = data.size();
+        if (cut == Cut::ByteByByte) {
+            size = 1;
+        } else if (cut == Cut::ChosenByInput) {
+            state = state * 1103515245u + 12345u;
+            size = 1 + qsizetype((state >> 8) % quint32(SmtpLineReader::MaxLineLength + 64));
+        }
+        size = qMin(size, data.size() - at);
+        device.feed(data.mid(at, size));
+        at += size;
+        fuzzCheck(device.bytesAvailable() <= SmtpLineReader::MaxLineLength, "the read buffer grows past the bound");
+    }
+    return lines;
+}
+
+}  // namespace
+
+QList<QByteArray> fuzzSeeds()
+{
+    return {"220 mail.example.org ESMTP ready\r\n",
+            "250-mail.example.org\r\n250-PIPELINING\r\n250-SIZE 10240000\r\n250-AUTH LOGIN PLAIN\r\n250 STARTTLS\r\n",
+            "334 VXNlcm5hbWU6\r\n",
+            "354 End data with <CR><LF>.<CR><LF>\r\n",
+            "250\r\n250 \r\n250-\r\n2500 x\r\n199 x\r\n600 x\r\nabc x\r\n250 OK\n",
+            "250-" + QByteArray(SmtpLineReader::MaxLineLength, 'x') + "\r\n250 OK\r\n"};
+}
+
+void fuzzOne(const QByteArray& data)
+{
+    const QList<QByteArray> whole = readLines(data, Cut::Whole);
+    fuzzCheck(readLines(data, Cut::ByteByByte) == whole, "the lines depend on byte-by-byte reading");
+    fuzzCheck(readLines(data, Cut::ChosenByInput) == whole, "the lines depend on where the bytes are cut");
+}
