@@ -28,10 +28,13 @@ quint16 freePort()
     return server.serverPort();
 }
 
+// Readable by the owner alone: the files hold passwords.
 bool writeFile(const QString& path, const QByteArray& contents, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(contents) != contents.size()) {
         *error = QStringLiteral("Cannot write ") + path;
         return false;
     }
@@ -154,7 +157,6 @@ bool SlapdTestServer::run(const QString& program, const QStringList& arguments, 
                           QString* error) const
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     if (!process.waitForStarted(ToolTimeoutMs)) {
         *error = program + QStringLiteral(" does not start: ") + process.errorString();
@@ -166,10 +168,10 @@ bool SlapdTestServer::run(const QString& program, const QStringList& arguments, 
         *error = program + QStringLiteral(" did not finish in time");
         return false;
     }
-    const QByteArray out = process.readAll();
+    const QByteArray out = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = program + QStringLiteral(" failed (") + QString::number(process.exitCode()) + QStringLiteral("): ")
-            + QString::fromUtf8(out);
+            + QString::fromUtf8(out + process.readAllStandardError());
         return false;
     }
     if (output != nullptr)
