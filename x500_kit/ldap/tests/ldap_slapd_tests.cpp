@@ -18,10 +18,14 @@
 #include "LdapSearchEqualityMatchFilter.h"
 #include "LdapSearchPresentFilter.h"
 #include "LogCapture.h"
+#include "OpenSslCertificateGenerator.h"
 #include "SlapdTestServer.h"
+#include "SslCertificateChain.h"
+#include "TestUtil.h"
 
 #include <QDeadlineTimer>
-#include <QTcpSocket>
+#include <QFile>
+#include <QSslSocket>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,6 +34,7 @@ using namespace ldap_impl;
 using test_support::LogCapture;
 using test_support::SlapdTestPerson;
 using test_support::SlapdTestServer;
+using test_support::TempDir;
 
 namespace {
 
@@ -47,6 +52,14 @@ public:
     {
         m_socket.connectToHost(SlapdTestServer::host(), port);
         return m_socket.waitForConnected(5000);
+    }
+
+    // TLS from the first byte; the throw-away certificate of the test is not verified.
+    bool connectEncrypted(quint16 port)
+    {
+        m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_socket.connectToHostEncrypted(SlapdTestServer::host(), port);
+        return m_socket.waitForEncrypted(10000);
     }
 
     void send(const LDAPMessage& message)
@@ -130,7 +143,7 @@ public:
     }
 
 private:
-    QTcpSocket m_socket;
+    QSslSocket m_socket;
     QByteArray m_buffer;
 };
 
@@ -353,6 +366,43 @@ TEST_F(LdapSlapd, ChangesAreAppliedBySlapd)
     EXPECT_EQ(ldapsearch({QStringLiteral("-b"), SlapdTestServer::suffix(), QStringLiteral("(|(uid=dave)(uid=david)(ou=others))"),
                           QStringLiteral("dn")}),
               QString());
+}
+
+TEST(LdapSlapdTls, TheLdapsListenerAnswersOverTls)
+{
+    qtaux_network_impl::OpenSslCertificateGenerator generator;
+    ASSERT_TRUE(generator.generate(QSsl::Ec));
+    SslCertificateChain chain;
+    generator.get(&chain);
+    ASSERT_FALSE(chain.isNull());
+    TempDir dir;
+    const auto writeFile = [&](const QString& name, const QByteArray& contents) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+    };
+    ASSERT_TRUE(writeFile(QStringLiteral("cert.pem"), chain.leafCertificate().toPem()));
+    ASSERT_TRUE(writeFile(QStringLiteral("key.pem"), chain.privateKey().toPem()));
+
+    SlapdTestServer::Options options;
+    options.certificatePath = dir.filePath(QStringLiteral("cert.pem"));
+    options.privateKeyPath = dir.filePath(QStringLiteral("key.pem"));
+    SlapdTestServer server(options);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    ASSERT_NE(server.ldapsPort(), 0);
+
+    RawLdapConnection connection;
+    ASSERT_TRUE(connection.connectEncrypted(server.ldapsPort()));
+    EXPECT_EQ(connection.bind(1, SlapdTestServer::rootDn(), server.rootPassword()), LdapResultCode::Success);
+    LdapResult done;
+    const QList<LdapSearchResultEntry> bob = connection.search(
+        2,
+        peopleSearch(QSharedPointer<LdapSearchFilter>(
+            new LdapSearchEqualityMatchFilter(QStringLiteral("uid"), LdapAttributeValue(QStringLiteral("bob"))))),
+        &done);
+    EXPECT_EQ(done.code(), LdapResultCode::Success);
+    ASSERT_EQ(bob.size(), 1);
+    expectPerson(bob.at(0), SlapdTestServer::people().at(1));
 }
 
 }  // namespace
