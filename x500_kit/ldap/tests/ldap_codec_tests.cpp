@@ -17,6 +17,7 @@
 #include "LDAPMessageUnbindRequest.h"
 #include "LdapSearchEqualityMatchFilter.h"
 #include "LdapSearchPresentFilter.h"
+#include "LdapTestAttributes.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
 
@@ -35,14 +36,6 @@ namespace {
 QByteArray frameOf(const LDAPMessage& message)
 {
     return LDAPFrame::fromMessage(&message).toByteArray();
-}
-
-LdapAttribute attribute(const char* name, const QStringList& values)
-{
-    LdapAttributeValueList list;
-    for (const QString& value : values)
-        list.append(LdapAttributeValue(value));
-    return LdapAttribute(QString::fromLatin1(name), list);
 }
 
 TEST(LdapCodec, RequestsAreWrittenByteForByte)

@@ -17,6 +17,7 @@
 #include "LDAPMessageUnbindRequest.h"
 #include "LdapSearchEqualityMatchFilter.h"
 #include "LdapSearchPresentFilter.h"
+#include "LdapTestAttributes.h"
 #include "LogCapture.h"
 #include "OpenSslCertificateGenerator.h"
 #include "SlapdTestServer.h"
@@ -290,14 +291,6 @@ TEST_F(LdapSlapd, SearchesAnswerEntriesWithTheirAttributesInOrder)
     // The connection goes on after an unbind only until the server closes it.
     connection.send(LDAPMessageUnbindRequest(6));
     EXPECT_EQ(connection.receive(), nullptr);
-}
-
-LdapAttribute attribute(const char* name, const QStringList& values)
-{
-    LdapAttributeValueList list;
-    for (const QString& value : values)
-        list.append(LdapAttributeValue(value));
-    return LdapAttribute(QString::fromLatin1(name), list);
 }
 
 TEST_F(LdapSlapd, ChangesAreAppliedBySlapd)
