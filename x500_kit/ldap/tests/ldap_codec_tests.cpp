@@ -17,7 +17,7 @@
 #include "LDAPMessageUnbindRequest.h"
 #include "LdapSearchEqualityMatchFilter.h"
 #include "LdapSearchPresentFilter.h"
-#include "LdapTestAttributes.h"
+#include "LdapTestValues.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
 

@@ -5,6 +5,7 @@
 #include "LdapSearchConfig.h"
 #include "LdapSearchPresentFilter.h"
 #include "LdapSearchResultEntry.h"
+#include "LdapTestValues.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
 
