@@ -104,7 +104,7 @@ bool SlapdTestServer::writeFiles(QString* error)
     config += "olcArgsFile: " + m_dir.filePath(QStringLiteral("slapd.args")).toUtf8() + '\n';
     for (const QString& allow : m_options.allows)
         config += "olcAllows: " + allow.toUtf8() + '\n';
-    if (m_ldapsPort != 0) {
+    if (hasTls()) {
         config += "olcTLSCertificateFile: " + m_options.certificatePath.toUtf8() + '\n';
         config += "olcTLSCertificateKeyFile: " + m_options.privateKeyPath.toUtf8() + '\n';
     }
@@ -198,33 +198,27 @@ bool SlapdTestServer::waitForPort(QString* error)
     return false;
 }
 
-bool SlapdTestServer::start(QString* error)
+bool SlapdTestServer::hasTls() const
 {
-    if (isRunning())
-        return true;
+    return !m_options.certificatePath.isEmpty() && !m_options.privateKeyPath.isEmpty();
+}
+
+bool SlapdTestServer::launch(QString* error)
+{
     m_ldapPort = freePort();
-    const bool withTls = !m_options.certificatePath.isEmpty() && !m_options.privateKeyPath.isEmpty();
-    m_ldapsPort = withTls ? freePort() : 0;
-    if (m_ldapPort == 0 || (withTls && m_ldapsPort == 0)) {
+    m_ldapsPort = hasTls() ? freePort() : 0;
+    if (m_ldapPort == 0 || (hasTls() && m_ldapsPort == 0)) {
         *error = QStringLiteral("No free port on loopback");
         return false;
     }
-    const QString configDir = m_dir.filePath(QStringLiteral("slapd.d"));
-    if (!writeFiles(error)
-        || !run(QStringLiteral("slapadd"),
-                {QStringLiteral("-n"), QStringLiteral("0"), QStringLiteral("-F"), configDir, QStringLiteral("-l"),
-                 m_dir.filePath(QStringLiteral("config.ldif"))},
-                nullptr, error))
-        return false;
-
     QString urls = QStringLiteral("ldap://") + host() + QLatin1Char(':') + QString::number(m_ldapPort) + QLatin1Char('/');
-    if (withTls)
+    if (hasTls())
         urls += QStringLiteral(" ldaps://") + host() + QLatin1Char(':') + QString::number(m_ldapsPort) + QLatin1Char('/');
     m_slapd = std::make_unique<QProcess>();
     m_slapd->setProcessChannelMode(QProcess::MergedChannels);
     // -d keeps slapd in the foreground, so that this object owns the process.
     m_slapd->start(QStringLiteral("slapd"), {QStringLiteral("-d"), QStringLiteral("0"), QStringLiteral("-h"), urls,
-                                             QStringLiteral("-F"), configDir});
+                                             QStringLiteral("-F"), m_dir.filePath(QStringLiteral("slapd.d"))});
     if (!m_slapd->waitForStarted(ToolTimeoutMs)) {
         *error = QStringLiteral("slapd does not start: ") + m_slapd->errorString();
         m_slapd.reset();
@@ -234,6 +228,25 @@ bool SlapdTestServer::start(QString* error)
         stop();
         return false;
     }
+    return true;
+}
+
+bool SlapdTestServer::start(QString* error)
+{
+    if (isRunning())
+        return true;
+    if (!writeFiles(error)
+        || !run(QStringLiteral("slapadd"),
+                {QStringLiteral("-n"), QStringLiteral("0"), QStringLiteral("-F"), m_dir.filePath(QStringLiteral("slapd.d")),
+                 QStringLiteral("-l"), m_dir.filePath(QStringLiteral("config.ldif"))},
+                nullptr, error))
+        return false;
+    // Another process may take a free port before slapd binds it: then again with new ports.
+    bool launched = false;
+    for (int attempt = 0; attempt < 3 && !launched; ++attempt)
+        launched = launch(error);
+    if (!launched)
+        return false;
     const QString url = QStringLiteral("ldap://") + host() + QLatin1Char(':') + QString::number(m_ldapPort);
     if (!run(QStringLiteral("ldapadd"),
              {QStringLiteral("-x"), QStringLiteral("-H"), url, QStringLiteral("-D"), rootDn(), QStringLiteral("-y"),

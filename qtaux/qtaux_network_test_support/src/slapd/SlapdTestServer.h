@@ -73,7 +73,10 @@ public:
     bool search(const QStringList& arguments, QString* ldif, QString* error) const;
 
 private:
+    bool hasTls() const;
     bool writeFiles(QString* error);
+    // Starts slapd on new free ports and waits for it to listen.
+    bool launch(QString* error);
     bool run(const QString& program, const QStringList& arguments, QByteArray* output, QString* error) const;
     bool waitForPort(QString* error);
 
