@@ -14,6 +14,14 @@
 set(CALYTE_WARNINGS -Wall -Wextra -Werror)
 set(CALYTE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
+if(CALYTE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CALYTE_SANITIZE)
+    message(FATAL_ERROR "CALYTE_FUZZ needs clang and CALYTE_SANITIZE=ON")
+  endif()
+  # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer itself.
+  list(APPEND CALYTE_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
+endif()
+
 function(calyte_apply_build_flags target)
   target_compile_options(${target} PRIVATE ${CALYTE_WARNINGS})
   if(CALYTE_SANITIZE)
@@ -94,14 +102,15 @@ function(calyte_module name)
   endif()
 endfunction()
 
-# Adds every module folder (one holding a CMakeLists.txt) below the top-level module roots.
+# Adds every module folder (one holding a CMakeLists.txt) below the top-level module roots; the
+# fuzz targets are no module and come in only with CALYTE_FUZZ.
 function(calyte_add_all_modules)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/*/CMakeLists.txt")
   list(SORT lists)
   foreach(l IN LISTS lists)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${l}")
-    if(rel MATCHES "^(build|\\.|cmake/)" OR rel MATCHES "/(src|tests)/")
+    if(rel MATCHES "^(build|\\.|cmake/|fuzz/)" OR rel MATCHES "/(src|tests)/")
       continue()
     endif()
     get_filename_component(d "${l}" DIRECTORY)

@@ -64,7 +64,7 @@ void ExecutionMonitor::setCrashReportCallbackFunction(
 
 // The read of address 16 is the point of this function; the undefined-behaviour sanitizer
 // would report it instead of letting the fault reach the crash guard.
-__attribute__((no_sanitize_undefined, noinline)) void ExecutionMonitor::simulateCrashInCurrentThread()
+__attribute__((no_sanitize("undefined"), noinline)) void ExecutionMonitor::simulateCrashInCurrentThread()
 {
     // An address parsed at run time keeps the optimiser from removing the read.
     const quintptr address = quintptr(QStringLiteral("0").toULongLong(nullptr, 10));

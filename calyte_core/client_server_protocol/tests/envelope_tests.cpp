@@ -1,5 +1,6 @@
 #include "ArgsDataCompression.h"
 #include "DataSyncRequiredEvent.h"
+#include "HeapPeak.h"
 #include "LogCapture.h"
 #include "NetworkMessage.h"
 #include "ServerErrorEvent.h"
@@ -314,4 +315,34 @@ TEST(EnvelopeTest, MutatedEnvelopesNeverCrashTheDecoder)
             log.clear();
     }
     EXPECT_GT(decoded, 0);
+}
+
+// A peer's compressed envelope of about 8 KB, inflating to four million Bool items or to one
+// 8 MB string, is refused with two short lines and at a bounded cost in memory.
+TEST(EnvelopeTest, HostileBodiesAreRefusedWithShortLines)
+{
+    const QByteArray bools = hex("01 01").repeated(4128768);
+    ArgList oneString;
+    oneString.appendString(QString(8000000, QLatin1Char('s')));
+    for (const QByteArray& body : {bools, oneString.data()}) {
+        const QByteArray envelope = compressedEnvelope(52, body);
+        ASSERT_LT(envelope.size(), 40 * 1024);
+        LogCapture log;
+        qint64 peak = -1;
+        {
+            const test_support::HeapPeak heap;
+            EXPECT_EQ(decode(envelope), nullptr);
+            peak = heap.peakBytes();
+        }
+        const QStringList lines = log.messages(QtCriticalMsg);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("Wrong args: \"ArgList[")));
+        EXPECT_LT(lines.at(0).size(), 8192);
+        EXPECT_EQ(lines.at(1), QStringLiteral("Cannot create TypingStateBroadcast from QByteArray"));
+        // The body, its item offsets (8 bytes an item, grown by doubling) and the line; the text
+        // of the whole list once took more than 200 MB.
+        if (test_support::HeapPeak::isAvailable()) {
+            EXPECT_LT(peak, 2 * body.size() + 16 * (body.size() / 2) + (1 << 20));
+        }
+    }
 }

@@ -95,7 +95,8 @@ TEST(MessageTableTest, EveryTypeDecodesThroughItsOwnClassOrIsReportedMissing)
         }
         EXPECT_FALSE(unhandled) << name.toStdString();
         if (decoded != nullptr) {
-            EXPECT_EQ(typeid(*decoded), *built.value(value).typeInfo) << name.toStdString();
+            const NetworkMessage& object = *decoded;
+            EXPECT_EQ(typeid(object), *built.value(value).typeInfo) << name.toStdString();
             EXPECT_EQ(decoded->type().value(), value);
         } else {
             EXPECT_TRUE(log.messages(QtCriticalMsg).contains(QStringLiteral("Cannot create %1 from QByteArray").arg(name)))
@@ -119,7 +120,8 @@ TEST(MessageTableTest, EveryBuiltClassCarriesItsTypeCopiesAndRoundTrips)
 
         const std::unique_ptr<NetworkMessage> copy(message->clone());
         ASSERT_NE(copy, nullptr) << name;
-        EXPECT_EQ(typeid(*copy), *c.typeInfo) << name;
+        const NetworkMessage& copied = *copy;
+        EXPECT_EQ(typeid(copied), *c.typeInfo) << name;
         EXPECT_EQ(copy->type(), message->type());
         EXPECT_TRUE(copy->isNull()) << name;
         EXPECT_EQ(copy->toByteArray(false), message->toByteArray(false)) << name;
@@ -128,10 +130,12 @@ TEST(MessageTableTest, EveryBuiltClassCarriesItsTypeCopiesAndRoundTrips)
         // Decoding the envelope of the null message lands in the same class or is refused by it.
         LogCapture log;
         const std::unique_ptr<NetworkMessage> decoded(NetworkMessage::createFromByteArray(message->toByteArray(false)));
-        if (decoded != nullptr)
-            EXPECT_EQ(typeid(*decoded), *c.typeInfo) << name;
-        else
+        if (decoded != nullptr) {
+            const NetworkMessage& object = *decoded;
+            EXPECT_EQ(typeid(object), *c.typeInfo) << name;
+        } else {
             EXPECT_TRUE(log.messages(QtCriticalMsg).contains(QStringLiteral("Cannot create %1 from QByteArray").arg(c.name)));
+        }
     }
 }
 

@@ -202,3 +202,132 @@ TEST(SerializationArgListTextTest, NestedListsRenderWithoutCopyingTheirBytes)
     // One copy of the byte array is rendered; a copy of every level would be 64 MiB.
     EXPECT_LT(risenKib, 16 * 1024);
 }
+
+TEST(SerializationArgListTextTest, LongItemsAreCutAndTheCutsSayWhatWasLeftOut)
+{
+    const QString a256(ArgList::TextMaxStringBytes, QLatin1Char('a'));
+    const QString bools64 = QStringLiteral("Bool:true, ").repeated(ArgList::TextMaxItems);
+    const struct
+    {
+        const char* name;
+        std::function<ArgList()> list;
+        QString text;
+        FlatSet<qint64> hidden = {};
+    } cases[] = {
+        {"string of exactly the bound",
+         [&] {
+             ArgList l;
+             l.appendString(a256);
+             return l;
+         },
+         QStringLiteral("ArgList[String[") + a256 + QStringLiteral("]]")},
+        {"longer string",
+         [&] {
+             ArgList l;
+             l.appendString(a256 + QStringLiteral("bcd"));
+             return l;
+         },
+         QStringLiteral("ArgList[String[") + a256 + QStringLiteral(" ... 3 more bytes]]")},
+        {"cut falls inside a two-byte character",
+         [&] {
+             ArgList l;
+             l.appendString(a256.left(255) + QStringLiteral("\u00e9z"));
+             return l;
+         },
+         QStringLiteral("ArgList[String[") + a256.left(255) + QStringLiteral(" ... 3 more bytes]]")},
+        {"items beyond the bound",
+         [] {
+             ArgList l;
+             for (int i = 0; i < ArgList::TextMaxItems + 36; ++i)
+                 l.appendBool(true);
+             return l;
+         },
+         QStringLiteral("ArgList[") + bools64 + QStringLiteral("... 36 more items]")},
+        {"string list beyond the bound, its strings cut",
+         [&] {
+             ArgList l;
+             QList<QString> strings(ArgList::TextMaxItems + 2, QStringLiteral("s"));
+             strings[0] = a256 + QLatin1Char('!');
+             l.appendStringList(strings);
+             return l;
+         },
+         QStringLiteral("ArgList[StringList[") + a256 + QStringLiteral(" ... 1 more bytes, ")
+             + QStringLiteral("s, ").repeated(ArgList::TextMaxItems - 1) + QStringLiteral("... 2 more items]]")},
+        {"hidden items show their size only",
+         [] {
+             ArgList l;
+             l.appendString(QStringLiteral("secret"));
+             l.appendInt64(7);
+             l.appendByteArray("key");
+             return l;
+         },
+         QStringLiteral("ArgList[String.size()=6, Int64:7, ByteArray.size()=3]"),
+         {0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.list().toString(c.hidden), c.text);
+    }
+}
+
+namespace {
+
+QByteArray listOfStrings(int count, const QString& text)
+{
+    ArgList l;
+    for (int i = 0; i < count; ++i)
+        l.appendString(text);
+    return l.data();
+}
+
+}  // namespace
+
+// Nested lists share one budget: however a peer nests and repeats long strings, the line stays
+// within the budget plus one item and the closing marks.
+TEST(SerializationArgListTextTest, OneBudgetBoundsTheWholeLine)
+{
+    const QString s200(200, QLatin1Char('x'));
+    ArgList wide;
+    ASSERT_TRUE(ArgList::fromByteArray(listOfStrings(60, s200), &wide));
+    ArgList nested;
+    for (int i = 0; i < 60; ++i)
+        nested.appendArgList(wide);
+    ArgList deep = wide;
+    for (int level = 1; level < ArgList::MaxNestingDepth; ++level) {
+        ArgList outer;
+        outer.appendArgList(deep);
+        outer.appendArgList(wide);
+        deep = outer;
+    }
+    for (const ArgList* list : {&wide, &nested, &deep}) {
+        const QString text = list->toString();
+        EXPECT_GT(text.size(), ArgList::TextBudget);
+        EXPECT_LT(text.size(), ArgList::TextBudget + ArgList::TextMaxStringBytes + 40 * ArgList::MaxNestingDepth);
+        EXPECT_TRUE(text.contains(QStringLiteral(" more items]"))) << text.right(200).toStdString();
+    }
+    EXPECT_TRUE(nested.toString().endsWith(QStringLiteral(" more items], ... 59 more items]")));
+}
+
+// A peer's body of four million Bool items logs one short line, and the rendering reads only
+// the items it shows.
+TEST(SerializationArgListTextTest, HugeListLogsAShortLine)
+{
+    constexpr int kItems = 4128768;
+    QByteArray bytes;
+    bytes.reserve(2 * kItems);
+    for (int i = 0; i < kItems; ++i)
+        bytes.append("\x01\x01", 2);
+    bytes.append(char(ArgType::String));
+    appendLength(&bytes, 8 << 20);
+    bytes.append(8 << 20, 'z');
+    ArgList list;
+    ASSERT_TRUE(ArgList::fromByteArray(bytes, &list));
+    const QString text = list.toString();
+    EXPECT_EQ(text, QStringLiteral("ArgList[") + QStringLiteral("Bool:true, ").repeated(ArgList::TextMaxItems)
+                        + QStringLiteral("... 4128705 more items]"));
+
+    ArgList oneString;
+    oneString.appendString(QString(8 << 20, QLatin1Char('z')));
+    EXPECT_EQ(oneString.toString(), QStringLiteral("ArgList[String[") + QString(256, QLatin1Char('z'))
+                                        + QStringLiteral(" ... 8388352 more bytes]]"));
+}

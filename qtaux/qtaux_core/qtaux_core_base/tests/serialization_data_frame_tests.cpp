@@ -71,13 +71,13 @@ TEST(SerializationDataFrameTest, ReadFromTakesOneFrameOrResynchronises)
         {"empty payload", frame(QByteArray()), kMax, "", {}, {}},
         {"negative length drops the signature only",
          badLength + abc, kMax, "abc", {},
-         {QStringLiteral("Invalid dataLength:  -1"), foundAt(8)}},
-        {"negative length with nothing behind", badLength, kMax, nullptr, badLength.mid(8),
+         {QStringLiteral("Invalid dataLength:  -1 (dropped in all: 16 bytes, 1 invalid headers)")}},
+        {"negative length with nothing behind", badLength, kMax, nullptr, badLength.mid(9),
          {QStringLiteral("Invalid dataLength:  -1")}},
         {"length above the maximum", tooLong + abc, kMax, "abc", {},
-         {QStringLiteral("Invalid dataLength:  8388609"), foundAt(8)}},
+         {QStringLiteral("Invalid dataLength:  8388609 (dropped in all: 16 bytes, 1 invalid headers)")}},
         {"the caller's maximum holds after a bad header", badLength + abc, 2, nullptr,
-         abc.mid(8), {QStringLiteral("Invalid dataLength:  -1"), foundAt(8), QStringLiteral("Invalid dataLength:  3")}},
+         abc.mid(12), {QStringLiteral("Invalid dataLength:  -1 (dropped in all: 28 bytes, 2 invalid headers)")}},
         {"wrong checksum drops the frame", wrongChecksum + abc, kMax, nullptr, abc,
          {QStringLiteral("Wrong checksum:  96354 , while 17 expected")}},
     };
@@ -116,7 +116,8 @@ TEST(SerializationDataFrameTest, FramesSplitAcrossReadsComeOutWithTheirLastByte)
     EXPECT_EQ(deliveredAt, (QList<qsizetype>{3 + first.size(), stream.size()}));
     EXPECT_EQ(payloads, (QList<QByteArray>{"abc", QByteArray()}));
     EXPECT_TRUE(buffer.isEmpty());
-    EXPECT_EQ(log.messages(QtCriticalMsg), QStringList{foundAt(3)});
+    // Garbage trickled in below the logged size goes silently, a byte per read.
+    EXPECT_EQ(log.count(), 0);
 }
 
 TEST(SerializationDataFrameTest, LargestPayloadIsAcceptedAndOneMoreIsNot)
@@ -133,45 +134,76 @@ TEST(SerializationDataFrameTest, LargestPayloadIsAcceptedAndOneMoreIsNot)
     EXPECT_TRUE(DataFrame::readFrom(&buffer, kMax).isNull());
     // Behind the dropped signature lie 8 MiB with no signature: they go too, but for 7 bytes.
     EXPECT_EQ(log.messages(QtCriticalMsg),
-              (QStringList{QStringLiteral("Invalid dataLength:  8388609"),
-                           QStringLiteral("No data frame signature in 8388617 bytes. All but the last 7 "
-                                          "bytes will be ignored.")}));
+              QStringList{QStringLiteral("Invalid dataLength:  8388609 (dropped in all: 8388618 bytes, 1 "
+                                         "invalid headers)")});
     EXPECT_EQ(buffer, QByteArray(7, 'x'));
 }
 
-// A peer that never sends a signature must not make the buffer grow without limit; the last
-// seven bytes stay, since they may begin a signature.
-TEST(SerializationDataFrameTest, BytesWithoutSignatureAreBounded)
+// Bytes without a signature go at once, but for the last seven, which may begin a signature
+// split across reads: the buffer cannot grow, and no byte is searched twice.
+TEST(SerializationDataFrameTest, BytesWithoutSignatureAreDroppedAtOnce)
 {
-    QByteArray buffer(DataFrame::MaxBytesWithoutSignature, 'A');
-    {
-        test_support::LogCapture log;
-        EXPECT_TRUE(DataFrame::readFrom(&buffer, kMax).isNull());
-        EXPECT_EQ(buffer.size(), DataFrame::MaxBytesWithoutSignature);
-        EXPECT_EQ(log.count(), 0);
-    }
-
     const QByteArray abc = hex(kAbcFrame);
-    buffer.append(abc.left(6));
+    QByteArray buffer(65536, 'A');
     test_support::LogCapture log;
+    EXPECT_TRUE(DataFrame::readFrom(&buffer, kMax).isNull());
+    EXPECT_EQ(buffer, QByteArray(7, 'A'));
+    buffer.append(abc.left(6));
     EXPECT_TRUE(DataFrame::readFrom(&buffer, kMax).isNull());
     EXPECT_EQ(toHex(buffer), toHex(hex("41") + abc.left(6)));
     buffer.append(abc.mid(6));
-    const DataFrame f = DataFrame::readFrom(&buffer, kMax);
-    EXPECT_EQ(f.data(), QByteArray("abc"));
+    EXPECT_EQ(DataFrame::readFrom(&buffer, kMax).data(), QByteArray("abc"));
     EXPECT_EQ(log.messages(QtCriticalMsg),
-              (QStringList{QStringLiteral("No data frame signature in 65542 bytes. All but the last 7 "
+              (QStringList{QStringLiteral("No data frame signature in 65536 bytes. All but the last 7 "
                                           "bytes will be ignored."),
                            foundAt(1)}));
 
+    // Below the logged size a drop is silent.
     log.clear();
-    buffer.clear();
-    for (int i = 0; i < 100; ++i) {
-        buffer.append(QByteArray(4096, char(i)));
-        EXPECT_TRUE(DataFrame::readFrom(&buffer, kMax).isNull());
-        ASSERT_LE(buffer.size(), DataFrame::MaxBytesWithoutSignature);
+    buffer = QByteArray(DataFrame::LoggedBytesWithoutSignature + 7, 'B');
+    EXPECT_TRUE(DataFrame::readFrom(&buffer, kMax).isNull());
+    buffer.append(QByteArray(DataFrame::LoggedBytesWithoutSignature + 1, 'C'));
+    EXPECT_TRUE(DataFrame::readFrom(&buffer, kMax).isNull());
+    EXPECT_EQ(log.messages(QtCriticalMsg),
+              QStringList{QStringLiteral("No data frame signature in 264 bytes. All but the last 7 bytes "
+                                         "will be ignored.")});
+}
+
+// One megabyte of garbage fed a byte per read: what each call can search is what the buffer
+// holds, so the sum of the buffer sizes bounds the scanning; a frame behind it still comes out.
+TEST(SerializationDataFrameTest, OneByteFeedScansEachByteABoundedNumberOfTimes)
+{
+    constexpr int kBytes = 1 << 20;
+    QByteArray stream(kBytes, Qt::Uninitialized);
+    for (int i = 0; i < kBytes; ++i)
+        stream[i] = char('a' + i % 26);
+    stream += frame("abc");
+    test_support::LogCapture log;
+    QByteArray buffer;
+    qint64 searched = 0;
+    QList<QByteArray> payloads;
+    for (const char byte : stream) {
+        buffer.append(byte);
+        searched += buffer.size();
+        const DataFrame f = DataFrame::readFrom(&buffer, kMax);
+        if (!f.isNull())
+            payloads.append(f.data());
     }
-    EXPECT_GT(log.count(), 0);
+    EXPECT_LE(searched, qint64(stream.size()) * (DataFrame::SignatureSize + 1));
+    EXPECT_EQ(payloads, QList<QByteArray>{"abc"});
+    EXPECT_EQ(log.count(), 0);
+}
+
+// A megabyte of headers with a bad length, read at once: one line that counts them.
+TEST(SerializationDataFrameTest, ManyBadHeadersInOneCallLogOneLine)
+{
+    QByteArray buffer = hex("58 50 44 45 56 44 46 3A FF FF FF FF 00 00 00 00").repeated(65536);
+    test_support::LogCapture log;
+    EXPECT_TRUE(DataFrame::readFrom(&buffer, kMax).isNull());
+    EXPECT_EQ(buffer.size(), 7);
+    EXPECT_EQ(log.messages(QtCriticalMsg),
+              QStringList{QStringLiteral("Invalid dataLength:  -1 (dropped in all: 1048569 bytes, 65536 "
+                                         "invalid headers)")});
 }
 
 TEST(SerializationDataFrameTest, PayloadTooLargeForTheLengthFieldIsNotFramed)

@@ -1,3 +1,4 @@
+#include "HeapPeak.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
 #include "ZipUtil.h"
@@ -186,11 +187,6 @@ TEST(ZipUtilTest, ExtractsAnArchiveOfTheZipTool)
 
 TEST(ZipUtilTest, NamesAndEntries)
 {
-    // Sizes are hints; what counts is the content and its checksum.
-    ZipEntry lyingSize = file("big", "small", true);
-    lyingSize.declaredSize = 0x7FFFFFF0u;
-    ZipEntry shortSize = file("short", QByteArray(5000, 'x'), true);
-    shortSize.declaredSize = 100;
     struct Case
     {
         const char* name;
@@ -220,7 +216,6 @@ TEST(ZipUtilTest, NamesAndEntries)
           "Skipping zip entry with an unsafe name: \"a/../../x\"", "Skipping zip entry with an unsafe name: \"../win\"",
           "Skipping zip entry with an unsafe name: \"C:/boot.ini\"", "Skipping zip entry with an unsafe name: \"/root\"",
           "Skipping zip entry with an unsafe name: \"a/..\""}},
-        {"declared sizes that are wrong", {lyingSize, shortSize}, {{"big", "small"}, {"short", QByteArray(5000, 'x')}}, {}},
         {"an archive of directories only", {directory("a/", 3, 040755u << 16), directory("a/b/", 3, 040755u << 16)}, {}, {}},
         {"an empty archive", {}, {}, {}},
     };
@@ -253,6 +248,12 @@ TEST(ZipUtilTest, DamagedDataFailsAndLeavesTheResultAlone)
     unknownMethod.method = 77;
     ZipEntry encrypted = file("secret", "content");
     encrypted.flags = 1;
+    ZipEntry declaresMore = file("big", "small", true);
+    declaresMore.declaredSize = 6;
+    ZipEntry declaresLess = file("short", QByteArray(5000, 'x'), true);
+    declaresLess.declaredSize = 100;
+    ZipEntry storedDeclaresMore = file("stored", "small");
+    storedDeclaresMore.declaredSize = 0x7FFFFFF0u;
 
     struct Case
     {
@@ -273,6 +274,12 @@ TEST(ZipUtilTest, DamagedDataFailsAndLeavesTheResultAlone)
         {"wrong checksum", writer.build({file("ok", "fine"), badCrc}), QtCriticalMsg, "Cannot extract zip entry \"crc\" from memory: \""},
         {"unknown compression method", writer.build({unknownMethod}), QtCriticalMsg, "Cannot extract zip entry \"method\" from memory: \""},
         {"encrypted entry", writer.build({encrypted}), QtCriticalMsg, "Cannot extract zip entry \"secret\" from memory: \""},
+        {"shorter than declared", writer.build({file("ok", "fine"), declaresMore}), QtCriticalMsg,
+         "Zip entry \"big\" does not hold the 6 bytes it declares"},
+        {"longer than declared", writer.build({declaresLess}), QtCriticalMsg,
+         "Zip entry \"short\" does not hold the 100 bytes it declares"},
+        {"declared beyond the limit", writer.build({storedDeclaresMore}), QtCriticalMsg,
+         "Zip archive in memory expands beyond 1073741824 bytes at entry \"stored\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,5 +322,86 @@ TEST(ZipUtilTest, ExtractedSizeIsBounded)
         ASSERT_EQ(log.messages(QtCriticalMsg).size(), 1);
         EXPECT_TRUE(log.messages(QtCriticalMsg).first().startsWith(
             QString("Zip archive in memory expands beyond %1 bytes at entry \"").arg(c.limit)));
+    }
+}
+
+// What an archive declares costs nothing: a directory of 2,000 entries of 16 MiB each is
+// refused at its first entry, and what is extracted holds only what the entries really contain.
+TEST(ZipUtilTest, DeclaredSizesReserveNothing)
+{
+    if (!test_support::HeapPeak::isAvailable())
+        GTEST_SKIP() << "heap use is counted only under AddressSanitizer";
+    QList<ZipEntry> lying;
+    QList<ZipEntry> honest;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        ZipEntry e = file(name.constData(), QByteArray(100, 'a' + i % 26), true);
+        honest.append(e);
+        e.declaredSize = 16u << 20;
+        lying.append(e);
+    }
+    const QByteArray lyingArchive = ZipWriter().build(lying);
+    const QByteArray honestArchive = ZipWriter().build(honest);
+    {
+        LogCapture log;
+        Entries out = kUntouched;
+        test_support::HeapPeak heap;
+        EXPECT_FALSE(ZipUtil::extractToMemory(lyingArchive, &out));
+        EXPECT_LT(heap.peakBytes(), 4 << 20);
+        EXPECT_TRUE(out == kUntouched);
+        EXPECT_EQ(log.messages(QtCriticalMsg),
+                  QStringList{"Zip entry \"f0\" does not hold the 16777216 bytes it declares"});
+    }
+    Entries out;
+    test_support::HeapPeak heap;
+    ASSERT_TRUE(ZipUtil::extractToMemory(honestArchive, &out));
+    EXPECT_LT(heap.peakBytes(), 4 << 20);
+    ASSERT_EQ(out.size(), 2000);
+    qint64 capacity = 0;
+    for (const QByteArray& content : out)
+        capacity += content.capacity();
+    EXPECT_EQ(capacity, 2000 * 100);
+}
+
+// A deflate bomb is refused before its contents pass the limit: when it declares its size, at
+// once; when it declares less, as soon as it passes that. Extracting up to the limit costs the
+// limit plus the one read buffer.
+TEST(ZipUtilTest, BombsAreRefusedWithinTheLimit)
+{
+    if (!test_support::HeapPeak::isAvailable())
+        GTEST_SKIP() << "heap use is counted only under AddressSanitizer";
+    constexpr qint64 kLimit = 16 << 20;
+    constexpr qint64 kChunk = 65536;
+    // The decompressor's window and state, and the archive's directory.
+    constexpr qint64 kLibraryState = 128 * 1024;
+    const QByteArray zeros(64 << 20, '\0');
+    ZipEntry truthful = file("bomb", zeros, true);
+    ZipEntry understated = truthful;
+    understated.declaredSize = 1 << 20;
+    const QByteArray fits(kLimit - 1024, 'z');
+    struct Case
+    {
+        const char* name;
+        QByteArray archive;
+        bool ok;
+        qint64 peakBelow;
+    };
+    const QList<Case> cases = {
+        {"declared beyond the limit", ZipWriter().build({truthful}), false, kChunk + kLibraryState},
+        {"declared within, holding more", ZipWriter().build({understated}), false, kChunk + kLibraryState},
+        {"just within the limit", ZipWriter().build({file("fits", fits, true)}), true, kLimit + kChunk + kLibraryState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.archive.size(), 200 * 1024);
+        LogCapture log;
+        Entries out;
+        test_support::HeapPeak heap;
+        EXPECT_EQ(ZipUtil::extractToMemory(c.archive, &out, kLimit), c.ok);
+        EXPECT_LT(heap.peakBytes(), c.peakBelow);
+        EXPECT_EQ(log.messages(QtCriticalMsg).size(), c.ok ? 0 : 1);
+        if (c.ok) {
+            EXPECT_EQ(out.value("fits"), fits);
+        }
     }
 }

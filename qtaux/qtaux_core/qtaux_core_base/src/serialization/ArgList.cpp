@@ -74,79 +74,68 @@ qint32 readInt32(const char* at)
     return qFromLittleEndian<qint32>(at);
 }
 
+// Where the item whose tag is at data[p] ends, or -1 when it does not fit in data[0, n) or its
+// tag is not one the format stores. A nested list is not looked into. All positions are 64-bit,
+// so no count from the input can wrap them.
+qint64 itemEnd(const char* data, qint64 n, qint64 p)
+{
+    const ItemLayout item = layoutOf(ArgType::fromInt(qint8(data[p])).value());
+    qint64 end = 0;
+    switch (item.layout) {
+    case Layout::Unsupported:
+        return -1;
+    case Layout::Fixed:
+        end = p + 1 + item.width;
+        break;
+    case Layout::Counted:
+    case Layout::Nested: {
+        if (p + 5 > n)
+            return -1;
+        const qint32 count = readInt32(data + p + 1);
+        if (count < 0)
+            return -1;
+        end = p + 5 + qint64(count) * (item.layout == Layout::Nested ? 1 : item.width);
+        break;
+    }
+    case Layout::StringList: {
+        if (p + 5 > n)
+            return -1;
+        const qint32 count = readInt32(data + p + 1);
+        qint64 q = p + 5;
+        // Every string costs at least its 4 length bytes, so the loop ends after n / 4 steps.
+        for (qint32 i = 0; i < count; ++i) {
+            if (q + 4 > n)
+                return -1;
+            const qint32 length = readInt32(data + q);
+            if (length < 0)
+                return -1;
+            q += 4 + qint64(length);
+        }
+        end = q;
+        break;
+    }
+    }
+    return end > n ? -1 : end;
+}
+
 // Checks that data[0, n) is a complete serialised list and collects the item offsets when asked.
-// A nested list is allowed while depthLeft is above zero. All positions are 64-bit, so no count
-// from the input can wrap them.
+// A nested list is allowed while depthLeft is above zero.
 bool walkList(const char* data, qint64 n, int depthLeft, QList<qint64>* offsets)
 {
     qint64 p = 0;
     while (p < n) {
         if (offsets != nullptr)
             offsets->append(p);
-        const ArgType::Value tag = ArgType::fromInt(qint8(data[p])).value();
-        const ItemLayout item = layoutOf(tag);
-        qint64 end = 0;
-        switch (item.layout) {
-        case Layout::Unsupported:
+        const qint64 end = itemEnd(data, n, p);
+        if (end < 0)
             return false;
-        case Layout::Fixed:
-            end = p + 1 + item.width;
-            break;
-        case Layout::Counted: {
-            if (p + 5 > n)
-                return false;
-            const qint32 count = readInt32(data + p + 1);
-            if (count < 0)
-                return false;
-            end = p + 5 + qint64(count) * item.width;
-            break;
-        }
-        case Layout::Nested: {
-            if (p + 5 > n || depthLeft <= 0)
-                return false;
-            const qint32 length = readInt32(data + p + 1);
-            if (length < 0)
-                return false;
-            end = p + 5 + length;
-            if (end > n || !walkList(data + p + 5, length, depthLeft - 1, nullptr))
-                return false;
-            break;
-        }
-        case Layout::StringList: {
-            if (p + 5 > n)
-                return false;
-            const qint32 count = readInt32(data + p + 1);
-            qint64 q = p + 5;
-            // Every string costs at least its 4 length bytes, so the loop ends after n / 4 steps.
-            for (qint32 i = 0; i < count; ++i) {
-                if (q + 4 > n)
-                    return false;
-                const qint32 length = readInt32(data + q);
-                if (length < 0)
-                    return false;
-                q += 4 + qint64(length);
-            }
-            end = q;
-            break;
-        }
-        }
-        if (end > n)
+        if (quint8(data[p]) == ArgType::ArgList
+            && (depthLeft <= 0 || !walkList(data + p + 5, end - p - 5, depthLeft - 1, nullptr)))
             return false;
         p = end;
     }
     return true;
 }
-
-QString listText(const QList<qint8>& v) { return ArgListToStringHelper::toStringInt8List(v); }
-QString listText(const QList<quint8>& v) { return ArgListToStringHelper::toStringUInt8List(v); }
-QString listText(const QList<qint16>& v) { return ArgListToStringHelper::toStringInt16List(v); }
-QString listText(const QList<quint16>& v) { return ArgListToStringHelper::toStringUInt16List(v); }
-QString listText(const QList<qint32>& v) { return ArgListToStringHelper::toStringInt32List(v); }
-QString listText(const QList<quint32>& v) { return ArgListToStringHelper::toStringUInt32List(v); }
-QString listText(const QList<qint64>& v) { return ArgListToStringHelper::toStringInt64List(v); }
-QString listText(const QList<quint64>& v) { return ArgListToStringHelper::toStringUInt64List(v); }
-QString listText(const QList<float>& v) { return ArgListToStringHelper::toStringFloatList(v); }
-QString listText(const QList<double>& v) { return ArgListToStringHelper::toStringDoubleList(v); }
 
 }  // namespace
 
@@ -572,147 +561,198 @@ bool ArgList::fromByteArray(const QByteArray& bytes, ArgList* out)
 
 // --- text form
 
-// Nested lists recurse through here, so the frames on that path are kept apart from the bulky
-// one that renders the other items.
-QString ArgList::itemToString(qint64 index) const
-{
-    const ArgType type = ArgType::fromInt(quint8(m_data.at(m_itemOffsets.at(index))));
-    if (type.value() == ArgType::ArgList)
-        return nestedItemToString(index);
-    return flatItemToString(index, type);
-}
+namespace {
 
-QString ArgList::nestedItemToString(qint64 index) const
+// Renders straight from the serialised bytes and reads only what it shows, so that a peer's
+// list of millions of items or one huge string costs a bounded line and bounded time.
+class ListTextWriter
 {
-    qint64 begin = 0;
-    qint64 end = 0;
-    if (!itemBounds(index, ArgType::ArgList, &begin, &end) || begin + 5 > end)
-        return QStringLiteral("ArgList[?]");
-    const qint32 length = readInt32(m_data.constData() + begin + 1);
-    if (length < 0 || begin + 5 + length > end)
-        return QStringLiteral("ArgList[?]");
-    // The inner list only reads this list's bytes while it renders, so it views them instead of
-    // copying them: a copy per level would cost the list's whole size once per nesting level.
-    ArgList value;
-    if (!fromByteArray(QByteArray::fromRawData(m_data.constData() + begin + 5, length), &value))
-        return QStringLiteral("ArgList[?]");
-    return value.toString();
-}
+public:
+    explicit ListTextWriter(const FlatSet<qint64>* hiddenIndexes)
+        : m_hiddenIndexes(hiddenIndexes)
+    {
+    }
 
-QString ArgList::flatItemToString(qint64 index, ArgType type) const
-{
-    const QString name = type.name();
-    const auto scalar = [&](auto sample) {
-        decltype(sample) value{};
-        if (!getScalar(index, type.value(), &value))
-            return name + QLatin1String(":?");
-        if constexpr (std::is_floating_point_v<decltype(sample)>)
-            return name + QLatin1Char(':') + QString::number(double(value), 'g', 6);
-        else
-            return name + QLatin1Char(':') + QString::number(value);
-    };
-    const auto numberList = [&](auto sample) {
-        QList<decltype(sample)> values;
-        if (!getNumberList(index, type.value(), &values))
-            return name + QLatin1String("[?]");
-        return listText(values);
-    };
-    const auto fields = [&](int count, const auto& render) {
-        qint32 values[4];
-        if (!getInt32Fields(index, type.value(), count, values))
-            return name + QLatin1String("[?]");
-        return name + QLatin1Char('[') + render(values) + QLatin1Char(']');
-    };
+    QString take() { return std::move(m_text); }
 
-    switch (type.value()) {
-    case ArgType::Bool: {
-        bool value = false;
-        if (!getBool(index, &value))
-            return name + QLatin1String(":?");
-        return name + (value ? QLatin1String(":true") : QLatin1String(":false"));
+    void writeList(const char* data, qint64 n, int depth)
+    {
+        m_text += QLatin1String("ArgList[");
+        qint64 p = 0;
+        qint64 index = 0;
+        while (p < n) {
+            if (index >= ArgList::TextMaxItems || !budgetLeft()) {
+                qint64 left = 0;
+                for (qint64 q = p; q >= 0 && q < n; q = itemEnd(data, n, q))
+                    ++left;
+                writeCut(index > 0 ? ", " : "", left, "items");
+                break;
+            }
+            if (index > 0)
+                m_text += QLatin1String(", ");
+            const qint64 end = itemEnd(data, n, p);
+            const bool hidden = depth == 0 && m_hiddenIndexes != nullptr && m_hiddenIndexes->contains(index);
+            writeItem(data, p, end, hidden, depth);
+            if (end < 0)
+                break;
+            p = end;
+            ++index;
+        }
+        m_text += QLatin1Char(']');
     }
-    case ArgType::Int8:
-        return scalar(qint8());
-    case ArgType::UInt8:
-        return scalar(quint8());
-    case ArgType::Int16:
-        return scalar(qint16());
-    case ArgType::UInt16:
-        return scalar(quint16());
-    case ArgType::Int32:
-        return scalar(qint32());
-    case ArgType::UInt32:
-        return scalar(quint32());
-    case ArgType::Int64:
-        return scalar(qint64());
-    case ArgType::UInt64:
-        return scalar(quint64());
-    case ArgType::Float:
-        return scalar(float());
-    case ArgType::Double:
-        return scalar(double());
-    case ArgType::Int8List:
-        return numberList(qint8());
-    case ArgType::UInt8List:
-        return numberList(quint8());
-    case ArgType::Int16List:
-        return numberList(qint16());
-    case ArgType::UInt16List:
-        return numberList(quint16());
-    case ArgType::Int32List:
-        return numberList(qint32());
-    case ArgType::UInt32List:
-        return numberList(quint32());
-    case ArgType::Int64List:
-        return numberList(qint64());
-    case ArgType::UInt64List:
-        return numberList(quint64());
-    case ArgType::FloatList:
-        return numberList(float());
-    case ArgType::DoubleList:
-        return numberList(double());
-    case ArgType::ByteArray: {
-        QByteArray value;
-        if (!getByteArray(index, &value))
-            return name + QLatin1String("[?]");
-        return ArgListToStringHelper::toStringByteArray(value);
+
+private:
+    bool budgetLeft() const { return m_text.size() < ArgList::TextBudget; }
+
+    void writeCut(const char* separator, qint64 left, const char* what)
+    {
+        m_text += QLatin1String(separator) + QLatin1String("... ") + QString::number(left) + QLatin1String(" more ") + QLatin1String(what);
     }
-    case ArgType::String: {
-        QString value;
-        if (!getString(index, &value))
-            return name + QLatin1String("[?]");
-        return name + QLatin1Char('[') + value + QLatin1Char(']');
+
+    // At most TextMaxStringBytes of the UTF-8 bytes, cut at a character boundary.
+    void writeString(const char* bytes, qint32 length)
+    {
+        qint64 shown = qMin<qint64>(length, qMin<qint64>(ArgList::TextMaxStringBytes,
+                                                          qMax<qint64>(ArgList::TextBudget - m_text.size(), 1)));
+        while (shown > 0 && shown < length && (quint8(bytes[shown]) & 0xC0) == 0x80)
+            --shown;
+        m_text += QString::fromUtf8(bytes, shown);
+        if (shown < length)
+            writeCut(shown > 0 ? " " : "", length - shown, "bytes");
     }
-    case ArgType::StringList: {
-        QList<QString> value;
-        if (!getStringList(index, &value))
-            return name + QLatin1String("[?]");
-        return name + QLatin1Char('[') + value.join(QLatin1String(", ")) + QLatin1Char(']');
+
+    // end is -1 when the item cannot be decoded.
+    void writeItem(const char* data, qint64 p, qint64 end, bool hidden, int depth)
+    {
+        const ArgType type = ArgType::fromInt(quint8(data[p]));
+        const ItemLayout item = layoutOf(type.value());
+        const QString name = type.name();
+        const bool scalar = item.layout == Layout::Unsupported
+                            || (item.layout == Layout::Fixed && type.value() != ArgType::Point
+                                && type.value() != ArgType::Size && type.value() != ArgType::Rect);
+        if (end < 0 || item.layout == Layout::Unsupported) {
+            m_text += name + (scalar ? QLatin1String(":?") : QLatin1String("[?]"));
+            return;
+        }
+        const char* at = data + p + 1;
+        if (hidden) {
+            const qint64 size = item.layout == Layout::Fixed ? item.width : readInt32(at);
+            m_text += name + QLatin1String(".size()=") + QString::number(size);
+            return;
+        }
+        switch (item.layout) {
+        case Layout::Unsupported:
+            break;
+        case Layout::Fixed:
+            writeFixed(type, name, at);
+            break;
+        case Layout::Counted:
+            if (type.value() == ArgType::String) {
+                m_text += name + QLatin1Char('[');
+                writeString(at + 4, readInt32(at));
+                m_text += QLatin1Char(']');
+            } else {
+                m_text += ArgListToStringHelper::toStringStored(type.value(), at + 4, readInt32(at));
+            }
+            break;
+        case Layout::Nested:
+            writeList(at + 4, end - p - 5, depth + 1);
+            break;
+        case Layout::StringList: {
+            m_text += name + QLatin1Char('[');
+            const qint32 count = readInt32(at);
+            const char* q = at + 4;
+            for (qint32 i = 0; i < count; ++i) {
+                if (i >= ArgList::TextMaxItems || !budgetLeft()) {
+                    writeCut(i > 0 ? ", " : "", count - i, "items");
+                    break;
+                }
+                if (i > 0)
+                    m_text += QLatin1String(", ");
+                const qint32 length = readInt32(q);
+                writeString(q + 4, length);
+                q += 4 + qint64(length);
+            }
+            m_text += QLatin1Char(']');
+            break;
+        }
+        }
     }
-    case ArgType::Point:
-    case ArgType::Size:
-        return fields(2, [](const qint32* v) {
-            return QString::number(v[0]) + QLatin1String(", ") + QString::number(v[1]);
-        });
-    case ArgType::Rect:
-        return fields(4, [](const qint32* v) {
-            return QString::number(v[0]) + QLatin1String(", ") + QString::number(v[1])
-                   + QLatin1String(", ") + QString::number(v[2]) + QLatin1Char('x')
-                   + QString::number(v[3]);
-        });
-    default:
-        return name + QLatin1String(":?");
+
+    void writeFixed(ArgType type, const QString& name, const char* at)
+    {
+        const auto number = [&](auto sample) {
+            const auto value = qFromLittleEndian<decltype(sample)>(at);
+            if constexpr (std::is_floating_point_v<decltype(sample)>)
+                m_text += name + QLatin1Char(':') + QString::number(double(value), 'g', 6);
+            else
+                m_text += name + QLatin1Char(':') + QString::number(value);
+        };
+        const auto field = [&](int i) { return QString::number(readInt32(at + 4 * i)); };
+        switch (type.value()) {
+        case ArgType::Bool:
+            m_text += name + (at[0] != 0 ? QLatin1String(":true") : QLatin1String(":false"));
+            break;
+        case ArgType::Int8:
+            number(qint8());
+            break;
+        case ArgType::UInt8:
+            number(quint8());
+            break;
+        case ArgType::Int16:
+            number(qint16());
+            break;
+        case ArgType::UInt16:
+            number(quint16());
+            break;
+        case ArgType::Int32:
+            number(qint32());
+            break;
+        case ArgType::UInt32:
+            number(quint32());
+            break;
+        case ArgType::Int64:
+            number(qint64());
+            break;
+        case ArgType::UInt64:
+            number(quint64());
+            break;
+        case ArgType::Float:
+            number(float());
+            break;
+        case ArgType::Double:
+            number(double());
+            break;
+        case ArgType::Point:
+        case ArgType::Size:
+            m_text += name + QLatin1Char('[') + field(0) + QLatin1String(", ") + field(1) + QLatin1Char(']');
+            break;
+        case ArgType::Rect:
+            m_text += name + QLatin1Char('[') + field(0) + QLatin1String(", ") + field(1) + QLatin1String(", ")
+                      + field(2) + QLatin1Char('x') + field(3) + QLatin1Char(']');
+            break;
+        default:
+            m_text += name + QLatin1String(":?");
+            break;
+        }
     }
-}
+
+    const FlatSet<qint64>* m_hiddenIndexes;
+    QString m_text;
+};
+
+}  // namespace
 
 QString ArgList::toString() const
 {
-    QString result = QStringLiteral("ArgList[");
-    for (qint64 i = 0; i < m_itemOffsets.size(); ++i) {
-        if (i > 0)
-            result += QLatin1String(", ");
-        result += itemToString(i);
-    }
-    result += QLatin1Char(']');
-    return result;
+    ListTextWriter writer(nullptr);
+    writer.writeList(m_data.constData(), m_data.size(), 0);
+    return writer.take();
+}
+
+QString ArgList::toString(const FlatSet<qint64>& hiddenIndexes) const
+{
+    ListTextWriter writer(&hiddenIndexes);
+    writer.writeList(m_data.constData(), m_data.size(), 0);
+    return writer.take();
 }

@@ -25,6 +25,13 @@ public:
     static constexpr int MaxNestingDepth = 64;
     // The largest count or byte length an item can carry.
     static constexpr qint64 MaxItemCount = 0x7FFFFFFF;
+    // Bounds of the text form, which logs peer input: the UTF-8 bytes shown of each string, the
+    // items shown of each list or string list, and the characters of items a whole line may
+    // spend, shared by its nested lists. A line ends within the budget plus one item and the
+    // closing marks of its open lists.
+    static constexpr int TextMaxStringBytes = 256;
+    static constexpr int TextMaxItems = 64;
+    static constexpr int TextBudget = 4096;
 
     void appendBool(bool value);
     void appendInt8(qint8 value);
@@ -81,7 +88,11 @@ public:
     // failure *out is left as it was.
     static bool fromByteArray(const QByteArray& bytes, ArgList* out);
 
+    // One line of text; cuts are marked with what they left out ("... 12 more items").
     QString toString() const;
+    // The same with the top-level items at hiddenIndexes shown by type and size only
+    // ("String.size()=12"), for lists that carry a password, key or token.
+    QString toString(const FlatSet<qint64>& hiddenIndexes) const;
 
 private:
     void beginItem(ArgType::Value tag);
@@ -98,9 +109,6 @@ private:
     template <typename T>
     bool getNumberList(qint64 index, ArgType::Value tag, QList<T>* value) const;
     bool getInt32Fields(qint64 index, ArgType::Value tag, int count, qint32* fields) const;
-    QString itemToString(qint64 index) const;
-    Q_NEVER_INLINE QString nestedItemToString(qint64 index) const;
-    Q_NEVER_INLINE QString flatItemToString(qint64 index, ArgType type) const;
 
     QList<qint64> m_itemOffsets;
     QByteArray m_data;

@@ -35,11 +35,74 @@ QByteArray DataFrame::toByteArray() const
     return frame;
 }
 
+namespace {
+
+// What one readFrom call dropped on its way to a frame, written as one line at its end.
+class Resynchronisation
+{
+public:
+    enum class Kind { None, BytesBeforeSignature, InvalidLength, NoSignature, WrongChecksum };
+
+    void note(Kind kind, qsizetype dropped, qint64 value = 0, qint64 other = 0)
+    {
+        m_dropped += dropped;
+        if (kind == Kind::InvalidLength)
+            ++m_invalidHeaders;
+        if (kind == Kind::NoSignature && dropped <= DataFrame::LoggedBytesWithoutSignature)
+            return;
+        if (m_first == Kind::None) {
+            m_first = kind;
+            m_value = value;
+            m_other = other;
+        }
+        ++m_events;
+    }
+
+    bool hasLine() const { return m_events > 0; }
+
+    void write(QDebug line) const
+    {
+        switch (m_first) {
+        case Kind::None:
+            break;
+        case Kind::BytesBeforeSignature:
+            line << "Data frame signature " << DataFrame::DataFrameSignature << " found at index" << m_value
+                 << " while expected at zero index. All previous data will be ignored.";
+            break;
+        case Kind::InvalidLength:
+            line << "Invalid dataLength: " << m_value;
+            break;
+        case Kind::NoSignature:
+            line << "No data frame signature in" << m_value << "bytes. All but the last"
+                 << (DataFrame::SignatureSize - 1) << "bytes will be ignored.";
+            break;
+        case Kind::WrongChecksum:
+            line << "Wrong checksum: " << m_value << ", while" << m_other << "expected";
+            break;
+        }
+        if (m_events > 1)
+            line << "(dropped in all:" << m_dropped << "bytes," << m_invalidHeaders << "invalid headers)";
+    }
+
+private:
+    Kind m_first = Kind::None;
+    qint64 m_value = 0;
+    qint64 m_other = 0;
+    int m_events = 0;
+    qsizetype m_dropped = 0;
+    qsizetype m_invalidHeaders = 0;
+};
+
+}  // namespace
+
 DataFrame DataFrame::readFrom(QByteArray* buffer, int maxDataLength)
 {
+    using Kind = Resynchronisation::Kind;
     const QByteArray signature = QByteArray::fromRawData(DataFrameSignature, SignatureSize);
-    // Everything before 'start' is consumed; it is cut off once, on the way out.
+    // Everything before 'start' is consumed; it is cut off once, on the way out. Each search
+    // starts behind what was dropped, so the call is linear in the buffer's size.
     qsizetype start = 0;
+    Resynchronisation resync;
     DataFrame result;
     for (;;) {
         const qsizetype size = buffer->size();
@@ -47,18 +110,14 @@ DataFrame DataFrame::readFrom(QByteArray* buffer, int maxDataLength)
             break;
         const qsizetype found = buffer->indexOf(signature, start);
         if (found < 0) {
-            if (size - start > MaxBytesWithoutSignature) {
-                qCritical() << "No data frame signature in" << (size - start)
-                            << "bytes. All but the last" << (SignatureSize - 1)
-                            << "bytes will be ignored.";
-                start = size - (SignatureSize - 1);
-            }
+            const qsizetype keptFrom = qMax(start, size - (SignatureSize - 1));
+            if (keptFrom > start)
+                resync.note(Kind::NoSignature, keptFrom - start, size - start);
+            start = keptFrom;
             break;
         }
         if (found > start) {
-            qCritical() << "Data frame signature " << DataFrameSignature << " found at index"
-                        << (found - start)
-                        << " while expected at zero index. All previous data will be ignored.";
+            resync.note(Kind::BytesBeforeSignature, found - start, found - start);
             start = found;
         }
         if (size - start < HeaderSize)
@@ -66,7 +125,7 @@ DataFrame DataFrame::readFrom(QByteArray* buffer, int maxDataLength)
         const char* header = buffer->constData() + start;
         const qint32 length = qFromLittleEndian<qint32>(header + SignatureSize);
         if (length < 0 || length > maxDataLength) {
-            qCritical() << "Invalid dataLength: " << length;
+            resync.note(Kind::InvalidLength, SignatureSize, length);
             start += SignatureSize;
             continue;
         }
@@ -79,9 +138,11 @@ DataFrame DataFrame::readFrom(QByteArray* buffer, int maxDataLength)
         if (computed == stored)
             result = DataFrame(payload);
         else
-            qCritical() << "Wrong checksum: " << computed << ", while" << stored << "expected";
+            resync.note(Kind::WrongChecksum, HeaderSize + qsizetype(length), computed, stored);
         break;
     }
+    if (resync.hasLine())
+        resync.write(qCritical());
     if (start > 0)
         buffer->remove(0, start);
     return result;

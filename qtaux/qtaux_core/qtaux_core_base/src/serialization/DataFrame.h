@@ -11,10 +11,11 @@ public:
     static constexpr char DataFrameSignature[] = "XPDEVDF:";
     static constexpr int SignatureSize = 8;
     static constexpr int HeaderSize = 16;
-    // Bytes a receive buffer may hold while it contains no signature. Beyond this all but the
-    // last SignatureSize - 1 bytes are dropped (they may begin a signature split across reads),
-    // so a peer sending garbage cannot make the buffer grow without limit.
-    static constexpr int MaxBytesWithoutSignature = 65536;
+    // A buffer without a signature keeps only its last SignatureSize - 1 bytes (they may begin a
+    // signature split across reads), so no byte is searched twice and garbage cannot pile up.
+    // A call logs such a drop only above this size, so that garbage trickled in a few bytes per
+    // read cannot cost a log line per read.
+    static constexpr int LoggedBytesWithoutSignature = 256;
 
     DataFrame() = default;
     explicit DataFrame(const QByteArray& data);
@@ -28,8 +29,8 @@ public:
 
     // Takes at most one complete, intact frame off the front of the receive buffer; the null
     // frame when there is none yet or the frame was damaged. Bytes before a signature, headers
-    // with a negative or too large length, and frames with a wrong checksum are dropped with a
-    // critical log line.
+    // with a negative or too large length, and frames with a wrong checksum are dropped. A call
+    // writes at most one critical line: the first drop's, with the totals when there were more.
     static DataFrame readFrom(QByteArray* buffer, int maxDataLength);
 
 private:

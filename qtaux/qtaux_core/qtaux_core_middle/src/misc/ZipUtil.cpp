@@ -8,12 +8,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace {
 
 constexpr qint64 kReadChunk = 65536;
-// Declared sizes are only a hint: a hostile archive may declare anything.
-constexpr qint64 kMaxReserve = qint64(16) << 20;
 constexpr zip_uint32_t kDosDirectoryAttribute = 0x10;
 
 struct ArchiveCloser
@@ -61,39 +60,94 @@ bool isSafeName(const QString& name)
     return !name.split('/').contains(QStringLiteral(".."));
 }
 
-// Reads one entry in full; false (after logging) when it cannot be read or the archive's
-// contents grow beyond the limit.
-bool readEntry(zip_t* archive, zip_uint64_t index, const QString& name, qint64 limit, qint64* used,
-               QByteArray* buffer, QByteArray* content)
+Entry openEntry(zip_t* archive, zip_uint64_t index, const QString& name)
 {
     Entry file(zip_fopen_index(archive, index, 0));
-    if (!file) {
+    if (!file)
+        qCritical() << "Cannot extract zip entry" << name << "from memory:" << describe(zip_get_error(archive));
+    return file;
+}
+
+bool readFailed(zip_int64_t n, zip_file_t* file, const QString& name)
+{
+    if (n >= 0)
+        return false;
+    qCritical() << "Cannot extract zip entry" << name << "from memory:" << describe(zip_file_get_error(file));
+    return true;
+}
+
+void logSizeMismatch(const QString& name, qint64 declared)
+{
+    qCritical() << "Zip entry" << name << "does not hold the" << declared << "bytes it declares";
+}
+
+// Reads one entry in full; false (after logging) when it cannot be read, does not hold exactly
+// its declared size, or would take the archive's contents beyond the limit. Nothing is reserved
+// from what the archive declares: a first pass through the chunk buffer learns the real size,
+// and only an entry larger than one chunk is read a second time, straight into a buffer of
+// exactly that size. So the peak stays within the limit plus the chunk buffer.
+bool readEntry(zip_t* archive, zip_uint64_t index, const QString& name, qint64 limit, qint64* used,
+               QByteArray* chunk, QByteArray* content)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
         qCritical() << "Cannot extract zip entry" << name << "from memory:" << describe(zip_get_error(archive));
         return false;
     }
-    QByteArray data;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) {
-        const qint64 declared = qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxReserve)));
-        data.reserve(qsizetype(std::max<qint64>(0, std::min(declared, limit - *used))));
+    if (stat.size > zip_uint64_t(limit - *used)) {
+        qCritical() << "Zip archive in memory expands beyond" << limit << "bytes at entry" << name;
+        return false;
     }
+    const auto declared = qint64(stat.size);
+
+    Entry file = openEntry(archive, index, name);
+    if (!file)
+        return false;
+    const qint64 chunkSize = chunk->size();
+    qint64 total = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer->data(), zip_uint64_t(buffer->size()));
-        if (n < 0) {
-            qCritical() << "Cannot extract zip entry" << name << "from memory:" << describe(zip_file_get_error(file.get()));
+        // While the entry fits in the chunk its bytes stay there, back to back.
+        const qint64 at = total < chunkSize ? total : 0;
+        const zip_int64_t n = zip_fread(file.get(), chunk->data() + at, zip_uint64_t(chunkSize - at));
+        if (readFailed(n, file.get(), name))
             return false;
-        }
         if (n == 0)
             break;
-        if (n > limit - *used) {
-            qCritical() << "Zip archive in memory expands beyond" << limit << "bytes at entry" << name;
+        total += n;
+        if (total > declared) {
+            logSizeMismatch(name, declared);
             return false;
         }
-        *used += n;
-        data.append(buffer->constData(), qsizetype(n));
     }
-    *content = data;
+    if (total != declared) {
+        logSizeMismatch(name, declared);
+        return false;
+    }
+
+    QByteArray data(qsizetype(total), Qt::Uninitialized);
+    if (total <= chunkSize) {
+        std::copy_n(chunk->constData(), total, data.data());
+    } else {
+        file = openEntry(archive, index, name);
+        if (!file)
+            return false;
+        qint64 got = 0;
+        while (got < total) {
+            const zip_int64_t n = zip_fread(file.get(), data.data() + got, zip_uint64_t(total - got));
+            if (readFailed(n, file.get(), name))
+                return false;
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (got != total || zip_fread(file.get(), chunk->data(), 1) != 0) {
+            logSizeMismatch(name, declared);
+            return false;
+        }
+    }
+    *used += total;
+    *content = std::move(data);
     return true;
 }
 
@@ -122,30 +176,37 @@ bool ZipUtil::extractToMemory(const QByteArray& data, QMap<QString, QByteArray>*
     }
     zip_error_fini(&error);
 
-    QMap<QString, QByteArray> entries;
-    QByteArray buffer(kReadChunk, Qt::Uninitialized);
-    qint64 used = 0;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = zip_uint64_t(i);
-        const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_RAW);
-        if (rawName == nullptr) {
-            qCritical() << "Cannot read zip entry" << i << "from memory:" << describe(zip_get_error(archive.get()));
-            return false;
+    // Extraction allocates as the archive's contents demand; running out of memory refuses the
+    // archive instead of ending the process.
+    try {
+        QMap<QString, QByteArray> entries;
+        QByteArray chunk(kReadChunk, Qt::Uninitialized);
+        qint64 used = 0;
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const auto index = zip_uint64_t(i);
+            const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_RAW);
+            if (rawName == nullptr) {
+                qCritical() << "Cannot read zip entry" << i << "from memory:" << describe(zip_get_error(archive.get()));
+                return false;
+            }
+            QString name = QString::fromLocal8Bit(rawName);
+            name.replace('\\', '/');
+            if (isDirectory(archive.get(), index, name))
+                continue;
+            if (!isSafeName(name)) {
+                qWarning() << "Skipping zip entry with an unsafe name:" << name;
+                continue;
+            }
+            QByteArray content;
+            if (!readEntry(archive.get(), index, name, maxExtractedSize, &used, &chunk, &content))
+                return false;
+            entries.insert(name, content);
         }
-        QString name = QString::fromLocal8Bit(rawName);
-        name.replace('\\', '/');
-        if (isDirectory(archive.get(), index, name))
-            continue;
-        if (!isSafeName(name)) {
-            qWarning() << "Skipping zip entry with an unsafe name:" << name;
-            continue;
-        }
-        QByteArray content;
-        if (!readEntry(archive.get(), index, name, maxExtractedSize, &used, &buffer, &content))
-            return false;
-        entries.insert(name, content);
+        *out = std::move(entries);
+        return true;
+    } catch (const std::bad_alloc&) {
+        qCritical() << "Not enough memory to extract a zip archive in memory";
+        return false;
     }
-    *out = entries;
-    return true;
 }

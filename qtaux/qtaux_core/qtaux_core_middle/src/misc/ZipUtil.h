@@ -15,7 +15,9 @@ public:
     // disk. Names come with forward slashes; directories are left out, and so are entries whose
     // names would lead outside the archive's tree (absolute, with a drive, with a ".." step).
     // True with *out replaced by the entries; false with *out unchanged when the data is not an
-    // archive, an entry cannot be read in full, or the contents exceed maxExtractedSize bytes.
+    // archive, an entry cannot be read in full or does not hold exactly its declared size, the
+    // contents exceed maxExtractedSize bytes, or memory runs out. The peak memory stays within
+    // maxExtractedSize plus one 64 KiB read buffer, whatever sizes the archive declares.
     static bool extractToMemory(const QByteArray& data, QMap<QString, QByteArray>* out,
                                 qint64 maxExtractedSize = kDefaultMaxExtractedSize);
 };

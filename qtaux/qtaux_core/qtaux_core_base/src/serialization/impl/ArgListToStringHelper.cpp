@@ -1,5 +1,6 @@
 #include "ArgListToStringHelper.h"
 
+#include <QtEndian>
 #include <type_traits>
 
 namespace serialization_impl {
@@ -18,8 +19,9 @@ QString elementText(T value)
         return QString::number(value);
 }
 
-template <typename T>
-QString listText(const char* prefix, const T* values, qsizetype count)
+// Reads only the elements it shows, so the cost does not grow with the list.
+template <typename ElementAt>
+QString listText(const char* prefix, qsizetype count, const ElementAt& elementAt)
 {
     QString result = QLatin1String(prefix) + QLatin1Char('(') + QString::number(count)
                      + QLatin1String(")[");
@@ -27,7 +29,7 @@ QString listText(const char* prefix, const T* values, qsizetype count)
         for (qsizetype i = from; i < to; ++i) {
             if (i > from)
                 result += QLatin1String(", ");
-            result += elementText(values[i]);
+            result += elementText(elementAt(i));
         }
     };
     if (count <= kShownInFull) {
@@ -44,7 +46,14 @@ QString listText(const char* prefix, const T* values, qsizetype count)
 template <typename T>
 QString listText(const char* prefix, const QList<T>& values)
 {
-    return listText(prefix, values.constData(), values.size());
+    return listText(prefix, values.size(), [&](qsizetype i) { return values.at(i); });
+}
+
+template <typename T>
+QString storedListText(const char* prefix, const char* data, qsizetype count)
+{
+    return listText(prefix, count,
+                    [&](qsizetype i) { return qFromLittleEndian<T>(data + i * qsizetype(sizeof(T))); });
 }
 
 }  // namespace
@@ -101,8 +110,38 @@ QString ArgListToStringHelper::toStringDoubleList(const QList<double>& values)
 
 QString ArgListToStringHelper::toStringByteArray(const QByteArray& bytes)
 {
-    // Bytes read as signed, exactly as an Int8List of the same values.
-    return listText("ByteArray", reinterpret_cast<const qint8*>(bytes.constData()), bytes.size());
+    return toStringStored(ArgType::ByteArray, bytes.constData(), bytes.size());
+}
+
+QString ArgListToStringHelper::toStringStored(ArgType::Value type, const char* data, qsizetype count)
+{
+    switch (type) {
+    case ArgType::Int8List:
+        return storedListText<qint8>("Int8List", data, count);
+    case ArgType::UInt8List:
+        return storedListText<quint8>("UInt8List", data, count);
+    case ArgType::Int16List:
+        return storedListText<qint16>("Int16List", data, count);
+    case ArgType::UInt16List:
+        return storedListText<quint16>("UInt16List", data, count);
+    case ArgType::Int32List:
+        return storedListText<qint32>("Int32List", data, count);
+    case ArgType::UInt32List:
+        return storedListText<quint32>("UInt32List", data, count);
+    case ArgType::Int64List:
+        return storedListText<qint64>("Int64List", data, count);
+    case ArgType::UInt64List:
+        return storedListText<quint64>("UInt64List", data, count);
+    case ArgType::FloatList:
+        return storedListText<float>("FloatList", data, count);
+    case ArgType::DoubleList:
+        return storedListText<double>("DoubleList", data, count);
+    case ArgType::ByteArray:
+        // Bytes read as signed, exactly as an Int8List of the same values.
+        return storedListText<qint8>("ByteArray", data, count);
+    default:
+        return ArgType(type).name() + QLatin1String("[?]");
+    }
 }
 
 }  // namespace serialization_impl

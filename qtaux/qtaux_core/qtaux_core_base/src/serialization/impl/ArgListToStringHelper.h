@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArgType.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -24,6 +26,8 @@ public:
     static QString toStringFloatList(const QList<float>& values);
     static QString toStringDoubleList(const QList<double>& values);
     static QString toStringByteArray(const QByteArray& bytes);
+    // The text of count stored little-endian elements of a number list or byte array type.
+    static QString toStringStored(ArgType::Value type, const char* data, qsizetype count);
 };
 
 }  // namespace serialization_impl
