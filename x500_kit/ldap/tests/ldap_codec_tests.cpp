@@ -241,6 +241,18 @@ TEST(LdapCodec, UndecodableEnvelopes)
             EXPECT_EQ(message->messageId(), -1);
         }
     }
+
+    // The log line shows the head of a long operation.
+    Asn1ArgList urls;
+    urls.appendOctetString(QByteArray(300, 'u'));
+    QByteArray envelope = hex("02 01 02 73 82 01 30") + urls.toByteArray();
+    envelope = hex("30 82 01 37") + envelope;
+    LogCapture log;
+    EXPECT_EQ(decode(toHex(envelope).toLatin1().constData()), nullptr);
+    EXPECT_EQ(log.messages(QtCriticalMsg),
+              QStringList{QStringLiteral("Unhandled LDAPMessage: 738201300482012c")
+                          + QStringLiteral("75").repeated(LDAPMessage::LogMaxOperationBytes - 8)
+                          + QStringLiteral(" ... 52 more bytes")});
 }
 
 TEST(LdapCodec, BytesWithoutAnEnvelopeAreDroppedPastTheLimit)

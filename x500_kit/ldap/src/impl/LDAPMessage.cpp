@@ -19,6 +19,16 @@ namespace {
 
 constexpr quint32 ApplicationTypeCount = 16;
 
+// The head of peer bytes in hex, with the count of those left out.
+QString boundedHex(const QByteArray& bytes)
+{
+    QString text = QString::fromLatin1(bytes.left(LDAPMessage::LogMaxOperationBytes).toHex());
+    if (bytes.size() > LDAPMessage::LogMaxOperationBytes)
+        text += QStringLiteral(" ... ") + QString::number(bytes.size() - LDAPMessage::LogMaxOperationBytes)
+            + QStringLiteral(" more bytes");
+    return text;
+}
+
 }  // namespace
 
 LDAPMessage::LDAPMessage(Type type, qint32 messageId)
@@ -90,7 +100,7 @@ LDAPMessage* LDAPMessage::createFromByteArray(const QByteArray& envelopeContents
         LDAP_RESPONSE_MESSAGE_LIST(LDAP_DECODE_RESPONSE)
 #undef LDAP_DECODE_RESPONSE
     default:
-        qCritical().noquote() << "Unhandled LDAPMessage: " + QString::fromLatin1(operation.toHex());
+        qCritical().noquote() << "Unhandled LDAPMessage: " + boundedHex(operation);
         return nullptr;
     }
 }

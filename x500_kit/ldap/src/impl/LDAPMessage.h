@@ -33,6 +33,9 @@ public:
         CompareResponse = 15,
     };
 
+    // The bytes of an unhandled operation that its log line shows, in hex.
+    static constexpr int LogMaxOperationBytes = 256;
+
     virtual ~LDAPMessage();
 
     // The envelope contents: the messageID element and the protocolOp element; empty for a null
