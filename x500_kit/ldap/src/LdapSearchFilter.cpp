@@ -1,0 +1,10 @@
+#include "LdapSearchFilter.h"
+
+#include "LdapSearchEqualityMatchFilter.h"
+#include "LdapSearchPresentFilter.h"
+
+LdapSearchFilter::~LdapSearchFilter() = default;
+
+LdapSearchEqualityMatchFilter::~LdapSearchEqualityMatchFilter() = default;
+
+LdapSearchPresentFilter::~LdapSearchPresentFilter() = default;
