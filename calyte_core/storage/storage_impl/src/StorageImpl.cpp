@@ -8,6 +8,7 @@
 #include "RoomDaoImpl.h"
 #include "RoomPictureDaoImpl.h"
 #include "SQLiteDatabase.h"
+#include "TextMessageDaoImpl.h"
 #include "ServerPropertyDaoImpl.h"
 #include "TransactionAutomator.h"
 #include "UserDaoImpl.h"
@@ -39,17 +40,10 @@ bool makeOwnerOnlyPath(const QString& absolutePath)
     return QDir().mkdir(absolutePath, kOwnerOnlyDirectory) || dir.exists();
 }
 
-// The tables of the text-message, attachment and transfer-task DAOs, in the place their
-// constructors take in the creation order, until those DAOs land.
-void createMessageAndAttachmentTables(const DaoImplNeeds* needs)
+// The tables of the attachment and transfer-task DAOs, in the place their constructors take in
+// the creation order, until those DAOs land.
+void createAttachmentTables(const DaoImplNeeds* needs)
 {
-    needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS TEXT_MESSAGE (TEXT_MESSAGE_ID INTEGER PRIMARY KEY, USER_ID INTEGER NOT NULL, "
-        "ROOM_ID INTEGER NOT NULL, PARENT_TEXT_MESSAGE_ID INTEGER NOT NULL, TEXT_MESSAGE_TYPE INTEGER NOT NULL, "
-        "TEXT_MARKUP_TYPE INTEGER NOT NULL, TEXT_MESSAGE_TEXT TEXT, PROPERTIES BLOB, CREATED_UTC_MILLIS INTEGER NOT "
-        "NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT NULL, FOREIGN KEY (USER_ID) REFERENCES USER (USER_ID), FOREIGN KEY "
-        "(ROOM_ID) REFERENCES ROOM (ROOM_ID))");
-    needs->createIndexesIfNotExists(QStringLiteral("TEXT_MESSAGE"), {QStringLiteral("USER_ID"), QStringLiteral("ROOM_ID")});
     needs->execSqlQuery(
         "CREATE TABLE IF NOT EXISTS ATTACHMENT (ATTACHMENT_ID INTEGER PRIMARY KEY, TEXT_MESSAGE_ID INTEGER NOT NULL, "
         "ROOM_ID INTEGER NOT NULL, ATTACHMENT_STATE INTEGER NOT NULL, FILE_NAME TEXT, FILE_SIZE INTEGER NOT NULL, "
@@ -96,7 +90,8 @@ StorageImpl::StorageImpl(const QString& databaseFilePathName, QObject* parent)
     m_roomDao = std::make_unique<RoomDaoImpl>(needs);
     m_roomPictureDao = std::make_unique<RoomPictureDaoImpl>(needs);
     m_userToRoomRelationDao = std::make_unique<UserToRoomRelationDaoImpl>(needs);
-    createMessageAndAttachmentTables(needs);
+    m_textMessageDao = std::make_unique<TextMessageDaoImpl>(needs);
+    createAttachmentTables(needs);
     m_localDataItemDao = std::make_unique<LocalDataItemDaoImpl>(needs);
     m_serverPropertyDao = std::make_unique<ServerPropertyDaoImpl>(needs);
     m_userSessionSnapshotDao = std::make_unique<UserSessionSnapshotDaoImpl>(needs);
@@ -111,6 +106,7 @@ StorageImpl::~StorageImpl()
     m_roomDao.reset();
     m_roomPictureDao.reset();
     m_userToRoomRelationDao.reset();
+    m_textMessageDao.reset();
     m_localDataItemDao.reset();
     m_serverPropertyDao.reset();
     m_userSessionSnapshotDao.reset();
@@ -145,7 +141,7 @@ UserToRoomRelationDao* StorageImpl::userToRoomRelationDao() const
 
 TextMessageDao* StorageImpl::textMessageDao() const
 {
-    return nullptr;
+    return m_textMessageDao.get();
 }
 
 AttachmentDao* StorageImpl::attachmentDao() const

@@ -15,6 +15,7 @@ class PreparedStatementPool;
 class RoomDaoImpl;
 class RoomPictureDaoImpl;
 class ServerPropertyDaoImpl;
+class TextMessageDaoImpl;
 class UserDaoImpl;
 class UserPictureDaoImpl;
 class UserSessionSnapshotDaoImpl;
@@ -37,8 +38,8 @@ public:
     RoomDao* roomDao() const override;
     RoomPictureDao* roomPictureDao() const override;
     UserToRoomRelationDao* userToRoomRelationDao() const override;
-    // Null until their DAOs land; their tables exist already.
     TextMessageDao* textMessageDao() const override;
+    // Null until their DAOs land; their tables exist already.
     AttachmentDao* attachmentDao() const override;
     AttachmentUploadTaskDao* attachmentUploadTaskDao() const override;
     AttachmentDownloadTaskDao* attachmentDownloadTaskDao() const override;
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<RoomDaoImpl> m_roomDao;
     std::unique_ptr<RoomPictureDaoImpl> m_roomPictureDao;
     std::unique_ptr<UserToRoomRelationDaoImpl> m_userToRoomRelationDao;
+    std::unique_ptr<TextMessageDaoImpl> m_textMessageDao;
     std::unique_ptr<LocalDataItemDaoImpl> m_localDataItemDao;
     std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
     std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;

@@ -107,6 +107,18 @@ protected:
         SQLiteDatabase observer(m_path);
         return scalarOn(&observer, sql);
     }
+
+    // Users 1..userCount and rooms 1..roomCount through SQL, for rows that reference them.
+    void addUsersAndRooms(int userCount, int roomCount)
+    {
+        database()->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO USER SELECT i, 'u' || i, '', 0, 0, x'', 0, 0 FROM n")
+                             .arg(userCount));
+        database()->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO ROOM SELECT i, 0, 'r' || i, x'', 0, 0 FROM n")
+                             .arg(roomCount));
+    }
+
 private:
     static QString scalarOn(SQLiteDatabase* db, const QString& sql)
     {
