@@ -8,6 +8,9 @@ class SQLiteDatabase;
 
 namespace storage_impl {
 
+class AttachmentDaoImpl;
+class AttachmentDownloadTaskDaoImpl;
+class AttachmentUploadTaskDaoImpl;
 class DaoImplNeeds;
 class EntityIdCounterDaoImpl;
 class LocalDataItemDaoImpl;
@@ -39,7 +42,6 @@ public:
     RoomPictureDao* roomPictureDao() const override;
     UserToRoomRelationDao* userToRoomRelationDao() const override;
     TextMessageDao* textMessageDao() const override;
-    // Null until their DAOs land; their tables exist already.
     AttachmentDao* attachmentDao() const override;
     AttachmentUploadTaskDao* attachmentUploadTaskDao() const override;
     AttachmentDownloadTaskDao* attachmentDownloadTaskDao() const override;
@@ -67,6 +69,9 @@ private:
     std::unique_ptr<RoomPictureDaoImpl> m_roomPictureDao;
     std::unique_ptr<UserToRoomRelationDaoImpl> m_userToRoomRelationDao;
     std::unique_ptr<TextMessageDaoImpl> m_textMessageDao;
+    std::unique_ptr<AttachmentDaoImpl> m_attachmentDao;
+    std::unique_ptr<AttachmentUploadTaskDaoImpl> m_attachmentUploadTaskDao;
+    std::unique_ptr<AttachmentDownloadTaskDaoImpl> m_attachmentDownloadTaskDao;
     std::unique_ptr<LocalDataItemDaoImpl> m_localDataItemDao;
     std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
     std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;

@@ -3,7 +3,9 @@
 
 #include <functional>
 
-using storage_test::sha1OfPairs;
+using storage_test::idsOf;
+using storage_test::pagedChecksum;
+using storage_test::pairsOf;
 using storage_test::StatementTrace;
 using storage_test::StorageTest;
 using storage_test::thrownMessage;
@@ -79,14 +81,6 @@ QString idsOf(const TextMessageSet& set)
     return ids.join(QLatin1Char(','));
 }
 
-QString idsOf(const FlatSet<qint64>& set)
-{
-    QStringList ids;
-    for (qint64 id : set)
-        ids << QString::number(id);
-    return ids.join(QLatin1Char(','));
-}
-
 QString describe(const IssueChart& chart)
 {
     QStringList parts;
@@ -106,23 +100,6 @@ QString describe(const UnreadTextMessagesSummary& summary)
     for (auto it = rooms.cbegin(); it != rooms.cend(); ++it)
         parts << QString::number(it.key()) + QLatin1Char(':') + idsOf(it.value());
     return parts.join(QLatin1Char(' '));
-}
-
-// The checksum of a map cut into pages, computed apart from the storage.
-QByteArray pagedChecksum(const Pairs& pairs, int pageSize)
-{
-    QByteArray pageChecksums;
-    for (qsizetype start = 0; start < pairs.size(); start += pageSize)
-        pageChecksums += sha1OfPairs(pairs.mid(start, pageSize));
-    return QCryptographicHash::hash(pageChecksums, QCryptographicHash::Sha1);
-}
-
-Pairs pairsOf(const EntityIdToLastModifiedMap& map)
-{
-    Pairs pairs;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        pairs.append({it.key(), it.value()});
-    return pairs;
 }
 
 FlatSet<qint64> range(qint64 first, qint64 last)
