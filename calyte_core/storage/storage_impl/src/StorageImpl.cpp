@@ -1,5 +1,8 @@
 #include "StorageImpl.h"
 
+#include "AttachmentDaoImpl.h"
+#include "AttachmentDownloadTaskDaoImpl.h"
+#include "AttachmentUploadTaskDaoImpl.h"
 #include "DaoImplNeeds.h"
 #include "DataLayerException.h"
 #include "EntityIdCounterDaoImpl.h"
@@ -8,6 +11,7 @@
 #include "RoomDaoImpl.h"
 #include "RoomPictureDaoImpl.h"
 #include "SQLiteDatabase.h"
+#include "TextMessageDaoImpl.h"
 #include "ServerPropertyDaoImpl.h"
 #include "TransactionAutomator.h"
 #include "UserDaoImpl.h"
@@ -37,33 +41,6 @@ bool makeOwnerOnlyPath(const QString& absolutePath)
     if (parent != absolutePath && !makeOwnerOnlyPath(parent))
         return false;
     return QDir().mkdir(absolutePath, kOwnerOnlyDirectory) || dir.exists();
-}
-
-// The tables of the text-message, attachment and transfer-task DAOs, in the place their
-// constructors take in the creation order, until those DAOs land.
-void createMessageAndAttachmentTables(const DaoImplNeeds* needs)
-{
-    needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS TEXT_MESSAGE (TEXT_MESSAGE_ID INTEGER PRIMARY KEY, USER_ID INTEGER NOT NULL, "
-        "ROOM_ID INTEGER NOT NULL, PARENT_TEXT_MESSAGE_ID INTEGER NOT NULL, TEXT_MESSAGE_TYPE INTEGER NOT NULL, "
-        "TEXT_MARKUP_TYPE INTEGER NOT NULL, TEXT_MESSAGE_TEXT TEXT, PROPERTIES BLOB, CREATED_UTC_MILLIS INTEGER NOT "
-        "NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT NULL, FOREIGN KEY (USER_ID) REFERENCES USER (USER_ID), FOREIGN KEY "
-        "(ROOM_ID) REFERENCES ROOM (ROOM_ID))");
-    needs->createIndexesIfNotExists(QStringLiteral("TEXT_MESSAGE"), {QStringLiteral("USER_ID"), QStringLiteral("ROOM_ID")});
-    needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS ATTACHMENT (ATTACHMENT_ID INTEGER PRIMARY KEY, TEXT_MESSAGE_ID INTEGER NOT NULL, "
-        "ROOM_ID INTEGER NOT NULL, ATTACHMENT_STATE INTEGER NOT NULL, FILE_NAME TEXT, FILE_SIZE INTEGER NOT NULL, "
-        "FILE_CHECKSUM BLOB, PROPERTIES BLOB, CREATED_UTC_MILLIS INTEGER NOT NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT "
-        "NULL, FOREIGN KEY (TEXT_MESSAGE_ID) REFERENCES TEXT_MESSAGE (TEXT_MESSAGE_ID), FOREIGN KEY (ROOM_ID) "
-        "REFERENCES ROOM (ROOM_ID))");
-    needs->createIndexesIfNotExists(QStringLiteral("ATTACHMENT"),
-                                    {QStringLiteral("TEXT_MESSAGE_ID"), QStringLiteral("ROOM_ID")});
-    needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS ATTACHMENT_UPLOAD_TASK (ATTACHMENT_ID INTEGER PRIMARY KEY, FILE_PATH_NAME TEXT, "
-        "STATE INTEGER NOT NULL, FOREIGN KEY (ATTACHMENT_ID) REFERENCES ATTACHMENT (ATTACHMENT_ID))");
-    needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS ATTACHMENT_DOWNLOAD_TASK (ATTACHMENT_ID INTEGER PRIMARY KEY, FILE_PATH_NAME TEXT, "
-        "STATE INTEGER NOT NULL, FOREIGN KEY (ATTACHMENT_ID) REFERENCES ATTACHMENT (ATTACHMENT_ID))");
 }
 
 }  // namespace
@@ -96,7 +73,10 @@ StorageImpl::StorageImpl(const QString& databaseFilePathName, QObject* parent)
     m_roomDao = std::make_unique<RoomDaoImpl>(needs);
     m_roomPictureDao = std::make_unique<RoomPictureDaoImpl>(needs);
     m_userToRoomRelationDao = std::make_unique<UserToRoomRelationDaoImpl>(needs);
-    createMessageAndAttachmentTables(needs);
+    m_textMessageDao = std::make_unique<TextMessageDaoImpl>(needs);
+    m_attachmentDao = std::make_unique<AttachmentDaoImpl>(needs);
+    m_attachmentUploadTaskDao = std::make_unique<AttachmentUploadTaskDaoImpl>(needs);
+    m_attachmentDownloadTaskDao = std::make_unique<AttachmentDownloadTaskDaoImpl>(needs);
     m_localDataItemDao = std::make_unique<LocalDataItemDaoImpl>(needs);
     m_serverPropertyDao = std::make_unique<ServerPropertyDaoImpl>(needs);
     m_userSessionSnapshotDao = std::make_unique<UserSessionSnapshotDaoImpl>(needs);
@@ -111,6 +91,10 @@ StorageImpl::~StorageImpl()
     m_roomDao.reset();
     m_roomPictureDao.reset();
     m_userToRoomRelationDao.reset();
+    m_textMessageDao.reset();
+    m_attachmentDao.reset();
+    m_attachmentUploadTaskDao.reset();
+    m_attachmentDownloadTaskDao.reset();
     m_localDataItemDao.reset();
     m_serverPropertyDao.reset();
     m_userSessionSnapshotDao.reset();
@@ -145,22 +129,22 @@ UserToRoomRelationDao* StorageImpl::userToRoomRelationDao() const
 
 TextMessageDao* StorageImpl::textMessageDao() const
 {
-    return nullptr;
+    return m_textMessageDao.get();
 }
 
 AttachmentDao* StorageImpl::attachmentDao() const
 {
-    return nullptr;
+    return m_attachmentDao.get();
 }
 
 AttachmentUploadTaskDao* StorageImpl::attachmentUploadTaskDao() const
 {
-    return nullptr;
+    return m_attachmentUploadTaskDao.get();
 }
 
 AttachmentDownloadTaskDao* StorageImpl::attachmentDownloadTaskDao() const
 {
-    return nullptr;
+    return m_attachmentDownloadTaskDao.get();
 }
 
 LocalDataItemDao* StorageImpl::localDataItemDao() const

@@ -8,6 +8,9 @@ class SQLiteDatabase;
 
 namespace storage_impl {
 
+class AttachmentDaoImpl;
+class AttachmentDownloadTaskDaoImpl;
+class AttachmentUploadTaskDaoImpl;
 class DaoImplNeeds;
 class EntityIdCounterDaoImpl;
 class LocalDataItemDaoImpl;
@@ -15,6 +18,7 @@ class PreparedStatementPool;
 class RoomDaoImpl;
 class RoomPictureDaoImpl;
 class ServerPropertyDaoImpl;
+class TextMessageDaoImpl;
 class UserDaoImpl;
 class UserPictureDaoImpl;
 class UserSessionSnapshotDaoImpl;
@@ -37,7 +41,6 @@ public:
     RoomDao* roomDao() const override;
     RoomPictureDao* roomPictureDao() const override;
     UserToRoomRelationDao* userToRoomRelationDao() const override;
-    // Null until their DAOs land; their tables exist already.
     TextMessageDao* textMessageDao() const override;
     AttachmentDao* attachmentDao() const override;
     AttachmentUploadTaskDao* attachmentUploadTaskDao() const override;
@@ -65,6 +68,10 @@ private:
     std::unique_ptr<RoomDaoImpl> m_roomDao;
     std::unique_ptr<RoomPictureDaoImpl> m_roomPictureDao;
     std::unique_ptr<UserToRoomRelationDaoImpl> m_userToRoomRelationDao;
+    std::unique_ptr<TextMessageDaoImpl> m_textMessageDao;
+    std::unique_ptr<AttachmentDaoImpl> m_attachmentDao;
+    std::unique_ptr<AttachmentUploadTaskDaoImpl> m_attachmentUploadTaskDao;
+    std::unique_ptr<AttachmentDownloadTaskDaoImpl> m_attachmentDownloadTaskDao;
     std::unique_ptr<LocalDataItemDaoImpl> m_localDataItemDao;
     std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
     std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;

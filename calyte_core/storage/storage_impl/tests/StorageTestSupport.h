@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DaoImplNeeds.h"
+#include "EntityIdToLastModifiedMap.h"
+#include "FlatSet.h"
 #include "DataLayerException.h"
 #include "SQLiteDatabase.h"
 #include "SQLiteStatementWrapper.h"
@@ -48,6 +50,32 @@ inline QByteArray sha1OfPairs(const QList<QPair<qint64, qint64>>& pairs)
         }
     }
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+// The SHA-1 over the checksums of the pages of pageSize pairs, computed apart from the storage.
+inline QByteArray pagedChecksum(const QList<QPair<qint64, qint64>>& pairs, int pageSize)
+{
+    QByteArray pageChecksums;
+    for (qsizetype start = 0; start < pairs.size(); start += pageSize)
+        pageChecksums += sha1OfPairs(pairs.mid(start, pageSize));
+    return QCryptographicHash::hash(pageChecksums, QCryptographicHash::Sha1);
+}
+
+inline QList<QPair<qint64, qint64>> pairsOf(const EntityIdToLastModifiedMap& map)
+{
+    QList<QPair<qint64, qint64>> pairs;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        pairs.append({it.key(), it.value()});
+    return pairs;
+}
+
+// "1,2,3"
+inline QString idsOf(const FlatSet<qint64>& ids)
+{
+    QStringList texts;
+    for (qint64 id : ids)
+        texts << QString::number(id);
+    return texts.join(QLatin1Char(','));
 }
 
 // The statements a connection runs, as SQLite reports them before each first step.
@@ -107,6 +135,18 @@ protected:
         SQLiteDatabase observer(m_path);
         return scalarOn(&observer, sql);
     }
+
+    // Users 1..userCount and rooms 1..roomCount through SQL, for rows that reference them.
+    void addUsersAndRooms(int userCount, int roomCount)
+    {
+        database()->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO USER SELECT i, 'u' || i, '', 0, 0, x'', 0, 0 FROM n")
+                             .arg(userCount));
+        database()->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO ROOM SELECT i, 0, 'r' || i, x'', 0, 0 FROM n")
+                             .arg(roomCount));
+    }
+
 private:
     static QString scalarOn(SQLiteDatabase* db, const QString& sql)
     {

@@ -35,17 +35,6 @@ protected:
     RoomDao* rooms() const { return m_storage->roomDao(); }
     RoomPictureDao* pictures() const { return m_storage->roomPictureDao(); }
     UserToRoomRelationDao* relations() const { return m_storage->userToRoomRelationDao(); }
-
-    // Users and rooms through SQL, so that memberships can reference them.
-    void addUsersAndRooms(int userCount, int roomCount)
-    {
-        database()->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                        "INSERT INTO USER SELECT i, 'u' || i, '', 0, 0, x'', 0, 0 FROM n")
-                             .arg(userCount));
-        database()->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                        "INSERT INTO ROOM SELECT i, 0, 'r' || i, x'', 0, 0 FROM n")
-                             .arg(roomCount));
-    }
 };
 
 }  // namespace
