@@ -113,6 +113,21 @@ void expectBodyCases(const std::vector<BodyCase<Message>>& cases)
     }
 }
 
+// What NetworkMessage::createErrorResponse builds for a refused request of this type: the
+// response, or null for a type without an error response.
+inline QSharedPointer<client_server_protocol::Response> errorResponseTo(client_server_protocol::NetworkMessageType type,
+                                                                         int requestId,
+                                                                         const client_server_protocol::ResponseError& error)
+{
+    // createErrorResponse reads only the type and the id.
+    struct AnyRequest : client_server_protocol::Request
+    {
+        using Request::Request;
+        ArgList toArgs() const override { return ArgList(); }
+    };
+    return NetworkMessage::createErrorResponse(AnyRequest(type, requestId), error);
+}
+
 struct TextCase
 {
     QString text;

@@ -43,6 +43,8 @@
 //                                    and size only ("String.size()=7") in the "Wrong args:" line
 //                                    of a bad body
 //   .password()                      never printed, shown by type and size only in that line
+//   .shownBySize() / .shownBySize(".length()")  printed by size only (bulk data), shown in full in
+//                                    that line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
 //                                    text, shown by type and size only in that line
 //   .labelled("text")                another label in the text
@@ -52,7 +54,8 @@
 // Body modifier: declareBody(...).logsReaderError(): a bad body logs the reader's error text
 // instead of "Wrong args:" and the list.
 //
-// Texts: a request prints m_isNull, requestId() and its items; a response the text of
+// Texts: a request prints m_isNull, requestId() and its items (RequestOf<X, RequestText::...>:
+// without the request id, or from the text of Request::toString()); a response the text of
 // Response::toString() and its items; any other message m_isNull and its items. Values print by
 // type: numbers in decimal, bytes in hex, number lists and sets as {1,2}, enumeration classes under
 // "m_member.name()", records and HostPort by their own text, maps as {key:value, ...}, other
@@ -74,6 +77,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -437,7 +441,9 @@ struct Item
     const char* label = nullptr;
     Presence presence = Presence::Required;
     qint64 minimumListSize = 0;
-    T absent{};
+    // Set by the reading rules of optional items; a required item never takes it, so member
+    // types without a default value (AttachmentState) can be items.
+    std::optional<T> absent{};
     Text text = Text::Value;
     const char* sizeSuffix = ".size()";
     bool isSecret = false;
@@ -469,6 +475,15 @@ struct Item
         item.text = Text::Size;
         item.sizeSuffix = suffix;
         item.isSecret = true;
+        return item;
+    }
+    // Bulk data: printed by size under "m_member.size()", unlike secret() shown in the "Wrong
+    // args:" line.
+    Item shownBySize(const char* suffix = ".size()") const
+    {
+        Item item = *this;
+        item.text = Text::Size;
+        item.sizeSuffix = suffix;
         return item;
     }
     Item password() const
@@ -509,7 +524,7 @@ struct Item
                                || (presence == Presence::WhenListHasAtLeast && args.size() >= minimumListSize)
                                || (presence == Presence::WhenListHasExactly && args.size() == minimumListSize);
         if (!isPresent) {
-            *value = absent;
+            *value = *absent;
             return true;
         }
         return Wire::read(reader, value);
@@ -658,9 +673,10 @@ auto bodyOf()
 
 }  // namespace message_body
 
-// An item of the body: the member, its name as label, its wire form by the member's type.
+// An item of the body: the member, its name as label, its wire form by the member's type (also
+// inside a class template over the base).
 #define CALYTE_ITEM(member)                                                                      \
-    ::client_server_protocol::message_body::item<                                                \
+    ::client_server_protocol::message_body::item<typename                                        \
         ::client_server_protocol::message_body::DefaultWire<std::decay_t<decltype(Self::member)>>::Type>( \
         &Self::member, #member)
 // An item with a named wire form of message_body::wire.
@@ -674,7 +690,11 @@ using message_body::declareBody;
 
 // --- the three bases. Each implements toArgs(), toString() and fromArgs() from Derived::body().
 
-template <typename Derived>
+// How a request's text starts: m_isNull and requestId() as its own items; m_isNull alone; or the
+// text of Request::toString() (m_isNull and m_requestId) as an unlabelled first item.
+enum class RequestText { Own, WithoutRequestId, OfRequest };
+
+template <typename Derived, RequestText requestText = RequestText::Own>
 class RequestOf : public Request
 {
 public:
@@ -688,9 +708,11 @@ public:
 
     QString toString() const override
     {
-        ToStringHelper helper(type().name());
-        helper.append(QStringLiteral("m_isNull"), isNull());
-        helper.append(QStringLiteral("requestId()"), QString::number(requestId()));
+        ToStringHelper helper(type().name(), requestText == RequestText::OfRequest ? Request::toString() : QString());
+        if constexpr (requestText != RequestText::OfRequest)
+            helper.append(QStringLiteral("m_isNull"), isNull());
+        if constexpr (requestText == RequestText::Own)
+            helper.append(QStringLiteral("requestId()"), QString::number(requestId()));
         bodyText(&helper);
         return helper.toString();
     }
