@@ -3,10 +3,16 @@
 // Every message class, for the dispatch that the type list expands (decoding, copies, error
 // responses). A class whose line in NetworkMessageTypeList.h reads Built has its header here.
 
+#include "AcceptIncomingCallRequest.h"
+#include "CallAcceptedEvent.h"
+#include "CallEndedEvent.h"
+#include "CancelOutgoingDialingRequest.h"
 #include "DataSyncRequiredEvent.h"
 #include "DeleteUserSessionRequest.h"
+#include "EndCallRequest.h"
 #include "HandshakeRequest.h"
 #include "HandshakeResponse.h"
+#include "IncomingDialingStartedEvent.h"
 #include "InitConnectionRequest.h"
 #include "InitConnectionResponse.h"
 #include "LoginRequest.h"
@@ -20,6 +26,7 @@
 #include "ServerErrorEvent.h"
 #include "SetIdleStateRequest.h"
 #include "SetPresenceStatusRequest.h"
+#include "StartOutgoingDialingRequest.h"
 #include "TypingStateBroadcast.h"
 #include "UdpCryptKeyChangedEvent.h"
 #include "UserSessionCreatedEvent.h"

@@ -330,19 +330,19 @@
     X(  414, SetWebClientOptionsRequest,                     Missing, NoErrorForm, -) \
     X(  415, SetWebClientOptionsResponse,                    Missing, NoErrorForm, -) \
     X(  416, WebClientOptionsChangedEvent,                   Missing, NoErrorForm, -) \
-    X(  417, StartOutgoingDialingRequest,                    Missing, NoErrorForm, -) \
-    X(  418, StartOutgoingDialingResponse,                   Missing, NoErrorForm, -) \
-    X(  419, EndCallRequest,                                 Missing, NoErrorForm, -) \
-    X(  420, EndCallResponse,                                Missing, ErrorFormOf, EndCallRequest) \
-    X(  421, AcceptIncomingCallRequest,                      Missing, NoErrorForm, -) \
-    X(  422, AcceptIncomingCallResponse,                     Missing, NoErrorForm, -) \
-    X(  423, IncomingDialingStartedEvent,                    Missing, NoErrorForm, -) \
-    X(  424, CallAcceptedEvent,                              Missing, NoErrorForm, -) \
-    X(  425, CallEndedEvent,                                 Missing, NoErrorForm, -) \
+    X(  417, StartOutgoingDialingRequest,                    Built,   NoErrorForm, -) \
+    X(  418, StartOutgoingDialingResponse,                   Built,   NoErrorForm, -) \
+    X(  419, EndCallRequest,                                 Built,   NoErrorForm, -) \
+    X(  420, EndCallResponse,                                Built,   ErrorFormOf, EndCallRequest) \
+    X(  421, AcceptIncomingCallRequest,                      Built,   NoErrorForm, -) \
+    X(  422, AcceptIncomingCallResponse,                     Built,   NoErrorForm, -) \
+    X(  423, IncomingDialingStartedEvent,                    Built,   NoErrorForm, -) \
+    X(  424, CallAcceptedEvent,                              Built,   NoErrorForm, -) \
+    X(  425, CallEndedEvent,                                 Built,   NoErrorForm, -) \
     X(  426, ResetServerIdRequest,                           Missing, NoErrorForm, -) \
     X(  427, ResetServerIdResponse,                          Missing, NoErrorForm, -) \
-    X(  428, CancelOutgoingDialingRequest,                   Missing, NoErrorForm, -) \
-    X(  429, CancelOutgoingDialingResponse,                  Missing, NoErrorForm, -) \
+    X(  428, CancelOutgoingDialingRequest,                   Built,   NoErrorForm, -) \
+    X(  429, CancelOutgoingDialingResponse,                  Built,   NoErrorForm, -) \
     X(32512, NetworkMessageWithCompressedArgsDataMark,       NoClass, NoErrorForm, -)
 
 
