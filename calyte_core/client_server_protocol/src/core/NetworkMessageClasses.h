@@ -4,9 +4,17 @@
 // responses). A class whose line in NetworkMessageTypeList.h reads Built has its header here.
 
 #include "AcceptIncomingCallRequest.h"
+#include "AppendAttachmentChunkRequest.h"
+#include "AppendAttachmentChunkResponse.h"
 #include "AttachmentChangedEvent.h"
+#include "AttachmentChecksumCalculationProgressBroadcast.h"
+#include "AttachmentChunkRequest.h"
+#include "AttachmentChunkResponse.h"
 #include "AttachmentCreatedEvent.h"
 #include "AttachmentDeletedEvent.h"
+#include "AttachmentFileInfoRequest.h"
+#include "AttachmentFileInfoResponse.h"
+#include "AttachmentUploadProgressEvent.h"
 #include "CallAcceptedEvent.h"
 #include "CallEndedEvent.h"
 #include "CancelOutgoingDialingRequest.h"

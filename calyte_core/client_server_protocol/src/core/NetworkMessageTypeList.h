@@ -37,12 +37,12 @@
     X(   20, UserPictureResponse,                            Missing, NoErrorForm, -) \
     X(   29, TextMessageDeletedEvent,                        Missing, NoErrorForm, -) \
     X(   36, AttachmentDeletedEvent,                         Built,   NoErrorForm, -) \
-    X(   39, AppendAttachmentChunkRequest,                   Missing, NoErrorForm, -) \
-    X(   40, AppendAttachmentChunkResponse,                  Missing, NoErrorForm, -) \
-    X(   41, AttachmentUploadProgressEvent,                  Missing, NoErrorForm, -) \
-    X(   42, AttachmentChunkRequest,                         Missing, NoErrorForm, -) \
-    X(   43, AttachmentChunkResponse,                        Missing, NoErrorForm, -) \
-    X(   46, AttachmentChecksumCalculationProgressBroadcast, Missing, NoErrorForm, -) \
+    X(   39, AppendAttachmentChunkRequest,                   Built,   NoErrorForm, -) \
+    X(   40, AppendAttachmentChunkResponse,                  Built,   NoErrorForm, -) \
+    X(   41, AttachmentUploadProgressEvent,                  Built,   NoErrorForm, -) \
+    X(   42, AttachmentChunkRequest,                         Built,   NoErrorForm, -) \
+    X(   43, AttachmentChunkResponse,                        Built,   NoErrorForm, -) \
+    X(   46, AttachmentChecksumCalculationProgressBroadcast, Built,   NoErrorForm, -) \
     X(   51, CameraSnapshotBroadcast,                        Missing, NoErrorForm, -) \
     X(   52, TypingStateBroadcast,                           Built,   NoErrorForm, -) \
     X(   55, TextMessageSummaryChecksumsRequest,             Missing, NoErrorForm, -) \
@@ -61,8 +61,8 @@
     X(   70, ServerErrorEvent,                               Built,   NoErrorForm, -) \
     X(   74, UpdateAttachmentStateRequest,                   Built,   NoErrorForm, -) \
     X(   75, UpdateAttachmentStateResponse,                  Built,   ErrorFormOf, UpdateAttachmentStateRequest) \
-    X(   76, AttachmentFileInfoRequest,                      Missing, NoErrorForm, -) \
-    X(   77, AttachmentFileInfoResponse,                     Missing, NoErrorForm, -) \
+    X(   76, AttachmentFileInfoRequest,                      Built,   NoErrorForm, -) \
+    X(   77, AttachmentFileInfoResponse,                     Built,   NoErrorForm, -) \
     X(   78, InitConnectionRequest,                          Built,   NoErrorForm, -) \
     X(   90, CreateUserRequest,                              Missing, NoErrorForm, -) \
     X(   91, CreateUserResponse,                             Missing, NoErrorForm, -) \

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "AttachmentProgressBody.h"
+
+namespace client_server_protocol {
+
+// Bytes hashed so far by the uploading client; relayed unchanged to the members of the room.
+class AttachmentChecksumCalculationProgressBroadcast
+    : public AttachmentProgressOf<AttachmentChecksumCalculationProgressBroadcast>
+{
+public:
+    AttachmentChecksumCalculationProgressBroadcast() = default;
+    AttachmentChecksumCalculationProgressBroadcast(qint64 attachmentId, qint64 numberOfBytesDone)
+        : AttachmentProgressOf(attachmentId, numberOfBytesDone)
+    {
+    }
+};
+
+}  // namespace client_server_protocol
