@@ -2,6 +2,7 @@
 #include "MessageRoundTrip.h"
 
 using namespace client_server_protocol;
+using message_test::AnyRequest;
 using message_test::Body;
 using message_test::BodyCase;
 using message_test::wrongArgs;
@@ -230,11 +231,6 @@ TEST(HandshakeLoginLogoutTest, Enumerations)
 // Which error forms write the error and which only the defaults.
 TEST(HandshakeLoginLogoutTest, ErrorResponses)
 {
-    struct AnyRequest : Request
-    {
-        using Request::Request;
-        ArgList toArgs() const override { return ArgList(); }
-    };
     const ResponseError error(QStringLiteral("refused"));
     struct Case
     {

@@ -61,6 +61,10 @@
 // "m_member.name()", records and HostPort by their own text, maps as {key:value, ...}, other
 // containers by "m_member.size()".
 //
+// Classes with the same body share it through a template over their base, holding the members,
+// their accessors and body() (see PresenceStatusesOf, UserSessionInfoOf):
+//   class PresenceStatusChangedEvent : public PresenceStatusesOf<NetworkMessageOf<PresenceStatusChangedEvent>>
+//
 // Departures: a class may define its own toString(), toArgs() or static fromArgs() (hiding the
 // generic one), using bodyText() and the free functions below for the declared part.
 
@@ -688,45 +692,70 @@ auto bodyOf()
 
 using message_body::declareBody;
 
-// --- the three bases. Each implements toArgs(), toString() and fromArgs() from Derived::body().
+// --- the bases. Each implements toArgs(), toString() and fromArgs() from Derived::body().
+
+// What the bases share: the declared body of Derived on top of Base.
+template <typename Derived, typename Base>
+class DeclaredBodyOf : public Base
+{
+protected:
+    using Self = Derived;
+    using Base::Base;
+
+    void writeBody(ArgList* args) const { message_body::bodyOf<Derived>().write(self(), args); }
+    void bodyText(ToStringHelper* helper) const { message_body::bodyOf<Derived>().appendText(self(), helper); }
+
+    // Fills a null message from the items after the header; logs a bad body and gives false.
+    static bool readBody(const ArgList& args, ArgReader* reader, int headerItems, Derived* message)
+    {
+        const auto body = message_body::bodyOf<Derived>();
+        if (body.read(args, reader, message))
+            return true;
+        body.logBadBody(args, *reader, headerItems);
+        return false;
+    }
+
+private:
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
 
 // How a request's text starts: m_isNull and requestId() as its own items; m_isNull alone; or the
 // text of Request::toString() (m_isNull and m_requestId) as an unlabelled first item.
 enum class RequestText { Own, WithoutRequestId, OfRequest };
 
 template <typename Derived, RequestText requestText = RequestText::Own>
-class RequestOf : public Request
+class RequestOf : public DeclaredBodyOf<Derived, Request>
 {
+    using Base = DeclaredBodyOf<Derived, Request>;
+
 public:
     ArgList toArgs() const override
     {
         ArgList args;
-        args.appendInt32(requestId());
-        message_body::bodyOf<Derived>().write(self(), &args);
+        args.appendInt32(this->requestId());
+        this->writeBody(&args);
         return args;
     }
 
     QString toString() const override
     {
-        ToStringHelper helper(type().name(), requestText == RequestText::OfRequest ? Request::toString() : QString());
+        ToStringHelper helper(this->type().name(),
+                              requestText == RequestText::OfRequest ? Request::toString() : QString());
         if constexpr (requestText != RequestText::OfRequest)
-            helper.append(QStringLiteral("m_isNull"), isNull());
+            helper.append(QStringLiteral("m_isNull"), this->isNull());
         if constexpr (requestText == RequestText::Own)
-            helper.append(QStringLiteral("requestId()"), QString::number(requestId()));
-        bodyText(&helper);
+            helper.append(QStringLiteral("requestId()"), QString::number(this->requestId()));
+        this->bodyText(&helper);
         return helper.toString();
     }
 
     static Derived fromArgs(const ArgList& args)
     {
-        const auto body = message_body::bodyOf<Derived>();
         ArgReader reader(args);
         const qint32 requestId = reader.nextInt32();
         Derived message;
-        if (!body.read(args, &reader, &message)) {
-            body.logBadBody(args, reader, 1);
+        if (!Base::readBody(args, &reader, 1, &message))
             return Derived();
-        }
         RequestOf& read = message;
         read.setRequestId(requestId);
         read.setIsNull(false);
@@ -734,51 +763,45 @@ public:
     }
 
 protected:
-    using Self = Derived;
-
     // The null request.
     RequestOf()
-        : Request(MessageTypeOf<Derived>::type)
+        : Base(MessageTypeOf<Derived>::type)
     {
     }
     explicit RequestOf(int requestId)
-        : Request(MessageTypeOf<Derived>::type, requestId)
+        : Base(MessageTypeOf<Derived>::type, requestId)
     {
     }
-
-    void bodyText(ToStringHelper* helper) const { message_body::bodyOf<Derived>().appendText(self(), helper); }
-
-private:
-    const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
 // Absent: the response's wire form has no error item; its error stays in memory.
 enum class ErrorItem { Written, Absent };
 
 template <typename Derived, ErrorItem errorItem = ErrorItem::Written>
-class ResponseOf : public Response
+class ResponseOf : public DeclaredBodyOf<Derived, Response>
 {
+    using Base = DeclaredBodyOf<Derived, Response>;
+
 public:
     ArgList toArgs() const override
     {
         ArgList args;
-        args.appendInt32(requestId());
+        args.appendInt32(this->requestId());
         if constexpr (errorItem == ErrorItem::Written)
-            args.appendByteArray(error().toByteArray());
-        message_body::bodyOf<Derived>().write(self(), &args);
+            args.appendByteArray(this->error().toByteArray());
+        this->writeBody(&args);
         return args;
     }
 
     QString toString() const override
     {
-        ToStringHelper helper(type().name(), Response::toString());
-        bodyText(&helper);
+        ToStringHelper helper(this->type().name(), Response::toString());
+        this->bodyText(&helper);
         return helper.toString();
     }
 
     static Derived fromArgs(const ArgList& args)
     {
-        const auto body = message_body::bodyOf<Derived>();
         ArgReader reader(args);
         const qint32 requestId = reader.nextInt32();
         ResponseError error;
@@ -788,10 +811,8 @@ public:
                 error = ResponseError::fromByteArray(errorBytes);
         }
         Derived message;
-        if (!body.read(args, &reader, &message)) {
-            body.logBadBody(args, reader, errorItem == ErrorItem::Written ? 2 : 1);
+        if (!Base::readBody(args, &reader, errorItem == ErrorItem::Written ? 2 : 1, &message))
             return Derived();
-        }
         ResponseOf& read = message;
         read.setRequestId(requestId);
         read.setError(error);
@@ -800,22 +821,15 @@ public:
     }
 
 protected:
-    using Self = Derived;
-
     // The null response.
     ResponseOf()
-        : Response(MessageTypeOf<Derived>::type)
+        : Base(MessageTypeOf<Derived>::type)
     {
     }
     ResponseOf(int requestId, const ResponseError& error)
-        : Response(MessageTypeOf<Derived>::type, requestId, error)
+        : Base(MessageTypeOf<Derived>::type, requestId, error)
     {
     }
-
-    void bodyText(ToStringHelper* helper) const { message_body::bodyOf<Derived>().appendText(self(), helper); }
-
-private:
-    const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
 // A response whose body is the request id and the error alone. Its one constructor is both the
@@ -840,44 +854,41 @@ protected:
 
 // Events, broadcasts and commands: no request id, no error.
 template <typename Derived>
-class NetworkMessageOf : public NetworkMessage
+class NetworkMessageOf : public DeclaredBodyOf<Derived, NetworkMessage>
 {
+    using Base = DeclaredBodyOf<Derived, NetworkMessage>;
+
 public:
     ArgList toArgs() const override
     {
         ArgList args;
-        message_body::bodyOf<Derived>().write(self(), &args);
+        this->writeBody(&args);
         return args;
     }
 
     QString toString() const override
     {
-        ToStringHelper helper(type().name());
-        helper.append(QStringLiteral("m_isNull"), isNull());
-        bodyText(&helper);
+        ToStringHelper helper(this->type().name());
+        helper.append(QStringLiteral("m_isNull"), this->isNull());
+        this->bodyText(&helper);
         return helper.toString();
     }
 
     static Derived fromArgs(const ArgList& args)
     {
-        const auto body = message_body::bodyOf<Derived>();
         ArgReader reader(args);
         Derived message;
-        if (!body.read(args, &reader, &message)) {
-            body.logBadBody(args, reader, 0);
+        if (!Base::readBody(args, &reader, 0, &message))
             return Derived();
-        }
         NetworkMessageOf& read = message;
         read.setIsNull(false);
         return message;
     }
 
 protected:
-    using Self = Derived;
-
     // The null message.
     NetworkMessageOf()
-        : NetworkMessage(MessageTypeOf<Derived>::type, true)
+        : Base(MessageTypeOf<Derived>::type, true)
     {
     }
     // A message that is not null.
@@ -885,14 +896,9 @@ protected:
     {
     };
     explicit NetworkMessageOf(NotNull)
-        : NetworkMessage(MessageTypeOf<Derived>::type, false)
+        : Base(MessageTypeOf<Derived>::type, false)
     {
     }
-
-    void bodyText(ToStringHelper* helper) const { message_body::bodyOf<Derived>().appendText(self(), helper); }
-
-private:
-    const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
 }  // namespace client_server_protocol
