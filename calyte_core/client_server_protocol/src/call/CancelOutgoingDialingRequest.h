@@ -1,16 +1,16 @@
 #pragma once
 
-#include "DialingRequestBody.h"
+#include "CalleesBody.h"
 
 namespace client_server_protocol {
 
 // The caller stops ringing the listed callees.
-class CancelOutgoingDialingRequest : public DialingRequestOf<CancelOutgoingDialingRequest>
+class CancelOutgoingDialingRequest : public CalleesOf<RequestOf<CancelOutgoingDialingRequest>>
 {
 public:
     CancelOutgoingDialingRequest() = default;
     CancelOutgoingDialingRequest(int requestId, qint64 roomId, const FlatSet<qint64>& calleeUserIds)
-        : DialingRequestOf(requestId, roomId, calleeUserIds)
+        : CalleesOf(roomId, calleeUserIds, requestId)
     {
     }
 };

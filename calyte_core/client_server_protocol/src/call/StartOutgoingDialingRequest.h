@@ -1,17 +1,17 @@
 #pragma once
 
-#include "DialingRequestBody.h"
+#include "CalleesBody.h"
 
 namespace client_server_protocol {
 
 // The caller dials members of a room: each callee's sessions ring, and a callee who cannot be
 // rung is reported back with CallEndedEvent.
-class StartOutgoingDialingRequest : public DialingRequestOf<StartOutgoingDialingRequest>
+class StartOutgoingDialingRequest : public CalleesOf<RequestOf<StartOutgoingDialingRequest>>
 {
 public:
     StartOutgoingDialingRequest() = default;
     StartOutgoingDialingRequest(int requestId, qint64 roomId, const FlatSet<qint64>& calleeUserIds)
-        : DialingRequestOf(requestId, roomId, calleeUserIds)
+        : CalleesOf(roomId, calleeUserIds, requestId)
     {
     }
 };

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "AttachmentRecordEventBody.h"
+#include "AttachmentRecordBody.h"
 
 namespace client_server_protocol {
 
 // A record was created: to every connection of the members of its room.
-class AttachmentCreatedEvent : public AttachmentRecordEventOf<AttachmentCreatedEvent>
+class AttachmentCreatedEvent : public AttachmentRecordOf<NetworkMessageOf<AttachmentCreatedEvent>>
 {
 public:
     AttachmentCreatedEvent() = default;
     explicit AttachmentCreatedEvent(const Attachment& attachment)
-        : AttachmentRecordEventOf(attachment)
+        : AttachmentRecordOf(attachment, NotNull())
     {
     }
 };

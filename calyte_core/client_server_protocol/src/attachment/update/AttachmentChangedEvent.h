@@ -1,16 +1,16 @@
 #pragma once
 
-#include "AttachmentRecordEventBody.h"
+#include "AttachmentRecordBody.h"
 
 namespace client_server_protocol {
 
 // A record was changed; it carries the record after the change.
-class AttachmentChangedEvent : public AttachmentRecordEventOf<AttachmentChangedEvent>
+class AttachmentChangedEvent : public AttachmentRecordOf<NetworkMessageOf<AttachmentChangedEvent>>
 {
 public:
     AttachmentChangedEvent() = default;
     explicit AttachmentChangedEvent(const Attachment& attachment)
-        : AttachmentRecordEventOf(attachment)
+        : AttachmentRecordOf(attachment, NotNull())
     {
     }
 };

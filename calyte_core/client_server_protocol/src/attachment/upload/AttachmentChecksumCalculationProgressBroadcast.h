@@ -6,12 +6,12 @@ namespace client_server_protocol {
 
 // Bytes hashed so far by the uploading client; relayed unchanged to the members of the room.
 class AttachmentChecksumCalculationProgressBroadcast
-    : public AttachmentProgressOf<AttachmentChecksumCalculationProgressBroadcast>
+    : public AttachmentProgressOf<NetworkMessageOf<AttachmentChecksumCalculationProgressBroadcast>>
 {
 public:
     AttachmentChecksumCalculationProgressBroadcast() = default;
     AttachmentChecksumCalculationProgressBroadcast(qint64 attachmentId, qint64 numberOfBytesDone)
-        : AttachmentProgressOf(attachmentId, numberOfBytesDone)
+        : AttachmentProgressOf(attachmentId, numberOfBytesDone, NotNull())
     {
     }
 };

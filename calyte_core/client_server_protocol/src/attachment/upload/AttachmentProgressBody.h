@@ -2,11 +2,14 @@
 
 #include "MessageBody.h"
 
+#include <utility>
+
 namespace client_server_protocol {
 
-// The body of the progress messages of one attachment: how many of its bytes are done.
-template <typename Derived>
-class AttachmentProgressOf : public NetworkMessageOf<Derived>
+// The body of the progress messages of one attachment: how many of its bytes are done. Base is
+// the message's own base.
+template <typename Base>
+class AttachmentProgressOf : public Base
 {
 public:
     qint64 attachmentId() const { return m_attachmentId; }
@@ -18,8 +21,9 @@ protected:
     using Self = AttachmentProgressOf;
 
     AttachmentProgressOf() = default;
-    AttachmentProgressOf(qint64 attachmentId, qint64 numberOfBytesDone)
-        : NetworkMessageOf<Derived>(typename NetworkMessageOf<Derived>::NotNull())
+    template <typename... BaseArguments>
+    AttachmentProgressOf(qint64 attachmentId, qint64 numberOfBytesDone, BaseArguments&&... baseArguments)
+        : Base(std::forward<BaseArguments>(baseArguments)...)
         , m_attachmentId(attachmentId)
         , m_numberOfBytesDone(numberOfBytesDone)
     {

@@ -2,12 +2,14 @@
 
 #include "MessageBody.h"
 
+#include <utility>
+
 namespace client_server_protocol {
 
 // The body of the requests that start and cancel dialing: the room and the callees; the
-// requester is the caller.
-template <typename Derived>
-class DialingRequestOf : public RequestOf<Derived>
+// requester is the caller. Base is the message's own base.
+template <typename Base>
+class CalleesOf : public Base
 {
 public:
     qint64 roomId() const { return m_roomId; }
@@ -16,11 +18,12 @@ public:
     static auto body() { return declareBody(CALYTE_ITEM(m_roomId), CALYTE_ITEM(m_calleeUserIds)); }
 
 protected:
-    using Self = DialingRequestOf;
+    using Self = CalleesOf;
 
-    DialingRequestOf() = default;
-    DialingRequestOf(int requestId, qint64 roomId, const FlatSet<qint64>& calleeUserIds)
-        : RequestOf<Derived>(requestId)
+    CalleesOf() = default;
+    template <typename... BaseArguments>
+    CalleesOf(qint64 roomId, const FlatSet<qint64>& calleeUserIds, BaseArguments&&... baseArguments)
+        : Base(std::forward<BaseArguments>(baseArguments)...)
         , m_roomId(roomId)
         , m_calleeUserIds(calleeUserIds)
     {
