@@ -123,18 +123,19 @@ TEST(HandshakeLoginLogoutTest, LoginRequestReadsItsOptionalItemsByListLength)
         {"an unknown client type", head().int8(9).string(QString()), false,
          [](const LoginRequest& m) { EXPECT_EQ(m.clientType(), ClientType::Unknown); },
          {QStringLiteral("Unexpected intValue: 9")}},
-        {"a client type of the wrong item type: password and token by size",
+        {"a client type of the wrong item type: every item after the request id by size",
          head().int32(4).string(QStringLiteral("tok")), true,
          [](const LoginRequest& m) {
              EXPECT_TRUE(m.password().isEmpty());
              EXPECT_FALSE(m.isClientSignedByProductionCertificate());
          },
-         {wrongArgs(QStringLiteral("ArgList[Int32:7, String[alice], String.size()=7, Int32:4, String.size()=3]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32:7, String.size()=5, String.size()=7, Int32.size()=4, String.size()=3]"))}},
         {"a flag of the wrong item type", head().int8(4).string(QStringLiteral("tok")).int8(1), true, nullptr,
          {wrongArgs(
-             QStringLiteral("ArgList[Int32:7, String[alice], String.size()=7, Int8:4, String.size()=3, Int8:1]"))}},
-        {"no password", Body().int32(7).string(QStringLiteral("alice")), true, nullptr,
-         {wrongArgs(QStringLiteral("ArgList[Int32:7, String[alice]]"))}},
+             QStringLiteral("ArgList[Int32:7, String.size()=5, String.size()=7, Int8.size()=1, String.size()=3, Int8.size()=1]"))}},
+        {"no user name: the password where the name goes is not shown",
+         Body().int32(7).string(QStringLiteral("hunter2")), true, nullptr,
+         {wrongArgs(QStringLiteral("ArgList[Int32:7, String.size()=7]"))}},
     });
     EXPECT_FALSE(LoginRequest().isClientSignedByProductionCertificate());
 }

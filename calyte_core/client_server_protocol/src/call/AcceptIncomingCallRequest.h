@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RoomCallerBody.h"
+#include "RoomCallerOf.h"
 
 namespace client_server_protocol {
 

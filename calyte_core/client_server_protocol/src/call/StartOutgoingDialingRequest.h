@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CalleesBody.h"
+#include "CalleesOf.h"
 
 namespace client_server_protocol {
 

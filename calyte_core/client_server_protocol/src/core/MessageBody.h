@@ -29,7 +29,9 @@
 //
 // Bodies: a request writes Int32 request id, then its items; a response Int32 request id,
 // ByteArray error (left out by ResponseOf<X, ErrorItem::Absent>), then its items; any other
-// message its items only. A class without body() has no items (a simple response).
+// message its items only. A class without body() has no items; a simple response derives from
+// SimpleResponseOf. The type number comes from the type list: adding a class is including its
+// header in NetworkMessageClasses.h and turning its line in NetworkMessageTypeList.h to Built.
 //
 // Items: CALYTE_ITEM(m_member) picks the wire form from the member's type (numbers, bool, text,
 // bytes, number lists, sets sorted on reading, HostPort as String and UInt16, enumeration classes
@@ -42,9 +44,10 @@
 //   .secret() / .secret(".length()") printed by size under "m_member.size()", and shown by type
 //                                    and size only ("String.size()=7") in the "Wrong args:" line
 //                                    of a bad body
-//   .password()                      never printed, shown by type and size only in that line
+//   .password()                      never printed; a bad body of a class with a password shows
+//                                    every item after the header by type and size only
 //   .shownBySize() / .shownBySize(".length()")  printed by size only (bulk data), shown in full in
-//                                    that line
+//                                    the "Wrong args:" line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
 //                                    text, shown by type and size only in that line
 //   .labelled("text")                another label in the text
@@ -66,7 +69,9 @@
 //   class PresenceStatusChangedEvent : public PresenceStatusesOf<NetworkMessageOf<PresenceStatusChangedEvent>>
 //
 // Departures: a class may define its own toString(), toArgs() or static fromArgs() (hiding the
-// generic one), using bodyText() and the free functions below for the declared part.
+// generic one), using bodyText(), writeBody() and readBody() for the declared part, or call the
+// base's fromArgs() first and adjust. A raw form of its own is a struct of message_body::wire with
+// width, write() and read().
 
 #include "ArgList.h"
 #include "ArgReader.h"
@@ -451,6 +456,7 @@ struct Item
     Text text = Text::Value;
     const char* sizeSuffix = ".size()";
     bool isSecret = false;
+    bool isPassword = false;
 
     Item optional(const T& absentValue = T()) const
     {
@@ -495,6 +501,7 @@ struct Item
         Item item = *this;
         item.text = Text::None;
         item.isSecret = true;
+        item.isPassword = true;
         return item;
     }
     // A record whose own text hides its secret: printed by that text, shown by size in the
@@ -565,6 +572,7 @@ struct Filler
 {
     static constexpr int width = Wire::width;
     static constexpr bool isSecret = false;
+    static constexpr bool isPassword = false;
 
     T value;
 
@@ -636,6 +644,11 @@ struct Body
         FlatSet<qint64> secrets;
         qint64 index = headerItems;
         std::apply([&](const auto&... item) { (collectSecret(item, &secrets, &index), ...); }, items);
+        // A body that is bad may have its items shifted, so a password could sit anywhere after
+        // the header.
+        const bool hasPassword = std::apply([](const auto&... item) { return (false || ... || item.isPassword); }, items);
+        for (qint64 i = headerItems; hasPassword && i < args.size(); ++i)
+            secrets.insert(i);
         qCritical() << "Wrong args:" << args.toString(secrets);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AttachmentRecordBody.h"
+#include "AttachmentRecordOf.h"
 
 namespace client_server_protocol {
 

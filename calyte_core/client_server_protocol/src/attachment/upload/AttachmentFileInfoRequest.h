@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AttachmentIdBody.h"
+#include "AttachmentIdOf.h"
 
 namespace client_server_protocol {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AttachmentProgressBody.h"
+#include "AttachmentProgressOf.h"
 
 namespace client_server_protocol {
 
