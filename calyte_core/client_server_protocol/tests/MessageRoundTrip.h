@@ -123,6 +123,15 @@ void expectBodyCases(const std::vector<BodyCase<Message>>& cases)
     }
 }
 
+// What NetworkMessage::createErrorResponse builds for a refused request of this type: the
+// response, or null for a type without an error response.
+inline QSharedPointer<client_server_protocol::Response> errorResponseTo(client_server_protocol::NetworkMessageType type,
+                                                                         int requestId,
+                                                                         const client_server_protocol::ResponseError& error)
+{
+    return NetworkMessage::createErrorResponse(AnyRequest(type, requestId), error);
+}
+
 struct TextCase
 {
     QString text;

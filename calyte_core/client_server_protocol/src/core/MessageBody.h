@@ -46,6 +46,8 @@
 //                                    of a bad body
 //   .password()                      never printed; a bad body of a class with a password shows
 //                                    every item after the header by type and size only
+//   .shownBySize() / .shownBySize(".length()")  printed by size only (bulk data), shown in full in
+//                                    the "Wrong args:" line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
 //                                    text, shown by type and size only in that line
 //   .labelled("text")                another label in the text
@@ -55,7 +57,8 @@
 // Body modifier: declareBody(...).logsReaderError(): a bad body logs the reader's error text
 // instead of "Wrong args:" and the list.
 //
-// Texts: a request prints m_isNull, requestId() and its items; a response the text of
+// Texts: a request prints m_isNull, requestId() and its items (RequestOf<X, RequestText::...>:
+// without the request id, or from the text of Request::toString()); a response the text of
 // Response::toString() and its items; any other message m_isNull and its items. Values print by
 // type: numbers in decimal, bytes in hex, number lists and sets as {1,2}, enumeration classes under
 // "m_member.name()", records and HostPort by their own text, maps as {key:value, ...}, other
@@ -83,6 +86,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -446,7 +450,9 @@ struct Item
     const char* label = nullptr;
     Presence presence = Presence::Required;
     qint64 minimumListSize = 0;
-    T absent{};
+    // Set by the reading rules of optional items; a required item never takes it, so member
+    // types without a default value (AttachmentState) can be items.
+    std::optional<T> absent{};
     Text text = Text::Value;
     const char* sizeSuffix = ".size()";
     bool isSecret = false;
@@ -479,6 +485,15 @@ struct Item
         item.text = Text::Size;
         item.sizeSuffix = suffix;
         item.isSecret = true;
+        return item;
+    }
+    // Bulk data: printed by size under "m_member.size()", unlike secret() shown in the "Wrong
+    // args:" line.
+    Item shownBySize(const char* suffix = ".size()") const
+    {
+        Item item = *this;
+        item.text = Text::Size;
+        item.sizeSuffix = suffix;
         return item;
     }
     Item password() const
@@ -520,7 +535,7 @@ struct Item
                                || (presence == Presence::WhenListHasAtLeast && args.size() >= minimumListSize)
                                || (presence == Presence::WhenListHasExactly && args.size() == minimumListSize);
         if (!isPresent) {
-            *value = absent;
+            *value = *absent;
             return true;
         }
         return Wire::read(reader, value);
@@ -675,9 +690,10 @@ auto bodyOf()
 
 }  // namespace message_body
 
-// An item of the body: the member, its name as label, its wire form by the member's type.
+// An item of the body: the member, its name as label, its wire form by the member's type (also
+// inside a class template over the base).
 #define CALYTE_ITEM(member)                                                                      \
-    ::client_server_protocol::message_body::item<                                                \
+    ::client_server_protocol::message_body::item<typename                                        \
         ::client_server_protocol::message_body::DefaultWire<std::decay_t<decltype(Self::member)>>::Type>( \
         &Self::member, #member)
 // An item with a named wire form of message_body::wire.
@@ -716,7 +732,11 @@ private:
     const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
-template <typename Derived>
+// How a request's text starts: m_isNull and requestId() as its own items; m_isNull alone; or the
+// text of Request::toString() (m_isNull and m_requestId) as an unlabelled first item.
+enum class RequestText { Own, WithoutRequestId, OfRequest };
+
+template <typename Derived, RequestText requestText = RequestText::Own>
 class RequestOf : public DeclaredBodyOf<Derived, Request>
 {
     using Base = DeclaredBodyOf<Derived, Request>;
@@ -732,9 +752,12 @@ public:
 
     QString toString() const override
     {
-        ToStringHelper helper(this->type().name());
-        helper.append(QStringLiteral("m_isNull"), this->isNull());
-        helper.append(QStringLiteral("requestId()"), QString::number(this->requestId()));
+        ToStringHelper helper(this->type().name(),
+                              requestText == RequestText::OfRequest ? Request::toString() : QString());
+        if constexpr (requestText != RequestText::OfRequest)
+            helper.append(QStringLiteral("m_isNull"), this->isNull());
+        if constexpr (requestText == RequestText::Own)
+            helper.append(QStringLiteral("requestId()"), QString::number(this->requestId()));
         this->bodyText(&helper);
         return helper.toString();
     }

@@ -36,13 +36,13 @@
     X(   19, UserPictureRequest,                             Missing, NoErrorForm, -) \
     X(   20, UserPictureResponse,                            Missing, NoErrorForm, -) \
     X(   29, TextMessageDeletedEvent,                        Missing, NoErrorForm, -) \
-    X(   36, AttachmentDeletedEvent,                         Missing, NoErrorForm, -) \
-    X(   39, AppendAttachmentChunkRequest,                   Missing, NoErrorForm, -) \
-    X(   40, AppendAttachmentChunkResponse,                  Missing, NoErrorForm, -) \
-    X(   41, AttachmentUploadProgressEvent,                  Missing, NoErrorForm, -) \
-    X(   42, AttachmentChunkRequest,                         Missing, NoErrorForm, -) \
-    X(   43, AttachmentChunkResponse,                        Missing, NoErrorForm, -) \
-    X(   46, AttachmentChecksumCalculationProgressBroadcast, Missing, NoErrorForm, -) \
+    X(   36, AttachmentDeletedEvent,                         Built,   NoErrorForm, -) \
+    X(   39, AppendAttachmentChunkRequest,                   Built,   NoErrorForm, -) \
+    X(   40, AppendAttachmentChunkResponse,                  Built,   NoErrorForm, -) \
+    X(   41, AttachmentUploadProgressEvent,                  Built,   NoErrorForm, -) \
+    X(   42, AttachmentChunkRequest,                         Built,   NoErrorForm, -) \
+    X(   43, AttachmentChunkResponse,                        Built,   NoErrorForm, -) \
+    X(   46, AttachmentChecksumCalculationProgressBroadcast, Built,   NoErrorForm, -) \
     X(   51, CameraSnapshotBroadcast,                        Missing, NoErrorForm, -) \
     X(   52, TypingStateBroadcast,                           Built,   NoErrorForm, -) \
     X(   55, TextMessageSummaryChecksumsRequest,             Missing, NoErrorForm, -) \
@@ -59,10 +59,10 @@
     X(   66, AttachmentIdToLastModifiedResponse,             Missing, NoErrorForm, -) \
     X(   69, DataSyncRequiredEvent,                          Built,   NoErrorForm, -) \
     X(   70, ServerErrorEvent,                               Built,   NoErrorForm, -) \
-    X(   74, UpdateAttachmentStateRequest,                   Missing, NoErrorForm, -) \
-    X(   75, UpdateAttachmentStateResponse,                  Missing, ErrorFormOf, UpdateAttachmentStateRequest) \
-    X(   76, AttachmentFileInfoRequest,                      Missing, NoErrorForm, -) \
-    X(   77, AttachmentFileInfoResponse,                     Missing, NoErrorForm, -) \
+    X(   74, UpdateAttachmentStateRequest,                   Built,   NoErrorForm, -) \
+    X(   75, UpdateAttachmentStateResponse,                  Built,   ErrorFormOf, UpdateAttachmentStateRequest) \
+    X(   76, AttachmentFileInfoRequest,                      Built,   NoErrorForm, -) \
+    X(   77, AttachmentFileInfoResponse,                     Built,   NoErrorForm, -) \
     X(   78, InitConnectionRequest,                          Built,   NoErrorForm, -) \
     X(   90, CreateUserRequest,                              Missing, NoErrorForm, -) \
     X(   91, CreateUserResponse,                             Missing, NoErrorForm, -) \
@@ -78,12 +78,12 @@
     X(  108, SetUserPasswordResponse,                        Missing, NoErrorForm, -) \
     X(  110, AttachmentThumbnailRequest,                     Missing, NoErrorForm, -) \
     X(  111, AttachmentThumbnailResponse,                    Missing, NoErrorForm, -) \
-    X(  112, CreateAttachmentRequest,                        Missing, NoErrorForm, -) \
-    X(  113, CreateAttachmentResponse,                       Missing, NoErrorForm, -) \
+    X(  112, CreateAttachmentRequest,                        Built,   NoErrorForm, -) \
+    X(  113, CreateAttachmentResponse,                       Built,   NoErrorForm, -) \
     X(  114, AttachmentsRequest,                             Missing, NoErrorForm, -) \
     X(  115, AttachmentsResponse,                            Missing, NoErrorForm, -) \
-    X(  116, AttachmentCreatedEvent,                         Missing, NoErrorForm, -) \
-    X(  117, AttachmentChangedEvent,                         Missing, NoErrorForm, -) \
+    X(  116, AttachmentCreatedEvent,                         Built,   NoErrorForm, -) \
+    X(  117, AttachmentChangedEvent,                         Built,   NoErrorForm, -) \
     X(  119, TextMessageCreatedEvent,                        Missing, NoErrorForm, -) \
     X(  120, TextMessagesRequest,                            Missing, NoErrorForm, -) \
     X(  121, TextMessagesResponse,                           Missing, NoErrorForm, -) \
@@ -134,10 +134,10 @@
     X(  187, CreatePrivateRoomResponse,                      Missing, ErrorFormOf, CreatePrivateRoomRequest) \
     X(  188, SetRoomArchivedRequest,                         Missing, NoErrorForm, -) \
     X(  189, SetRoomArchivedResponse,                        Missing, ErrorFormOf, SetRoomArchivedRequest) \
-    X(  190, RenameAttachmentRequest,                        Missing, NoErrorForm, -) \
-    X(  191, RenameAttachmentResponse,                       Missing, ErrorFormOf, RenameAttachmentRequest) \
-    X(  192, DeleteAttachmentRequest,                        Missing, NoErrorForm, -) \
-    X(  193, DeleteAttachmentResponse,                       Missing, ErrorFormOf, DeleteAttachmentRequest) \
+    X(  190, RenameAttachmentRequest,                        Built,   NoErrorForm, -) \
+    X(  191, RenameAttachmentResponse,                       Built,   ErrorFormOf, RenameAttachmentRequest) \
+    X(  192, DeleteAttachmentRequest,                        Built,   NoErrorForm, -) \
+    X(  193, DeleteAttachmentResponse,                       Built,   ErrorFormOf, DeleteAttachmentRequest) \
     X(  194, SetPublicRoomModeratorRequest,                  Missing, NoErrorForm, -) \
     X(  195, SetPublicRoomModeratorResponse,                 Missing, ErrorFormOf, SetPublicRoomModeratorRequest) \
     X(  198, CreateTextMessageRequest,                       Missing, NoErrorForm, -) \
@@ -197,8 +197,8 @@
     X(  263, RemoteControlEnabledEvent,                      Missing, NoErrorForm, -) \
     X(  264, SetIssueAssigneesRequest,                       Missing, NoErrorForm, -) \
     X(  265, SetIssueAssigneesResponse,                      Missing, ErrorFormOf, SetIssueAssigneesRequest) \
-    X(  266, SetAttachmentFileChecksumRequest,               Missing, NoErrorForm, -) \
-    X(  267, SetAttachmentFileChecksumResponse,              Missing, ErrorFormOf, SetAttachmentFileChecksumRequest) \
+    X(  266, SetAttachmentFileChecksumRequest,               Built,   NoErrorForm, -) \
+    X(  267, SetAttachmentFileChecksumResponse,              Built,   ErrorFormOf, SetAttachmentFileChecksumRequest) \
     X(  268, SetIdleStateRequest,                            Built,   NoErrorForm, -) \
     X(  269, SetIdleStateResponse,                           Built,   ErrorFormOf, SetIdleStateRequest) \
     X(  270, SetPresenceStatusRequest,                       Built,   NoErrorForm, -) \
@@ -291,8 +291,8 @@
     X(  371, ClonePublicRoomResponse,                        Missing, NoErrorForm, -) \
     X(  372, AddUserToPublicRoomsRequest,                    Missing, NoErrorForm, -) \
     X(  373, AddUserToPublicRoomsResponse,                   Missing, ErrorFormOf, AddUserToPublicRoomsRequest) \
-    X(  374, MoveAttachmentToAnotherTextMessageRequest,      Missing, NoErrorForm, -) \
-    X(  375, MoveAttachmentToAnotherTextMessageResponse,     Missing, NoErrorForm, -) \
+    X(  374, MoveAttachmentToAnotherTextMessageRequest,      Built,   NoErrorForm, -) \
+    X(  375, MoveAttachmentToAnotherTextMessageResponse,     Built,   NoErrorForm, -) \
     X(  376, TextMessagesInRoomRequest,                      Missing, NoErrorForm, -) \
     X(  377, TextMessagesInRoomResponse,                     Missing, NoErrorForm, -) \
     X(  378, TransmitVideoFrameRequest,                      Missing, NoErrorForm, -) \
@@ -330,19 +330,19 @@
     X(  414, SetWebClientOptionsRequest,                     Missing, NoErrorForm, -) \
     X(  415, SetWebClientOptionsResponse,                    Missing, NoErrorForm, -) \
     X(  416, WebClientOptionsChangedEvent,                   Missing, NoErrorForm, -) \
-    X(  417, StartOutgoingDialingRequest,                    Missing, NoErrorForm, -) \
-    X(  418, StartOutgoingDialingResponse,                   Missing, NoErrorForm, -) \
-    X(  419, EndCallRequest,                                 Missing, NoErrorForm, -) \
-    X(  420, EndCallResponse,                                Missing, ErrorFormOf, EndCallRequest) \
-    X(  421, AcceptIncomingCallRequest,                      Missing, NoErrorForm, -) \
-    X(  422, AcceptIncomingCallResponse,                     Missing, NoErrorForm, -) \
-    X(  423, IncomingDialingStartedEvent,                    Missing, NoErrorForm, -) \
-    X(  424, CallAcceptedEvent,                              Missing, NoErrorForm, -) \
-    X(  425, CallEndedEvent,                                 Missing, NoErrorForm, -) \
+    X(  417, StartOutgoingDialingRequest,                    Built,   NoErrorForm, -) \
+    X(  418, StartOutgoingDialingResponse,                   Built,   NoErrorForm, -) \
+    X(  419, EndCallRequest,                                 Built,   NoErrorForm, -) \
+    X(  420, EndCallResponse,                                Built,   ErrorFormOf, EndCallRequest) \
+    X(  421, AcceptIncomingCallRequest,                      Built,   NoErrorForm, -) \
+    X(  422, AcceptIncomingCallResponse,                     Built,   NoErrorForm, -) \
+    X(  423, IncomingDialingStartedEvent,                    Built,   NoErrorForm, -) \
+    X(  424, CallAcceptedEvent,                              Built,   NoErrorForm, -) \
+    X(  425, CallEndedEvent,                                 Built,   NoErrorForm, -) \
     X(  426, ResetServerIdRequest,                           Missing, NoErrorForm, -) \
     X(  427, ResetServerIdResponse,                          Missing, NoErrorForm, -) \
-    X(  428, CancelOutgoingDialingRequest,                   Missing, NoErrorForm, -) \
-    X(  429, CancelOutgoingDialingResponse,                  Missing, NoErrorForm, -) \
+    X(  428, CancelOutgoingDialingRequest,                   Built,   NoErrorForm, -) \
+    X(  429, CancelOutgoingDialingResponse,                  Built,   NoErrorForm, -) \
     X(32512, NetworkMessageWithCompressedArgsDataMark,       NoClass, NoErrorForm, -)
 
 

@@ -1,0 +1,40 @@
+#include "AppendAttachmentChunkError.h"
+
+#include "EnumerationTable.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr auto kTable = makeEnumerationTable<AppendAttachmentChunkError::Value>({
+    {AppendAttachmentChunkError::NoError, "NoError"},
+    {AppendAttachmentChunkError::AttachmentNotFoundByAttachmentIdError, "AttachmentNotFoundByAttachmentIdError"},
+    {AppendAttachmentChunkError::WrongAttachmentStateError, "WrongAttachmentStateError"},
+    {AppendAttachmentChunkError::WrongChunkOffsetError, "WrongChunkOffsetError"},
+    {AppendAttachmentChunkError::ChunkDataTooLongError, "ChunkDataTooLongError"},
+    {AppendAttachmentChunkError::FileWriteError, "FileWriteError"},
+    {AppendAttachmentChunkError::UnknownError, "UnknownError"},
+});
+
+}  // namespace
+
+AppendAttachmentChunkError AppendAttachmentChunkError::fromInt(int value)
+{
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
+    qCritical() << "Unexpected value:" << value;
+    return UnknownError;
+}
+
+const FlatSet<AppendAttachmentChunkError>& AppendAttachmentChunkError::all()
+{
+    static const FlatSet<AppendAttachmentChunkError> values = kTable.toFlatSet<AppendAttachmentChunkError>();
+    return values;
+}
+
+QString AppendAttachmentChunkError::name() const
+{
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
+    return kTable.nameOrNumber(m_value);
+}

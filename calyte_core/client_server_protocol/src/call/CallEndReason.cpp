@@ -1,0 +1,44 @@
+#include "CallEndReason.h"
+
+#include "EnumerationTable.h"
+
+#include <QDebug>
+
+namespace client_server_protocol {
+
+namespace {
+
+constexpr auto kTable = makeEnumerationTable<CallEndReason::Value>({
+    {CallEndReason::Unknown, "Unknown"},
+    {CallEndReason::DialingCanceledByCaller, "DialingCanceledByCaller"},
+    {CallEndReason::DialingDeclinedByCallee, "DialingDeclinedByCallee"},
+    {CallEndReason::HungUp, "HungUp"},
+    {CallEndReason::CalleeIsBusy, "CalleeIsBusy"},
+    {CallEndReason::CalleeIsNotLoggedInError, "CalleeIsNotLoggedInError"},
+    {CallEndReason::CalleeIsWrongError, "CalleeIsWrongError"},
+});
+
+}  // namespace
+
+CallEndReason CallEndReason::fromInt(int value)
+{
+    if (kTable.contains(value))
+        return static_cast<Value>(value);
+    qCritical() << "Unexpected value:" << value;
+    return Unknown;
+}
+
+const FlatSet<CallEndReason>& CallEndReason::all()
+{
+    static const FlatSet<CallEndReason> values = kTable.toFlatSet<CallEndReason>();
+    return values;
+}
+
+QString CallEndReason::name() const
+{
+    if (!kTable.contains(m_value))
+        qCritical() << "Unexpected m_value:" << static_cast<int>(m_value);
+    return kTable.nameOrNumber(m_value);
+}
+
+}  // namespace client_server_protocol
