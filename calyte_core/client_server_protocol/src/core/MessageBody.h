@@ -39,17 +39,22 @@
 //   .optional(absent)                read only when another item follows; trailing items only
 //   .whenListHasAtLeast(n, absent)   read only when the whole list has at least n items
 //   .whenListHasExactly(n, absent)   read only when the whole list has exactly n items
+//   .whenReadable(absent)            read only when the next item is there with this item's
+//                                    type; else absent, without a log (trailing, plain items)
 //   .secret() / .secret(".length()") printed by size under "m_member.size()", and replaced by
 //                                    its size in the "Wrong args:" line of a bad body
 //   .password()                      never printed, replaced by its size in that line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
 //                                    text, replaced by its size in that line
+//   .shownBySize() / (".length()")   printed by size like a secret, but shown in the "Wrong args:"
+//                                    line (image and frame bytes)
 //   .labelled("text")                another label in the text
 //   .notPrinted()                    left out of the text
 // An item without a member: CALYTE_FILLER(Wire, value), written as that value, read for its type
 // and dropped.
-// Body modifier: declareBody(...).logsReaderError(): a bad body logs the reader's error text
-// instead of "Wrong args:" and the list.
+// Body modifiers: declareBody(...).logsReaderError(): a bad body logs the reader's error text
+// instead of "Wrong args:" and the list; .withoutRequestIdText(): a request's text leaves out
+// requestId().
 //
 // Texts: a request prints m_isNull, requestId() and its items; a response the text of
 // Response::toString() and its items; any other message m_isNull and its items. Values print by
@@ -423,7 +428,7 @@ void appendValueText(ToStringHelper* helper, const QString& label, const T& valu
 
 // --- items
 
-enum class Presence { Required, Optional, WhenListHasAtLeast, WhenListHasExactly };
+enum class Presence { Required, Optional, WhenListHasAtLeast, WhenListHasExactly, WhenReadable };
 enum class Text { Value, Size, None };
 
 template <typename Class, typename T, typename Wire>
@@ -462,12 +467,24 @@ struct Item
         item.presence = Presence::WhenListHasExactly;
         return item;
     }
+    Item whenReadable(const T& absentValue = T()) const
+    {
+        Item item = *this;
+        item.presence = Presence::WhenReadable;
+        item.absent = absentValue;
+        return item;
+    }
     Item secret(const char* suffix = ".size()") const
+    {
+        Item item = shownBySize(suffix);
+        item.isSecret = true;
+        return item;
+    }
+    Item shownBySize(const char* suffix = ".size()") const
     {
         Item item = *this;
         item.text = Text::Size;
         item.sizeSuffix = suffix;
-        item.isSecret = true;
         return item;
     }
     Item password() const
@@ -506,12 +523,26 @@ struct Item
         const bool isPresent = presence == Presence::Required
                                || (presence == Presence::Optional && reader->hasNext())
                                || (presence == Presence::WhenListHasAtLeast && args.size() >= minimumListSize)
-                               || (presence == Presence::WhenListHasExactly && args.size() == minimumListSize);
+                               || (presence == Presence::WhenListHasExactly && args.size() == minimumListSize)
+                               || (presence == Presence::WhenReadable && isReadable(args, *reader));
         if (!isPresent) {
             *value = absent;
             return true;
         }
         return Wire::read(reader, value);
+    }
+
+    // Whether the next item reads with this item's wire form, tried on a copy of the rest.
+    static bool isReadable(const ArgList& args, const ArgReader& reader)
+    {
+        if (!reader.hasNext())
+            return false;
+        ArgList rest = args;
+        for (qint32 i = 0; i < reader.nextIndex(); ++i)
+            rest.removeAt(0);
+        ArgReader probe(rest);
+        T probed{};
+        return Wire::read(&probe, &probed) && !probe.hasError();
     }
 
     void appendText(const Class& message, ToStringHelper* helper) const
@@ -579,11 +610,18 @@ struct Body
 {
     std::tuple<Items...> items;
     bool isReaderErrorLogged = false;
+    bool isRequestIdPrinted = true;
 
     Body logsReaderError() const
     {
         Body body = *this;
         body.isReaderErrorLogged = true;
+        return body;
+    }
+    Body withoutRequestIdText() const
+    {
+        Body body = *this;
+        body.isRequestIdPrinted = false;
         return body;
     }
 
@@ -660,9 +698,10 @@ auto bodyOf()
 
 }  // namespace message_body
 
-// An item of the body: the member, its name as label, its wire form by the member's type.
+// An item of the body: the member, its name as label, its wire form by the member's type. Also
+// usable in a template base (the typename).
 #define CALYTE_ITEM(member)                                                                      \
-    ::client_server_protocol::message_body::item<                                                \
+    ::client_server_protocol::message_body::item<typename                                        \
         ::client_server_protocol::message_body::DefaultWire<std::decay_t<decltype(Self::member)>>::Type>( \
         &Self::member, #member)
 // An item with a named wire form of message_body::wire.
@@ -692,7 +731,8 @@ public:
     {
         ToStringHelper helper(type().name());
         helper.append(QStringLiteral("m_isNull"), isNull());
-        helper.append(QStringLiteral("requestId()"), QString::number(requestId()));
+        if (message_body::bodyOf<Derived>().isRequestIdPrinted)
+            helper.append(QStringLiteral("requestId()"), QString::number(requestId()));
         bodyText(&helper);
         return helper.toString();
     }
