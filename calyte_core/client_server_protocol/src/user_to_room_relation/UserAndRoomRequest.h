@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MessageBody.h"
+
+namespace client_server_protocol {
+
+// The body of the requests about one user's membership in one public room: user id, then room
+// id. The request id is not part of the text.
+template <typename Derived>
+class UserAndRoomRequestOf : public RequestOf<Derived>
+{
+public:
+    // The user who is added or removed, not the requester.
+    qint64 userId() const { return m_userId; }
+    qint64 roomId() const { return m_roomId; }
+
+    static auto body() { return declareBody(CALYTE_ITEM(m_userId), CALYTE_ITEM(m_roomId)).withoutRequestIdText(); }
+
+protected:
+    using Self = UserAndRoomRequestOf;
+
+    UserAndRoomRequestOf() = default;
+    UserAndRoomRequestOf(int requestId, qint64 userId, qint64 roomId)
+        : RequestOf<Derived>(requestId)
+        , m_userId(userId)
+        , m_roomId(roomId)
+    {
+    }
+
+private:
+    qint64 m_userId = 0;
+    qint64 m_roomId = 0;
+};
+
+}  // namespace client_server_protocol
