@@ -29,9 +29,12 @@ TEST(RoomPictureTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(
         RoomPicturesChecksumRequest(1), RoomPicturesChecksumResponse(2, QByteArray(20, '\x3C')),
-        RoomPictureRequest(3, 7, 1700000000000), RoomPictureResponse(4, RoomPictureResponse::CreatedOrUpdated, 7, sampleRoomPicture()),
+        RoomPictureRequest(3, 7, 1700000000000),
+        RoomPictureResponse(4, RoomPictureResponse::CreatedOrUpdated, 7, sampleRoomPicture()),
         RoomPictureResponse(5, RoomPictureResponse::StatusNotFound, 8, RoomPicture()),
-        RoomPictureChangedEvent(sampleRoomPicture()), RoomPictureChangedEvent(RoomPicture(7, QByteArray(), RoomPictureProperties(), 0, 0)),
+        RoomPictureChangedEvent(sampleRoomPicture()),
+        // a deletion
+        RoomPictureChangedEvent(RoomPicture(7, QByteArray(), RoomPictureProperties(), 0, 0)),
         SetRoomPictureRequest(6, 7, QByteArray("\x89PNG", 4)), SetRoomPictureRequest(7, 7, QByteArray()),
         SetRoomPictureResponse(8, ResponseError(QStringLiteral("too large"))));
 }

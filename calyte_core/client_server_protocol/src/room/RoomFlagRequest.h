@@ -17,6 +17,13 @@ template <typename Derived, FlagReading flagReading>
 class RoomFlagRequestOf : public RequestOf<Derived>
 {
 public:
+    RoomFlagRequestOf(int requestId, qint64 roomId, bool flag)
+        : RequestOf<Derived>(requestId)
+        , m_roomId(roomId)
+        , m_flag(flag)
+    {
+    }
+
     qint64 roomId() const { return m_roomId; }
 
     static auto body()
@@ -31,12 +38,6 @@ protected:
     using Self = RoomFlagRequestOf;
 
     RoomFlagRequestOf() = default;
-    RoomFlagRequestOf(int requestId, qint64 roomId, bool flag)
-        : RequestOf<Derived>(requestId)
-        , m_roomId(roomId)
-        , m_flag(flag)
-    {
-    }
 
     bool flag() const { return m_flag; }
 

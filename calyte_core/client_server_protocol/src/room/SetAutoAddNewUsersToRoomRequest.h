@@ -11,10 +11,7 @@ public:
     static constexpr const char* flagLabel = "m_autoAddNewUsersToRoom";
 
     SetAutoAddNewUsersToRoomRequest() = default;
-    SetAutoAddNewUsersToRoomRequest(int requestId, qint64 roomId, bool autoAddNewUsersToRoom)
-        : RoomFlagRequestOf(requestId, roomId, autoAddNewUsersToRoom)
-    {
-    }
+    using RoomFlagRequestOf::RoomFlagRequestOf;
 
     bool autoAddNewUsersToRoom() const { return flag(); }
 };

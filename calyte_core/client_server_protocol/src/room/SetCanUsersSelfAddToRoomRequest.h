@@ -11,10 +11,7 @@ public:
     static constexpr const char* flagLabel = "m_canUsersSelfAddToRoom";
 
     SetCanUsersSelfAddToRoomRequest() = default;
-    SetCanUsersSelfAddToRoomRequest(int requestId, qint64 roomId, bool canUsersSelfAddToRoom)
-        : RoomFlagRequestOf(requestId, roomId, canUsersSelfAddToRoom)
-    {
-    }
+    using RoomFlagRequestOf::RoomFlagRequestOf;
 
     bool canUsersSelfAddToRoom() const { return flag(); }
 };

@@ -5,16 +5,14 @@
 namespace client_server_protocol {
 
 // Whether users may remove themselves from the room (m_canUserSelfRemoveFromThisRoom).
-class SetCanUsersSelfRemoveFromRoomRequest : public RoomFlagRequestOf<SetCanUsersSelfRemoveFromRoomRequest, FlagReading::Required>
+class SetCanUsersSelfRemoveFromRoomRequest
+    : public RoomFlagRequestOf<SetCanUsersSelfRemoveFromRoomRequest, FlagReading::Required>
 {
 public:
     static constexpr const char* flagLabel = "m_canUsersSelfRemoveFromRoom";
 
     SetCanUsersSelfRemoveFromRoomRequest() = default;
-    SetCanUsersSelfRemoveFromRoomRequest(int requestId, qint64 roomId, bool canUsersSelfRemoveFromRoom)
-        : RoomFlagRequestOf(requestId, roomId, canUsersSelfRemoveFromRoom)
-    {
-    }
+    using RoomFlagRequestOf::RoomFlagRequestOf;
 
     bool canUsersSelfRemoveFromRoom() const { return flag(); }
 };

@@ -22,7 +22,8 @@ public:
 
     static auto body()
     {
-        return declareBody(CALYTE_ITEM_AS(Serialized<client_server_protocol_impl::RoomPictureSerializer>, m_roomPicture));
+        return declareBody(
+            CALYTE_ITEM_AS(Serialized<client_server_protocol_impl::RoomPictureSerializer>, m_roomPicture));
     }
 
 private:

@@ -22,8 +22,9 @@ public:
 
     static auto body()
     {
-        return declareBody(CALYTE_ITEM(m_roomId).labelled("roomId()"),
-                           CALYTE_ITEM(m_roomPictureLastModifiedUtcMillis).labelled("roomPictureLastModifiedUtcMillis()"));
+        return declareBody(
+            CALYTE_ITEM(m_roomId).labelled("roomId()"),
+            CALYTE_ITEM(m_roomPictureLastModifiedUtcMillis).labelled("roomPictureLastModifiedUtcMillis()"));
     }
 
 private:

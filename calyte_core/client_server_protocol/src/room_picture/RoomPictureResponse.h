@@ -40,8 +40,9 @@ public:
 
     static auto body()
     {
-        return declareBody(CALYTE_ITEM_AS(Enumeration<&castToStatus>, m_status).notPrinted(), CALYTE_ITEM(m_roomId),
-                           CALYTE_ITEM_AS(Serialized<client_server_protocol_impl::RoomPictureSerializer>, m_roomPicture));
+        return declareBody(
+            CALYTE_ITEM_AS(Enumeration<&castToStatus>, m_status).notPrinted(), CALYTE_ITEM(m_roomId),
+            CALYTE_ITEM_AS(Serialized<client_server_protocol_impl::RoomPictureSerializer>, m_roomPicture));
     }
 
 private:

@@ -8,10 +8,7 @@ class AddUserToPublicRoomRequest : public UserAndRoomRequestOf<AddUserToPublicRo
 {
 public:
     AddUserToPublicRoomRequest() = default;
-    AddUserToPublicRoomRequest(int requestId, qint64 userId, qint64 roomId)
-        : UserAndRoomRequestOf(requestId, userId, roomId)
-    {
-    }
+    using UserAndRoomRequestOf::UserAndRoomRequestOf;
 };
 
 class AddUserToPublicRoomResponse : public SimpleResponseOf<AddUserToPublicRoomResponse>

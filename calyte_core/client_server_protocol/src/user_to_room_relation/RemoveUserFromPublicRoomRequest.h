@@ -8,10 +8,7 @@ class RemoveUserFromPublicRoomRequest : public UserAndRoomRequestOf<RemoveUserFr
 {
 public:
     RemoveUserFromPublicRoomRequest() = default;
-    RemoveUserFromPublicRoomRequest(int requestId, qint64 userId, qint64 roomId)
-        : UserAndRoomRequestOf(requestId, userId, roomId)
-    {
-    }
+    using UserAndRoomRequestOf::UserAndRoomRequestOf;
 };
 
 class RemoveUserFromPublicRoomResponse : public SimpleResponseOf<RemoveUserFromPublicRoomResponse>

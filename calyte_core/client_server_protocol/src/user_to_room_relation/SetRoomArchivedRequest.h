@@ -4,17 +4,15 @@
 
 namespace client_server_protocol {
 
-// The requester archives the room (true) or takes it out of the archive. A body of two items, or of four or more, means false.
+// The requester archives the room (true) or takes it out of the archive. A body of two items, or of
+// four or more, means false.
 class SetRoomArchivedRequest : public RoomFlagRequestOf<SetRoomArchivedRequest, FlagReading::OnlyAtExactlyThreeItems>
 {
 public:
     static constexpr const char* flagLabel = "m_isRoomArchived";
 
     SetRoomArchivedRequest() = default;
-    SetRoomArchivedRequest(int requestId, qint64 roomId, bool isRoomArchived)
-        : RoomFlagRequestOf(requestId, roomId, isRoomArchived)
-    {
-    }
+    using RoomFlagRequestOf::RoomFlagRequestOf;
 
     bool isRoomArchived() const { return flag(); }
 };

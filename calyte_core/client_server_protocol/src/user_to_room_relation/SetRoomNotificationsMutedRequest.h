@@ -4,17 +4,16 @@
 
 namespace client_server_protocol {
 
-// The requester mutes the room's notifications (true) or turns them on again. A body of two items, or of four or more, means false.
-class SetRoomNotificationsMutedRequest : public RoomFlagRequestOf<SetRoomNotificationsMutedRequest, FlagReading::OnlyAtExactlyThreeItems>
+// The requester mutes the room's notifications (true) or turns them on again. A body of two items,
+// or of four or more, means false.
+class SetRoomNotificationsMutedRequest
+    : public RoomFlagRequestOf<SetRoomNotificationsMutedRequest, FlagReading::OnlyAtExactlyThreeItems>
 {
 public:
     static constexpr const char* flagLabel = "m_isRoomNotificationsMuted";
 
     SetRoomNotificationsMutedRequest() = default;
-    SetRoomNotificationsMutedRequest(int requestId, qint64 roomId, bool isRoomNotificationsMuted)
-        : RoomFlagRequestOf(requestId, roomId, isRoomNotificationsMuted)
-    {
-    }
+    using RoomFlagRequestOf::RoomFlagRequestOf;
 
     bool isRoomNotificationsMuted() const { return flag(); }
 };

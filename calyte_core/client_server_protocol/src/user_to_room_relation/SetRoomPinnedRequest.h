@@ -4,17 +4,15 @@
 
 namespace client_server_protocol {
 
-// The requester pins the room (true) or unpins it. A body of two items, or of four or more, means false.
+// The requester pins the room (true) or unpins it. A body of two items, or of four or more, means
+// false.
 class SetRoomPinnedRequest : public RoomFlagRequestOf<SetRoomPinnedRequest, FlagReading::OnlyAtExactlyThreeItems>
 {
 public:
     static constexpr const char* flagLabel = "m_isRoomPinned";
 
     SetRoomPinnedRequest() = default;
-    SetRoomPinnedRequest(int requestId, qint64 roomId, bool isRoomPinned)
-        : RoomFlagRequestOf(requestId, roomId, isRoomPinned)
-    {
-    }
+    using RoomFlagRequestOf::RoomFlagRequestOf;
 
     bool isRoomPinned() const { return flag(); }
 };

@@ -10,6 +10,13 @@ template <typename Derived>
 class UserAndRoomRequestOf : public RequestOf<Derived>
 {
 public:
+    UserAndRoomRequestOf(int requestId, qint64 userId, qint64 roomId)
+        : RequestOf<Derived>(requestId)
+        , m_userId(userId)
+        , m_roomId(roomId)
+    {
+    }
+
     // The user who is added or removed, not the requester.
     qint64 userId() const { return m_userId; }
     qint64 roomId() const { return m_roomId; }
@@ -20,12 +27,6 @@ protected:
     using Self = UserAndRoomRequestOf;
 
     UserAndRoomRequestOf() = default;
-    UserAndRoomRequestOf(int requestId, qint64 userId, qint64 roomId)
-        : RequestOf<Derived>(requestId)
-        , m_userId(userId)
-        , m_roomId(roomId)
-    {
-    }
 
 private:
     qint64 m_userId = 0;
