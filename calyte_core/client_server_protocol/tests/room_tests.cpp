@@ -17,13 +17,6 @@ const UserToRoomRelationSet kRelations(QList<UserToRoomRelation>{
     UserToRoomRelation(5, 7, UserToRoomRelationProperties()), UserToRoomRelation(2, 7, UserToRoomRelationProperties())});
 const RoomSet kRooms(QList<Room>{sampleRoom(9), sampleRoom(7)});
 
-// Stands in for a request of any type; createErrorResponse reads only the type and the id.
-struct AnyRequest : Request
-{
-    using Request::Request;
-    ArgList toArgs() const override { return ArgList(); }
-};
-
 template <typename Message>
 void expectFlagBodies()
 {
@@ -241,25 +234,13 @@ TEST(RoomTest, RequestBodies)
 TEST(RoomTest, ErrorResponses)
 {
     const ResponseError error(QStringLiteral("refused"));
-    struct Case
-    {
-        NetworkMessageType request;
-        ArgList body;
-    };
-    const Case cases[] = {
-        {NetworkMessageType::CreatePublicRoomRequest, Body().int32(17).bytes(error.toByteArray()).int64(-1)},
-        {NetworkMessageType::DeleteRoomRequest, Body().int32(17).bytes(error.toByteArray())},
-        {NetworkMessageType::RenamePublicRoomRequest, Body().int32(17).bytes(error.toByteArray())},
-        {NetworkMessageType::CreatePrivateRoomRequest, Body().int32(17).bytes(error.toByteArray()).int64(-1)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request.name().toStdString());
-        const QSharedPointer<Response> response = NetworkMessage::createErrorResponse(AnyRequest(c.request, 17), error);
-        ASSERT_FALSE(response.isNull());
-        EXPECT_FALSE(response->isNull());
-        EXPECT_EQ(response->error(), error);
-        EXPECT_EQ(response->toArgs().data(), c.body.data());
-    }
+    message_test::expectErrorResponses(
+        error, {
+                   {NetworkMessageType::CreatePublicRoomRequest, Body().int32(17).bytes(error.toByteArray()).int64(-1)},
+                   {NetworkMessageType::DeleteRoomRequest, Body().int32(17).bytes(error.toByteArray())},
+                   {NetworkMessageType::RenamePublicRoomRequest, Body().int32(17).bytes(error.toByteArray())},
+                   {NetworkMessageType::CreatePrivateRoomRequest, Body().int32(17).bytes(error.toByteArray()).int64(-1)},
+               });
     EXPECT_EQ(ClonePublicRoomResponse(17, error).createdRoomId(), -1);
     EXPECT_EQ(ClonePublicRoomResponse().createdRoomId(), -1);
     EXPECT_EQ(ClearChatHistoryRequest().topLevelTextMessageAgeInMillis(), -1);

@@ -19,12 +19,6 @@ UsersToRoomsChart sampleChart()
                                  UserToRoomRelation(2, 42, UserToRoomRelationProperties())}));
 }
 
-struct AnyRequest : Request
-{
-    using Request::Request;
-    ArgList toArgs() const override { return ArgList(); }
-};
-
 // The flag of these requests is read only from a body of exactly three items.
 template <typename Message>
 void expectFlagOnlyAtThreeItems(bool (Message::*flag)() const)
@@ -150,27 +144,17 @@ TEST(UserToRoomRelationTest, ErrorResponses)
 {
     const ResponseError error(QStringLiteral("refused"));
     const ArgList simple = Body().int32(17).bytes(error.toByteArray());
-    struct Case
-    {
-        NetworkMessageType request;
-        ArgList body;
-    };
-    const Case cases[] = {
-        {NetworkMessageType::SetRoomArchivedRequest, simple},
-        {NetworkMessageType::SetPublicRoomModeratorRequest, simple},
-        {NetworkMessageType::SetRoomPinnedRequest, simple},
-        {NetworkMessageType::AddUserToPublicRoomRequest, simple},
-        {NetworkMessageType::RemoveUserFromPublicRoomRequest, simple},
-        {NetworkMessageType::SetRoomNotificationsMutedRequest, simple},
-        {NetworkMessageType::AddUserToPublicRoomsRequest, Body().int32(17).bytes(error.toByteArray()).int64List({})},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request.name().toStdString());
-        const QSharedPointer<Response> response = NetworkMessage::createErrorResponse(AnyRequest(c.request, 17), error);
-        ASSERT_FALSE(response.isNull());
-        EXPECT_EQ(response->error(), error);
-        EXPECT_EQ(response->toArgs().data(), c.body.data());
-    }
+    message_test::expectErrorResponses(
+        error, {
+                   {NetworkMessageType::SetRoomArchivedRequest, simple},
+                   {NetworkMessageType::SetPublicRoomModeratorRequest, simple},
+                   {NetworkMessageType::SetRoomPinnedRequest, simple},
+                   {NetworkMessageType::AddUserToPublicRoomRequest, simple},
+                   {NetworkMessageType::RemoveUserFromPublicRoomRequest, simple},
+                   {NetworkMessageType::SetRoomNotificationsMutedRequest, simple},
+                   {NetworkMessageType::AddUserToPublicRoomsRequest,
+                    Body().int32(17).bytes(error.toByteArray()).int64List({})},
+               });
 }
 
 TEST(UserToRoomRelationTest, Texts)
