@@ -29,7 +29,9 @@
 //
 // Bodies: a request writes Int32 request id, then its items; a response Int32 request id,
 // ByteArray error (left out by ResponseOf<X, ErrorItem::Absent>), then its items; any other
-// message its items only. A class without body() has no items (a simple response).
+// message its items only. A class without body() has no items; a simple response derives from
+// SimpleResponseOf. The type number comes from the type list: adding a class is including its
+// header in NetworkMessageClasses.h and turning its line in NetworkMessageTypeList.h to Built.
 //
 // Items: CALYTE_ITEM(m_member) picks the wire form from the member's type (numbers, bool, text,
 // bytes, number lists, sets sorted on reading, HostPort as String and UInt16, enumeration classes
@@ -69,7 +71,9 @@
 //   class PresenceStatusChangedEvent : public PresenceStatusesOf<NetworkMessageOf<PresenceStatusChangedEvent>>
 //
 // Departures: a class may define its own toString(), toArgs() or static fromArgs() (hiding the
-// generic one), using bodyText() and the free functions below for the declared part.
+// generic one), using bodyText(), writeBody() and readBody() for the declared part, or call the
+// base's fromArgs() first and adjust. A raw form of its own is a struct of message_body::wire with
+// width, write() and read().
 
 #include "ArgList.h"
 #include "ArgReader.h"

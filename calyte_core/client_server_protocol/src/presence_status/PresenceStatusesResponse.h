@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresenceStatusesBody.h"
+#include "PresenceStatusesOf.h"
 
 namespace client_server_protocol {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserSessionInfoBody.h"
+#include "UserSessionInfoOf.h"
 
 namespace client_server_protocol {
 
