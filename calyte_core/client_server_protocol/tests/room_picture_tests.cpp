@@ -25,7 +25,7 @@ QByteArray brokenPictureBytes()
 
 }  // namespace
 
-TEST(RoomPictureTest, SamplesRoundTrip)
+TEST(RoomPictureMessagesTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(
         RoomPicturesChecksumRequest(1), RoomPicturesChecksumResponse(2, QByteArray(20, '\x3C')),
@@ -39,7 +39,7 @@ TEST(RoomPictureTest, SamplesRoundTrip)
         SetRoomPictureResponse(8, ResponseError(QStringLiteral("too large"))));
 }
 
-TEST(RoomPictureTest, RoomPictureResponseBodies)
+TEST(RoomPictureMessagesTest, RoomPictureResponseBodies)
 {
     const auto head = [](qint8 status) { return Body().int32(4).int8(status).int64(7); };
     message_test::expectBodyCases<RoomPictureResponse>({
@@ -74,7 +74,7 @@ TEST(RoomPictureTest, RoomPictureResponseBodies)
     });
 }
 
-TEST(RoomPictureTest, OtherBodies)
+TEST(RoomPictureMessagesTest, OtherBodies)
 {
     const QByteArray broken = brokenPictureBytes();
     message_test::expectBodyCases<RoomPictureChangedEvent>({
@@ -122,7 +122,7 @@ TEST(RoomPictureTest, OtherBodies)
     });
 }
 
-TEST(RoomPictureTest, Status)
+TEST(RoomPictureMessagesTest, Status)
 {
     struct Case
     {
@@ -147,7 +147,7 @@ TEST(RoomPictureTest, Status)
     EXPECT_EQ(log.messages(), QStringList{QStringLiteral("Unexpected status: 9")});
 }
 
-TEST(RoomPictureTest, Texts)
+TEST(RoomPictureMessagesTest, Texts)
 {
     const QString picture = sampleRoomPicture().toString();
     message_test::expectTexts({

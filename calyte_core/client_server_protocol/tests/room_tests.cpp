@@ -36,7 +36,7 @@ void expectFlagBodies()
 
 }  // namespace
 
-TEST(RoomTest, SamplesRoundTrip)
+TEST(RoomMessagesTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(
         RoomsByRoomIdsRequest(1, FlatSet<qint64>{9, 7}), RoomsByRoomIdsResponse(2, kRooms, kRelations),
@@ -55,7 +55,7 @@ TEST(RoomTest, SamplesRoundTrip)
         ClonePublicRoomResponse(26, ResponseError(QStringLiteral("no"))));
 }
 
-TEST(RoomTest, ClearChatHistoryBodiesNameAgeOrRange)
+TEST(RoomMessagesTest, ClearChatHistoryBodiesNameAgeOrRange)
 {
     message_test::expectBodyCases<ClearChatHistoryRequest>({
         {"an age: the range items are not taken", Body().int32(7).int64(42).int64(3600000).int64(5).int64(9), false,
@@ -86,7 +86,7 @@ TEST(RoomTest, ClearChatHistoryBodiesNameAgeOrRange)
               ArgList(Body().int32(7).int64(42).int64(5).int64(0).int64(0)).data());
 }
 
-TEST(RoomTest, ClearChatHistoryTimeRange)
+TEST(RoomMessagesTest, ClearChatHistoryTimeRange)
 {
     const ClearChatHistoryRequest byAge =
         ClearChatHistoryRequest::fromArgs(Body().int32(7).int64(42).int64(3600000).int64(5).int64(9));
@@ -126,7 +126,7 @@ TEST(RoomTest, ClearChatHistoryTimeRange)
     }
 }
 
-TEST(RoomTest, CreatedRoomIdBodies)
+TEST(RoomMessagesTest, CreatedRoomIdBodies)
 {
     message_test::expectBodyCases<CreatePrivateRoomResponse>({
         {"no room id: -1", Body().int32(7).bytes(QByteArray()), false,
@@ -157,7 +157,7 @@ TEST(RoomTest, CreatedRoomIdBodies)
     });
 }
 
-TEST(RoomTest, RoomsByRoomIdsBodies)
+TEST(RoomMessagesTest, RoomsByRoomIdsBodies)
 {
     message_test::expectBodyCases<RoomsByRoomIdsRequest>({
         {"ids sorted, repeats dropped", Body().int32(7).int64List({5, 3, 5}), false,
@@ -199,7 +199,7 @@ TEST(RoomTest, RoomsByRoomIdsBodies)
     });
 }
 
-TEST(RoomTest, RequestBodies)
+TEST(RoomMessagesTest, RequestBodies)
 {
     message_test::expectBodyCases<DeleteRoomRequest>({
         {"an extra item", Body().int32(7).int64(42).boolean(true), false,
@@ -231,7 +231,7 @@ TEST(RoomTest, RequestBodies)
 
 // The refusable requests get their response with the error on the wire; the created room id
 // of an error form is -1.
-TEST(RoomTest, ErrorResponses)
+TEST(RoomMessagesTest, ErrorResponses)
 {
     const ResponseError error(QStringLiteral("refused"));
     message_test::expectErrorResponses(
@@ -246,7 +246,7 @@ TEST(RoomTest, ErrorResponses)
     EXPECT_EQ(ClearChatHistoryRequest().topLevelTextMessageAgeInMillis(), -1);
 }
 
-TEST(RoomTest, Texts)
+TEST(RoomMessagesTest, Texts)
 {
     const QString ok = QStringLiteral("m_error=ResponseError[m_errorCode=0, m_errorText=]");
     message_test::expectTexts({

@@ -44,7 +44,7 @@ void expectFlagOnlyAtThreeItems(bool (Message::*flag)() const)
 
 }  // namespace
 
-TEST(UserToRoomRelationTest, SamplesRoundTrip)
+TEST(UserToRoomRelationMessagesTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(
         UsersToRoomsChartRequest(1, QByteArray(20, '\x0F')), UsersToRoomsChartRequest(2, QByteArray()),
@@ -60,14 +60,14 @@ TEST(UserToRoomRelationTest, SamplesRoundTrip)
         AddUserToPublicRoomsResponse(19, ResponseError(QStringLiteral("no"))));
 }
 
-TEST(UserToRoomRelationTest, FlagsReadOnlyAtThreeItems)
+TEST(UserToRoomRelationMessagesTest, FlagsReadOnlyAtThreeItems)
 {
     expectFlagOnlyAtThreeItems(&SetRoomArchivedRequest::isRoomArchived);
     expectFlagOnlyAtThreeItems(&SetRoomPinnedRequest::isRoomPinned);
     expectFlagOnlyAtThreeItems(&SetRoomNotificationsMutedRequest::isRoomNotificationsMuted);
 }
 
-TEST(UserToRoomRelationTest, Bodies)
+TEST(UserToRoomRelationMessagesTest, Bodies)
 {
     message_test::expectBodyCases<AddUserToPublicRoomsRequest>({
         {"room ids sorted, repeats dropped", Body().int32(7).int64(5).int64List({9, 3, 9}), false,
@@ -140,7 +140,7 @@ TEST(UserToRoomRelationTest, Bodies)
 }
 
 // Every refusable request of the family gets its response with the error on the wire.
-TEST(UserToRoomRelationTest, ErrorResponses)
+TEST(UserToRoomRelationMessagesTest, ErrorResponses)
 {
     const ResponseError error(QStringLiteral("refused"));
     const ArgList simple = Body().int32(17).bytes(error.toByteArray());
@@ -157,7 +157,7 @@ TEST(UserToRoomRelationTest, ErrorResponses)
                });
 }
 
-TEST(UserToRoomRelationTest, Texts)
+TEST(UserToRoomRelationMessagesTest, Texts)
 {
     const QString ok = QStringLiteral("m_error=ResponseError[m_errorCode=0, m_errorText=]");
     message_test::expectTexts({

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CreatedRoomResponse.h"
+#include "CreatedRoomResponseOf.h"
 
 namespace client_server_protocol {
 

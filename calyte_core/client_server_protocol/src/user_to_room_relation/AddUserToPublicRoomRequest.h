@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserAndRoomRequest.h"
+#include "UserAndRoomRequestOf.h"
 
 namespace client_server_protocol {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RoomFlagRequest.h"
+#include "RoomFlagRequestOf.h"
 
 namespace client_server_protocol {
 
