@@ -1,0 +1,36 @@
+#pragma once
+
+#include "MessageBody.h"
+#include "TextMessageSerializer.h"
+
+namespace client_server_protocol {
+
+// The body of the events that carry one text message: the message's form (empty for the null
+// message) and an empty ByteArray that is written and never read.
+template <typename Derived>
+class TextMessageEventOf : public NetworkMessageOf<Derived>
+{
+public:
+    const TextMessage& textMessage() const { return m_textMessage; }
+
+    static auto body()
+    {
+        return declareBody(CALYTE_ITEM_AS(Serialized<TextMessageSerializer>, m_textMessage),
+                           CALYTE_FILLER(ByteArray, QByteArray()).neverRead());
+    }
+
+protected:
+    using Self = TextMessageEventOf;
+
+    TextMessageEventOf() = default;
+    explicit TextMessageEventOf(const TextMessage& textMessage)
+        : NetworkMessageOf<Derived>(typename NetworkMessageOf<Derived>::NotNull())
+        , m_textMessage(textMessage)
+    {
+    }
+
+private:
+    TextMessage m_textMessage;
+};
+
+}  // namespace client_server_protocol
