@@ -18,6 +18,15 @@ public:
 
     static auto body() { return declareBody(CALYTE_ITEM(m_textMessageId)); }
 
+    // Without the request id.
+    QString toString() const override
+    {
+        ToStringHelper helper(type().name());
+        helper.append(QStringLiteral("m_isNull"), isNull());
+        bodyText(&helper);
+        return helper.toString();
+    }
+
 private:
     qint64 m_textMessageId = 0;
 };
