@@ -33,7 +33,8 @@ void expectRoundTrip(const Message& sample)
         const std::unique_ptr<NetworkMessage> decoded(
             NetworkMessage::createFromByteArray(sample.toByteArray(isCompressionAccepted)));
         ASSERT_NE(decoded, nullptr) << log.messages().join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(typeid(*decoded), typeid(Message));
+        const NetworkMessage& decodedMessage = *decoded;
+        ASSERT_EQ(typeid(decodedMessage), typeid(Message));
         EXPECT_FALSE(decoded->isNull());
         EXPECT_EQ(decoded->toArgs().data(), body);
         EXPECT_EQ(decoded->toString(), sample.toString());
@@ -41,7 +42,8 @@ void expectRoundTrip(const Message& sample)
     }
     const std::unique_ptr<NetworkMessage> copy(sample.clone());
     ASSERT_NE(copy, nullptr);
-    ASSERT_EQ(typeid(*copy), typeid(Message));
+    const NetworkMessage& copiedMessage = *copy;
+    ASSERT_EQ(typeid(copiedMessage), typeid(Message));
     EXPECT_EQ(copy->toArgs().data(), body);
     EXPECT_EQ(copy->toString(), sample.toString());
 }
@@ -78,6 +80,14 @@ private:
     }
 
     ArgList m_args;
+};
+
+// Stands in for a request of any type; createErrorResponse reads only the type and the id.
+class AnyRequest : public client_server_protocol::Request
+{
+public:
+    using Request::Request;
+    ArgList toArgs() const override { return ArgList(); }
 };
 
 // The log line of a body that cannot be read, with the list's text.

@@ -2,6 +2,7 @@
 #include "MessageRoundTrip.h"
 
 using namespace client_server_protocol;
+using message_test::AnyRequest;
 using message_test::Body;
 using message_test::BodyCase;
 using message_test::wrongArgs;
@@ -122,18 +123,19 @@ TEST(HandshakeLoginLogoutTest, LoginRequestReadsItsOptionalItemsByListLength)
         {"an unknown client type", head().int8(9).string(QString()), false,
          [](const LoginRequest& m) { EXPECT_EQ(m.clientType(), ClientType::Unknown); },
          {QStringLiteral("Unexpected intValue: 9")}},
-        {"a client type of the wrong item type: password and token by size",
+        {"a client type of the wrong item type: every item after the request id by size",
          head().int32(4).string(QStringLiteral("tok")), true,
          [](const LoginRequest& m) {
              EXPECT_TRUE(m.password().isEmpty());
              EXPECT_FALSE(m.isClientSignedByProductionCertificate());
          },
-         {wrongArgs(QStringLiteral("ArgList[Int32:7, String[alice], String[<size 7>], Int32:4, String[<size 3>]]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32:7, String.size()=5, String.size()=7, Int32.size()=4, String.size()=3]"))}},
         {"a flag of the wrong item type", head().int8(4).string(QStringLiteral("tok")).int8(1), true, nullptr,
          {wrongArgs(
-             QStringLiteral("ArgList[Int32:7, String[alice], String[<size 7>], Int8:4, String[<size 3>], Int8:1]"))}},
-        {"no password", Body().int32(7).string(QStringLiteral("alice")), true, nullptr,
-         {wrongArgs(QStringLiteral("ArgList[Int32:7, String[alice]]"))}},
+             QStringLiteral("ArgList[Int32:7, String.size()=5, String.size()=7, Int8.size()=1, String.size()=3, Int8.size()=1]"))}},
+        {"no user name: the password where the name goes is not shown",
+         Body().int32(7).string(QStringLiteral("hunter2")), true, nullptr,
+         {wrongArgs(QStringLiteral("ArgList[Int32:7, String.size()=7]"))}},
     });
     EXPECT_FALSE(LoginRequest().isClientSignedByProductionCertificate());
 }
@@ -162,7 +164,7 @@ TEST(HandshakeLoginLogoutTest, ResponseBodies)
              EXPECT_EQ(m.status(), LoginResponseStatus::UnknownError);
              EXPECT_EQ(m.userId(), 0);
          },
-         {wrongArgs(QStringLiteral("ArgList[Int32:8, Int8:0, String[<size 32>], Int32:5]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32:8, Int8:0, ByteArray.size()=32, Int32:5]"))}},
     });
     message_test::expectBodyCases<InitConnectionResponse>({
         {"status 2", Body().int32(6).int8(2), false,
@@ -172,9 +174,9 @@ TEST(HandshakeLoginLogoutTest, ResponseBodies)
     });
     message_test::expectBodyCases<InitConnectionRequest>({
         {"a session id of the wrong item type", Body().int32(78).int32(5), true, nullptr,
-         {wrongArgs(QStringLiteral("ArgList[Int32:78, Int32:5]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32:78, Int32.size()=4]"))}},
         {"a session id as text is still shown by size", Body().int32(78).string(QStringLiteral("session")), true,
-         nullptr, {wrongArgs(QStringLiteral("ArgList[Int32:78, String[<size 7>]]"))}},
+         nullptr, {wrongArgs(QStringLiteral("ArgList[Int32:78, String.size()=7]"))}},
     });
     message_test::expectBodyCases<RenewWebApiAccessTokenRequest>({
         {"no expiry", Body().int32(243).int64(42), true, nullptr,
@@ -230,11 +232,6 @@ TEST(HandshakeLoginLogoutTest, Enumerations)
 // Which error forms write the error and which only the defaults.
 TEST(HandshakeLoginLogoutTest, ErrorResponses)
 {
-    struct AnyRequest : Request
-    {
-        using Request::Request;
-        ArgList toArgs() const override { return ArgList(); }
-    };
     const ResponseError error(QStringLiteral("refused"));
     struct Case
     {

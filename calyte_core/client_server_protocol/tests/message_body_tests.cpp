@@ -73,6 +73,6 @@ TEST(MessageBodyTest, FillerExactLengthAndRecordHoldingASecret)
         {"four items: the exact item not read", Body().bytes(settingsBytes).int32(0).string(QString()).int8(0), false,
          [](const BodyProbe& m) { EXPECT_EQ(m.exact(), 7); }, {}},
         {"a filler of the wrong type, the record by size", Body().bytes(settingsBytes).int64(0), true, nullptr,
-         {wrongArgs(QStringLiteral("ArgList[String[<size %1>], Int64:0]").arg(settingsBytes.size()))}},
+         {wrongArgs(QStringLiteral("ArgList[ByteArray.size()=%1, Int64:0]").arg(settingsBytes.size()))}},
     });
 }

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "MessageRoundTrip.h"
 #include "NetworkMessage.h"
 #include "NetworkMessageClasses.h"
 #include "TestUtil.h"
@@ -12,6 +13,7 @@
 #include <typeinfo>
 
 using namespace client_server_protocol;
+using message_test::AnyRequest;
 using test_support::LogCapture;
 
 namespace {
@@ -56,14 +58,6 @@ void report(const char* what, const QStringList& names)
               << (names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", "))).toStdString()
               << std::endl;
 }
-
-// Stands in for a request of any type; createErrorResponse reads only the type and the id.
-class AnyRequest : public Request
-{
-public:
-    using Request::Request;
-    ArgList toArgs() const override { return ArgList(); }
-};
 
 // The request types that are answered with an error response when refused.
 const QSet<int> kRequestsWithErrorResponse{

@@ -1,6 +1,7 @@
 #include "MessageRoundTrip.h"
 
 using namespace client_server_protocol;
+using message_test::AnyRequest;
 using message_test::Body;
 using message_test::wrongArgs;
 using test_support::hex;
@@ -96,11 +97,6 @@ TEST(PresenceStatusTest, Bodies)
 
 TEST(PresenceStatusTest, ErrorResponsesWriteTheError)
 {
-    struct AnyRequest : Request
-    {
-        using Request::Request;
-        ArgList toArgs() const override { return ArgList(); }
-    };
     const ResponseError error(QStringLiteral("refused"));
     for (const NetworkMessageType type : {NetworkMessageType::SetIdleStateRequest,
                                           NetworkMessageType::SetPresenceStatusRequest,

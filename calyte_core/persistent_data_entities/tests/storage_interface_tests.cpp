@@ -310,7 +310,8 @@ private:
 
 #undef RECORD
 
-// A storage without a cache: clearCache() and saveCache() stay the base's.
+// A storage without a cache or transactions: clearCache(), saveCache() and the operation
+// brackets stay the base's.
 class MemoryStorage : public Storage
 {
 public:
@@ -395,7 +396,8 @@ TEST(StorageInterfaceTest, OperationsSitInTheirSlotsInOrder)
                  &Storage::userToRoomRelationDao, &Storage::textMessageDao, &Storage::attachmentDao,
                  &Storage::attachmentUploadTaskDao, &Storage::attachmentDownloadTaskDao, &Storage::localDataItemDao,
                  &Storage::serverPropertyDao, &Storage::userSessionSnapshotDao, &Storage::databaseFilePathName,
-                 &Storage::clearCache, &Storage::saveCache),
+                 &Storage::clearCache, &Storage::saveCache, &Storage::beginOperation, &Storage::endOperation,
+                 &Storage::undoOperation),
          QObjectProbe::lastQObjectSlot() + 1},
         {"UserDao",
          slotsOf(&UserDao::nextUserId, &UserDao::insertOrReplaceUser, &UserDao::deleteUserByUserId,
@@ -670,6 +672,9 @@ TEST(StorageInterfaceTest, StorageWithoutCacheIsAPlainQObject)
     base->userDao()->insertOrReplaceUser(User(1, QStringLiteral("ada"), QString(), UserStatus::Active, false, UserProperties(), 1, 1));
     base->clearCache();
     base->saveCache();
+    base->beginOperation();
+    base->endOperation();
+    base->undoOperation();
     EXPECT_EQ(base->userDao()->selectAllUsers().size(), 1);
     EXPECT_TRUE(storage->calls().isEmpty());
     EXPECT_EQ(qobject_cast<Storage*>(static_cast<QObject*>(base)), base);

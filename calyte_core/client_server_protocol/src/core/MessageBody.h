@@ -29,7 +29,9 @@
 //
 // Bodies: a request writes Int32 request id, then its items; a response Int32 request id,
 // ByteArray error (left out by ResponseOf<X, ErrorItem::Absent>), then its items; any other
-// message its items only. A class without body() has no items (a simple response).
+// message its items only. A class without body() has no items; a simple response derives from
+// SimpleResponseOf. The type number comes from the type list: adding a class is including its
+// header in NetworkMessageClasses.h and turning its line in NetworkMessageTypeList.h to Built.
 //
 // Items: CALYTE_ITEM(m_member) picks the wire form from the member's type (numbers, bool, text,
 // bytes, number lists, sets sorted on reading, HostPort as String and UInt16, enumeration classes
@@ -39,12 +41,14 @@
 //   .optional(absent)                read only when another item follows; trailing items only
 //   .whenListHasAtLeast(n, absent)   read only when the whole list has at least n items
 //   .whenListHasExactly(n, absent)   read only when the whole list has exactly n items
-//   .secret() / .secret(".length()") printed by size under "m_member.size()", and replaced by
-//                                    its size in the "Wrong args:" line of a bad body
+//   .secret() / .secret(".length()") printed by size under "m_member.size()", and shown by type
+//                                    and size only ("String.size()=7") in the "Wrong args:" line
+//                                    of a bad body
 //   .shownBySize() / (".length()")   printed by size only, shown whole in that line
-//   .password()                      never printed, replaced by its size in that line
+//   .password()                      never printed; a bad body of a class with a password shows
+//                                    every item after the header by type and size only
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
-//                                    text, replaced by its size in that line
+//                                    text, shown by type and size only in that line
 //   .labelled("text")                another label in the text
 //   .notPrinted()                    left out of the text
 // An item without a member: CALYTE_FILLER(Wire, value), written as that value, read for its type
@@ -58,8 +62,14 @@
 // "m_member.name()", records and HostPort by their own text (or under "m_member.toDebugString()"),
 // maps as {key:value, ...}, other containers by "m_member.size()".
 //
+// Classes with the same body share it through a template over their base, holding the members,
+// their accessors and body() (see PresenceStatusesOf, UserSessionInfoOf):
+//   class PresenceStatusChangedEvent : public PresenceStatusesOf<NetworkMessageOf<PresenceStatusChangedEvent>>
+//
 // Departures: a class may define its own toString(), toArgs() or static fromArgs() (hiding the
-// generic one), using bodyText() and the free functions below for the declared part.
+// generic one), using bodyText(), writeBody() and readBody() for the declared part, or call the
+// base's fromArgs() first and adjust. A raw form of its own is a struct of message_body::wire with
+// width, write() and read().
 
 #include "ArgList.h"
 #include "ArgReader.h"
@@ -467,6 +477,7 @@ struct Item
     Text text = Text::Value;
     const char* sizeSuffix = ".size()";
     bool isSecret = false;
+    bool isPassword = false;
 
     Item optional(const T& absentValue = T()) const
     {
@@ -510,6 +521,7 @@ struct Item
         Item item = *this;
         item.text = Text::None;
         item.isSecret = true;
+        item.isPassword = true;
         return item;
     }
     // A record whose own text hides its secret: printed by that text, shown by size in the
@@ -589,6 +601,7 @@ struct Filler
 {
     static constexpr int width = Wire::width;
     static constexpr bool isSecret = false;
+    static constexpr bool isPassword = false;
 
     T value;
     bool isRead = true;
@@ -627,9 +640,6 @@ Filler<Wire, T> filler(const T& value)
 {
     return Filler<Wire, T>{value};
 }
-
-// An item of a bad body that holds a secret, as its size: String "<size N>".
-void redactItem(ArgList* args, qint64 index);
 
 template <typename... Items>
 struct Body
@@ -673,19 +683,24 @@ struct Body
             qCritical() << reader.errorText();
             return;
         }
-        ArgList redacted = args;
+        FlatSet<qint64> secrets;
         qint64 index = headerItems;
-        std::apply([&](const auto&... item) { (redactSecret(item, &redacted, &index), ...); }, items);
-        qCritical() << "Wrong args:" << redacted.toString();
+        std::apply([&](const auto&... item) { (collectSecret(item, &secrets, &index), ...); }, items);
+        // A body that is bad may have its items shifted, so a password could sit anywhere after
+        // the header.
+        const bool hasPassword = std::apply([](const auto&... item) { return (false || ... || item.isPassword); }, items);
+        for (qint64 i = headerItems; hasPassword && i < args.size(); ++i)
+            secrets.insert(i);
+        qCritical() << "Wrong args:" << args.toString(secrets);
     }
 
 private:
     template <typename OneItem>
-    static void redactSecret(const OneItem& item, ArgList* args, qint64* index)
+    static void collectSecret(const OneItem& item, FlatSet<qint64>* secrets, qint64* index)
     {
         if (item.isSecret) {
             for (int i = 0; i < OneItem::width; ++i)
-                redactItem(args, *index + i);
+                secrets->insert(*index + i);
         }
         *index += OneItem::width;
     }
@@ -728,39 +743,63 @@ auto bodyOf()
 
 using message_body::declareBody;
 
-// --- the three bases. Each implements toArgs(), toString() and fromArgs() from Derived::body().
+// --- the bases. Each implements toArgs(), toString() and fromArgs() from Derived::body().
+
+// What the bases share: the declared body of Derived on top of Base.
+template <typename Derived, typename Base>
+class DeclaredBodyOf : public Base
+{
+protected:
+    using Self = Derived;
+    using Base::Base;
+
+    void writeBody(ArgList* args) const { message_body::bodyOf<Derived>().write(self(), args); }
+    void bodyText(ToStringHelper* helper) const { message_body::bodyOf<Derived>().appendText(self(), helper); }
+
+    // Fills a null message from the items after the header; logs a bad body and gives false.
+    static bool readBody(const ArgList& args, ArgReader* reader, int headerItems, Derived* message)
+    {
+        const auto body = message_body::bodyOf<Derived>();
+        if (body.read(args, reader, message))
+            return true;
+        body.logBadBody(args, *reader, headerItems);
+        return false;
+    }
+
+private:
+    const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
 
 template <typename Derived>
-class RequestOf : public Request
+class RequestOf : public DeclaredBodyOf<Derived, Request>
 {
+    using Base = DeclaredBodyOf<Derived, Request>;
+
 public:
     ArgList toArgs() const override
     {
         ArgList args;
-        args.appendInt32(requestId());
-        message_body::bodyOf<Derived>().write(self(), &args);
+        args.appendInt32(this->requestId());
+        this->writeBody(&args);
         return args;
     }
 
     QString toString() const override
     {
-        ToStringHelper helper(type().name());
-        helper.append(QStringLiteral("m_isNull"), isNull());
-        helper.append(QStringLiteral("requestId()"), QString::number(requestId()));
-        bodyText(&helper);
+        ToStringHelper helper(this->type().name());
+        helper.append(QStringLiteral("m_isNull"), this->isNull());
+        helper.append(QStringLiteral("requestId()"), QString::number(this->requestId()));
+        this->bodyText(&helper);
         return helper.toString();
     }
 
     static Derived fromArgs(const ArgList& args)
     {
-        const auto body = message_body::bodyOf<Derived>();
         ArgReader reader(args);
         const qint32 requestId = reader.nextInt32();
         Derived message;
-        if (!body.read(args, &reader, &message)) {
-            body.logBadBody(args, reader, 1);
+        if (!Base::readBody(args, &reader, 1, &message))
             return Derived();
-        }
         RequestOf& read = message;
         read.setRequestId(requestId);
         read.setIsNull(false);
@@ -768,51 +807,45 @@ public:
     }
 
 protected:
-    using Self = Derived;
-
     // The null request.
     RequestOf()
-        : Request(MessageTypeOf<Derived>::type)
+        : Base(MessageTypeOf<Derived>::type)
     {
     }
     explicit RequestOf(int requestId)
-        : Request(MessageTypeOf<Derived>::type, requestId)
+        : Base(MessageTypeOf<Derived>::type, requestId)
     {
     }
-
-    void bodyText(ToStringHelper* helper) const { message_body::bodyOf<Derived>().appendText(self(), helper); }
-
-private:
-    const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
 // Absent: the response's wire form has no error item; its error stays in memory.
 enum class ErrorItem { Written, Absent };
 
 template <typename Derived, ErrorItem errorItem = ErrorItem::Written>
-class ResponseOf : public Response
+class ResponseOf : public DeclaredBodyOf<Derived, Response>
 {
+    using Base = DeclaredBodyOf<Derived, Response>;
+
 public:
     ArgList toArgs() const override
     {
         ArgList args;
-        args.appendInt32(requestId());
+        args.appendInt32(this->requestId());
         if constexpr (errorItem == ErrorItem::Written)
-            args.appendByteArray(error().toByteArray());
-        message_body::bodyOf<Derived>().write(self(), &args);
+            args.appendByteArray(this->error().toByteArray());
+        this->writeBody(&args);
         return args;
     }
 
     QString toString() const override
     {
-        ToStringHelper helper(type().name(), Response::toString());
-        bodyText(&helper);
+        ToStringHelper helper(this->type().name(), Response::toString());
+        this->bodyText(&helper);
         return helper.toString();
     }
 
     static Derived fromArgs(const ArgList& args)
     {
-        const auto body = message_body::bodyOf<Derived>();
         ArgReader reader(args);
         const qint32 requestId = reader.nextInt32();
         ResponseError error;
@@ -822,10 +855,8 @@ public:
                 error = ResponseError::fromByteArray(errorBytes);
         }
         Derived message;
-        if (!body.read(args, &reader, &message)) {
-            body.logBadBody(args, reader, errorItem == ErrorItem::Written ? 2 : 1);
+        if (!Base::readBody(args, &reader, errorItem == ErrorItem::Written ? 2 : 1, &message))
             return Derived();
-        }
         ResponseOf& read = message;
         read.setRequestId(requestId);
         read.setError(error);
@@ -834,22 +865,15 @@ public:
     }
 
 protected:
-    using Self = Derived;
-
     // The null response.
     ResponseOf()
-        : Response(MessageTypeOf<Derived>::type)
+        : Base(MessageTypeOf<Derived>::type)
     {
     }
     ResponseOf(int requestId, const ResponseError& error)
-        : Response(MessageTypeOf<Derived>::type, requestId, error)
+        : Base(MessageTypeOf<Derived>::type, requestId, error)
     {
     }
-
-    void bodyText(ToStringHelper* helper) const { message_body::bodyOf<Derived>().appendText(self(), helper); }
-
-private:
-    const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
 // A response whose body is the request id and the error alone. Its one constructor is both the
@@ -874,44 +898,41 @@ protected:
 
 // Events, broadcasts and commands: no request id, no error.
 template <typename Derived>
-class NetworkMessageOf : public NetworkMessage
+class NetworkMessageOf : public DeclaredBodyOf<Derived, NetworkMessage>
 {
+    using Base = DeclaredBodyOf<Derived, NetworkMessage>;
+
 public:
     ArgList toArgs() const override
     {
         ArgList args;
-        message_body::bodyOf<Derived>().write(self(), &args);
+        this->writeBody(&args);
         return args;
     }
 
     QString toString() const override
     {
-        ToStringHelper helper(type().name());
-        helper.append(QStringLiteral("m_isNull"), isNull());
-        bodyText(&helper);
+        ToStringHelper helper(this->type().name());
+        helper.append(QStringLiteral("m_isNull"), this->isNull());
+        this->bodyText(&helper);
         return helper.toString();
     }
 
     static Derived fromArgs(const ArgList& args)
     {
-        const auto body = message_body::bodyOf<Derived>();
         ArgReader reader(args);
         Derived message;
-        if (!body.read(args, &reader, &message)) {
-            body.logBadBody(args, reader, 0);
+        if (!Base::readBody(args, &reader, 0, &message))
             return Derived();
-        }
         NetworkMessageOf& read = message;
         read.setIsNull(false);
         return message;
     }
 
 protected:
-    using Self = Derived;
-
     // The null message.
     NetworkMessageOf()
-        : NetworkMessage(MessageTypeOf<Derived>::type, true)
+        : Base(MessageTypeOf<Derived>::type, true)
     {
     }
     // A message that is not null.
@@ -919,14 +940,9 @@ protected:
     {
     };
     explicit NetworkMessageOf(NotNull)
-        : NetworkMessage(MessageTypeOf<Derived>::type, false)
+        : Base(MessageTypeOf<Derived>::type, false)
     {
     }
-
-    void bodyText(ToStringHelper* helper) const { message_body::bodyOf<Derived>().appendText(self(), helper); }
-
-private:
-    const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
 }  // namespace client_server_protocol

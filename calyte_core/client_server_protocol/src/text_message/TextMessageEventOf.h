@@ -3,12 +3,14 @@
 #include "MessageBody.h"
 #include "TextMessageSerializer.h"
 
+#include <utility>
+
 namespace client_server_protocol {
 
 // The body of the events that carry one text message: the message's form (empty for the null
-// message) and an empty ByteArray that is written and never read.
-template <typename Derived>
-class TextMessageEventOf : public NetworkMessageOf<Derived>
+// message) and an empty ByteArray that is written and never read. Base is the event's own base.
+template <typename Base>
+class TextMessageEventOf : public Base
 {
 public:
     const TextMessage& textMessage() const { return m_textMessage; }
@@ -23,8 +25,9 @@ protected:
     using Self = TextMessageEventOf;
 
     TextMessageEventOf() = default;
-    explicit TextMessageEventOf(const TextMessage& textMessage)
-        : NetworkMessageOf<Derived>(typename NetworkMessageOf<Derived>::NotNull())
+    template <typename... BaseArguments>
+    explicit TextMessageEventOf(const TextMessage& textMessage, BaseArguments&&... baseArguments)
+        : Base(std::forward<BaseArguments>(baseArguments)...)
         , m_textMessage(textMessage)
     {
     }

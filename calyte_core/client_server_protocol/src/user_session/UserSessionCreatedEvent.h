@@ -1,16 +1,16 @@
 #pragma once
 
-#include "UserSessionInfoEvent.h"
+#include "UserSessionInfoOf.h"
 
 namespace client_server_protocol {
 
 // Sent to every connection of the user when one of the user's sessions has been created.
-class UserSessionCreatedEvent : public UserSessionInfoEventOf<UserSessionCreatedEvent>
+class UserSessionCreatedEvent : public UserSessionInfoOf<NetworkMessageOf<UserSessionCreatedEvent>>
 {
 public:
     UserSessionCreatedEvent() = default;
     explicit UserSessionCreatedEvent(const UserSessionInfo& userSessionInfo)
-        : UserSessionInfoEventOf(userSessionInfo)
+        : UserSessionInfoOf(userSessionInfo, NotNull())
     {
     }
 };

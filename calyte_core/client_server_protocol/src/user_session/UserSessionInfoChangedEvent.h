@@ -1,17 +1,17 @@
 #pragma once
 
-#include "UserSessionInfoEvent.h"
+#include "UserSessionInfoOf.h"
 
 namespace client_server_protocol {
 
 // Sent to every connection of the user when a connection was bound to one of the user's sessions
 // or its last connection is going away.
-class UserSessionInfoChangedEvent : public UserSessionInfoEventOf<UserSessionInfoChangedEvent>
+class UserSessionInfoChangedEvent : public UserSessionInfoOf<NetworkMessageOf<UserSessionInfoChangedEvent>>
 {
 public:
     UserSessionInfoChangedEvent() = default;
     explicit UserSessionInfoChangedEvent(const UserSessionInfo& userSessionInfo)
-        : UserSessionInfoEventOf(userSessionInfo)
+        : UserSessionInfoOf(userSessionInfo, NotNull())
     {
     }
 };

@@ -10,3 +10,9 @@ Storage::~Storage() = default;
 void Storage::clearCache() {}
 
 void Storage::saveCache() {}
+
+void Storage::beginOperation() {}
+
+void Storage::endOperation() {}
+
+void Storage::undoOperation() {}

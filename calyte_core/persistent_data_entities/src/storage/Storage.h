@@ -43,4 +43,13 @@ public:
     // Only a caching storage has anything to clear or save.
     virtual void clearCache();
     virtual void saveCache();
+    // Brackets of the event dispatch around each event it delivers:
+    //   beginOperation(); try { deliver; endOperation(); }
+    //   catch (const DataLayerException&) { log; undoOperation(); }
+    // undoOperation() takes back the writes of the failed operation only (also after an
+    // endOperation() that threw); what earlier operations wrote stays. A caching storage also
+    // clears its caches there. Empty in a storage without transactions.
+    virtual void beginOperation();
+    virtual void endOperation();
+    virtual void undoOperation();
 };

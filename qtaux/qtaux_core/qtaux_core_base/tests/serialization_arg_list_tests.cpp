@@ -317,39 +317,6 @@ TEST(SerializationArgListTest, RemovalKeepsTheOtherItemsReadable)
     EXPECT_TRUE(list.data().isEmpty());
 }
 
-TEST(SerializationArgListTest, ReplacementSplicesItemsAndKeepsTheRestReadable)
-{
-    ArgList list;
-    list.appendInt32(1);
-    list.appendString(QStringLiteral("secret"));
-    list.appendInt64(3);
-    ArgList two;
-    two.appendString(QStringLiteral("a"));
-    two.appendBool(true);
-    ArgList copy = list;
-    ASSERT_TRUE(list.replaceAt(1, two));
-    ArgList expected;
-    expected.appendInt32(1);
-    expected.appendString(QStringLiteral("a"));
-    expected.appendBool(true);
-    expected.appendInt64(3);
-    EXPECT_EQ(toHex(list.data()), toHex(expected.data()));
-    ASSERT_EQ(list.size(), 4);
-    qint64 last = 0;
-    EXPECT_TRUE(list.getInt64(3, &last));
-    EXPECT_EQ(last, 3);
-    QString kept;
-    EXPECT_TRUE(copy.getString(1, &kept));
-    EXPECT_EQ(kept, QStringLiteral("secret"));
-
-    ASSERT_TRUE(list.replaceAt(3, ArgList()));
-    EXPECT_EQ(list.size(), 3);
-    EXPECT_TRUE(list.replaceAt(0, two));
-    EXPECT_EQ(list.toString(), QStringLiteral("ArgList[String[a], Bool:true, String[a], Bool:true]"));
-    EXPECT_FALSE(list.replaceAt(4, two));
-    EXPECT_FALSE(list.replaceAt(-1, two));
-}
-
 TEST(SerializationArgListTest, CopiesAreIndependent)
 {
     ArgList a;

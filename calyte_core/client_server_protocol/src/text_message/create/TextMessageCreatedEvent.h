@@ -4,12 +4,12 @@
 
 namespace client_server_protocol {
 
-class TextMessageCreatedEvent : public TextMessageEventOf<TextMessageCreatedEvent>
+class TextMessageCreatedEvent : public TextMessageEventOf<NetworkMessageOf<TextMessageCreatedEvent>>
 {
 public:
     TextMessageCreatedEvent() = default;
     explicit TextMessageCreatedEvent(const TextMessage& textMessage)
-        : TextMessageEventOf(textMessage)
+        : TextMessageEventOf(textMessage, NotNull())
     {
     }
 };

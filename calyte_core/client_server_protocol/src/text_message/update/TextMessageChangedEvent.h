@@ -5,12 +5,12 @@
 namespace client_server_protocol {
 
 // Carries the message after the change.
-class TextMessageChangedEvent : public TextMessageEventOf<TextMessageChangedEvent>
+class TextMessageChangedEvent : public TextMessageEventOf<NetworkMessageOf<TextMessageChangedEvent>>
 {
 public:
     TextMessageChangedEvent() = default;
     explicit TextMessageChangedEvent(const TextMessage& textMessage)
-        : TextMessageEventOf(textMessage)
+        : TextMessageEventOf(textMessage, NotNull())
     {
     }
 };

@@ -549,25 +549,6 @@ bool ArgList::removeLast()
     return removeAt(size() - 1);
 }
 
-bool ArgList::replaceAt(qint64 index, const ArgList& items)
-{
-    if (index < 0 || index >= m_itemOffsets.size())
-        return false;
-    const qint64 begin = m_itemOffsets.at(index);
-    const qint64 end = index + 1 < m_itemOffsets.size() ? m_itemOffsets.at(index + 1) : m_data.size();
-    const qint64 shift = items.m_data.size() - (end - begin);
-    m_data.replace(begin, end - begin, items.m_data);
-    QList<qint64> offsets;
-    offsets.reserve(m_itemOffsets.size() - 1 + items.m_itemOffsets.size());
-    offsets.append(m_itemOffsets.mid(0, index));
-    for (qint64 offset : items.m_itemOffsets)
-        offsets.append(begin + offset);
-    for (qint64 i = index + 1; i < m_itemOffsets.size(); ++i)
-        offsets.append(m_itemOffsets.at(i) + shift);
-    m_itemOffsets = std::move(offsets);
-    return true;
-}
-
 bool ArgList::fromByteArray(const QByteArray& bytes, ArgList* out)
 {
     QList<qint64> offsets;

@@ -82,8 +82,6 @@ public:
     void clear();
     bool removeAt(qint64 index);
     bool removeLast();
-    // Puts the items of another list in place of the item at the index.
-    bool replaceAt(qint64 index, const ArgList& items);
 
     // Accepts the bytes only when every item, nested lists included, is complete and well
     // formed and nothing is left over; on success the list shares the caller's buffer. On

@@ -17,3 +17,6 @@ public:
 private:
     QString m_place;
 };
+
+// The place text of a throw: the signature as written, ':' and the current line.
+#define DATA_LAYER_PLACE(signature) (QStringLiteral(signature) + QLatin1Char(':') + QString::number(__LINE__))

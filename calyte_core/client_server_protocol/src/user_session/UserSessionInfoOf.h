@@ -4,12 +4,14 @@
 #include "UserSessionInfo.h"
 #include "UserSessionInfoSerializer.h"
 
+#include <utility>
+
 namespace client_server_protocol {
 
 // The body of the events that carry one session's info; a record that does not decode makes the
-// body bad, empty bytes read as the null info.
-template <typename Derived>
-class UserSessionInfoEventOf : public NetworkMessageOf<Derived>
+// body bad, empty bytes read as the null info. Base is the message's own base.
+template <typename Base>
+class UserSessionInfoOf : public Base
 {
 public:
     const UserSessionInfo& userSessionInfo() const { return m_userSessionInfo; }
@@ -21,11 +23,12 @@ public:
     }
 
 protected:
-    using Self = UserSessionInfoEventOf;
+    using Self = UserSessionInfoOf;
 
-    UserSessionInfoEventOf() = default;
-    explicit UserSessionInfoEventOf(const UserSessionInfo& userSessionInfo)
-        : NetworkMessageOf<Derived>(typename NetworkMessageOf<Derived>::NotNull())
+    UserSessionInfoOf() = default;
+    template <typename... BaseArguments>
+    explicit UserSessionInfoOf(const UserSessionInfo& userSessionInfo, BaseArguments&&... baseArguments)
+        : Base(std::forward<BaseArguments>(baseArguments)...)
         , m_userSessionInfo(userSessionInfo)
     {
     }

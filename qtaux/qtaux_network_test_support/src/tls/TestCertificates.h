@@ -1,0 +1,31 @@
+#pragma once
+
+#include "SslCertificateChain.h"
+
+#include <QSslCertificate>
+#include <QString>
+
+namespace test_support {
+
+// TLS certificates for the peers of the tests, made once per process with EC P-256 keys. The first
+// use also adds the test CA to the CA certificates of the process's default TLS configuration, so
+// that every client using the default trusts localhost() and otherHost().
+class TestCertificates
+{
+public:
+    TestCertificates() = delete;
+
+    // For "localhost" and 127.0.0.1, issued by the trusted test CA.
+    static const SslCertificateChain& localhost();
+    // For otherHostName() only, issued by the trusted test CA.
+    static const SslCertificateChain& otherHost();
+    // For "localhost" and 127.0.0.1, issued by a CA that nobody trusts.
+    static const SslCertificateChain& untrusted();
+
+    static QString otherHostName();
+    static const QSslCertificate& caCertificate();
+    // Adds the test CA to the default TLS configuration; done by every accessor above.
+    static void install();
+};
+
+}  // namespace test_support
