@@ -1,6 +1,7 @@
 #include "MessageRoundTrip.h"
 
 using namespace client_server_protocol;
+using message_test::AnyRequest;
 using message_test::Body;
 using message_test::wrongArgs;
 
@@ -46,12 +47,7 @@ TEST(TextMessageChangeTest, SamplesRoundTrip)
 // The wire forms of the enumerations: the message type as Int16, the others as Int8.
 TEST(TextMessageChangeTest, WrittenBodies)
 {
-    struct Case
-    {
-        ArgList written;
-        ArgList expected;
-    };
-    const Case cases[] = {
+    message_test::expectWrittenBodies({
         {CreateTextMessageRequest(1, 3, 4, TextMessageType::Meeting, TextMarkupType::TextCode, QStringLiteral("t"),
                                   "p")
              .toArgs(),
@@ -63,9 +59,7 @@ TEST(TextMessageChangeTest, WrittenBodies)
         {TextMessageChangedEvent(TextMessage()).toArgs(), Body().bytes(QByteArray()).bytes(QByteArray())},
         {SetMeetingDateTimeDurationRequest(2, 5, DateTimeDuration(1, 2)).toArgs(),
          Body().int32(2).int64(5).bytes(test_support::hex("01 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00"))},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(test_support::toHex(c.written.data()), test_support::toHex(c.expected.data()));
+    });
 }
 
 TEST(TextMessageChangeTest, CreateAndUpdateRequestBodies)
@@ -240,11 +234,6 @@ TEST(TextMessageChangeTest, SetterRequestBodies)
 // Which error forms write the error, and the id -1 of the two that carry an id.
 TEST(TextMessageChangeTest, ErrorResponses)
 {
-    struct AnyRequest : Request
-    {
-        using Request::Request;
-        ArgList toArgs() const override { return ArgList(); }
-    };
     const ResponseError error(QStringLiteral("refused"));
     const QByteArray errorBytes = error.toByteArray();
     struct Case

@@ -1,6 +1,7 @@
 #include "MessageRoundTrip.h"
 
 using namespace client_server_protocol;
+using message_test::AnyRequest;
 using message_test::Body;
 using message_test::wrongArgs;
 
@@ -31,12 +32,7 @@ TEST(TextMessagePagingTest, SamplesRoundTrip)
 
 TEST(TextMessagePagingTest, WrittenBodies)
 {
-    struct Case
-    {
-        ArgList written;
-        ArgList expected;
-    };
-    const Case cases[] = {
+    message_test::expectWrittenBodies({
         // The parent is not carried.
         {TextMessagesInRoomRequest(1, 3, 17, 100, 50, MessageFetchDirection::Next).toArgs(),
          Body().int32(1).int64(3).int64(100).int32(50).boolean(true)},
@@ -46,9 +42,7 @@ TEST(TextMessagePagingTest, WrittenBodies)
         // The time list is always written.
         {SetTextMessagesReadTimestampsRequest(3, {5, 5}, {}).toArgs(),
          Body().int32(3).int64List({5, 5}).int64List({})},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(test_support::toHex(c.written.data()), test_support::toHex(c.expected.data()));
+    });
 }
 
 TEST(TextMessagePagingTest, TextMessagesInRoomRequestBodies)
@@ -144,11 +138,6 @@ TEST(TextMessagePagingTest, ReadTimestampsBodies)
 
 TEST(TextMessagePagingTest, ErrorResponse)
 {
-    struct AnyRequest : Request
-    {
-        using Request::Request;
-        ArgList toArgs() const override { return ArgList(); }
-    };
     const ResponseError error(QStringLiteral("refused"));
     const QSharedPointer<Response> response = NetworkMessage::createErrorResponse(
         AnyRequest(NetworkMessageType::SetTextMessagesReadTimestampsRequest, 17), error);

@@ -44,12 +44,7 @@ TEST(TextMessageSyncTest, SamplesRoundTrip)
 
 TEST(TextMessageSyncTest, WrittenBodies)
 {
-    struct Case
-    {
-        ArgList written;
-        ArgList expected;
-    };
-    const Case cases[] = {
+    message_test::expectWrittenBodies({
         // Ids as raw 8-byte values, ascending.
         {TextMessagesRequest(1, FlatSet<qint64>{0x0102, 1}).toArgs(),
          Body().int32(1).bytes(hex("01 00 00 00 00 00 00 00  02 01 00 00 00 00 00 00"))},
@@ -64,9 +59,7 @@ TEST(TextMessageSyncTest, WrittenBodies)
         // The page sizes are always written.
         {TextMessageSummaryChecksumsRequest(1, 10).toArgs(), Body().int32(1).int32(10)},
         {TextMessagePagesRequest().toArgs(), Body().int32(0).int64(0).int32(0)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(test_support::toHex(c.written.data()), test_support::toHex(c.expected.data()));
+    });
 }
 
 // The page size is read only at exactly one list length; it is never checked.

@@ -24,8 +24,9 @@ public:
 
     static auto body()
     {
-        return declareBody(CALYTE_ITEM(m_roomId),
-                           CALYTE_ITEM_AS(Serialized<client_server_protocol_impl::NetworkMessageUtil>, m_textMessagePages));
+        return declareBody(
+            CALYTE_ITEM(m_roomId),
+            CALYTE_ITEM_AS(Serialized<client_server_protocol_impl::NetworkMessageUtil>, m_textMessagePages));
     }
 
 private:

@@ -5,7 +5,8 @@
 
 namespace client_server_protocol {
 
-class SetTextMessagePriorityRequest : public TextMessageSetterRequestOf<SetTextMessagePriorityRequest, TextMessagePriority>
+class SetTextMessagePriorityRequest
+    : public TextMessageSetterRequestOf<SetTextMessagePriorityRequest, TextMessagePriority>
 {
 public:
     static constexpr const char* valueName = "m_textMessagePriority";
