@@ -35,8 +35,9 @@
 //
 // Items: CALYTE_ITEM(m_member) picks the wire form from the member's type (numbers, bool, text,
 // bytes, number lists, sets sorted on reading, HostPort as String and UInt16, enumeration classes
-// as Int8 through fromInt(), records with their own byte form); CALYTE_ITEM_AS(Wire, m_member)
-// names it (message_body::wire::Serialized<SomeSerializer>, Enumeration<&convert>, ...).
+// as Int8 through fromInt() (Int16 when their values are 16-bit), records with their own byte
+// form); CALYTE_ITEM_AS(Wire, m_member) names it (message_body::wire::Serialized<SomeSerializer>,
+// Enumeration<&convert>, the ladder's IdRange and RawIdSet of EntitySyncWire.h, ...).
 // Modifiers, chained on the item:
 //   .optional(absent)                read only when another item follows; trailing items only
 //   .whenListHasAtLeast(n, absent)   read only when the whole list has at least n items
