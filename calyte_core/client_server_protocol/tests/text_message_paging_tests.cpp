@@ -106,6 +106,9 @@ TEST(TextMessagePagingTest, CommentCountBodies)
           wrongArgs(ArgList(Body().int32(1).int64(3).int64(0).bytes("\x01").bytes(QByteArray()).bytes(
                                 ArgList(Body().int32(0)).data()))
                         .toString())}},
+        {"no comment counts: refused before any decoding",
+         Body().int32(1).int64(3).int64(0).bytes("\x01").bytes(QByteArray()), true, nullptr,
+         {wrongArgs(QStringLiteral("ArgList[Int32:1, Int64:3, Int64:0, ByteArray(1)[1], ByteArray(0)[]]"))}},
     });
 }
 

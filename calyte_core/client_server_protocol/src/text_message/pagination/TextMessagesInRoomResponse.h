@@ -26,8 +26,10 @@ struct CommentCounts
     static bool read(ArgReader* reader, QMap<qint64, int>* counts)
     {
         const QByteArray bytes = reader->nextByteArray();
-        if (reader->hasError())
-            return true;
+        return reader->hasError() || fromByteArray(bytes, counts);
+    }
+    static bool fromByteArray(const QByteArray& bytes, QMap<qint64, int>* counts)
+    {
         ArgList form;
         qint32 count = 0;
         if (!ArgList::fromByteArray(bytes, &form) || !form.getInt32(0, &count) || count < 0)
@@ -80,6 +82,8 @@ public:
                            CALYTE_ITEM_AS(Serialized<AttachmentSerializer>, m_attachments),
                            CALYTE_ITEM_AS(CommentCounts, m_commentCountByMessageId).shownBySize());
     }
+    // Fetches every item before decoding the three forms.
+    static TextMessagesInRoomResponse fromArgs(const ArgList& args);
 
 private:
     qint64 m_roomId = 0;
