@@ -320,8 +320,8 @@ struct DefaultWire
 template <typename T>
 struct DefaultWire<T, std::enable_if_t<IsEnumerationClass<T>::value>>
 {
-    using Type = wire::Enumeration<nullptr, std::conditional_t<sizeof(decltype(std::declval<const T&>().value())) == 2,
-                                                               qint16, qint8>>;
+    using Number = std::conditional_t<sizeof(decltype(std::declval<const T&>().value())) == 2, qint16, qint8>;
+    using Type = wire::Enumeration<nullptr, Number>;
 };
 template <typename T>
 struct DefaultWire<T, std::enable_if_t<!IsEnumerationClass<T>::value && (IsRecord<T>::value || wire::HasCheckedForm<T>::value)>>
