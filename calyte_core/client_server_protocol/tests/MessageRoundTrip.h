@@ -154,6 +154,19 @@ inline void expectErrorResponses(const client_server_protocol::ResponseError& er
     }
 }
 
+// A body as written (toArgs()) against the items it must hold, compared as hex.
+struct WrittenCase
+{
+    ArgList written;
+    ArgList expected;
+};
+
+inline void expectWrittenBodies(const std::vector<WrittenCase>& cases)
+{
+    for (const WrittenCase& c : cases)
+        EXPECT_EQ(test_support::toHex(c.written.data()), test_support::toHex(c.expected.data()));
+}
+
 struct TextCase
 {
     QString text;

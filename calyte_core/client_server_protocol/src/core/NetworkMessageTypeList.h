@@ -35,7 +35,7 @@
     X(   18, UserPicturesChecksumResponse,                   Missing, NoErrorForm, -) \
     X(   19, UserPictureRequest,                             Missing, NoErrorForm, -) \
     X(   20, UserPictureResponse,                            Missing, NoErrorForm, -) \
-    X(   29, TextMessageDeletedEvent,                        Missing, NoErrorForm, -) \
+    X(   29, TextMessageDeletedEvent,                        Built,   NoErrorForm, -) \
     X(   36, AttachmentDeletedEvent,                         Built,   NoErrorForm, -) \
     X(   39, AppendAttachmentChunkRequest,                   Built,   NoErrorForm, -) \
     X(   40, AppendAttachmentChunkResponse,                  Built,   NoErrorForm, -) \
@@ -45,12 +45,12 @@
     X(   46, AttachmentChecksumCalculationProgressBroadcast, Built,   NoErrorForm, -) \
     X(   51, CameraSnapshotBroadcast,                        Missing, NoErrorForm, -) \
     X(   52, TypingStateBroadcast,                           Built,   NoErrorForm, -) \
-    X(   55, TextMessageSummaryChecksumsRequest,             Missing, NoErrorForm, -) \
-    X(   56, TextMessageSummaryChecksumsResponse,            Missing, NoErrorForm, -) \
-    X(   57, TextMessagePagesRequest,                        Missing, NoErrorForm, -) \
-    X(   58, TextMessagePagesResponse,                       Missing, NoErrorForm, -) \
-    X(   59, TextMessageIdToLastModifiedRequest,             Missing, NoErrorForm, -) \
-    X(   60, TextMessageIdToLastModifiedResponse,            Missing, NoErrorForm, -) \
+    X(   55, TextMessageSummaryChecksumsRequest,             Built,   NoErrorForm, -) \
+    X(   56, TextMessageSummaryChecksumsResponse,            Built,   NoErrorForm, -) \
+    X(   57, TextMessagePagesRequest,                        Built,   NoErrorForm, -) \
+    X(   58, TextMessagePagesResponse,                       Built,   NoErrorForm, -) \
+    X(   59, TextMessageIdToLastModifiedRequest,             Built,   NoErrorForm, -) \
+    X(   60, TextMessageIdToLastModifiedResponse,            Built,   NoErrorForm, -) \
     X(   61, AttachmentSummaryChecksumsRequest,              Missing, NoErrorForm, -) \
     X(   62, AttachmentSummaryChecksumsResponse,             Missing, NoErrorForm, -) \
     X(   63, AttachmentPagesRequest,                         Missing, NoErrorForm, -) \
@@ -84,10 +84,10 @@
     X(  115, AttachmentsResponse,                            Missing, NoErrorForm, -) \
     X(  116, AttachmentCreatedEvent,                         Built,   NoErrorForm, -) \
     X(  117, AttachmentChangedEvent,                         Built,   NoErrorForm, -) \
-    X(  119, TextMessageCreatedEvent,                        Missing, NoErrorForm, -) \
-    X(  120, TextMessagesRequest,                            Missing, NoErrorForm, -) \
-    X(  121, TextMessagesResponse,                           Missing, NoErrorForm, -) \
-    X(  122, TextMessageChangedEvent,                        Missing, NoErrorForm, -) \
+    X(  119, TextMessageCreatedEvent,                        Built,   NoErrorForm, -) \
+    X(  120, TextMessagesRequest,                            Built,   NoErrorForm, -) \
+    X(  121, TextMessagesResponse,                           Built,   NoErrorForm, -) \
+    X(  122, TextMessageChangedEvent,                        Built,   NoErrorForm, -) \
     X(  132, UserPictureChangedEvent,                        Missing, NoErrorForm, -) \
     X(  135, NotifyScreenSharingFinishedCommand,             Missing, NoErrorForm, -) \
     X(  136, ScreenSharingFinishedEvent,                     Missing, NoErrorForm, -) \
@@ -113,8 +113,8 @@
     X(  164, TransmitSvcVideoFrameResponse,                  Missing, NoErrorForm, -) \
     X(  165, SvcVideoFrameEvent,                             Missing, NoErrorForm, -) \
     X(  166, SvcVideoFrameEventConfirmationCommand,          Missing, NoErrorForm, -) \
-    X(  167, LatestTextMessagesInRoomRequest,                Missing, NoErrorForm, -) \
-    X(  168, LatestTextMessagesInRoomResponse,               Missing, NoErrorForm, -) \
+    X(  167, LatestTextMessagesInRoomRequest,                Built,   NoErrorForm, -) \
+    X(  168, LatestTextMessagesInRoomResponse,               Built,   NoErrorForm, -) \
     X(  171, RemoteUserInputEvent,                           Missing, NoErrorForm, -) \
     X(  172, SetUserProfileFieldsRequest,                    Missing, NoErrorForm, -) \
     X(  173, SetUserProfileFieldsResponse,                   Missing, ErrorFormOf, SetUserProfileFieldsRequest) \
@@ -140,12 +140,12 @@
     X(  193, DeleteAttachmentResponse,                       Built,   ErrorFormOf, DeleteAttachmentRequest) \
     X(  194, SetPublicRoomModeratorRequest,                  Built,   NoErrorForm, -) \
     X(  195, SetPublicRoomModeratorResponse,                 Built,   ErrorFormOf, SetPublicRoomModeratorRequest) \
-    X(  198, CreateTextMessageRequest,                       Missing, NoErrorForm, -) \
-    X(  199, CreateTextMessageResponse,                      Missing, ErrorFormOf, CreateTextMessageRequest) \
-    X(  200, UpdateTextMessageRequest,                       Missing, NoErrorForm, -) \
-    X(  201, UpdateTextMessageResponse,                      Missing, ErrorFormOf, UpdateTextMessageRequest) \
-    X(  202, DeleteTextMessageRequest,                       Missing, NoErrorForm, -) \
-    X(  203, DeleteTextMessageResponse,                      Missing, ErrorFormOf, DeleteTextMessageRequest) \
+    X(  198, CreateTextMessageRequest,                       Built,   NoErrorForm, -) \
+    X(  199, CreateTextMessageResponse,                      Built,   ErrorFormOf, CreateTextMessageRequest) \
+    X(  200, UpdateTextMessageRequest,                       Built,   NoErrorForm, -) \
+    X(  201, UpdateTextMessageResponse,                      Built,   ErrorFormOf, UpdateTextMessageRequest) \
+    X(  202, DeleteTextMessageRequest,                       Built,   NoErrorForm, -) \
+    X(  203, DeleteTextMessageResponse,                      Built,   ErrorFormOf, DeleteTextMessageRequest) \
     X(  206, SearchUserRequest,                              Missing, NoErrorForm, -) \
     X(  207, SearchUserResponse,                             Missing, NoErrorForm, -) \
     X(  208, UserThumbnailsRequest,                          Missing, NoErrorForm, -) \
@@ -163,8 +163,8 @@
     X(  229, SendNudgeRequest,                               Missing, NoErrorForm, -) \
     X(  230, SendNudgeResponse,                              Missing, ErrorFormOf, SendNudgeRequest) \
     X(  231, NudgeEvent,                                     Missing, NoErrorForm, -) \
-    X(  232, SetTextMessagesReadTimestampsRequest,           Missing, NoErrorForm, -) \
-    X(  233, SetTextMessagesReadTimestampsResponse,          Missing, ErrorFormOf, SetTextMessagesReadTimestampsRequest) \
+    X(  232, SetTextMessagesReadTimestampsRequest,           Built,   NoErrorForm, -) \
+    X(  233, SetTextMessagesReadTimestampsResponse,          Built,   ErrorFormOf, SetTextMessagesReadTimestampsRequest) \
     X(  234, SetPushNotificationEncryptionKeyRequest,        Missing, NoErrorForm, -) \
     X(  235, SetPushNotificationEncryptionKeyResponse,       Missing, ErrorFormOf, SetPushNotificationEncryptionKeyRequest) \
     X(  236, BasicGlobalPermissionsRequest,                  Missing, NoErrorForm, -) \
@@ -195,8 +195,8 @@
     X(  261, SetRemoteControlEnabledRequest,                 Missing, NoErrorForm, -) \
     X(  262, SetRemoteControlEnabledResponse,                Missing, ErrorFormOf, SetRemoteControlEnabledRequest) \
     X(  263, RemoteControlEnabledEvent,                      Missing, NoErrorForm, -) \
-    X(  264, SetIssueAssigneesRequest,                       Missing, NoErrorForm, -) \
-    X(  265, SetIssueAssigneesResponse,                      Missing, ErrorFormOf, SetIssueAssigneesRequest) \
+    X(  264, SetIssueAssigneesRequest,                       Built,   NoErrorForm, -) \
+    X(  265, SetIssueAssigneesResponse,                      Built,   ErrorFormOf, SetIssueAssigneesRequest) \
     X(  266, SetAttachmentFileChecksumRequest,               Built,   NoErrorForm, -) \
     X(  267, SetAttachmentFileChecksumResponse,              Built,   ErrorFormOf, SetAttachmentFileChecksumRequest) \
     X(  268, SetIdleStateRequest,                            Built,   NoErrorForm, -) \
@@ -205,18 +205,18 @@
     X(  271, SetPresenceStatusResponse,                      Built,   ErrorFormOf, SetPresenceStatusRequest) \
     X(  272, SetUserIntercomSummaryRequest,                  Missing, NoErrorForm, -) \
     X(  273, SetUserIntercomSummaryResponse,                 Missing, ErrorFormOf, SetUserIntercomSummaryRequest) \
-    X(  274, SetTextMessageUserReactionRequest,              Missing, NoErrorForm, -) \
-    X(  275, SetTextMessageUserReactionResponse,             Missing, ErrorFormOf, SetTextMessageUserReactionRequest) \
-    X(  276, SetTextMessageTypeRequest,                      Missing, NoErrorForm, -) \
-    X(  277, SetTextMessageTypeResponse,                     Missing, ErrorFormOf, SetTextMessageTypeRequest) \
-    X(  278, SetTextMessagePriorityRequest,                  Missing, NoErrorForm, -) \
-    X(  279, SetTextMessagePriorityResponse,                 Missing, ErrorFormOf, SetTextMessagePriorityRequest) \
-    X(  280, SetIssueTypeRequest,                            Missing, NoErrorForm, -) \
-    X(  281, SetIssueTypeResponse,                           Missing, ErrorFormOf, SetIssueTypeRequest) \
-    X(  282, SetIssueStatusRequest,                          Missing, NoErrorForm, -) \
-    X(  283, SetIssueStatusResponse,                         Missing, ErrorFormOf, SetIssueStatusRequest) \
-    X(  284, SetMeetingDateTimeDurationRequest,              Missing, NoErrorForm, -) \
-    X(  285, SetMeetingDateTimeDurationResponse,             Missing, ErrorFormOf, SetMeetingDateTimeDurationRequest) \
+    X(  274, SetTextMessageUserReactionRequest,              Built,   NoErrorForm, -) \
+    X(  275, SetTextMessageUserReactionResponse,             Built,   ErrorFormOf, SetTextMessageUserReactionRequest) \
+    X(  276, SetTextMessageTypeRequest,                      Built,   NoErrorForm, -) \
+    X(  277, SetTextMessageTypeResponse,                     Built,   ErrorFormOf, SetTextMessageTypeRequest) \
+    X(  278, SetTextMessagePriorityRequest,                  Built,   NoErrorForm, -) \
+    X(  279, SetTextMessagePriorityResponse,                 Built,   ErrorFormOf, SetTextMessagePriorityRequest) \
+    X(  280, SetIssueTypeRequest,                            Built,   NoErrorForm, -) \
+    X(  281, SetIssueTypeResponse,                           Built,   ErrorFormOf, SetIssueTypeRequest) \
+    X(  282, SetIssueStatusRequest,                          Built,   NoErrorForm, -) \
+    X(  283, SetIssueStatusResponse,                         Built,   ErrorFormOf, SetIssueStatusRequest) \
+    X(  284, SetMeetingDateTimeDurationRequest,              Built,   NoErrorForm, -) \
+    X(  285, SetMeetingDateTimeDurationResponse,             Built,   ErrorFormOf, SetMeetingDateTimeDurationRequest) \
     X(  286, UserSessionInfosRequest,                        Built,   NoErrorForm, -) \
     X(  287, UserSessionInfosResponse,                       Built,   NoErrorForm, -) \
     X(  288, DeleteUserSessionRequest,                       Built,   NoErrorForm, -) \
@@ -293,8 +293,8 @@
     X(  373, AddUserToPublicRoomsResponse,                   Built,   ErrorFormOf, AddUserToPublicRoomsRequest) \
     X(  374, MoveAttachmentToAnotherTextMessageRequest,      Built,   NoErrorForm, -) \
     X(  375, MoveAttachmentToAnotherTextMessageResponse,     Built,   NoErrorForm, -) \
-    X(  376, TextMessagesInRoomRequest,                      Missing, NoErrorForm, -) \
-    X(  377, TextMessagesInRoomResponse,                     Missing, NoErrorForm, -) \
+    X(  376, TextMessagesInRoomRequest,                      Built,   NoErrorForm, -) \
+    X(  377, TextMessagesInRoomResponse,                     Built,   NoErrorForm, -) \
     X(  378, TransmitVideoFrameRequest,                      Missing, NoErrorForm, -) \
     X(  379, TransmitVideoFrameResponse,                     Missing, NoErrorForm, -) \
     X(  380, VideoFrameEvent,                                Missing, NoErrorForm, -) \
@@ -302,8 +302,8 @@
     X(  382, UdpPingResponse,                                Missing, ErrorFormOf, UdpPingRequest) \
     X(  383, ClearStorageCacheRequest,                       Missing, NoErrorForm, -) \
     X(  384, ClearStorageCacheResponse,                      Missing, NoErrorForm, -) \
-    X(  385, TextMessageBundleRequest,                       Missing, NoErrorForm, -) \
-    X(  386, TextMessageBundleResponse,                      Missing, NoErrorForm, -) \
+    X(  385, TextMessageBundleRequest,                       Built,   NoErrorForm, -) \
+    X(  386, TextMessageBundleResponse,                      Built,   NoErrorForm, -) \
     X(  387, SetUserPushNotificationOptionsRequest,          Missing, NoErrorForm, -) \
     X(  388, SetUserPushNotificationOptionsResponse,         Missing, NoErrorForm, -) \
     X(  389, TelemetrySnapshotsRequest,                      Missing, NoErrorForm, -) \

@@ -41,6 +41,8 @@ public:
     QString nextString();
     // An invalid size (-1 x -1) when the read fails.
     QSize nextSize();
+    // Passes over the next item whatever its type; nothing when no item is left or after an error.
+    void skipNext();
 
     QString toString() const;
 
