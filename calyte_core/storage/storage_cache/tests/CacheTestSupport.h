@@ -76,9 +76,11 @@ public:
     {
         const TextMessage previous = m_dao->findTextMessageByTextMessageId(message.textMessageId());
         m_dao->updateTextMessage(message);
-        m_unreadSummaries->onTextMessageUpdated(message, previous);
-        m_discussionCharts->onTextMessageUpdated(message, previous);
-        m_issueCharts->onTextMessageUpdated(message, previous);
+        // As stored after and before the update.
+        const TextMessage updated = m_dao->findTextMessageByTextMessageId(message.textMessageId());
+        m_unreadSummaries->onTextMessageUpdated(updated, previous);
+        m_discussionCharts->onTextMessageUpdated(updated, previous);
+        m_issueCharts->onTextMessageUpdated(updated, previous);
     }
 
     void remove(qint64 textMessageId)
