@@ -219,3 +219,15 @@ TEST_F(AttachmentCacheTest, TaskCachesLoadTheWholeTableOnce)
     EXPECT_EQ(downloads.findAttachmentDownloadTaskByAttachmentId(1).filePathName(), QStringLiteral("/y"));
     EXPECT_EQ(downloads.toString(), QStringLiteral("AttachmentDownloadTaskCache[1]"));
 }
+
+TEST_F(AttachmentCacheTest, AFailedFirstReadLeavesTheRoomNotHeld)
+{
+    AttachmentCache cache(dao());
+    database()->exec(QStringLiteral("ALTER TABLE ATTACHMENT RENAME TO ATTACHMENT_AWAY"));
+    EXPECT_FALSE(storage_test::thrownMessage([&] { cache.attachmentIdToLastModifiedMap(1); }).isEmpty());
+    EXPECT_EQ(cache.toString(),
+              QStringLiteral("AttachmentCache[m_attachmentHash=AttachmentHash[m_hash.size()=0, m_textMessageIdToAttachmentIdsMap.size()=0], "
+                             "m_attachmentIdToLastModifiedCache.size()=0, m_attachmentSummaryChecksumCache.size()=0]"));
+    database()->exec(QStringLiteral("ALTER TABLE ATTACHMENT_AWAY RENAME TO ATTACHMENT"));
+    EXPECT_EQ(pairsOf(cache.attachmentIdToLastModifiedMap(1)), Pairs({{1, 101}, {2, 202}}));
+}

@@ -259,3 +259,13 @@ TEST_F(ChartAndUnreadCacheTest, UnreadSummaryByteForm)
     }
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Cannot read QByteArray by index 0")));
 }
+
+TEST_F(ChartAndUnreadCacheTest, AFailedFirstReadLeavesTheUserNotPresent)
+{
+    m_writes->insert(message(1, 2, 1));
+    database()->exec(QStringLiteral("ALTER TABLE TEXT_MESSAGE RENAME TO TEXT_MESSAGE_AWAY"));
+    EXPECT_FALSE(storage_test::thrownMessage([&] { unreadOf(1); }).isEmpty());
+    EXPECT_EQ(m_unread->size(), 0);
+    database()->exec(QStringLiteral("ALTER TABLE TEXT_MESSAGE_AWAY RENAME TO TEXT_MESSAGE"));
+    EXPECT_EQ(unreadOf(1), QStringLiteral("1:1"));
+}
