@@ -44,3 +44,8 @@ public:
 private:
     quint8 m_value;
 };
+
+inline size_t qHash(const ServerPropertyType& type, size_t seed = 0)
+{
+    return ::qHash(static_cast<int>(type.value()), seed);
+}

@@ -78,6 +78,77 @@ inline QString idsOf(const FlatSet<qint64>& ids)
     return texts.join(QLatin1Char(','));
 }
 
+// An attachment whose other fields follow from its id.
+inline Attachment attachment(qint64 id, qint64 textMessageId, qint64 roomId, qint64 lastModified)
+{
+    AttachmentProperties properties;
+    properties.setHasThumbnail(id % 2 == 1);
+    return Attachment(id, textMessageId, roomId, AttachmentState::ReadyForDownloadFromServerToClient,
+                      QStringLiteral("file %1 \xe2\x9c\x93.png").arg(id), id * 1000, QByteArray(20, char(id)),
+                      properties, id * 100, lastModified);
+}
+
+// A public room with a fixed rest.
+inline Room room(qint64 id, const QString& name)
+{
+    return Room(id, RoomType::Public, name, RoomProperties(), 10, 20);
+}
+
+inline UserToRoomRelation relation(qint64 userId, qint64 roomId, bool isModerator = false)
+{
+    UserToRoomRelationProperties properties;
+    properties.setModerator(isModerator);
+    return UserToRoomRelation(userId, roomId, properties);
+}
+
+// "user/room" of each relation: "1/2 3/4"
+inline QString keysOf(const UserToRoomRelationSet& relations)
+{
+    QStringList keys;
+    for (const UserToRoomRelation& r : relations)
+        keys << QStringLiteral("%1/%2").arg(r.userId()).arg(r.roomId());
+    return keys.join(QLatin1Char(' '));
+}
+
+inline QString idsOf(const AttachmentSet& set)
+{
+    QStringList ids;
+    for (const Attachment& a : set)
+        ids << QString::number(a.attachmentId());
+    return ids.join(QLatin1Char(','));
+}
+
+inline QString idsOf(const TextMessageSet& set)
+{
+    QStringList ids;
+    for (const TextMessage& m : set)
+        ids << QString::number(m.textMessageId());
+    return ids.join(QLatin1Char(','));
+}
+
+// Ids by status, then the rooms, authors and assignees of the chart.
+inline QString describe(const IssueChart& chart)
+{
+    QStringList parts;
+    for (const IssueStatus& status : IssueStatus::all()) {
+        if (chart.issueStatusToTextMessageIds().contains(status))
+            parts << status.name() + QLatin1Char(':') + idsOf(chart.issueStatusToTextMessageIds().value(status));
+    }
+    return parts.join(QLatin1Char(' ')) + QStringLiteral(" | rooms ") + idsOf(chart.roomIds())
+        + QStringLiteral(" | authors ") + idsOf(chart.authorUserIds()) + QStringLiteral(" | assignees ")
+        + idsOf(chart.assigneeUserIds());
+}
+
+// "room:ids" of each room: "1:2,3 4:5"
+inline QString describe(const UnreadTextMessagesSummary& summary)
+{
+    QStringList parts;
+    const auto& rooms = summary.unreadTextMessageIdsByRoomId();
+    for (auto it = rooms.cbegin(); it != rooms.cend(); ++it)
+        parts << QString::number(it.key()) + QLatin1Char(':') + idsOf(it.value());
+    return parts.join(QLatin1Char(' '));
+}
+
 // The statements a connection runs, as SQLite reports them before each first step.
 class StatementTrace
 {

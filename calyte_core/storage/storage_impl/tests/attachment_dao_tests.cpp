@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+using storage_test::attachment;
 using storage_test::idsOf;
 using storage_test::pagedChecksum;
 using storage_test::pairsOf;
@@ -16,26 +17,9 @@ namespace {
 
 using Pairs = QList<QPair<qint64, qint64>>;
 
-Attachment attachment(qint64 id, qint64 textMessageId, qint64 roomId, qint64 lastModified)
-{
-    AttachmentProperties properties;
-    properties.setHasThumbnail(id % 2 == 1);
-    return Attachment(id, textMessageId, roomId, AttachmentState::ReadyForDownloadFromServerToClient,
-                      QStringLiteral("file %1 \xe2\x9c\x93.png").arg(id), id * 1000, QByteArray(20, char(id)),
-                      properties, id * 100, lastModified);
-}
-
 // Messages 1 and 2 of room 1 and 3 of room 2, by users 1, 2 and 1.
 const QList<Attachment> kAttachments{attachment(1, 1, 1, 101), attachment(2, 1, 1, 202), attachment(3, 2, 1, 303),
                                      attachment(4, 3, 2, 404), attachment(5, 3, 2, 505)};
-
-QString idsOf(const AttachmentSet& set)
-{
-    QStringList ids;
-    for (const Attachment& a : set)
-        ids << QString::number(a.attachmentId());
-    return ids.join(QLatin1Char(','));
-}
 
 class AttachmentDaoTest : public StorageTest
 {

@@ -1,6 +1,8 @@
 #include "LogCapture.h"
 #include "StorageTestSupport.h"
 
+using storage_test::keysOf;
+using storage_test::relation;
 using storage_test::sha1OfPairs;
 using storage_test::StatementTrace;
 using storage_test::StorageTest;
@@ -12,21 +14,6 @@ namespace {
 RoomPicture picture(qint64 roomId, qint64 lastModified)
 {
     return RoomPicture(roomId, QByteArray("jpg"), RoomPictureProperties(), 1, lastModified);
-}
-
-UserToRoomRelation relation(qint64 userId, qint64 roomId, bool isModerator = false)
-{
-    UserToRoomRelationProperties properties;
-    properties.setModerator(isModerator);
-    return UserToRoomRelation(userId, roomId, properties);
-}
-
-QString keysOf(const UserToRoomRelationSet& relations)
-{
-    QStringList keys;
-    for (const UserToRoomRelation& r : relations)
-        keys << QStringLiteral("%1/%2").arg(r.userId()).arg(r.roomId());
-    return keys.join(QLatin1Char(' '));
 }
 
 class RoomDaoTest : public StorageTest

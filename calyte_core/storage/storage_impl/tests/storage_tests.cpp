@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+using storage_test::room;
 using storage_test::StatementTrace;
 using storage_test::StorageTest;
 using storage_test::thrownMessage;
@@ -14,11 +15,6 @@ using test_support::LogCapture;
 using test_support::waitFor;
 
 namespace {
-
-Room room(qint64 id, const QString& name)
-{
-    return Room(id, RoomType::Public, name, RoomProperties(), 10, 20);
-}
 
 const QString kTables = QStringLiteral("SELECT group_concat(name) FROM sqlite_schema WHERE type = 'table'");
 const QString kNamedIndexes = QStringLiteral(

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+using storage_test::describe;
 using storage_test::idsOf;
 using storage_test::pagedChecksum;
 using storage_test::pairsOf;
@@ -72,35 +73,6 @@ const QList<Row> kRows{
     {8, 1, 2, 0, TextMessageType::Regular, 5000, 5008, readBy(1, 5100)},
     {9, 3, 3, 0, TextMessageType::Issue, 6000, 6009, issue(IssueStatus::Done, {1})},
 };
-
-QString idsOf(const TextMessageSet& set)
-{
-    QStringList ids;
-    for (const TextMessage& m : set)
-        ids << QString::number(m.textMessageId());
-    return ids.join(QLatin1Char(','));
-}
-
-QString describe(const IssueChart& chart)
-{
-    QStringList parts;
-    for (const IssueStatus& status : IssueStatus::all()) {
-        if (chart.issueStatusToTextMessageIds().contains(status))
-            parts << status.name() + QLatin1Char(':') + idsOf(chart.issueStatusToTextMessageIds().value(status));
-    }
-    return parts.join(QLatin1Char(' ')) + QStringLiteral(" | rooms ") + idsOf(chart.roomIds())
-        + QStringLiteral(" | authors ") + idsOf(chart.authorUserIds()) + QStringLiteral(" | assignees ")
-        + idsOf(chart.assigneeUserIds());
-}
-
-QString describe(const UnreadTextMessagesSummary& summary)
-{
-    QStringList parts;
-    const auto& rooms = summary.unreadTextMessageIdsByRoomId();
-    for (auto it = rooms.cbegin(); it != rooms.cend(); ++it)
-        parts << QString::number(it.key()) + QLatin1Char(':') + idsOf(it.value());
-    return parts.join(QLatin1Char(' '));
-}
 
 FlatSet<qint64> range(qint64 first, qint64 last)
 {

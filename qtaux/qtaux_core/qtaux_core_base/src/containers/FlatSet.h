@@ -89,7 +89,12 @@ public:
     const_iterator cend() const { return m_values.cend(); }
     const QList<T>& toList() const { return m_values; }
 
-    bool operator==(const FlatSet& other) const { return m_values == other.m_values; }
+    // Qt 6.4 compares two empty lists with memcmp even when one has no storage, which is
+    // undefined for a null pointer; empty sets are settled before the lists are compared.
+    bool operator==(const FlatSet& other) const
+    {
+        return m_values.size() == other.m_values.size() && (m_values.isEmpty() || m_values == other.m_values);
+    }
     bool operator!=(const FlatSet& other) const { return !(*this == other); }
 
 private:

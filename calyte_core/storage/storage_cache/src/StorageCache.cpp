@@ -1,0 +1,8 @@
+#include "StorageCache.h"
+
+StorageCache::StorageCache(QObject* parent)
+    : Storage(parent)
+{
+}
+
+StorageCache::~StorageCache() = default;

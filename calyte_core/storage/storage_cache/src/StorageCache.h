@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Storage.h"
+
+// A storage that answers every DAO getter with a cache over the DAO of a storage it wraps. The
+// caches reach their siblings (rooms, memberships) through it.
+class StorageCache : public Storage
+{
+public:
+    explicit StorageCache(QObject* parent);
+    ~StorageCache() override;
+};
