@@ -1,0 +1,21 @@
+#pragma once
+
+#include "BasicPermissionsFamily.h"
+
+namespace client_server_protocol {
+
+// The basic layer of the rights in private rooms, as the server applies it.
+class BasicPrivateRoomPermissionsResponse
+    : public BasicPermissionsResponseOf<BasicPrivateRoomPermissionsResponse, BasicPrivateRoomPermissionsItem>
+{
+public:
+    BasicPrivateRoomPermissionsResponse() = default;
+    BasicPrivateRoomPermissionsResponse(int requestId, const RoomPermissions& basicPrivateRoomPermissions)
+        : RecordResponseOf(requestId, ResponseError(), basicPrivateRoomPermissions)
+    {
+    }
+
+    const RoomPermissions& basicPrivateRoomPermissions() const { return record(); }
+};
+
+}  // namespace client_server_protocol
