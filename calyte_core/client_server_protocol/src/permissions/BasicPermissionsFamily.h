@@ -16,31 +16,25 @@ namespace client_server_protocol {
 //   XChangedEvent  BasicPermissionsChangedEventOf   the applied layer after it changed; prints no null flag
 // A record that does not decode makes these bodies bad (after the record's own log line).
 template <typename Derived, typename RecordItem>
-using BasicPermissionsResponseOf = RecordResponseOf<Derived, RecordItem, ErrorItem::Absent>;
+using BasicPermissionsResponseOf = RecordResponseWithoutErrorItemOf<Derived, RecordItem>;
 template <typename Derived, typename RecordItem>
 using SetBasicPermissionsRequestOf = SetRecordRequestOf<Derived, RecordItem, RequestText::WithoutRequestId>;
 template <typename Derived, typename RecordItem>
 using BasicPermissionsChangedEventOf = RecordChangedEventOf<Derived, RecordItem, MessageText::WithoutNullFlag>;
 
-struct BasicGlobalPermissionsItem
+struct BasicGlobalPermissionsItem : RecordItemOf<GlobalPermissions>
 {
-    using Record = GlobalPermissions;
     static constexpr const char* label = "m_basicGlobalPermissions";
-    static constexpr bool holdsSecret = false;
 };
 
-struct BasicPublicRoomPermissionsItem
+struct BasicPublicRoomPermissionsItem : RecordItemOf<RoomPermissions>
 {
-    using Record = RoomPermissions;
     static constexpr const char* label = "m_basicPublicRoomPermissions";
-    static constexpr bool holdsSecret = false;
 };
 
-struct BasicPrivateRoomPermissionsItem
+struct BasicPrivateRoomPermissionsItem : RecordItemOf<RoomPermissions>
 {
-    using Record = RoomPermissions;
     static constexpr const char* label = "m_basicPrivateRoomPermissions";
-    static constexpr bool holdsSecret = false;
 };
 
 }  // namespace client_server_protocol

@@ -6,14 +6,19 @@
 
 namespace client_server_protocol {
 
+template <typename RecordType, bool isSecretHeld = false>
+struct RecordItemOf
+{
+    using Record = RecordType;
+    static constexpr bool holdsSecret = isSecretHeld;
+};
+
 // The body of a message that carries one stored record (after its header): a ByteArray with the
 // record's own byte form, read back with the record's fromByteArray(). RecordItem names the
-// record, its label in the text and whether the record's text hides a secret:
-//   struct SmtpServerOptionsItem
+// record, whether the record's text hides a secret, and its label in the text:
+//   struct SmtpServerOptionsItem : RecordItemOf<SmtpServerOptions, true>
 //   {
-//       using Record = SmtpServerOptions;
 //       static constexpr const char* label = "m_smtpServerOptions";
-//       static constexpr bool holdsSecret = true;
 //   };
 // Base is the message's own base.
 template <typename Base, typename RecordItem>
@@ -49,12 +54,11 @@ private:
 // The messages of a family built around one stored record; the family picks the texts and
 // whether its response has an error item (see ServerOptionsFamily.h, BasicPermissionsFamily.h).
 
-// The stored record, from the server. Without an error item a class writes its own constructor
-// from the request id and the record.
-template <typename Derived, typename RecordItem, ErrorItem errorItem = ErrorItem::Written>
-class RecordResponseOf : public RecordBodyOf<ResponseOf<Derived, errorItem>, RecordItem>
+// The stored record, from the server, after the error item.
+template <typename Derived, typename RecordItem>
+class RecordResponseOf : public RecordBodyOf<ResponseOf<Derived>, RecordItem>
 {
-    using Body = RecordBodyOf<ResponseOf<Derived, errorItem>, RecordItem>;
+    using Body = RecordBodyOf<ResponseOf<Derived>, RecordItem>;
 
 public:
     RecordResponseOf(int requestId, const ResponseError& error, const typename Body::Record& record)
@@ -64,6 +68,22 @@ public:
 
 protected:
     RecordResponseOf() = default;
+};
+
+// The same without an error item: the error stays in memory, always without error.
+template <typename Derived, typename RecordItem>
+class RecordResponseWithoutErrorItemOf : public RecordBodyOf<ResponseOf<Derived, ErrorItem::Absent>, RecordItem>
+{
+    using Body = RecordBodyOf<ResponseOf<Derived, ErrorItem::Absent>, RecordItem>;
+
+public:
+    RecordResponseWithoutErrorItemOf(int requestId, const typename Body::Record& record)
+        : Body(record, requestId, ResponseError())
+    {
+    }
+
+protected:
+    RecordResponseWithoutErrorItemOf() = default;
 };
 
 // A record to be stored.

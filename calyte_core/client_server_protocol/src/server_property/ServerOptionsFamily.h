@@ -26,40 +26,30 @@ using ServerOptionsChangedEventOf = RecordChangedEventOf<Derived, RecordItem, me
 
 // The records of the five families. The directory, SMTP and push records hold a password or key,
 // which their own texts hide.
-struct DirectoryServerOptionsItem
+struct DirectoryServerOptionsItem : RecordItemOf<DirectoryServerOptions, true>
 {
-    using Record = DirectoryServerOptions;
     static constexpr const char* label = "m_directoryServerOptions";
-    static constexpr bool holdsSecret = true;
 };
 
-struct SmtpServerOptionsItem
+struct SmtpServerOptionsItem : RecordItemOf<SmtpServerOptions, true>
 {
-    using Record = SmtpServerOptions;
     static constexpr const char* label = "m_smtpServerOptions";
-    static constexpr bool holdsSecret = true;
 };
 
-struct ServerPushNotificationOptionsItem
+struct ServerPushNotificationOptionsItem : RecordItemOf<ServerPushNotificationOptions, true>
 {
-    using Record = ServerPushNotificationOptions;
     static constexpr const char* label = "m_serverPushNotificationOptions";
-    static constexpr bool holdsSecret = true;
 };
 
-struct UserSelfRegistrationOptionsItem
+struct UserSelfRegistrationOptionsItem : RecordItemOf<UserSelfRegistrationOptions>
 {
-    using Record = UserSelfRegistrationOptions;
     static constexpr const char* label = "m_userSelfRegistrationOptions";
-    static constexpr bool holdsSecret = false;
 };
 
 // The web-client messages read their record with webClientOptions(), which is also its label.
-struct WebClientOptionsItem
+struct WebClientOptionsItem : RecordItemOf<WebClientOptions>
 {
-    using Record = WebClientOptions;
     static constexpr const char* label = "webClientOptions()";
-    static constexpr bool holdsSecret = false;
 };
 
 }  // namespace client_server_protocol

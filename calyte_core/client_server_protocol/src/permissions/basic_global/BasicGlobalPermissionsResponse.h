@@ -9,11 +9,7 @@ class BasicGlobalPermissionsResponse
     : public BasicPermissionsResponseOf<BasicGlobalPermissionsResponse, BasicGlobalPermissionsItem>
 {
 public:
-    BasicGlobalPermissionsResponse() = default;
-    BasicGlobalPermissionsResponse(int requestId, const GlobalPermissions& basicGlobalPermissions)
-        : RecordResponseOf(requestId, ResponseError(), basicGlobalPermissions)
-    {
-    }
+    using RecordResponseWithoutErrorItemOf::RecordResponseWithoutErrorItemOf;
 
     const GlobalPermissions& basicGlobalPermissions() const { return record(); }
 };

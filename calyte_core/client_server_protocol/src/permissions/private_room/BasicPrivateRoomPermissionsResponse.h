@@ -9,11 +9,7 @@ class BasicPrivateRoomPermissionsResponse
     : public BasicPermissionsResponseOf<BasicPrivateRoomPermissionsResponse, BasicPrivateRoomPermissionsItem>
 {
 public:
-    BasicPrivateRoomPermissionsResponse() = default;
-    BasicPrivateRoomPermissionsResponse(int requestId, const RoomPermissions& basicPrivateRoomPermissions)
-        : RecordResponseOf(requestId, ResponseError(), basicPrivateRoomPermissions)
-    {
-    }
+    using RecordResponseWithoutErrorItemOf::RecordResponseWithoutErrorItemOf;
 
     const RoomPermissions& basicPrivateRoomPermissions() const { return record(); }
 };

@@ -9,11 +9,7 @@ class BasicPublicRoomPermissionsResponse
     : public BasicPermissionsResponseOf<BasicPublicRoomPermissionsResponse, BasicPublicRoomPermissionsItem>
 {
 public:
-    BasicPublicRoomPermissionsResponse() = default;
-    BasicPublicRoomPermissionsResponse(int requestId, const RoomPermissions& basicPublicRoomPermissions)
-        : RecordResponseOf(requestId, ResponseError(), basicPublicRoomPermissions)
-    {
-    }
+    using RecordResponseWithoutErrorItemOf::RecordResponseWithoutErrorItemOf;
 
     const RoomPermissions& basicPublicRoomPermissions() const { return record(); }
 };
