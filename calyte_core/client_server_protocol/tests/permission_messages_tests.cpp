@@ -28,7 +28,7 @@ const QString kMapFailed = QStringLiteral("ArgMap::fromByteArray failed");
 
 }  // namespace
 
-TEST(PermissionsTest, SamplesRoundTrip)
+TEST(PermissionMessagesTest, SamplesRoundTrip)
 {
     const ResponseError noError;
     message_test::expectRoundTrips(
@@ -48,7 +48,7 @@ TEST(PermissionsTest, SamplesRoundTrip)
         BasicPrivateRoomPermissionsChangedEvent(someRoomPermissions()));
 }
 
-TEST(PermissionsTest, Bodies)
+TEST(PermissionMessagesTest, Bodies)
 {
     const QByteArray room = someRoomPermissions().toByteArray();
     ArgMap stateFive;
@@ -118,25 +118,23 @@ TEST(PermissionsTest, Bodies)
               ArgList(Body().int32(16).bytes(room)).data());
 }
 
-TEST(PermissionsTest, ErrorResponses)
+TEST(PermissionMessagesTest, ErrorResponses)
 {
     const ResponseError error(QStringLiteral("refused"));
-    for (const NetworkMessageType type :
-         {NetworkMessageType::SetBasicGlobalPermissionsRequest, NetworkMessageType::SetBasicPublicRoomPermissionsRequest,
-          NetworkMessageType::SetSpecificRoomPermissionsRequest, NetworkMessageType::SetPersonalGlobalPermissionsRequest,
-          NetworkMessageType::SetPersonalRoomPermissionsRequest, NetworkMessageType::SetBasicPrivateRoomPermissionsRequest}) {
-        const QSharedPointer<Response> response = message_test::errorResponseTo(type, 9, error);
-        ASSERT_FALSE(response.isNull()) << type.name().toStdString();
-        EXPECT_EQ(response->type().value(), type.value() + 1);
-        EXPECT_EQ(response->toArgs().data(), ArgList(Body().int32(9).bytes(error.toByteArray())).data());
-    }
+    const ArgList body = Body().int32(17).bytes(error.toByteArray());
+    message_test::expectErrorResponses(error, {{NetworkMessageType::SetBasicGlobalPermissionsRequest, body},
+                                               {NetworkMessageType::SetBasicPublicRoomPermissionsRequest, body},
+                                               {NetworkMessageType::SetSpecificRoomPermissionsRequest, body},
+                                               {NetworkMessageType::SetPersonalGlobalPermissionsRequest, body},
+                                               {NetworkMessageType::SetPersonalRoomPermissionsRequest, body},
+                                               {NetworkMessageType::SetBasicPrivateRoomPermissionsRequest, body}});
     for (const NetworkMessageType type :
          {NetworkMessageType::BasicGlobalPermissionsRequest, NetworkMessageType::BasicPublicRoomPermissionsRequest,
           NetworkMessageType::BasicPrivateRoomPermissionsRequest})
         EXPECT_TRUE(message_test::errorResponseTo(type, 9, error).isNull()) << type.name().toStdString();
 }
 
-TEST(PermissionsTest, Texts)
+TEST(PermissionMessagesTest, Texts)
 {
     const QString global = someGlobalPermissions().toString();
     const QString room = someRoomPermissions().toString();

@@ -47,7 +47,7 @@ const ResponseError kNoError;
 
 }  // namespace
 
-TEST(ServerPropertyTest, SamplesRoundTrip)
+TEST(ServerOptionMessagesTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(
         DirectoryServerOptionsRequest(1), DirectoryServerOptionsResponse(2, kNoError, directoryOptions()),
@@ -72,7 +72,7 @@ TEST(ServerPropertyTest, SamplesRoundTrip)
 
 // Directory and web-client records write their null value as an empty item; the SMTP, push and
 // self-registration records write every member of it.
-TEST(ServerPropertyTest, NullRecordsOnTheWire)
+TEST(ServerOptionMessagesTest, NullRecordsOnTheWire)
 {
     const auto recordItem = [](const NetworkMessage& message) {
         QByteArray bytes;
@@ -100,7 +100,7 @@ TEST(ServerPropertyTest, NullRecordsOnTheWire)
               ArgList(Body().int32(0).bytes({}).bytes(SmtpServerOptions().toByteArray())).data());
 }
 
-TEST(ServerPropertyTest, DirectoryAndSmtpBodies)
+TEST(ServerOptionMessagesTest, DirectoryAndSmtpBodies)
 {
     const QByteArray directory = directoryOptions().toByteArray();
     const QByteArray smtp = smtpOptions().toByteArray();
@@ -163,7 +163,7 @@ TEST(ServerPropertyTest, DirectoryAndSmtpBodies)
     EXPECT_FALSE(SendTestEmailResponse(10, QStringLiteral("x")).error().hasError());
 }
 
-TEST(ServerPropertyTest, PushSelfRegistrationWebClientAndServerIdBodies)
+TEST(ServerOptionMessagesTest, PushSelfRegistrationWebClientAndServerIdBodies)
 {
     message_test::expectBodyCases<TestPushNotificationRequest>({
         {"target 7 is kept", Body().int32(15).int32(7), false,
@@ -214,7 +214,7 @@ TEST(ServerPropertyTest, PushSelfRegistrationWebClientAndServerIdBodies)
 }
 
 // None of these requests is refused with a response of its own.
-TEST(ServerPropertyTest, NoErrorResponses)
+TEST(ServerOptionMessagesTest, NoErrorResponses)
 {
     for (const NetworkMessageType type :
          {NetworkMessageType::DirectoryServerOptionsRequest, NetworkMessageType::SetDirectoryServerOptionsRequest,
@@ -227,7 +227,7 @@ TEST(ServerPropertyTest, NoErrorResponses)
         EXPECT_TRUE(message_test::errorResponseTo(type, 9, ResponseError(QStringLiteral("no"))).isNull()) << type.name().toStdString();
 }
 
-TEST(ServerPropertyTest, Texts)
+TEST(ServerOptionMessagesTest, Texts)
 {
     const QString ok = QStringLiteral("m_error=ResponseError[m_errorCode=0, m_errorText=]");
     const QString directory = directoryOptions().toString();
