@@ -6,6 +6,8 @@
 
 namespace client_server_protocol {
 
+// The record of a RecordBodyOf and whether its own text hides a secret; a record item adds its
+// label.
 template <typename RecordType, bool isSecretHeld = false>
 struct RecordItemOf
 {
