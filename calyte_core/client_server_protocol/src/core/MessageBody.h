@@ -30,8 +30,9 @@
 // Bodies: a request writes Int32 request id, then its items; a response Int32 request id,
 // ByteArray error (left out by ResponseOf<X, ErrorItem::Absent>), then its items; any other
 // message its items only. A class without body() has no items; a simple response derives from
-// SimpleResponseOf. The type number comes from the type list: adding a class is including its
-// header in NetworkMessageClasses.h and turning its line in NetworkMessageTypeList.h to Built.
+// SimpleResponseOf, a request of the request id alone from SimpleRequestOf. The type number
+// comes from the type list: adding a class is including its header in NetworkMessageClasses.h
+// and turning its line in NetworkMessageTypeList.h to Built.
 //
 // Items: CALYTE_ITEM(m_member) picks the wire form from the member's type (numbers, bool, text,
 // bytes, string and number lists, sets sorted on reading, HostPort as String and UInt16, enumeration classes
@@ -52,7 +53,8 @@
 //   .shownBySize() / .shownBySize(".length()")  printed by size only (bulk data), shown in full in
 //                                    the "Wrong args:" line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
-//                                    text, shown by type and size only in that line
+//                                    text; in that line every ByteArray item of the list is shown
+//                                    by type and size only (a shifted body may move the record)
 //   .labelled("text")                another label in the text
 //   .notPrinted()                    left out of the text
 // An item without a member: CALYTE_FILLER(Wire, value), written as that value, read for its type
@@ -61,8 +63,9 @@
 // instead of "Wrong args:" and the list.
 //
 // Texts: a request prints m_isNull, requestId() and its items (RequestOf<X, RequestText::...>:
-// without the request id, or from the text of Request::toString()); a response the text of
-// Response::toString() and its items; any other message m_isNull and its items. Values print by
+// without the request id, without the null flag, or from the text of Request::toString()); a
+// response the text of Response::toString() and its items; any other message m_isNull and its
+// items (NetworkMessageOf<X, MessageText::WithoutNullFlag>: its items only). Values print by
 // type: numbers in decimal, bytes in hex, number lists and sets as {1,2}, enumeration classes under
 // "m_member.name()", records and HostPort by their own text (or under "m_member.toDebugString()"),
 // maps as {key:value, ...}, other containers by "m_member.size()".
@@ -488,6 +491,7 @@ struct Item
     const char* sizeSuffix = ".size()";
     bool isSecret = false;
     bool isPassword = false;
+    bool isSecretRecord = false;
 
     Item optional(const T& absentValue = T()) const
     {
@@ -544,6 +548,7 @@ struct Item
     {
         Item item = *this;
         item.isSecret = true;
+        item.isSecretRecord = true;
         return item;
     }
     Item labelled(const char* text) const
@@ -630,6 +635,7 @@ struct Filler
     static constexpr int width = Wire::width;
     static constexpr bool isSecret = false;
     static constexpr bool isPassword = false;
+    static constexpr bool isSecretRecord = false;
 
     T value;
     bool isRead = true;
@@ -719,6 +725,14 @@ struct Body
         const bool hasPassword = std::apply([](const auto&... item) { return (false || ... || item.isPassword); }, items);
         for (qint64 i = headerItems; hasPassword && i < args.size(); ++i)
             secrets.insert(i);
+        // Likewise a record that holds a secret, as bytes that the list would print in hex.
+        const bool hasSecretRecord =
+            std::apply([](const auto&... item) { return (false || ... || item.isSecretRecord); }, items);
+        QByteArray bytes;
+        for (qint64 i = 0; hasSecretRecord && i < args.size(); ++i) {
+            if (args.getByteArray(i, &bytes))
+                secrets.insert(i);
+        }
         qCritical() << "Wrong args:" << args.toString(secrets);
     }
 
@@ -799,9 +813,10 @@ private:
     const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
-// How a request's text starts: m_isNull and requestId() as its own items; m_isNull alone; or the
-// text of Request::toString() (m_isNull and m_requestId) as an unlabelled first item.
-enum class RequestText { Own, WithoutRequestId, OfRequest };
+// How a request's text starts: m_isNull and requestId() as its own items; m_isNull alone;
+// requestId() alone (a null request then prints its items, not "[Null]"); or the text of
+// Request::toString() (m_isNull and m_requestId) as an unlabelled first item.
+enum class RequestText { Own, WithoutRequestId, WithoutNullFlag, OfRequest };
 
 template <typename Derived, RequestText requestText = RequestText::Own>
 class RequestOf : public DeclaredBodyOf<Derived, Request>
@@ -821,9 +836,9 @@ public:
     {
         ToStringHelper helper(this->type().name(),
                               requestText == RequestText::OfRequest ? Request::toString() : QString());
-        if constexpr (requestText != RequestText::OfRequest)
+        if constexpr (requestText == RequestText::Own || requestText == RequestText::WithoutRequestId)
             helper.append(QStringLiteral("m_isNull"), this->isNull());
-        if constexpr (requestText == RequestText::Own)
+        if constexpr (requestText == RequestText::Own || requestText == RequestText::WithoutNullFlag)
             helper.append(QStringLiteral("requestId()"), QString::number(this->requestId()));
         this->bodyText(&helper);
         return helper.toString();
@@ -852,6 +867,25 @@ protected:
         : Base(MessageTypeOf<Derived>::type, requestId)
     {
     }
+};
+
+// A request whose body is the request id alone:
+//   class LogoutRequest : public SimpleRequestOf<LogoutRequest>
+//   {
+//   public:
+//       using SimpleRequestOf::SimpleRequestOf;
+//   };
+template <typename Derived, RequestText requestText = RequestText::Own>
+class SimpleRequestOf : public RequestOf<Derived, requestText>
+{
+public:
+    explicit SimpleRequestOf(int requestId)
+        : RequestOf<Derived, requestText>(requestId)
+    {
+    }
+
+protected:
+    SimpleRequestOf() = default;
 };
 
 // Absent: the response's wire form has no error item; its error stays in memory.
@@ -932,8 +966,12 @@ protected:
     SimpleResponseOf() = default;
 };
 
+// How the text of an event, broadcast or command starts: with m_isNull, or with its items (a null
+// message then prints its items, not "[Null]").
+enum class MessageText { Own, WithoutNullFlag };
+
 // Events, broadcasts and commands: no request id, no error.
-template <typename Derived>
+template <typename Derived, MessageText messageText = MessageText::Own>
 class NetworkMessageOf : public DeclaredBodyOf<Derived, NetworkMessage>
 {
     using Base = DeclaredBodyOf<Derived, NetworkMessage>;
@@ -949,7 +987,8 @@ public:
     QString toString() const override
     {
         ToStringHelper helper(this->type().name());
-        helper.append(QStringLiteral("m_isNull"), this->isNull());
+        if constexpr (messageText == MessageText::Own)
+            helper.append(QStringLiteral("m_isNull"), this->isNull());
         this->bodyText(&helper);
         return helper.toString();
     }

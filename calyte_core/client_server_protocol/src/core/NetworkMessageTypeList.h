@@ -167,11 +167,11 @@
     X(  233, SetTextMessagesReadTimestampsResponse,          Built,   ErrorFormOf, SetTextMessagesReadTimestampsRequest) \
     X(  234, SetPushNotificationEncryptionKeyRequest,        Missing, NoErrorForm, -) \
     X(  235, SetPushNotificationEncryptionKeyResponse,       Missing, ErrorFormOf, SetPushNotificationEncryptionKeyRequest) \
-    X(  236, BasicGlobalPermissionsRequest,                  Missing, NoErrorForm, -) \
-    X(  237, BasicGlobalPermissionsResponse,                 Missing, NoErrorForm, -) \
-    X(  238, SetBasicGlobalPermissionsRequest,               Missing, NoErrorForm, -) \
-    X(  239, SetBasicGlobalPermissionsResponse,              Missing, ErrorFormOf, SetBasicGlobalPermissionsRequest) \
-    X(  240, BasicGlobalPermissionsChangedEvent,             Missing, NoErrorForm, -) \
+    X(  236, BasicGlobalPermissionsRequest,                  Built,   NoErrorForm, -) \
+    X(  237, BasicGlobalPermissionsResponse,                 Built,   NoErrorForm, -) \
+    X(  238, SetBasicGlobalPermissionsRequest,               Built,   NoErrorForm, -) \
+    X(  239, SetBasicGlobalPermissionsResponse,              Built,   ErrorFormOf, SetBasicGlobalPermissionsRequest) \
+    X(  240, BasicGlobalPermissionsChangedEvent,             Built,   NoErrorForm, -) \
     X(  241, SetRoomNotificationsMutedRequest,               Built,   NoErrorForm, -) \
     X(  242, SetRoomNotificationsMutedResponse,              Built,   ErrorFormOf, SetRoomNotificationsMutedRequest) \
     X(  243, RenewWebApiAccessTokenRequest,                  Built,   NoErrorForm, -) \
@@ -224,51 +224,51 @@
     X(  290, UserSessionCreatedEvent,                        Built,   NoErrorForm, -) \
     X(  291, UserSessionDeletedEvent,                        Built,   NoErrorForm, -) \
     X(  292, UserSessionInfoChangedEvent,                    Built,   NoErrorForm, -) \
-    X(  293, BasicPublicRoomPermissionsRequest,              Missing, NoErrorForm, -) \
-    X(  294, BasicPublicRoomPermissionsResponse,             Missing, NoErrorForm, -) \
-    X(  295, SetBasicPublicRoomPermissionsRequest,           Missing, NoErrorForm, -) \
-    X(  296, SetBasicPublicRoomPermissionsResponse,          Missing, ErrorFormOf, SetBasicPublicRoomPermissionsRequest) \
-    X(  297, BasicPublicRoomPermissionsChangedEvent,         Missing, NoErrorForm, -) \
-    X(  298, SetSpecificRoomPermissionsRequest,              Missing, NoErrorForm, -) \
-    X(  299, SetSpecificRoomPermissionsResponse,             Missing, ErrorFormOf, SetSpecificRoomPermissionsRequest) \
-    X(  300, SetPersonalGlobalPermissionsRequest,            Missing, NoErrorForm, -) \
-    X(  301, SetPersonalGlobalPermissionsResponse,           Missing, ErrorFormOf, SetPersonalGlobalPermissionsRequest) \
-    X(  302, SetPersonalRoomPermissionsRequest,              Missing, NoErrorForm, -) \
-    X(  303, SetPersonalRoomPermissionsResponse,             Missing, ErrorFormOf, SetPersonalRoomPermissionsRequest) \
+    X(  293, BasicPublicRoomPermissionsRequest,              Built,   NoErrorForm, -) \
+    X(  294, BasicPublicRoomPermissionsResponse,             Built,   NoErrorForm, -) \
+    X(  295, SetBasicPublicRoomPermissionsRequest,           Built,   NoErrorForm, -) \
+    X(  296, SetBasicPublicRoomPermissionsResponse,          Built,   ErrorFormOf, SetBasicPublicRoomPermissionsRequest) \
+    X(  297, BasicPublicRoomPermissionsChangedEvent,         Built,   NoErrorForm, -) \
+    X(  298, SetSpecificRoomPermissionsRequest,              Built,   NoErrorForm, -) \
+    X(  299, SetSpecificRoomPermissionsResponse,             Built,   ErrorFormOf, SetSpecificRoomPermissionsRequest) \
+    X(  300, SetPersonalGlobalPermissionsRequest,            Built,   NoErrorForm, -) \
+    X(  301, SetPersonalGlobalPermissionsResponse,           Built,   ErrorFormOf, SetPersonalGlobalPermissionsRequest) \
+    X(  302, SetPersonalRoomPermissionsRequest,              Built,   NoErrorForm, -) \
+    X(  303, SetPersonalRoomPermissionsResponse,             Built,   ErrorFormOf, SetPersonalRoomPermissionsRequest) \
     X(  304, ForceUserToChangeItsPasswordRequest,            Missing, NoErrorForm, -) \
     X(  305, ForceUserToChangeItsPasswordResponse,           Missing, NoErrorForm, -) \
-    X(  306, BasicPrivateRoomPermissionsRequest,             Missing, NoErrorForm, -) \
-    X(  307, BasicPrivateRoomPermissionsResponse,            Missing, NoErrorForm, -) \
-    X(  308, SetBasicPrivateRoomPermissionsRequest,          Missing, NoErrorForm, -) \
-    X(  309, SetBasicPrivateRoomPermissionsResponse,         Missing, ErrorFormOf, SetBasicPrivateRoomPermissionsRequest) \
-    X(  310, BasicPrivateRoomPermissionsChangedEvent,        Missing, NoErrorForm, -) \
+    X(  306, BasicPrivateRoomPermissionsRequest,             Built,   NoErrorForm, -) \
+    X(  307, BasicPrivateRoomPermissionsResponse,            Built,   NoErrorForm, -) \
+    X(  308, SetBasicPrivateRoomPermissionsRequest,          Built,   NoErrorForm, -) \
+    X(  309, SetBasicPrivateRoomPermissionsResponse,         Built,   ErrorFormOf, SetBasicPrivateRoomPermissionsRequest) \
+    X(  310, BasicPrivateRoomPermissionsChangedEvent,        Built,   NoErrorForm, -) \
     X(  311, KeyFrameForScreenSharingRequiredRequest,        Missing, NoErrorForm, -) \
     X(  312, KeyFrameForScreenSharingRequiredResponse,       Missing, NoErrorForm, -) \
     X(  313, KeyFrameForScreenSharingRequiredEvent,          Missing, NoErrorForm, -) \
-    X(  319, DirectoryServerOptionsRequest,                  Missing, NoErrorForm, -) \
-    X(  320, DirectoryServerOptionsResponse,                 Missing, NoErrorForm, -) \
-    X(  321, SetDirectoryServerOptionsRequest,               Missing, NoErrorForm, -) \
-    X(  322, SetDirectoryServerOptionsResponse,              Missing, NoErrorForm, -) \
-    X(  323, DirectoryServerOptionsChangedEvent,             Missing, NoErrorForm, -) \
-    X(  329, ServerPushNotificationOptionsRequest,           Missing, NoErrorForm, -) \
-    X(  330, ServerPushNotificationOptionsResponse,          Missing, NoErrorForm, -) \
-    X(  331, SetServerPushNotificationOptionsRequest,        Missing, NoErrorForm, -) \
-    X(  332, SetServerPushNotificationOptionsResponse,       Missing, NoErrorForm, -) \
-    X(  333, ServerPushNotificationOptionsChangedEvent,      Missing, NoErrorForm, -) \
-    X(  334, TestPushNotificationRequest,                    Missing, NoErrorForm, -) \
-    X(  335, TestPushNotificationResponse,                   Missing, NoErrorForm, -) \
-    X(  336, SmtpServerOptionsRequest,                       Missing, NoErrorForm, -) \
-    X(  337, SmtpServerOptionsResponse,                      Missing, NoErrorForm, -) \
-    X(  338, SetSmtpServerOptionsRequest,                    Missing, NoErrorForm, -) \
-    X(  339, SetSmtpServerOptionsResponse,                   Missing, NoErrorForm, -) \
-    X(  340, SmtpServerOptionsChangedEvent,                  Missing, NoErrorForm, -) \
-    X(  341, SendTestEmailRequest,                           Missing, NoErrorForm, -) \
-    X(  342, SendTestEmailResponse,                          Missing, NoErrorForm, -) \
-    X(  343, UserSelfRegistrationOptionsRequest,             Missing, NoErrorForm, -) \
-    X(  344, UserSelfRegistrationOptionsResponse,            Missing, NoErrorForm, -) \
-    X(  345, SetUserSelfRegistrationOptionsRequest,          Missing, NoErrorForm, -) \
-    X(  346, SetUserSelfRegistrationOptionsResponse,         Missing, NoErrorForm, -) \
-    X(  347, UserSelfRegistrationOptionsChangedEvent,        Missing, NoErrorForm, -) \
+    X(  319, DirectoryServerOptionsRequest,                  Built,   NoErrorForm, -) \
+    X(  320, DirectoryServerOptionsResponse,                 Built,   NoErrorForm, -) \
+    X(  321, SetDirectoryServerOptionsRequest,               Built,   NoErrorForm, -) \
+    X(  322, SetDirectoryServerOptionsResponse,              Built,   NoErrorForm, -) \
+    X(  323, DirectoryServerOptionsChangedEvent,             Built,   NoErrorForm, -) \
+    X(  329, ServerPushNotificationOptionsRequest,           Built,   NoErrorForm, -) \
+    X(  330, ServerPushNotificationOptionsResponse,          Built,   NoErrorForm, -) \
+    X(  331, SetServerPushNotificationOptionsRequest,        Built,   NoErrorForm, -) \
+    X(  332, SetServerPushNotificationOptionsResponse,       Built,   NoErrorForm, -) \
+    X(  333, ServerPushNotificationOptionsChangedEvent,      Built,   NoErrorForm, -) \
+    X(  334, TestPushNotificationRequest,                    Built,   NoErrorForm, -) \
+    X(  335, TestPushNotificationResponse,                   Built,   NoErrorForm, -) \
+    X(  336, SmtpServerOptionsRequest,                       Built,   NoErrorForm, -) \
+    X(  337, SmtpServerOptionsResponse,                      Built,   NoErrorForm, -) \
+    X(  338, SetSmtpServerOptionsRequest,                    Built,   NoErrorForm, -) \
+    X(  339, SetSmtpServerOptionsResponse,                   Built,   NoErrorForm, -) \
+    X(  340, SmtpServerOptionsChangedEvent,                  Built,   NoErrorForm, -) \
+    X(  341, SendTestEmailRequest,                           Built,   NoErrorForm, -) \
+    X(  342, SendTestEmailResponse,                          Built,   NoErrorForm, -) \
+    X(  343, UserSelfRegistrationOptionsRequest,             Built,   NoErrorForm, -) \
+    X(  344, UserSelfRegistrationOptionsResponse,            Built,   NoErrorForm, -) \
+    X(  345, SetUserSelfRegistrationOptionsRequest,          Built,   NoErrorForm, -) \
+    X(  346, SetUserSelfRegistrationOptionsResponse,         Built,   NoErrorForm, -) \
+    X(  347, UserSelfRegistrationOptionsChangedEvent,        Built,   NoErrorForm, -) \
     X(  348, UserSelfRegistrationRequirementsRequest,        Missing, NoErrorForm, -) \
     X(  349, UserSelfRegistrationRequirementsResponse,       Missing, NoErrorForm, -) \
     X(  350, UserSelfRegistrationRequest,                    Missing, NoErrorForm, -) \
@@ -325,11 +325,11 @@
     X(  409, RoomPictureChangedEvent,                        Built,   NoErrorForm, -) \
     X(  410, SetRoomPictureRequest,                          Built,   NoErrorForm, -) \
     X(  411, SetRoomPictureResponse,                         Built,   NoErrorForm, -) \
-    X(  412, WebClientOptionsRequest,                        Missing, NoErrorForm, -) \
-    X(  413, WebClientOptionsResponse,                       Missing, NoErrorForm, -) \
-    X(  414, SetWebClientOptionsRequest,                     Missing, NoErrorForm, -) \
-    X(  415, SetWebClientOptionsResponse,                    Missing, NoErrorForm, -) \
-    X(  416, WebClientOptionsChangedEvent,                   Missing, NoErrorForm, -) \
+    X(  412, WebClientOptionsRequest,                        Built,   NoErrorForm, -) \
+    X(  413, WebClientOptionsResponse,                       Built,   NoErrorForm, -) \
+    X(  414, SetWebClientOptionsRequest,                     Built,   NoErrorForm, -) \
+    X(  415, SetWebClientOptionsResponse,                    Built,   NoErrorForm, -) \
+    X(  416, WebClientOptionsChangedEvent,                   Built,   NoErrorForm, -) \
     X(  417, StartOutgoingDialingRequest,                    Built,   NoErrorForm, -) \
     X(  418, StartOutgoingDialingResponse,                   Built,   NoErrorForm, -) \
     X(  419, EndCallRequest,                                 Built,   NoErrorForm, -) \
@@ -339,8 +339,8 @@
     X(  423, IncomingDialingStartedEvent,                    Built,   NoErrorForm, -) \
     X(  424, CallAcceptedEvent,                              Built,   NoErrorForm, -) \
     X(  425, CallEndedEvent,                                 Built,   NoErrorForm, -) \
-    X(  426, ResetServerIdRequest,                           Missing, NoErrorForm, -) \
-    X(  427, ResetServerIdResponse,                          Missing, NoErrorForm, -) \
+    X(  426, ResetServerIdRequest,                           Built,   NoErrorForm, -) \
+    X(  427, ResetServerIdResponse,                          Built,   NoErrorForm, -) \
     X(  428, CancelOutgoingDialingRequest,                   Built,   NoErrorForm, -) \
     X(  429, CancelOutgoingDialingResponse,                  Built,   NoErrorForm, -) \
     X(32512, NetworkMessageWithCompressedArgsDataMark,       NoClass, NoErrorForm, -)
