@@ -50,6 +50,7 @@
 //                                    the "Wrong args:" line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
 //                                    text, shown by type and size only in that line
+//   .shownAs(format)                 printed as format(value), a QString (*)(const T&)
 //   .labelled("text")                another label in the text
 //   .notPrinted()                    left out of the text
 // An item without a member: CALYTE_FILLER(Wire, value), written as that value, read for its type
@@ -438,7 +439,7 @@ void appendValueText(ToStringHelper* helper, const QString& label, const T& valu
 // --- items
 
 enum class Presence { Required, Optional, WhenListHasAtLeast, WhenListHasExactly };
-enum class Text { Value, Size, None };
+enum class Text { Value, Size, None, Formatted };
 
 template <typename Class, typename T, typename Wire>
 struct Item
@@ -455,6 +456,7 @@ struct Item
     std::optional<T> absent{};
     Text text = Text::Value;
     const char* sizeSuffix = ".size()";
+    QString (*format)(const T&) = nullptr;
     bool isSecret = false;
     bool isPassword = false;
 
@@ -512,6 +514,14 @@ struct Item
         item.isSecret = true;
         return item;
     }
+    // A value text of the class's own.
+    Item shownAs(QString (*formatter)(const T&)) const
+    {
+        Item item = *this;
+        item.text = Text::Formatted;
+        item.format = formatter;
+        return item;
+    }
     Item labelled(const char* text) const
     {
         Item item = *this;
@@ -553,6 +563,9 @@ struct Item
                 helper->append(shownLabel + QLatin1String(sizeSuffix), QString::number((message.*member).size()));
             else
                 appendValueText(helper, shownLabel, message.*member);
+            break;
+        case Text::Formatted:
+            helper->append(shownLabel, format(message.*member));
             break;
         case Text::None:
             break;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "MessageBody.h"
+
+namespace client_server_protocol {
+
+// The token under which the client's device receives VoIP pushes; printed by its length only.
+class SetVoIPDeviceTokenRequest : public RequestOf<SetVoIPDeviceTokenRequest>
+{
+public:
+    SetVoIPDeviceTokenRequest() = default;
+    SetVoIPDeviceTokenRequest(int requestId, const QString& voIPDeviceToken)
+        : RequestOf(requestId)
+        , m_voIPDeviceToken(voIPDeviceToken)
+    {
+    }
+
+    const QString& voIPDeviceToken() const { return m_voIPDeviceToken; }
+
+    static auto body() { return declareBody(CALYTE_ITEM(m_voIPDeviceToken).secret()); }
+
+private:
+    QString m_voIPDeviceToken;
+};
+
+class SetVoIPDeviceTokenResponse : public SimpleResponseOf<SetVoIPDeviceTokenResponse>
+{
+public:
+    using SimpleResponseOf::SimpleResponseOf;
+};
+
+}  // namespace client_server_protocol
