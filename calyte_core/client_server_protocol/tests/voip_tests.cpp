@@ -130,9 +130,13 @@ TEST(VoipTest, TokenNeverShows)
          [&](const SetVoIPDeviceTokenRequest& m) { EXPECT_EQ(m.voIPDeviceToken(), token); }, {}},
         {"an Int64 request id", Body().int64(1).string(token), true,
          [](const SetVoIPDeviceTokenRequest& m) { EXPECT_TRUE(m.voIPDeviceToken().isEmpty()); },
-         {wrongArgs(QStringLiteral("ArgList[Int64:1, String.size()=10]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int64.size()=8, String.size()=10]"))}},
         {"the token as bytes", Body().int32(1).bytes(token.toLatin1()), true, nullptr,
-         {wrongArgs(QStringLiteral("ArgList[Int32:1, ByteArray.size()=10]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32.size()=4, ByteArray.size()=10]"))}},
+        {"no request id: the token first", Body().string(token), true, nullptr,
+         {wrongArgs(QStringLiteral("ArgList[String.size()=10]"))}},
+        {"an item in front of the token", Body().int32(1).int32(2).string(token), true, nullptr,
+         {wrongArgs(QStringLiteral("ArgList[Int32.size()=4, Int32.size()=4, String.size()=10]"))}},
     });
 }
 

@@ -55,8 +55,10 @@
 //   .notPrinted()                    left out of the text
 // An item without a member: CALYTE_FILLER(Wire, value), written as that value, read for its type
 // and dropped.
-// Body modifier: declareBody(...).logsReaderError(): a bad body logs the reader's error text
-// instead of "Wrong args:" and the list.
+// Body modifiers: declareBody(...).logsReaderError(): a bad body logs the reader's error text
+// instead of "Wrong args:" and the list; .showsBadBodyBySizeOnly(): the "Wrong args:" line shows
+// every item of the list by type and size, the header's too (a secret that a shifted body moves
+// into the header's place stays hidden).
 //
 // Texts: a request prints m_isNull, requestId() and its items (RequestOf<X, RequestText::...>:
 // without the request id, or from the text of Request::toString()); a response the text of
@@ -617,11 +619,18 @@ struct Body
 {
     std::tuple<Items...> items;
     bool isReaderErrorLogged = false;
+    bool isBadBodyShownBySizeOnly = false;
 
     Body logsReaderError() const
     {
         Body body = *this;
         body.isReaderErrorLogged = true;
+        return body;
+    }
+    Body showsBadBodyBySizeOnly() const
+    {
+        Body body = *this;
+        body.isBadBodyShownBySizeOnly = true;
         return body;
     }
 
@@ -661,6 +670,8 @@ struct Body
         // the header.
         const bool hasPassword = std::apply([](const auto&... item) { return (false || ... || item.isPassword); }, items);
         for (qint64 i = headerItems; hasPassword && i < args.size(); ++i)
+            secrets.insert(i);
+        for (qint64 i = 0; isBadBodyShownBySizeOnly && i < args.size(); ++i)
             secrets.insert(i);
         qCritical() << "Wrong args:" << args.toString(secrets);
     }

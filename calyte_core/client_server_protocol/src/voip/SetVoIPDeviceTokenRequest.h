@@ -4,7 +4,8 @@
 
 namespace client_server_protocol {
 
-// The token under which the client's device receives VoIP pushes; printed by its length only.
+// The token under which the client's device receives VoIP pushes; printed by its length only,
+// and a bad body by the types and sizes of its items, wherever the token stands in it.
 class SetVoIPDeviceTokenRequest : public RequestOf<SetVoIPDeviceTokenRequest>
 {
 public:
@@ -17,7 +18,7 @@ public:
 
     const QString& voIPDeviceToken() const { return m_voIPDeviceToken; }
 
-    static auto body() { return declareBody(CALYTE_ITEM(m_voIPDeviceToken).secret()); }
+    static auto body() { return declareBody(CALYTE_ITEM(m_voIPDeviceToken).secret()).showsBadBodyBySizeOnly(); }
 
 private:
     QString m_voIPDeviceToken;
