@@ -132,6 +132,28 @@ inline QSharedPointer<client_server_protocol::Response> errorResponseTo(client_s
     return NetworkMessage::createErrorResponse(AnyRequest(type, requestId), error);
 }
 
+// The error response that createErrorResponse builds for a refused request of this type: not
+// null, with the request's id and the error, and this body.
+struct ErrorResponseCase
+{
+    client_server_protocol::NetworkMessageType request;
+    ArgList body;
+};
+
+inline void expectErrorResponses(const client_server_protocol::ResponseError& error,
+                                 const std::vector<ErrorResponseCase>& cases)
+{
+    for (const ErrorResponseCase& c : cases) {
+        SCOPED_TRACE(c.request.name().toStdString());
+        const QSharedPointer<client_server_protocol::Response> response = errorResponseTo(c.request, 17, error);
+        ASSERT_FALSE(response.isNull());
+        EXPECT_FALSE(response->isNull());
+        EXPECT_EQ(response->requestId(), 17);
+        EXPECT_EQ(response->error(), error);
+        EXPECT_EQ(response->toArgs().data(), c.body.data());
+    }
+}
+
 struct TextCase
 {
     QString text;

@@ -41,6 +41,8 @@
 //   .optional(absent)                read only when another item follows; trailing items only
 //   .whenListHasAtLeast(n, absent)   read only when the whole list has at least n items
 //   .whenListHasExactly(n, absent)   read only when the whole list has exactly n items
+//   .whenReadable(absent)            read only when the next item is there with this item's
+//                                    type; else absent, without a log (trailing, plain items)
 //   .secret() / .secret(".length()") printed by size under "m_member.size()", and shown by type
 //                                    and size only ("String.size()=7") in the "Wrong args:" line
 //                                    of a bad body
@@ -440,7 +442,7 @@ void appendValueText(ToStringHelper* helper, const QString& label, const T& valu
 
 // --- items
 
-enum class Presence { Required, Optional, WhenListHasAtLeast, WhenListHasExactly };
+enum class Presence { Required, Optional, WhenListHasAtLeast, WhenListHasExactly, WhenReadable };
 enum class Text { Value, Size, None, Formatted };
 
 template <typename Class, typename T, typename Wire>
@@ -483,16 +485,19 @@ struct Item
         item.presence = Presence::WhenListHasExactly;
         return item;
     }
-    Item secret(const char* suffix = ".size()") const
+    Item whenReadable(const T& absentValue = T()) const
     {
         Item item = *this;
-        item.text = Text::Size;
-        item.sizeSuffix = suffix;
+        item.presence = Presence::WhenReadable;
+        item.absent = absentValue;
+        return item;
+    }
+    Item secret(const char* suffix = ".size()") const
+    {
+        Item item = shownBySize(suffix);
         item.isSecret = true;
         return item;
     }
-    // Bulk data: printed by size under "m_member.size()", unlike secret() shown in the "Wrong
-    // args:" line.
     Item shownBySize(const char* suffix = ".size()") const
     {
         Item item = *this;
@@ -545,12 +550,26 @@ struct Item
         const bool isPresent = presence == Presence::Required
                                || (presence == Presence::Optional && reader->hasNext())
                                || (presence == Presence::WhenListHasAtLeast && args.size() >= minimumListSize)
-                               || (presence == Presence::WhenListHasExactly && args.size() == minimumListSize);
+                               || (presence == Presence::WhenListHasExactly && args.size() == minimumListSize)
+                               || (presence == Presence::WhenReadable && isReadable(args, *reader, *value));
         if (!isPresent) {
             *value = *absent;
             return true;
         }
         return Wire::read(reader, value);
+    }
+
+    // Whether the next item reads with this item's wire form, tried on a copy of the rest.
+    static bool isReadable(const ArgList& args, const ArgReader& reader, const T& scratch)
+    {
+        if (!reader.hasNext())
+            return false;
+        ArgList rest = args;
+        for (qint32 i = 0; i < reader.nextIndex(); ++i)
+            rest.removeAt(0);
+        ArgReader probe(rest);
+        T probed = scratch;
+        return Wire::read(&probe, &probed) && !probe.hasError();
     }
 
     void appendText(const Class& message, ToStringHelper* helper) const

@@ -66,10 +66,10 @@
     X(   78, InitConnectionRequest,                          Built,   NoErrorForm, -) \
     X(   90, CreateUserRequest,                              Missing, NoErrorForm, -) \
     X(   91, CreateUserResponse,                             Missing, NoErrorForm, -) \
-    X(   92, UsersToRoomsChartRequest,                       Missing, NoErrorForm, -) \
-    X(   93, UsersToRoomsChartResponse,                      Missing, NoErrorForm, -) \
-    X(   96, RoomsByRoomIdsRequest,                          Missing, NoErrorForm, -) \
-    X(   97, RoomsByRoomIdsResponse,                         Missing, NoErrorForm, -) \
+    X(   92, UsersToRoomsChartRequest,                       Built,   NoErrorForm, -) \
+    X(   93, UsersToRoomsChartResponse,                      Built,   NoErrorForm, -) \
+    X(   96, RoomsByRoomIdsRequest,                          Built,   NoErrorForm, -) \
+    X(   97, RoomsByRoomIdsResponse,                         Built,   NoErrorForm, -) \
     X(   99, UsersByUserIdsRequest,                          Missing, NoErrorForm, -) \
     X(  100, UsersByUserIdsResponse,                         Missing, NoErrorForm, -) \
     X(  105, SetUserNameRequest,                             Missing, NoErrorForm, -) \
@@ -124,22 +124,22 @@
     X(  177, SetUserPictureResponse,                         Missing, ErrorFormOf, SetUserPictureRequest) \
     X(  178, SetUserStatusRequest,                           Missing, NoErrorForm, -) \
     X(  179, SetUserStatusResponse,                          Missing, ErrorFormOf, SetUserStatusRequest) \
-    X(  180, CreatePublicRoomRequest,                        Missing, NoErrorForm, -) \
-    X(  181, CreatePublicRoomResponse,                       Missing, ErrorFormOf, CreatePublicRoomRequest) \
-    X(  182, DeleteRoomRequest,                              Missing, NoErrorForm, -) \
-    X(  183, DeleteRoomResponse,                             Missing, ErrorFormOf, DeleteRoomRequest) \
-    X(  184, RenamePublicRoomRequest,                        Missing, NoErrorForm, -) \
-    X(  185, RenamePublicRoomResponse,                       Missing, ErrorFormOf, RenamePublicRoomRequest) \
-    X(  186, CreatePrivateRoomRequest,                       Missing, NoErrorForm, -) \
-    X(  187, CreatePrivateRoomResponse,                      Missing, ErrorFormOf, CreatePrivateRoomRequest) \
-    X(  188, SetRoomArchivedRequest,                         Missing, NoErrorForm, -) \
-    X(  189, SetRoomArchivedResponse,                        Missing, ErrorFormOf, SetRoomArchivedRequest) \
+    X(  180, CreatePublicRoomRequest,                        Built,   NoErrorForm, -) \
+    X(  181, CreatePublicRoomResponse,                       Built,   ErrorFormOf, CreatePublicRoomRequest) \
+    X(  182, DeleteRoomRequest,                              Built,   NoErrorForm, -) \
+    X(  183, DeleteRoomResponse,                             Built,   ErrorFormOf, DeleteRoomRequest) \
+    X(  184, RenamePublicRoomRequest,                        Built,   NoErrorForm, -) \
+    X(  185, RenamePublicRoomResponse,                       Built,   ErrorFormOf, RenamePublicRoomRequest) \
+    X(  186, CreatePrivateRoomRequest,                       Built,   NoErrorForm, -) \
+    X(  187, CreatePrivateRoomResponse,                      Built,   ErrorFormOf, CreatePrivateRoomRequest) \
+    X(  188, SetRoomArchivedRequest,                         Built,   NoErrorForm, -) \
+    X(  189, SetRoomArchivedResponse,                        Built,   ErrorFormOf, SetRoomArchivedRequest) \
     X(  190, RenameAttachmentRequest,                        Built,   NoErrorForm, -) \
     X(  191, RenameAttachmentResponse,                       Built,   ErrorFormOf, RenameAttachmentRequest) \
     X(  192, DeleteAttachmentRequest,                        Built,   NoErrorForm, -) \
     X(  193, DeleteAttachmentResponse,                       Built,   ErrorFormOf, DeleteAttachmentRequest) \
-    X(  194, SetPublicRoomModeratorRequest,                  Missing, NoErrorForm, -) \
-    X(  195, SetPublicRoomModeratorResponse,                 Missing, ErrorFormOf, SetPublicRoomModeratorRequest) \
+    X(  194, SetPublicRoomModeratorRequest,                  Built,   NoErrorForm, -) \
+    X(  195, SetPublicRoomModeratorResponse,                 Built,   ErrorFormOf, SetPublicRoomModeratorRequest) \
     X(  198, CreateTextMessageRequest,                       Missing, NoErrorForm, -) \
     X(  199, CreateTextMessageResponse,                      Missing, ErrorFormOf, CreateTextMessageRequest) \
     X(  200, UpdateTextMessageRequest,                       Missing, NoErrorForm, -) \
@@ -150,16 +150,16 @@
     X(  207, SearchUserResponse,                             Missing, NoErrorForm, -) \
     X(  208, UserThumbnailsRequest,                          Missing, NoErrorForm, -) \
     X(  209, UserThumbnailsResponse,                         Missing, NoErrorForm, -) \
-    X(  210, SetRoomPinnedRequest,                           Missing, NoErrorForm, -) \
-    X(  211, SetRoomPinnedResponse,                          Missing, ErrorFormOf, SetRoomPinnedRequest) \
+    X(  210, SetRoomPinnedRequest,                           Built,   NoErrorForm, -) \
+    X(  211, SetRoomPinnedResponse,                          Built,   ErrorFormOf, SetRoomPinnedRequest) \
     X(  212, IsUserNameAvailableRequest,                     Missing, NoErrorForm, -) \
     X(  213, IsUserNameAvailableResponse,                    Missing, NoErrorForm, -) \
     X(  223, SetVoIPDeviceTokenRequest,                      Built,   NoErrorForm, -) \
     X(  224, SetVoIPDeviceTokenResponse,                     Built,   ErrorFormOf, SetVoIPDeviceTokenRequest) \
-    X(  225, AddUserToPublicRoomRequest,                     Missing, NoErrorForm, -) \
-    X(  226, AddUserToPublicRoomResponse,                    Missing, ErrorFormOf, AddUserToPublicRoomRequest) \
-    X(  227, RemoveUserFromPublicRoomRequest,                Missing, NoErrorForm, -) \
-    X(  228, RemoveUserFromPublicRoomResponse,               Missing, ErrorFormOf, RemoveUserFromPublicRoomRequest) \
+    X(  225, AddUserToPublicRoomRequest,                     Built,   NoErrorForm, -) \
+    X(  226, AddUserToPublicRoomResponse,                    Built,   ErrorFormOf, AddUserToPublicRoomRequest) \
+    X(  227, RemoveUserFromPublicRoomRequest,                Built,   NoErrorForm, -) \
+    X(  228, RemoveUserFromPublicRoomResponse,               Built,   ErrorFormOf, RemoveUserFromPublicRoomRequest) \
     X(  229, SendNudgeRequest,                               Missing, NoErrorForm, -) \
     X(  230, SendNudgeResponse,                              Missing, ErrorFormOf, SendNudgeRequest) \
     X(  231, NudgeEvent,                                     Missing, NoErrorForm, -) \
@@ -172,8 +172,8 @@
     X(  238, SetBasicGlobalPermissionsRequest,               Missing, NoErrorForm, -) \
     X(  239, SetBasicGlobalPermissionsResponse,              Missing, ErrorFormOf, SetBasicGlobalPermissionsRequest) \
     X(  240, BasicGlobalPermissionsChangedEvent,             Missing, NoErrorForm, -) \
-    X(  241, SetRoomNotificationsMutedRequest,               Missing, NoErrorForm, -) \
-    X(  242, SetRoomNotificationsMutedResponse,              Missing, ErrorFormOf, SetRoomNotificationsMutedRequest) \
+    X(  241, SetRoomNotificationsMutedRequest,               Built,   NoErrorForm, -) \
+    X(  242, SetRoomNotificationsMutedResponse,              Built,   ErrorFormOf, SetRoomNotificationsMutedRequest) \
     X(  243, RenewWebApiAccessTokenRequest,                  Built,   NoErrorForm, -) \
     X(  244, RenewWebApiAccessTokenResponse,                 Built,   NoErrorForm, -) \
     X(  245, SendScreenVideoFrameRequest,                    Built,   NoErrorForm, -) \
@@ -277,20 +277,20 @@
     X(  353, SendEmailAddressVerificationCodeResponse,       Missing, NoErrorForm, -) \
     X(  354, CheckEmailAddressVerificationCodeRequest,       Missing, NoErrorForm, -) \
     X(  355, CheckEmailAddressVerificationCodeResponse,      Missing, NoErrorForm, -) \
-    X(  360, ClearChatHistoryRequest,                        Missing, NoErrorForm, -) \
-    X(  361, ClearChatHistoryResponse,                       Missing, NoErrorForm, -) \
+    X(  360, ClearChatHistoryRequest,                        Built,   NoErrorForm, -) \
+    X(  361, ClearChatHistoryResponse,                       Built,   NoErrorForm, -) \
     X(  362, ImportUsersRequest,                             Missing, NoErrorForm, -) \
     X(  363, ImportUsersResponse,                            Missing, NoErrorForm, -) \
-    X(  364, SetAutoAddNewUsersToRoomRequest,                Missing, NoErrorForm, -) \
-    X(  365, SetAutoAddNewUsersToRoomResponse,               Missing, NoErrorForm, -) \
-    X(  366, SetCanUsersSelfAddToRoomRequest,                Missing, NoErrorForm, -) \
-    X(  367, SetCanUsersSelfAddToRoomResponse,               Missing, NoErrorForm, -) \
-    X(  368, SetCanUsersSelfRemoveFromRoomRequest,           Missing, NoErrorForm, -) \
-    X(  369, SetCanUsersSelfRemoveFromRoomResponse,          Missing, NoErrorForm, -) \
-    X(  370, ClonePublicRoomRequest,                         Missing, NoErrorForm, -) \
-    X(  371, ClonePublicRoomResponse,                        Missing, NoErrorForm, -) \
-    X(  372, AddUserToPublicRoomsRequest,                    Missing, NoErrorForm, -) \
-    X(  373, AddUserToPublicRoomsResponse,                   Missing, ErrorFormOf, AddUserToPublicRoomsRequest) \
+    X(  364, SetAutoAddNewUsersToRoomRequest,                Built,   NoErrorForm, -) \
+    X(  365, SetAutoAddNewUsersToRoomResponse,               Built,   NoErrorForm, -) \
+    X(  366, SetCanUsersSelfAddToRoomRequest,                Built,   NoErrorForm, -) \
+    X(  367, SetCanUsersSelfAddToRoomResponse,               Built,   NoErrorForm, -) \
+    X(  368, SetCanUsersSelfRemoveFromRoomRequest,           Built,   NoErrorForm, -) \
+    X(  369, SetCanUsersSelfRemoveFromRoomResponse,          Built,   NoErrorForm, -) \
+    X(  370, ClonePublicRoomRequest,                         Built,   NoErrorForm, -) \
+    X(  371, ClonePublicRoomResponse,                        Built,   NoErrorForm, -) \
+    X(  372, AddUserToPublicRoomsRequest,                    Built,   NoErrorForm, -) \
+    X(  373, AddUserToPublicRoomsResponse,                   Built,   ErrorFormOf, AddUserToPublicRoomsRequest) \
     X(  374, MoveAttachmentToAnotherTextMessageRequest,      Built,   NoErrorForm, -) \
     X(  375, MoveAttachmentToAnotherTextMessageResponse,     Built,   NoErrorForm, -) \
     X(  376, TextMessagesInRoomRequest,                      Missing, NoErrorForm, -) \
@@ -318,13 +318,13 @@
     X(  398, FirebaseOptionsRequest,                         Missing, NoErrorForm, -) \
     X(  399, FirebaseOptionsResponse,                        Missing, NoErrorForm, -) \
     X(  400, FirebaseOptionsChangedEvent,                    Missing, NoErrorForm, -) \
-    X(  405, RoomPicturesChecksumRequest,                    Missing, NoErrorForm, -) \
-    X(  406, RoomPicturesChecksumResponse,                   Missing, NoErrorForm, -) \
-    X(  407, RoomPictureRequest,                             Missing, NoErrorForm, -) \
-    X(  408, RoomPictureResponse,                            Missing, NoErrorForm, -) \
-    X(  409, RoomPictureChangedEvent,                        Missing, NoErrorForm, -) \
-    X(  410, SetRoomPictureRequest,                          Missing, NoErrorForm, -) \
-    X(  411, SetRoomPictureResponse,                         Missing, NoErrorForm, -) \
+    X(  405, RoomPicturesChecksumRequest,                    Built,   NoErrorForm, -) \
+    X(  406, RoomPicturesChecksumResponse,                   Built,   NoErrorForm, -) \
+    X(  407, RoomPictureRequest,                             Built,   NoErrorForm, -) \
+    X(  408, RoomPictureResponse,                            Built,   NoErrorForm, -) \
+    X(  409, RoomPictureChangedEvent,                        Built,   NoErrorForm, -) \
+    X(  410, SetRoomPictureRequest,                          Built,   NoErrorForm, -) \
+    X(  411, SetRoomPictureResponse,                         Built,   NoErrorForm, -) \
     X(  412, WebClientOptionsRequest,                        Missing, NoErrorForm, -) \
     X(  413, WebClientOptionsResponse,                       Missing, NoErrorForm, -) \
     X(  414, SetWebClientOptionsRequest,                     Missing, NoErrorForm, -) \

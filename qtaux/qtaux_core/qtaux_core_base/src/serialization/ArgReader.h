@@ -23,6 +23,8 @@ public:
     bool hasError() const { return !m_errorText.isEmpty(); }
     QString errorText() const { return m_errorText; }
     bool hasNext() const;
+    // The index of the item that the next read takes.
+    qint32 nextIndex() const { return m_nextIndex; }
 
     bool nextBool();
     qint8 nextInt8();
