@@ -4,7 +4,7 @@ using namespace client_server_protocol;
 using message_test::Body;
 using message_test::wrongArgs;
 
-TEST(ScreenSharingTest, SamplesRoundTrip)
+TEST(ScreenSharingMessagesTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(
         SendScreenVideoFrameRequest(1, 5, QByteArray(300, '\x5A')), SendScreenVideoFrameResponse(2, ResponseError()),
@@ -17,7 +17,7 @@ TEST(ScreenSharingTest, SamplesRoundTrip)
 }
 
 // However large, screen frames go out uncompressed.
-TEST(ScreenSharingTest, FramesAreNeverCompressed)
+TEST(ScreenSharingMessagesTest, FramesAreNeverCompressed)
 {
     const QByteArray frame(64 * 1024, '\0');
     const SendScreenVideoFrameRequest request(1, 5, frame);
@@ -26,7 +26,7 @@ TEST(ScreenSharingTest, FramesAreNeverCompressed)
     EXPECT_EQ(event.toByteArray(true), event.toByteArray(false));
 }
 
-TEST(ScreenSharingTest, RemoteControlBodies)
+TEST(ScreenSharingMessagesTest, RemoteControlBodies)
 {
     message_test::expectBodyCases<SetRemoteControlEnabledRequest>({
         {"7, 3, 7 read as a set", Body().int32(1).int64(5).int64List({7, 3, 7}), false,
@@ -64,7 +64,7 @@ TEST(ScreenSharingTest, RemoteControlBodies)
     });
 }
 
-TEST(ScreenSharingTest, Bodies)
+TEST(ScreenSharingMessagesTest, Bodies)
 {
     message_test::expectBodyCases<SendScreenVideoFrameRequest>({
         {"a fourth item", Body().int32(1).int64(5).bytes("ab").int64(9), false,
@@ -108,7 +108,7 @@ TEST(ScreenSharingTest, Bodies)
     });
 }
 
-TEST(ScreenSharingTest, Texts)
+TEST(ScreenSharingMessagesTest, Texts)
 {
     message_test::expectTexts({
         {SendScreenVideoFrameRequest(1, 5, QByteArray(300, '\x5A')).toString(),
@@ -133,4 +133,16 @@ TEST(ScreenSharingTest, Texts)
          "RemoteUserInputEvent[m_roomId=5, m_masterUserId=9, m_slaveUserId=42, m_eventData=QByteArray[size=6]]"},
         {RemoteUserInputEvent().toString(), "RemoteUserInputEvent[Null]"},
     });
+}
+
+// A refused frame or grant is answered with its own response; a refused key frame request is not.
+TEST(ScreenSharingMessagesTest, ErrorResponses)
+{
+    const ResponseError error(QStringLiteral("refused"));
+    message_test::expectErrorResponses(
+        error, {
+                   {NetworkMessageType::SendScreenVideoFrameRequest, Body().int32(17).bytes(error.toByteArray())},
+                   {NetworkMessageType::SetRemoteControlEnabledRequest, Body().int32(17).bytes(error.toByteArray())},
+               });
+    EXPECT_TRUE(message_test::errorResponseTo(NetworkMessageType::KeyFrameForScreenSharingRequiredRequest, 17, error).isNull());
 }

@@ -19,7 +19,7 @@ Body& appendSummary(Body& body, qint64 userId)
 
 }  // namespace
 
-TEST(UserIntercomTest, SamplesRoundTrip)
+TEST(IntercomMessagesTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(
         SetUserIntercomSummaryRequest(1, FlatSet<qint64>{5, 2}, FlatSet<qint64>{2}, FlatSet<qint64>(), FlatSet<qint64>{7}),
@@ -29,7 +29,7 @@ TEST(UserIntercomTest, SamplesRoundTrip)
 }
 
 // The summaries follow the request id in groups of five, with no count and no error item.
-TEST(UserIntercomTest, SummariesInTheirGroups)
+TEST(IntercomMessagesTest, SummariesInTheirGroups)
 {
     Body twoSummaries = Body().int32(4);
     appendSummary(appendSummary(twoSummaries, 42), 43);
@@ -72,7 +72,7 @@ TEST(UserIntercomTest, SummariesInTheirGroups)
     });
 }
 
-TEST(UserIntercomTest, SetSummaryBodies)
+TEST(IntercomMessagesTest, SetSummaryBodies)
 {
     message_test::expectBodyCases<SetUserIntercomSummaryRequest>({
         {"5, 2, 5 first", Body().int32(1).int64List({5, 2, 5}).int64List({}).int64List({}).int64List({}), false,
@@ -101,7 +101,7 @@ TEST(UserIntercomTest, SetSummaryBodies)
     });
 }
 
-TEST(UserIntercomTest, Texts)
+TEST(IntercomMessagesTest, Texts)
 {
     const QString summary42 = QStringLiteral(
         "QString UserIntercomSummary[m_userId=42, m_roomIdsToReceiveAudioFrom.list()={2,5}, m_roomIdsToStreamAudioTo.list()={2}, "
@@ -126,4 +126,12 @@ TEST(UserIntercomTest, Texts)
          "UserIntercomSummaryChangedEvent[m_userIntercomSummary=" + summary42 + "]"},
         {UserIntercomSummaryChangedEvent().toString(), "UserIntercomSummaryChangedEvent[Null]"},
     });
+}
+
+TEST(IntercomMessagesTest, ErrorResponses)
+{
+    const ResponseError error(QStringLiteral("refused"));
+    message_test::expectErrorResponses(
+        error, {{NetworkMessageType::SetUserIntercomSummaryRequest, Body().int32(17).bytes(error.toByteArray())}});
+    EXPECT_TRUE(message_test::errorResponseTo(NetworkMessageType::UserIntercomSummariesRequest, 17, error).isNull());
 }

@@ -57,7 +57,7 @@ QByteArray plainFrameBytesOfFormat(qint8 format)
 
 }  // namespace
 
-TEST(VideoTest, SamplesRoundTrip)
+TEST(VideoMessagesTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(
         CameraSnapshotBroadcast(42, QByteArray(500, '\x44')), TransmitSvcVideoFrameRequest(1, twoLayerFrame()),
@@ -67,7 +67,7 @@ TEST(VideoTest, SamplesRoundTrip)
 }
 
 // The frames travel in the serializers' forms; however large, the messages go out uncompressed.
-TEST(VideoTest, FramesTravelInTheSerializersFormsUncompressed)
+TEST(VideoMessagesTest, FramesTravelInTheSerializersFormsUncompressed)
 {
     const SvcVideoFrame bigLayered(1, true, {SvcVideoFrameLayer(QSize(1, 1), 0, QByteArray(64 * 1024, '\0'))}, QSize(1, 1));
     const CalyteVideoFrame bigPlain(VideoCodingFormat::H264, QByteArray(64 * 1024, '\0'), 0, true, 0, 0, 0, QSize(1, 1),
@@ -89,7 +89,7 @@ TEST(VideoTest, FramesTravelInTheSerializersFormsUncompressed)
     }
 }
 
-TEST(VideoTest, LayeredFrameBodies)
+TEST(VideoMessagesTest, LayeredFrameBodies)
 {
     const auto withFrame = [](const QByteArray& frame) { return Body().int64(9).int64(42).bytes(frame); };
     const QByteArray tooFewLayers = svcFrameBytes(2, 1);
@@ -132,7 +132,7 @@ TEST(VideoTest, LayeredFrameBodies)
     });
 }
 
-TEST(VideoTest, PlainFrameBodies)
+TEST(VideoMessagesTest, PlainFrameBodies)
 {
     const QString unexpected7 = QStringLiteral("Unexpected intValue: 7");
     message_test::expectBodyCases<TransmitVideoFrameRequest>({
@@ -159,7 +159,7 @@ TEST(VideoTest, PlainFrameBodies)
 }
 
 // The two responses carry no error item: a peer must not find one in second place.
-TEST(VideoTest, ResponsesWithoutErrorItem)
+TEST(VideoMessagesTest, ResponsesWithoutErrorItem)
 {
     EXPECT_EQ(TransmitSvcVideoFrameResponse(2, 77).toArgs().data(), ArgList(Body().int32(2).int64(77)).data());
     EXPECT_EQ(TransmitVideoFrameResponse(4).toArgs().data(), ArgList(Body().int32(4)).data());
@@ -180,7 +180,7 @@ TEST(VideoTest, ResponsesWithoutErrorItem)
     });
 }
 
-TEST(VideoTest, Texts)
+TEST(VideoMessagesTest, Texts)
 {
     message_test::expectTexts({
         {CameraSnapshotBroadcast(42, QByteArray(3, '\x01')).toString(),
@@ -210,4 +210,13 @@ TEST(VideoTest, Texts)
          "m_encodedData.size()=0, m_streamIndex=-1, m_isKeyFrame=false, m_duration=0, m_presentationTimestamp=-1, "
          "m_decompressionTimestamp=-1, m_timestampsTimeBase=QSize[-1x-1], m_auxiliaryData.size()=0]]"},
     });
+}
+
+// The frame requests have no error response.
+TEST(VideoMessagesTest, NoErrorResponses)
+{
+    for (const auto type : {NetworkMessageType::TransmitSvcVideoFrameRequest, NetworkMessageType::TransmitVideoFrameRequest}) {
+        SCOPED_TRACE(NetworkMessageType(type).name().toStdString());
+        EXPECT_TRUE(message_test::errorResponseTo(type, 17, ResponseError(QStringLiteral("refused"))).isNull());
+    }
 }

@@ -20,7 +20,7 @@ CalyteAudioFrame opusFrame()
 
 }  // namespace
 
-TEST(VoipTest, SamplesRoundTrip)
+TEST(VoiceMessagesTest, SamplesRoundTrip)
 {
     message_test::expectRoundTrips(TransmitAudioFrameCommand(oldFrame()), AudioFrameEvent(42, 3, oldFrame()),
                                    TransmitOpusFrameCommand(-1, opusFrame()), TransmitOpusFrameCommand(5, opusFrame()),
@@ -30,7 +30,7 @@ TEST(VoipTest, SamplesRoundTrip)
 }
 
 // The frames travel in the serializer's forms; however large, the messages go out uncompressed.
-TEST(VoipTest, FramesTravelInTheSerializerFormsUncompressed)
+TEST(VoiceMessagesTest, FramesTravelInTheSerializerFormsUncompressed)
 {
     EXPECT_EQ(TransmitOpusFrameCommand(-1, opusFrame()).toArgs().data(),
               ArgList(Body().int64(-1).bytes(AudioFrameSerializer::toByteArray(opusFrame()))).data());
@@ -50,7 +50,7 @@ TEST(VoipTest, FramesTravelInTheSerializerFormsUncompressed)
 }
 
 // An empty frame item is the null frame, not a failure.
-TEST(VoipTest, EmptyFrameItemsReadAsNullFrames)
+TEST(VoiceMessagesTest, EmptyFrameItemsReadAsNullFrames)
 {
     message_test::expectBodyCases<TransmitAudioFrameCommand>({
         {"empty", Body().bytes(QByteArray()), false,
@@ -74,7 +74,7 @@ TEST(VoipTest, EmptyFrameItemsReadAsNullFrames)
     });
 }
 
-TEST(VoipTest, Bodies)
+TEST(VoiceMessagesTest, Bodies)
 {
     const QByteArray header22 = AudioFrameSerializer::toByteArray(oldFrame()).left(22);
     QByteArray firstByte2 = AudioFrameSerializer::toByteArray(oldFrame());
@@ -121,7 +121,7 @@ TEST(VoipTest, Bodies)
 }
 
 // The token shows by its length only, in the text and in the line of a bad body.
-TEST(VoipTest, TokenNeverShows)
+TEST(VoiceMessagesTest, TokenNeverShows)
 {
     const QString token = QStringLiteral("5f2b9c0d7e");
     EXPECT_EQ(SetVoIPDeviceTokenRequest(1, token).toString(), "SetVoIPDeviceTokenRequest[requestId()=1, m_voIPDeviceToken.size()=10]");
@@ -140,7 +140,7 @@ TEST(VoipTest, TokenNeverShows)
     });
 }
 
-TEST(VoipTest, Texts)
+TEST(VoiceMessagesTest, Texts)
 {
     message_test::expectTexts({
         {TransmitAudioFrameCommand(oldFrame()).toString(),
@@ -161,4 +161,11 @@ TEST(VoipTest, Texts)
         {SetVoIPDeviceTokenResponse(2, ResponseError(QStringLiteral("no"))).toString(),
          "SetVoIPDeviceTokenResponse[m_requestId=2, m_error=ResponseError[m_errorCode=1, m_errorText=no]]"},
     });
+}
+
+TEST(VoiceMessagesTest, ErrorResponses)
+{
+    const ResponseError error(QStringLiteral("refused"));
+    message_test::expectErrorResponses(
+        error, {{NetworkMessageType::SetVoIPDeviceTokenRequest, Body().int32(17).bytes(error.toByteArray())}});
 }
