@@ -55,12 +55,15 @@
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
 //                                    text; in that line every ByteArray item of the list is shown
 //                                    by type and size only (a shifted body may move the record)
+//   .shownAs(format)                 printed as format(value), a QString (*)(const T&)
 //   .labelled("text")                another label in the text
 //   .notPrinted()                    left out of the text
 // An item without a member: CALYTE_FILLER(Wire, value), written as that value, read for its type
 // and dropped; CALYTE_FILLER(...).neverRead() is passed over unread (and may be missing at the end).
-// Body modifier: declareBody(...).logsReaderError(): a bad body logs the reader's error text
-// instead of "Wrong args:" and the list.
+// Body modifiers: declareBody(...).logsReaderError(): a bad body logs the reader's error text
+// instead of "Wrong args:" and the list; .showsBadBodyBySizeOnly(): the "Wrong args:" line shows
+// every item of the list by type and size, the header's too (a secret that a shifted body moves
+// into the header's place stays hidden).
 //
 // Texts: a request prints m_isNull, requestId() and its items (RequestOf<X, RequestText::...>:
 // without the request id, without the null flag, or from the text of Request::toString()); a
@@ -472,7 +475,7 @@ void appendValueText(ToStringHelper* helper, const QString& label, const T& valu
 // --- items
 
 enum class Presence { Required, Optional, WhenListHasAtLeast, WhenListHasExactly, WhenReadable };
-enum class Text { Value, Size, None };
+enum class Text { Value, Size, None, Formatted };
 
 template <typename Class, typename T, typename Wire>
 struct Item
@@ -489,6 +492,7 @@ struct Item
     std::optional<T> absent{};
     Text text = Text::Value;
     const char* sizeSuffix = ".size()";
+    QString (*format)(const T&) = nullptr;
     bool isSecret = false;
     bool isPassword = false;
     bool isSecretRecord = false;
@@ -551,6 +555,14 @@ struct Item
         item.isSecretRecord = true;
         return item;
     }
+    // A value text of the class's own.
+    Item shownAs(QString (*formatter)(const T&)) const
+    {
+        Item item = *this;
+        item.text = Text::Formatted;
+        item.format = formatter;
+        return item;
+    }
     Item labelled(const char* text) const
     {
         Item item = *this;
@@ -606,6 +618,9 @@ struct Item
                 helper->append(shownLabel + QLatin1String(sizeSuffix), QString::number((message.*member).size()));
             else
                 appendValueText(helper, shownLabel, message.*member);
+            break;
+        case Text::Formatted:
+            helper->append(shownLabel, format(message.*member));
             break;
         case Text::None:
             break;
@@ -680,11 +695,18 @@ struct Body
 {
     std::tuple<Items...> items;
     bool isReaderErrorLogged = false;
+    bool isBadBodyShownBySizeOnly = false;
 
     Body logsReaderError() const
     {
         Body body = *this;
         body.isReaderErrorLogged = true;
+        return body;
+    }
+    Body showsBadBodyBySizeOnly() const
+    {
+        Body body = *this;
+        body.isBadBodyShownBySizeOnly = true;
         return body;
     }
 
@@ -733,6 +755,8 @@ struct Body
             if (args.getByteArray(i, &bytes))
                 secrets.insert(i);
         }
+        for (qint64 i = 0; isBadBodyShownBySizeOnly && i < args.size(); ++i)
+            secrets.insert(i);
         qCritical() << "Wrong args:" << args.toString(secrets);
     }
 

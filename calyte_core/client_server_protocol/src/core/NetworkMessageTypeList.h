@@ -43,7 +43,7 @@
     X(   42, AttachmentChunkRequest,                         Built,   NoErrorForm, -) \
     X(   43, AttachmentChunkResponse,                        Built,   NoErrorForm, -) \
     X(   46, AttachmentChecksumCalculationProgressBroadcast, Built,   NoErrorForm, -) \
-    X(   51, CameraSnapshotBroadcast,                        Missing, NoErrorForm, -) \
+    X(   51, CameraSnapshotBroadcast,                        Built,   NoErrorForm, -) \
     X(   52, TypingStateBroadcast,                           Built,   NoErrorForm, -) \
     X(   55, TextMessageSummaryChecksumsRequest,             Built,   NoErrorForm, -) \
     X(   56, TextMessageSummaryChecksumsResponse,            Built,   NoErrorForm, -) \
@@ -89,15 +89,15 @@
     X(  121, TextMessagesResponse,                           Built,   NoErrorForm, -) \
     X(  122, TextMessageChangedEvent,                        Built,   NoErrorForm, -) \
     X(  132, UserPictureChangedEvent,                        Missing, NoErrorForm, -) \
-    X(  135, NotifyScreenSharingFinishedCommand,             Missing, NoErrorForm, -) \
-    X(  136, ScreenSharingFinishedEvent,                     Missing, NoErrorForm, -) \
+    X(  135, NotifyScreenSharingFinishedCommand,             Built,   NoErrorForm, -) \
+    X(  136, ScreenSharingFinishedEvent,                     Built,   NoErrorForm, -) \
     X(  137, SetAttachmentThumbnailRequest,                  Missing, NoErrorForm, -) \
     X(  138, SetAttachmentThumbnailResponse,                 Missing, ErrorFormOf, SetAttachmentThumbnailRequest) \
     X(  143, ServerHealthRequest,                            Missing, NoErrorForm, -) \
     X(  144, ServerHealthResponse,                           Missing, NoErrorForm, -) \
-    X(  146, UserIntercomSummaryChangedEvent,                Missing, NoErrorForm, -) \
-    X(  147, UserIntercomSummariesRequest,                   Missing, NoErrorForm, -) \
-    X(  148, UserIntercomSummariesResponse,                  Missing, NoErrorForm, -) \
+    X(  146, UserIntercomSummaryChangedEvent,                Built,   NoErrorForm, -) \
+    X(  147, UserIntercomSummariesRequest,                   Built,   NoErrorForm, -) \
+    X(  148, UserIntercomSummariesResponse,                  Built,   NoErrorForm, -) \
     X(  149, PingScoresRequest,                              Missing, NoErrorForm, -) \
     X(  150, PingScoresResponse,                             Missing, NoErrorForm, -) \
     X(  151, PingTimesRequest,                               Missing, NoErrorForm, -) \
@@ -107,15 +107,15 @@
     X(  158, SimulateServerCrashResponse,                    Missing, ErrorFormOf, SimulateServerCrashRequest) \
     X(  159, LogoutRequest,                                  Built,   NoErrorForm, -) \
     X(  160, LogoutResponse,                                 Built,   ErrorFormOf, LogoutRequest) \
-    X(  161, TransmitAudioFrameCommand,                      Missing, NoErrorForm, -) \
-    X(  162, AudioFrameEvent,                                Missing, NoErrorForm, -) \
-    X(  163, TransmitSvcVideoFrameRequest,                   Missing, NoErrorForm, -) \
-    X(  164, TransmitSvcVideoFrameResponse,                  Missing, NoErrorForm, -) \
-    X(  165, SvcVideoFrameEvent,                             Missing, NoErrorForm, -) \
-    X(  166, SvcVideoFrameEventConfirmationCommand,          Missing, NoErrorForm, -) \
+    X(  161, TransmitAudioFrameCommand,                      Built,   NoErrorForm, -) \
+    X(  162, AudioFrameEvent,                                Built,   NoErrorForm, -) \
+    X(  163, TransmitSvcVideoFrameRequest,                   Built,   NoErrorForm, -) \
+    X(  164, TransmitSvcVideoFrameResponse,                  Built,   NoErrorForm, -) \
+    X(  165, SvcVideoFrameEvent,                             Built,   NoErrorForm, -) \
+    X(  166, SvcVideoFrameEventConfirmationCommand,          Built,   NoErrorForm, -) \
     X(  167, LatestTextMessagesInRoomRequest,                Built,   NoErrorForm, -) \
     X(  168, LatestTextMessagesInRoomResponse,               Built,   NoErrorForm, -) \
-    X(  171, RemoteUserInputEvent,                           Missing, NoErrorForm, -) \
+    X(  171, RemoteUserInputEvent,                           Built,   NoErrorForm, -) \
     X(  172, SetUserProfileFieldsRequest,                    Missing, NoErrorForm, -) \
     X(  173, SetUserProfileFieldsResponse,                   Missing, ErrorFormOf, SetUserProfileFieldsRequest) \
     X(  174, SetUserAdminRoleRequest,                        Missing, NoErrorForm, -) \
@@ -154,8 +154,8 @@
     X(  211, SetRoomPinnedResponse,                          Built,   ErrorFormOf, SetRoomPinnedRequest) \
     X(  212, IsUserNameAvailableRequest,                     Missing, NoErrorForm, -) \
     X(  213, IsUserNameAvailableResponse,                    Missing, NoErrorForm, -) \
-    X(  223, SetVoIPDeviceTokenRequest,                      Missing, NoErrorForm, -) \
-    X(  224, SetVoIPDeviceTokenResponse,                     Missing, ErrorFormOf, SetVoIPDeviceTokenRequest) \
+    X(  223, SetVoIPDeviceTokenRequest,                      Built,   NoErrorForm, -) \
+    X(  224, SetVoIPDeviceTokenResponse,                     Built,   ErrorFormOf, SetVoIPDeviceTokenRequest) \
     X(  225, AddUserToPublicRoomRequest,                     Built,   NoErrorForm, -) \
     X(  226, AddUserToPublicRoomResponse,                    Built,   ErrorFormOf, AddUserToPublicRoomRequest) \
     X(  227, RemoveUserFromPublicRoomRequest,                Built,   NoErrorForm, -) \
@@ -176,9 +176,9 @@
     X(  242, SetRoomNotificationsMutedResponse,              Built,   ErrorFormOf, SetRoomNotificationsMutedRequest) \
     X(  243, RenewWebApiAccessTokenRequest,                  Built,   NoErrorForm, -) \
     X(  244, RenewWebApiAccessTokenResponse,                 Built,   NoErrorForm, -) \
-    X(  245, SendScreenVideoFrameRequest,                    Missing, NoErrorForm, -) \
-    X(  246, SendScreenVideoFrameResponse,                   Missing, ErrorFormOf, SendScreenVideoFrameRequest) \
-    X(  247, ScreenVideoFrameEvent,                          Missing, NoErrorForm, -) \
+    X(  245, SendScreenVideoFrameRequest,                    Built,   NoErrorForm, -) \
+    X(  246, SendScreenVideoFrameResponse,                   Built,   ErrorFormOf, SendScreenVideoFrameRequest) \
+    X(  247, ScreenVideoFrameEvent,                          Built,   NoErrorForm, -) \
     X(  248, SendInviteRequest,                              Missing, NoErrorForm, -) \
     X(  249, SendInviteResponse,                             Missing, ErrorFormOf, SendInviteRequest) \
     X(  250, InviteReceivedEvent,                            Missing, NoErrorForm, -) \
@@ -192,9 +192,9 @@
     X(  258, ServerCrashReportsResponse,                     Missing, NoErrorForm, -) \
     X(  259, DeleteServerCrashReportsRequest,                Missing, NoErrorForm, -) \
     X(  260, DeleteServerCrashReportsResponse,               Missing, ErrorFormOf, DeleteServerCrashReportsRequest) \
-    X(  261, SetRemoteControlEnabledRequest,                 Missing, NoErrorForm, -) \
-    X(  262, SetRemoteControlEnabledResponse,                Missing, ErrorFormOf, SetRemoteControlEnabledRequest) \
-    X(  263, RemoteControlEnabledEvent,                      Missing, NoErrorForm, -) \
+    X(  261, SetRemoteControlEnabledRequest,                 Built,   NoErrorForm, -) \
+    X(  262, SetRemoteControlEnabledResponse,                Built,   ErrorFormOf, SetRemoteControlEnabledRequest) \
+    X(  263, RemoteControlEnabledEvent,                      Built,   NoErrorForm, -) \
     X(  264, SetIssueAssigneesRequest,                       Built,   NoErrorForm, -) \
     X(  265, SetIssueAssigneesResponse,                      Built,   ErrorFormOf, SetIssueAssigneesRequest) \
     X(  266, SetAttachmentFileChecksumRequest,               Built,   NoErrorForm, -) \
@@ -203,8 +203,8 @@
     X(  269, SetIdleStateResponse,                           Built,   ErrorFormOf, SetIdleStateRequest) \
     X(  270, SetPresenceStatusRequest,                       Built,   NoErrorForm, -) \
     X(  271, SetPresenceStatusResponse,                      Built,   ErrorFormOf, SetPresenceStatusRequest) \
-    X(  272, SetUserIntercomSummaryRequest,                  Missing, NoErrorForm, -) \
-    X(  273, SetUserIntercomSummaryResponse,                 Missing, ErrorFormOf, SetUserIntercomSummaryRequest) \
+    X(  272, SetUserIntercomSummaryRequest,                  Built,   NoErrorForm, -) \
+    X(  273, SetUserIntercomSummaryResponse,                 Built,   ErrorFormOf, SetUserIntercomSummaryRequest) \
     X(  274, SetTextMessageUserReactionRequest,              Built,   NoErrorForm, -) \
     X(  275, SetTextMessageUserReactionResponse,             Built,   ErrorFormOf, SetTextMessageUserReactionRequest) \
     X(  276, SetTextMessageTypeRequest,                      Built,   NoErrorForm, -) \
@@ -242,9 +242,9 @@
     X(  308, SetBasicPrivateRoomPermissionsRequest,          Built,   NoErrorForm, -) \
     X(  309, SetBasicPrivateRoomPermissionsResponse,         Built,   ErrorFormOf, SetBasicPrivateRoomPermissionsRequest) \
     X(  310, BasicPrivateRoomPermissionsChangedEvent,        Built,   NoErrorForm, -) \
-    X(  311, KeyFrameForScreenSharingRequiredRequest,        Missing, NoErrorForm, -) \
-    X(  312, KeyFrameForScreenSharingRequiredResponse,       Missing, NoErrorForm, -) \
-    X(  313, KeyFrameForScreenSharingRequiredEvent,          Missing, NoErrorForm, -) \
+    X(  311, KeyFrameForScreenSharingRequiredRequest,        Built,   NoErrorForm, -) \
+    X(  312, KeyFrameForScreenSharingRequiredResponse,       Built,   NoErrorForm, -) \
+    X(  313, KeyFrameForScreenSharingRequiredEvent,          Built,   NoErrorForm, -) \
     X(  319, DirectoryServerOptionsRequest,                  Built,   NoErrorForm, -) \
     X(  320, DirectoryServerOptionsResponse,                 Built,   NoErrorForm, -) \
     X(  321, SetDirectoryServerOptionsRequest,               Built,   NoErrorForm, -) \
@@ -295,9 +295,9 @@
     X(  375, MoveAttachmentToAnotherTextMessageResponse,     Built,   NoErrorForm, -) \
     X(  376, TextMessagesInRoomRequest,                      Built,   NoErrorForm, -) \
     X(  377, TextMessagesInRoomResponse,                     Built,   NoErrorForm, -) \
-    X(  378, TransmitVideoFrameRequest,                      Missing, NoErrorForm, -) \
-    X(  379, TransmitVideoFrameResponse,                     Missing, NoErrorForm, -) \
-    X(  380, VideoFrameEvent,                                Missing, NoErrorForm, -) \
+    X(  378, TransmitVideoFrameRequest,                      Built,   NoErrorForm, -) \
+    X(  379, TransmitVideoFrameResponse,                     Built,   NoErrorForm, -) \
+    X(  380, VideoFrameEvent,                                Built,   NoErrorForm, -) \
     X(  381, UdpPingRequest,                                 Missing, NoErrorForm, -) \
     X(  382, UdpPingResponse,                                Missing, ErrorFormOf, UdpPingRequest) \
     X(  383, ClearStorageCacheRequest,                       Missing, NoErrorForm, -) \
@@ -311,8 +311,8 @@
     X(  391, TelemetrySnapshotEvent,                         Missing, NoErrorForm, -) \
     X(  392, SetTelemetryEventsEnabledRequest,               Missing, NoErrorForm, -) \
     X(  393, SetTelemetryEventsEnabledResponse,              Missing, NoErrorForm, -) \
-    X(  394, TransmitOpusFrameCommand,                       Missing, NoErrorForm, -) \
-    X(  395, OpusFrameEvent,                                 Missing, NoErrorForm, -) \
+    X(  394, TransmitOpusFrameCommand,                       Built,   NoErrorForm, -) \
+    X(  395, OpusFrameEvent,                                 Built,   NoErrorForm, -) \
     X(  396, SetClientDeviceTokenRequest,                    Missing, NoErrorForm, -) \
     X(  397, SetClientDeviceTokenResponse,                   Missing, NoErrorForm, -) \
     X(  398, FirebaseOptionsRequest,                         Missing, NoErrorForm, -) \
