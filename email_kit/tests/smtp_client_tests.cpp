@@ -387,6 +387,8 @@ TEST_F(SmtpClientTest, RecorderStandsInForTheClientWhileItLives)
         QObject::connect(client, &SmtpClient::mailMessageSendingFinished,
                          [&](const QString& tag, const SmtpClientError& e) { results.append({tag, e}); });
         EXPECT_FALSE(client->send(EmailMessage(), QStringLiteral("null")));
+        EXPECT_FALSE(client->send(testMessage(QStringLiteral("s"), {EmailAddress(QStringLiteral("a\r\nb"), QString())}),
+                                  QStringLiteral("crafted")));
         EXPECT_TRUE(client->send(testMessage(QStringLiteral("recorded")), QStringLiteral("tag")));
         EXPECT_TRUE(results.isEmpty());
         ASSERT_TRUE(waitFor([&] { return results.size() == 1; }));

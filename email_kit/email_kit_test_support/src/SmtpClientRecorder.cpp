@@ -1,5 +1,7 @@
 #include "SmtpClientRecorder.h"
 
+#include "SmtpClientImpl.h"
+
 #include <QTimer>
 
 namespace test_support {
@@ -15,7 +17,8 @@ RecordingSmtpClient::RecordingSmtpClient(const SmtpClientConfig& config, const Q
 
 bool RecordingSmtpClient::send(const EmailMessage& message, const QString& mailTag)
 {
-    if (message.isNull() || m_recorder.isNull() || !m_recorder->m_sendResult)
+    if (!email_kit_impl::SmtpClientImpl::isAcceptable(m_config, message) || m_recorder.isNull()
+        || !m_recorder->m_sendResult)
         return false;
     m_recorder->m_sentMails.append({m_config, m_identifier, message, mailTag});
     if (const std::optional<SmtpClientError> outcome = m_recorder->m_automaticOutcome) {

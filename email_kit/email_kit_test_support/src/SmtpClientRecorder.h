@@ -15,9 +15,8 @@ namespace test_support {
 class SmtpClientRecorder;
 
 // What SmtpClient::createInstance returns while a SmtpClientRecorder lives: a client that sends
-// nothing and records every message it accepts. It refuses what the real client refuses before
-// queueing (a null message); the outcome comes from finish() or from the recorder's automatic
-// outcome.
+// nothing and records every message it accepts. It refuses what the real client refuses, with the
+// same log lines; the outcome comes from finish() or from the recorder's automatic outcome.
 class RecordingSmtpClient : public SmtpClient
 {
     Q_OBJECT

@@ -44,8 +44,16 @@ SmtpClientImpl::~SmtpClientImpl()
     delete m_smtpSocket;
 }
 
-bool SmtpClientImpl::isSafeToSend(const EmailMessage& message)
+bool SmtpClientImpl::isAcceptable(const SmtpClientConfig& config, const EmailMessage& message)
 {
+    if (message.isNull()) {
+        qWarning() << "Mail message is null";
+        return false;
+    }
+    if (config.isNull()) {
+        qCritical() << "SMTP config is is null";
+        return false;
+    }
     if (message.recipients().isEmpty()) {
         qWarning() << "Mail message refused: it has no recipient";
         return false;
@@ -68,15 +76,7 @@ bool SmtpClientImpl::isSafeToSend(const EmailMessage& message)
 
 bool SmtpClientImpl::send(const EmailMessage& message, const QString& mailTag)
 {
-    if (message.isNull()) {
-        qWarning() << "Mail message is null";
-        return false;
-    }
-    if (m_config.isNull()) {
-        qCritical() << "SMTP config is is null";
-        return false;
-    }
-    if (!isSafeToSend(message))
+    if (!isAcceptable(m_config, message))
         return false;
     m_queue.append(MailMessageQueueEntry(message, mailTag));
     handlePendingMailMessageQueue();

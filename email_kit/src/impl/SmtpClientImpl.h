@@ -30,12 +30,15 @@ public:
 
     const SmtpSocket* smtpSocket() const { return m_smtpSocket; }
 
+    // What send() checks before it queues, with its log line on refusal; also used by the
+    // recording client of the tests, so that it refuses what this client refuses.
+    static bool isAcceptable(const SmtpClientConfig& config, const EmailMessage& message);
+
 private slots:
     void onMailMessageSenderStateChanged();
     void onSmtpSocketStateChanged();
 
 private:
-    static bool isSafeToSend(const EmailMessage& message);
     void handlePendingMailMessageQueue();
     void dropMailSender();
 
