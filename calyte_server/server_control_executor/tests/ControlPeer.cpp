@@ -4,27 +4,9 @@
 
 #include <QHostAddress>
 #include <QSslConfiguration>
-#include <QTcpServer>
-
-#include <functional>
+#include <QSslServer>
 
 namespace {
-
-class Listener : public QTcpServer
-{
-public:
-    Listener(const std::function<void(qintptr)>& onConnection, QObject* parent)
-        : QTcpServer(parent)
-        , m_onConnection(onConnection)
-    {
-    }
-
-protected:
-    void incomingConnection(qintptr socketDescriptor) override { m_onConnection(socketDescriptor); }
-
-private:
-    std::function<void(qintptr)> m_onConnection;
-};
 
 // Payloads far larger than any control message are allowed, so that the peer reads whatever
 // the connection under test sends.
@@ -33,10 +15,16 @@ constexpr int kMaxPayloadSize = 64 * 1024 * 1024;
 }  // namespace
 
 ControlPeer::ControlPeer(const SslCertificateChain& chain)
-    : m_chain(chain)
-    , m_server(new Listener([this](qintptr descriptor) { onIncomingConnection(descriptor); }, this))
+    : m_server(new QSslServer(this))
 {
     test_support::TestCertificates::install();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(chain.certificates());
+    configuration.setPrivateKey(chain.privateKey());
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server->setSslConfiguration(configuration);
+    connect(m_server, &QSslServer::startedEncryptionHandshake, this, [this] { ++m_connectionCount; });
+    connect(m_server, &QSslServer::pendingConnectionAvailable, this, &ControlPeer::onEncryptedConnection);
 }
 
 ControlPeer::~ControlPeer() = default;
@@ -51,41 +39,32 @@ quint16 ControlPeer::port() const
     return m_server->serverPort();
 }
 
-void ControlPeer::onIncomingConnection(qintptr socketDescriptor)
+void ControlPeer::onEncryptedConnection()
 {
-    auto* socket = new QSslSocket(this);
-    if (!socket->setSocketDescriptor(socketDescriptor)) {
-        delete socket;
-        return;
-    }
-    ++m_connectionCount;
-    QSslConfiguration configuration = socket->sslConfiguration();
-    configuration.setLocalCertificateChain(m_chain.certificates());
-    configuration.setPrivateKey(m_chain.privateKey());
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    socket->setSslConfiguration(configuration);
-
-    connect(socket, &QSslSocket::encrypted, this, [this, socket]() {
+    while (m_server->hasPendingConnections()) {
+        auto* socket = static_cast<QSslSocket*>(m_server->nextPendingConnection());
         ++m_encryptedCount;
         m_current = socket;
         m_inBuffer.clear();
-    });
-    connect(socket, &QSslSocket::readyRead, this, [this, socket]() {
-        const QByteArray bytes = socket->readAll();
-        m_receivedByteCount += bytes.size();
-        if (socket != m_current)
-            return;
-        m_inBuffer.append(bytes);
-        for (;;) {
-            const DataFrame frame = DataFrame::readFrom(&m_inBuffer, kMaxPayloadSize);
-            if (frame.isNull())
-                break;
-            m_payloads.append(frame.data());
-            emit payloadReceived(frame.data());
-        }
-    });
-    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-    socket->startServerEncryption();
+        const auto read = [this, socket]() {
+            const QByteArray bytes = socket->readAll();
+            m_receivedByteCount += bytes.size();
+            if (socket != m_current)
+                return;
+            m_inBuffer.append(bytes);
+            for (;;) {
+                const DataFrame frame = DataFrame::readFrom(&m_inBuffer, kMaxPayloadSize);
+                if (frame.isNull())
+                    break;
+                m_payloads.append(frame.data());
+                emit payloadReceived(frame.data());
+            }
+        };
+        connect(socket, &QSslSocket::readyRead, this, read);
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        // Bytes may have come with the end of the handshake.
+        read();
+    }
 }
 
 bool ControlPeer::sendFrame(const QByteArray& payload)

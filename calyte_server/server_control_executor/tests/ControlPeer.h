@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QSslSocket>
 
-class QTcpServer;
+class QSslServer;
 
 // A control server of the tests on 127.0.0.1: TLS with the given certificate, DataFrame framing.
 // Records every payload it receives and counts connections; sends scripted frames and raw bytes
@@ -41,10 +41,9 @@ signals:
     void payloadReceived(const QByteArray& payload);
 
 private:
-    void onIncomingConnection(qintptr socketDescriptor);
+    void onEncryptedConnection();
 
-    SslCertificateChain m_chain;
-    QTcpServer* m_server;
+    QSslServer* m_server;
     QPointer<QSslSocket> m_current;
     QByteArray m_inBuffer;
     int m_connectionCount = 0;
