@@ -46,6 +46,7 @@
 //                                    of a bad body
 //   .password()                      never printed; a bad body of a class with a password shows
 //                                    every item after the header by type and size only
+//   .password(".length()")           the same, printed by its length under "m_member.length()"
 //   .shownBySize() / .shownBySize(".length()")  printed by size only (bulk data), shown in full in
 //                                    the "Wrong args:" line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
@@ -61,7 +62,8 @@
 // without the request id, or from the text of Request::toString()); a response the text of
 // Response::toString() and its items; any other message m_isNull and its items. Values print by
 // type: numbers in decimal, bytes in hex, number lists and sets as {1,2}, enumeration classes under
-// "m_member.name()", records and HostPort by their own text, maps as {key:value, ...}, other
+// "m_member.name()", records and HostPort by their own text, maps as {key:value, ...} (byte string
+// values in hex), other
 // containers by "m_member.size()".
 //
 // Classes with the same body share it through a template over their base, holding the members,
@@ -398,6 +400,8 @@ QString scalarText(const T& value)
 {
     if constexpr (HasName<T>::value)
         return value.name();
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        return QString::fromLatin1(value.toHex());
     else if constexpr (std::is_floating_point_v<T>)
         return QString::number(value);
     else
@@ -496,10 +500,12 @@ struct Item
         item.sizeSuffix = suffix;
         return item;
     }
-    Item password() const
+    // lengthSuffix: printed by its length alone under "m_member" and the suffix.
+    Item password(const char* lengthSuffix = nullptr) const
     {
         Item item = *this;
-        item.text = Text::None;
+        item.text = lengthSuffix != nullptr ? Text::Size : Text::None;
+        item.sizeSuffix = lengthSuffix != nullptr ? lengthSuffix : sizeSuffix;
         item.isSecret = true;
         item.isPassword = true;
         return item;
