@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace message_test {
@@ -130,6 +131,31 @@ inline QSharedPointer<client_server_protocol::Response> errorResponseTo(client_s
                                                                          const client_server_protocol::ResponseError& error)
 {
     return NetworkMessage::createErrorResponse(AnyRequest(type, requestId), error);
+}
+
+// The refusal of each request of answered is the paired response type, written as the request id
+// and the error alone; a request of unanswered gets no response.
+inline void expectErrorResponses(
+    const std::vector<std::pair<client_server_protocol::NetworkMessageType::Value,
+                                client_server_protocol::NetworkMessageType::Value>>& answered,
+    const std::vector<client_server_protocol::NetworkMessageType::Value>& unanswered)
+{
+    using client_server_protocol::NetworkMessageType;
+    const client_server_protocol::ResponseError error(QStringLiteral("refused"));
+    ArgList body;
+    body.appendInt32(17);
+    body.appendByteArray(error.toByteArray());
+    for (const auto& [request, response] : answered) {
+        SCOPED_TRACE(NetworkMessageType(request).name().toStdString());
+        const QSharedPointer<client_server_protocol::Response> refusal = errorResponseTo(request, 17, error);
+        ASSERT_FALSE(refusal.isNull());
+        EXPECT_EQ(refusal->type(), NetworkMessageType(response));
+        EXPECT_EQ(refusal->toArgs().data(), body.data());
+    }
+    for (const auto type : unanswered) {
+        SCOPED_TRACE(NetworkMessageType(type).name().toStdString());
+        EXPECT_TRUE(errorResponseTo(type, 17, error).isNull());
+    }
 }
 
 struct TextCase

@@ -155,11 +155,10 @@ TEST(AttachmentSyncTest, NoErrorItems)
     EXPECT_EQ(AttachmentPagesResponse(3, 5, {}).toArgs().data(), ArgList(Body().int32(3).int64(5).bytes(QByteArray())).data());
     EXPECT_EQ(AttachmentPagesResponse().roomId(), -1);
     EXPECT_EQ(AttachmentIdToLastModifiedResponse().roomId(), 0);
-    for (const auto type : {NetworkMessageType::AttachmentSummaryChecksumsRequest, NetworkMessageType::AttachmentPagesRequest,
-                            NetworkMessageType::AttachmentIdToLastModifiedRequest, NetworkMessageType::AttachmentsRequest}) {
-        SCOPED_TRACE(NetworkMessageType(type).name().toStdString());
-        EXPECT_TRUE(message_test::errorResponseTo(type, 17, ResponseError(QStringLiteral("refused"))).isNull());
-    }
+    message_test::expectErrorResponses({}, {NetworkMessageType::AttachmentSummaryChecksumsRequest,
+                                            NetworkMessageType::AttachmentPagesRequest,
+                                            NetworkMessageType::AttachmentIdToLastModifiedRequest,
+                                            NetworkMessageType::AttachmentsRequest});
 }
 
 TEST(AttachmentSyncTest, Texts)

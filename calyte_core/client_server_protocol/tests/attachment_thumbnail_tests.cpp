@@ -49,13 +49,9 @@ TEST(AttachmentThumbnailTest, Bodies)
 // A refused set is answered with its simple response; a refused fetch gets a ServerErrorEvent.
 TEST(AttachmentThumbnailTest, ErrorResponses)
 {
-    const ResponseError error(QStringLiteral("refused"));
-    const QSharedPointer<Response> refusal =
-        message_test::errorResponseTo(NetworkMessageType::SetAttachmentThumbnailRequest, 17, error);
-    ASSERT_FALSE(refusal.isNull());
-    EXPECT_EQ(refusal->type(), NetworkMessageType(NetworkMessageType::SetAttachmentThumbnailResponse));
-    EXPECT_EQ(refusal->toArgs().data(), ArgList(Body().int32(17).bytes(error.toByteArray())).data());
-    EXPECT_TRUE(message_test::errorResponseTo(NetworkMessageType::AttachmentThumbnailRequest, 17, error).isNull());
+    message_test::expectErrorResponses(
+        {{NetworkMessageType::SetAttachmentThumbnailRequest, NetworkMessageType::SetAttachmentThumbnailResponse}},
+        {NetworkMessageType::AttachmentThumbnailRequest});
 }
 
 TEST(AttachmentThumbnailTest, Texts)

@@ -118,8 +118,7 @@ TEST(UserImportTest, RequestBodies)
         {"a String second item", stringItem, true, nullptr,
          {wrongArgs(QStringLiteral("ArgList[Int32:1, ByteArray.size()=%1]").arg(ArgList(Body().bytes(valid).string(QStringLiteral("zoe"))).data().size()))}},
     });
-    EXPECT_TRUE(
-        message_test::errorResponseTo(NetworkMessageType::ImportUsersRequest, 17, ResponseError(QStringLiteral("x"))).isNull());
+    message_test::expectErrorResponses({}, {NetworkMessageType::ImportUsersRequest});
 }
 
 TEST(UserImportTest, Texts)

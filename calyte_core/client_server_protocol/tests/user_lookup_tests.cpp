@@ -106,11 +106,8 @@ TEST(UserLookupTest, UserListBodies)
     // Neither list response writes an error item.
     EXPECT_EQ(SearchUserResponse(8, UserList()).toArgs().data(), ArgList(Body().int32(8).bytes(QByteArray())).data());
     EXPECT_EQ(UsersByUserIdsResponse(8, UserSet()).toArgs().data(), ArgList(Body().int32(8).bytes(QByteArray())).data());
-    for (const auto type : {NetworkMessageType::CreateUserRequest, NetworkMessageType::UsersByUserIdsRequest,
-                            NetworkMessageType::SearchUserRequest}) {
-        SCOPED_TRACE(NetworkMessageType(type).name().toStdString());
-        EXPECT_TRUE(message_test::errorResponseTo(type, 17, ResponseError(QStringLiteral("refused"))).isNull());
-    }
+    message_test::expectErrorResponses({}, {NetworkMessageType::CreateUserRequest, NetworkMessageType::UsersByUserIdsRequest,
+                                            NetworkMessageType::SearchUserRequest});
 }
 
 TEST(UserLookupTest, Texts)

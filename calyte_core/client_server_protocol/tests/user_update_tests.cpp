@@ -75,24 +75,14 @@ TEST(UserUpdateTest, Bodies)
 // name, password and reset requests get a ServerErrorEvent instead.
 TEST(UserUpdateTest, ErrorResponses)
 {
-    const ResponseError error(QStringLiteral("refused"));
-    const std::pair<NetworkMessageType::Value, NetworkMessageType::Value> answered[] = {
-        {NetworkMessageType::SetUserProfileFieldsRequest, NetworkMessageType::SetUserProfileFieldsResponse},
-        {NetworkMessageType::SetUserAdminRoleRequest, NetworkMessageType::SetUserAdminRoleResponse},
-        {NetworkMessageType::SetUserStatusRequest, NetworkMessageType::SetUserStatusResponse},
-    };
-    for (const auto& [request, response] : answered) {
-        SCOPED_TRACE(NetworkMessageType(request).name().toStdString());
-        const QSharedPointer<Response> refusal = message_test::errorResponseTo(request, 17, error);
-        ASSERT_FALSE(refusal.isNull());
-        EXPECT_EQ(refusal->type(), NetworkMessageType(response));
-        EXPECT_EQ(refusal->toArgs().data(), ArgList(Body().int32(17).bytes(error.toByteArray())).data());
-    }
-    for (const auto type : {NetworkMessageType::SetUserNameRequest, NetworkMessageType::SetUserPasswordRequest,
-                            NetworkMessageType::ForceUserToChangeItsPasswordRequest}) {
-        SCOPED_TRACE(NetworkMessageType(type).name().toStdString());
-        EXPECT_TRUE(message_test::errorResponseTo(type, 17, error).isNull());
-    }
+    message_test::expectErrorResponses(
+        {
+            {NetworkMessageType::SetUserProfileFieldsRequest, NetworkMessageType::SetUserProfileFieldsResponse},
+            {NetworkMessageType::SetUserAdminRoleRequest, NetworkMessageType::SetUserAdminRoleResponse},
+            {NetworkMessageType::SetUserStatusRequest, NetworkMessageType::SetUserStatusResponse},
+        },
+        {NetworkMessageType::SetUserNameRequest, NetworkMessageType::SetUserPasswordRequest,
+         NetworkMessageType::ForceUserToChangeItsPasswordRequest});
 }
 
 TEST(UserUpdateTest, Texts)
