@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 namespace message_test {
@@ -133,29 +132,44 @@ inline QSharedPointer<client_server_protocol::Response> errorResponseTo(client_s
     return NetworkMessage::createErrorResponse(AnyRequest(type, requestId), error);
 }
 
-// The refusal of each request of answered is the paired response type, written as the request id
-// and the error alone; a request of unanswered gets no response.
-inline void expectErrorResponses(
-    const std::vector<std::pair<client_server_protocol::NetworkMessageType::Value,
-                                client_server_protocol::NetworkMessageType::Value>>& answered,
-    const std::vector<client_server_protocol::NetworkMessageType::Value>& unanswered)
+// The error response that createErrorResponse builds for a refused request of this type: not
+// null, with the request's id and the error, and this body. A request of unanswered gets none.
+struct ErrorResponseCase
 {
-    using client_server_protocol::NetworkMessageType;
-    const client_server_protocol::ResponseError error(QStringLiteral("refused"));
+    client_server_protocol::NetworkMessageType request;
     ArgList body;
-    body.appendInt32(17);
-    body.appendByteArray(error.toByteArray());
-    for (const auto& [request, response] : answered) {
-        SCOPED_TRACE(NetworkMessageType(request).name().toStdString());
-        const QSharedPointer<client_server_protocol::Response> refusal = errorResponseTo(request, 17, error);
-        ASSERT_FALSE(refusal.isNull());
-        EXPECT_EQ(refusal->type(), NetworkMessageType(response));
-        EXPECT_EQ(refusal->toArgs().data(), body.data());
-    }
+};
+
+inline void expectErrorResponses(const client_server_protocol::ResponseError& error,
+                                 const std::vector<ErrorResponseCase>& cases,
+                                 const std::vector<client_server_protocol::NetworkMessageType::Value>& unanswered = {})
+{
     for (const auto type : unanswered) {
-        SCOPED_TRACE(NetworkMessageType(type).name().toStdString());
+        SCOPED_TRACE(client_server_protocol::NetworkMessageType(type).name().toStdString());
         EXPECT_TRUE(errorResponseTo(type, 17, error).isNull());
     }
+    for (const ErrorResponseCase& c : cases) {
+        SCOPED_TRACE(c.request.name().toStdString());
+        const QSharedPointer<client_server_protocol::Response> response = errorResponseTo(c.request, 17, error);
+        ASSERT_FALSE(response.isNull());
+        EXPECT_FALSE(response->isNull());
+        EXPECT_EQ(response->requestId(), 17);
+        EXPECT_EQ(response->error(), error);
+        EXPECT_EQ(response->toArgs().data(), c.body.data());
+    }
+}
+
+// A body as written (toArgs()) against the items it must hold, compared as hex.
+struct WrittenCase
+{
+    ArgList written;
+    ArgList expected;
+};
+
+inline void expectWrittenBodies(const std::vector<WrittenCase>& cases)
+{
+    for (const WrittenCase& c : cases)
+        EXPECT_EQ(test_support::toHex(c.written.data()), test_support::toHex(c.expected.data()));
 }
 
 struct TextCase

@@ -151,14 +151,26 @@ TEST(AttachmentRecordTest, OtherBodies)
 // response; a refused create or move request gets a ServerErrorEvent instead.
 TEST(AttachmentRecordTest, ErrorResponses)
 {
-    message_test::expectErrorResponses(
-        {
-            {NetworkMessageType::UpdateAttachmentStateRequest, NetworkMessageType::UpdateAttachmentStateResponse},
-            {NetworkMessageType::RenameAttachmentRequest, NetworkMessageType::RenameAttachmentResponse},
-            {NetworkMessageType::DeleteAttachmentRequest, NetworkMessageType::DeleteAttachmentResponse},
-            {NetworkMessageType::SetAttachmentFileChecksumRequest, NetworkMessageType::SetAttachmentFileChecksumResponse},
-        },
-        {NetworkMessageType::CreateAttachmentRequest, NetworkMessageType::MoveAttachmentToAnotherTextMessageRequest});
+    const ResponseError error(QStringLiteral("refused"));
+    const ArgList body = Body().int32(17).bytes(error.toByteArray());
+    const std::pair<NetworkMessageType::Value, NetworkMessageType::Value> answered[] = {
+        {NetworkMessageType::UpdateAttachmentStateRequest, NetworkMessageType::UpdateAttachmentStateResponse},
+        {NetworkMessageType::RenameAttachmentRequest, NetworkMessageType::RenameAttachmentResponse},
+        {NetworkMessageType::DeleteAttachmentRequest, NetworkMessageType::DeleteAttachmentResponse},
+        {NetworkMessageType::SetAttachmentFileChecksumRequest, NetworkMessageType::SetAttachmentFileChecksumResponse},
+    };
+    for (const auto& [request, response] : answered) {
+        SCOPED_TRACE(NetworkMessageType(request).name().toStdString());
+        const QSharedPointer<Response> refusal = message_test::errorResponseTo(request, 17, error);
+        ASSERT_FALSE(refusal.isNull());
+        EXPECT_EQ(refusal->type(), NetworkMessageType(response));
+        EXPECT_EQ(refusal->toArgs().data(), body.data());
+    }
+    for (const auto type :
+         {NetworkMessageType::CreateAttachmentRequest, NetworkMessageType::MoveAttachmentToAnotherTextMessageRequest}) {
+        SCOPED_TRACE(NetworkMessageType(type).name().toStdString());
+        EXPECT_TRUE(message_test::errorResponseTo(type, 17, error).isNull());
+    }
 }
 
 TEST(AttachmentRecordTest, Texts)

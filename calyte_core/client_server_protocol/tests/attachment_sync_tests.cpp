@@ -155,10 +155,11 @@ TEST(AttachmentSyncTest, NoErrorItems)
     EXPECT_EQ(AttachmentPagesResponse(3, 5, {}).toArgs().data(), ArgList(Body().int32(3).int64(5).bytes(QByteArray())).data());
     EXPECT_EQ(AttachmentPagesResponse().roomId(), -1);
     EXPECT_EQ(AttachmentIdToLastModifiedResponse().roomId(), 0);
-    message_test::expectErrorResponses({}, {NetworkMessageType::AttachmentSummaryChecksumsRequest,
-                                            NetworkMessageType::AttachmentPagesRequest,
-                                            NetworkMessageType::AttachmentIdToLastModifiedRequest,
-                                            NetworkMessageType::AttachmentsRequest});
+    message_test::expectErrorResponses(ResponseError(QStringLiteral("refused")), {},
+                                       {NetworkMessageType::AttachmentSummaryChecksumsRequest,
+                                        NetworkMessageType::AttachmentPagesRequest,
+                                        NetworkMessageType::AttachmentIdToLastModifiedRequest,
+                                        NetworkMessageType::AttachmentsRequest});
 }
 
 TEST(AttachmentSyncTest, Texts)

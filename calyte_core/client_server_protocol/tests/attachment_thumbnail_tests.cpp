@@ -49,8 +49,9 @@ TEST(AttachmentThumbnailTest, Bodies)
 // A refused set is answered with its simple response; a refused fetch gets a ServerErrorEvent.
 TEST(AttachmentThumbnailTest, ErrorResponses)
 {
+    const ResponseError error(QStringLiteral("refused"));
     message_test::expectErrorResponses(
-        {{NetworkMessageType::SetAttachmentThumbnailRequest, NetworkMessageType::SetAttachmentThumbnailResponse}},
+        error, {{NetworkMessageType::SetAttachmentThumbnailRequest, Body().int32(17).bytes(error.toByteArray())}},
         {NetworkMessageType::AttachmentThumbnailRequest});
 }
 

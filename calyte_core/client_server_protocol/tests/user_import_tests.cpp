@@ -118,7 +118,7 @@ TEST(UserImportTest, RequestBodies)
         {"a String second item", stringItem, true, nullptr,
          {wrongArgs(QStringLiteral("ArgList[Int32:1, ByteArray.size()=%1]").arg(ArgList(Body().bytes(valid).string(QStringLiteral("zoe"))).data().size()))}},
     });
-    message_test::expectErrorResponses({}, {NetworkMessageType::ImportUsersRequest});
+    message_test::expectErrorResponses(ResponseError(QStringLiteral("refused")), {}, {NetworkMessageType::ImportUsersRequest});
 }
 
 TEST(UserImportTest, Texts)

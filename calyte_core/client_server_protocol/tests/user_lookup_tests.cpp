@@ -64,7 +64,7 @@ TEST(UserLookupTest, CreateUserBodies)
          {wrongArgs(QStringLiteral("ArgList[Int32:1, String.size()=5, Int32.size()=4]"))}},
         {"a mistyped name and fourth item: the password stays hidden",
          Body().int32(1).int32(2).string(QStringLiteral("hunter2")).int32(3), true, nullptr,
-         {wrongArgs(QStringLiteral("ArgList[Int32:1, Int32.size()=4, String.size()=7]"))}},
+         {wrongArgs(QStringLiteral("ArgList[Int32:1, Int32.size()=4, String.size()=7, Int32.size()=4]"))}},
     });
 
     const ArgList badUser = Body().int32(2).bytes(QByteArray()).bytes(ArgList(Body().int64(7)).data());
@@ -106,8 +106,9 @@ TEST(UserLookupTest, UserListBodies)
     // Neither list response writes an error item.
     EXPECT_EQ(SearchUserResponse(8, UserList()).toArgs().data(), ArgList(Body().int32(8).bytes(QByteArray())).data());
     EXPECT_EQ(UsersByUserIdsResponse(8, UserSet()).toArgs().data(), ArgList(Body().int32(8).bytes(QByteArray())).data());
-    message_test::expectErrorResponses({}, {NetworkMessageType::CreateUserRequest, NetworkMessageType::UsersByUserIdsRequest,
-                                            NetworkMessageType::SearchUserRequest});
+    message_test::expectErrorResponses(ResponseError(QStringLiteral("refused")), {},
+                                       {NetworkMessageType::CreateUserRequest, NetworkMessageType::UsersByUserIdsRequest,
+                                        NetworkMessageType::SearchUserRequest});
 }
 
 TEST(UserLookupTest, Texts)

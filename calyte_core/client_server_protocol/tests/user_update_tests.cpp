@@ -75,14 +75,16 @@ TEST(UserUpdateTest, Bodies)
 // name, password and reset requests get a ServerErrorEvent instead.
 TEST(UserUpdateTest, ErrorResponses)
 {
-    message_test::expectErrorResponses(
-        {
-            {NetworkMessageType::SetUserProfileFieldsRequest, NetworkMessageType::SetUserProfileFieldsResponse},
-            {NetworkMessageType::SetUserAdminRoleRequest, NetworkMessageType::SetUserAdminRoleResponse},
-            {NetworkMessageType::SetUserStatusRequest, NetworkMessageType::SetUserStatusResponse},
-        },
-        {NetworkMessageType::SetUserNameRequest, NetworkMessageType::SetUserPasswordRequest,
-         NetworkMessageType::ForceUserToChangeItsPasswordRequest});
+    const ResponseError error(QStringLiteral("refused"));
+    const ArgList refusal = Body().int32(17).bytes(error.toByteArray());
+    message_test::expectErrorResponses(error,
+                                       {
+                                           {NetworkMessageType::SetUserProfileFieldsRequest, refusal},
+                                           {NetworkMessageType::SetUserAdminRoleRequest, refusal},
+                                           {NetworkMessageType::SetUserStatusRequest, refusal},
+                                       },
+                                       {NetworkMessageType::SetUserNameRequest, NetworkMessageType::SetUserPasswordRequest,
+                                        NetworkMessageType::ForceUserToChangeItsPasswordRequest});
 }
 
 TEST(UserUpdateTest, Texts)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EntityIdRange.h"
-#include "EntityIdRangeWire.h"
+#include "EntitySyncWire.h"
 #include "MessageBody.h"
 
 namespace client_server_protocol {
@@ -23,7 +23,7 @@ public:
 
     static auto body()
     {
-        return declareBody(CALYTE_ITEM(m_roomId), CALYTE_ITEM_AS(EntityIdRangeBounds, m_attachmentIdRange));
+        return declareBody(CALYTE_ITEM(m_roomId), CALYTE_ITEM_AS(IdRange, m_attachmentIdRange));
     }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EntityIdRange.h"
-#include "EntityIdRangeWire.h"
+#include "EntitySyncWire.h"
 #include "EntityIdToLastModifiedMap.h"
 #include "MessageBody.h"
 #include "NetworkMessageUtil.h"
@@ -29,7 +29,7 @@ public:
 
     static auto body()
     {
-        return declareBody(CALYTE_ITEM(m_roomId), CALYTE_ITEM_AS(EntityIdRangeBounds, m_requestedAttachmentIdRange),
+        return declareBody(CALYTE_ITEM(m_roomId), CALYTE_ITEM_AS(IdRange, m_requestedAttachmentIdRange),
                            CALYTE_ITEM_AS(Serialized<client_server_protocol_impl::NetworkMessageUtil>,
                                           m_attachmentIdToLastModifiedMap));
     }

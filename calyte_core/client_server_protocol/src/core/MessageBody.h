@@ -35,12 +35,15 @@
 //
 // Items: CALYTE_ITEM(m_member) picks the wire form from the member's type (numbers, bool, text,
 // bytes, number lists, sets sorted on reading, HostPort as String and UInt16, enumeration classes
-// as Int8 through fromInt(), records with their own byte form); CALYTE_ITEM_AS(Wire, m_member)
-// names it (message_body::wire::Serialized<SomeSerializer>, Enumeration<&convert>, ...).
+// as Int8 through fromInt() (Int16 when their values are 16-bit), records with their own byte
+// form); CALYTE_ITEM_AS(Wire, m_member) names it (message_body::wire::Serialized<SomeSerializer>,
+// Enumeration<&convert>, the ladder's IdRange and RawIdSet of EntitySyncWire.h, ...).
 // Modifiers, chained on the item:
 //   .optional(absent)                read only when another item follows; trailing items only
 //   .whenListHasAtLeast(n, absent)   read only when the whole list has at least n items
 //   .whenListHasExactly(n, absent)   read only when the whole list has exactly n items
+//   .whenReadable(absent)            read only when the next item is there with this item's
+//                                    type; else absent, without a log (trailing, plain items)
 //   .secret() / .secret(".length()") printed by size under "m_member.size()", and shown by type
 //                                    and size only ("String.size()=7") in the "Wrong args:" line
 //                                    of a bad body
@@ -54,7 +57,7 @@
 //   .labelled("text")                another label in the text
 //   .notPrinted()                    left out of the text
 // An item without a member: CALYTE_FILLER(Wire, value), written as that value, read for its type
-// and dropped.
+// and dropped; CALYTE_FILLER(...).neverRead() is passed over unread (and may be missing at the end).
 // Body modifier: declareBody(...).logsReaderError(): a bad body logs the reader's error text
 // instead of "Wrong args:" and the list.
 //
@@ -62,9 +65,8 @@
 // without the request id, or from the text of Request::toString()); a response the text of
 // Response::toString() and its items; any other message m_isNull and its items. Values print by
 // type: numbers in decimal, bytes in hex, number lists and sets as {1,2}, enumeration classes under
-// "m_member.name()", records and HostPort by their own text, maps as {key:value, ...} (byte string
-// values in hex), other
-// containers by "m_member.size()".
+// "m_member.name()", records and HostPort by their own text (or under "m_member.toDebugString()"),
+// maps as {key:value, ...}, other containers by "m_member.size()".
 //
 // Classes with the same body share it through a template over their base, holding the members,
 // their accessors and body() (see PresenceStatusesOf, UserSessionInfoOf):
@@ -172,24 +174,35 @@ using Int16Set = SortedSet<&ArgList::appendInt16List, &ArgReader::nextInt16List>
 using Int64Set = SortedSet<static_cast<void (ArgList::*)(const QList<qint64>&)>(&ArgList::appendInt64List),
                            &ArgReader::nextInt64List>;
 
-// An enumeration as Int8: a value class through its fromInt(), or any type through Convert. The
-// conversion logs an unknown number and gives its fallback; it never makes the body bad.
-template <auto Convert = nullptr>
+// An enumeration as Int8 (or Int16 with Number qint16): a value class through its fromInt(), or
+// any type through Convert. The conversion logs an unknown number and gives its fallback; it never
+// makes the body bad.
+template <auto Convert = nullptr, typename Number = qint8>
 struct Enumeration
 {
+    static_assert(std::is_same_v<Number, qint8> || std::is_same_v<Number, qint16>, "Int8 or Int16 only");
     static constexpr int width = 1;
     template <typename T>
     static void write(ArgList* args, const T& value)
     {
+        Number number = 0;
         if constexpr (std::is_enum_v<T>)
-            args->appendInt8(qint8(value));
+            number = Number(value);
         else
-            args->appendInt8(qint8(value.value()));
+            number = Number(value.value());
+        if constexpr (std::is_same_v<Number, qint8>)
+            args->appendInt8(number);
+        else
+            args->appendInt16(number);
     }
     template <typename T>
     static bool read(ArgReader* reader, T* value)
     {
-        const qint8 number = reader->nextInt8();
+        Number number = 0;
+        if constexpr (std::is_same_v<Number, qint8>)
+            number = reader->nextInt8();
+        else
+            number = reader->nextInt16();
         if (reader->hasError())
             return true;
         if constexpr (std::is_null_pointer_v<decltype(Convert)>)
@@ -309,10 +322,12 @@ struct DefaultWire
 {
     static_assert(sizeof(T) == 0, "no default wire form for this member type: name one with CALYTE_ITEM_AS");
 };
+// An enumeration class goes as Int16 when its values are 16-bit, else as Int8.
 template <typename T>
 struct DefaultWire<T, std::enable_if_t<IsEnumerationClass<T>::value>>
 {
-    using Type = wire::Enumeration<>;
+    using Number = std::conditional_t<sizeof(decltype(std::declval<const T&>().value())) == 2, qint16, qint8>;
+    using Type = wire::Enumeration<nullptr, Number>;
 };
 template <typename T>
 struct DefaultWire<T, std::enable_if_t<!IsEnumerationClass<T>::value && (IsRecord<T>::value || wire::HasCheckedForm<T>::value)>>
@@ -364,6 +379,15 @@ struct HasToString<T, std::void_t<decltype(std::declval<const T&>().toString())>
 };
 
 template <typename T, typename = void>
+struct HasToDebugString : std::false_type
+{
+};
+template <typename T>
+struct HasToDebugString<T, std::void_t<decltype(std::declval<const T&>().toDebugString())>> : std::true_type
+{
+};
+
+template <typename T, typename = void>
 struct HasSize : std::false_type
 {
 };
@@ -394,14 +418,14 @@ struct IsMap<QMap<K, V>> : std::true_type
 {
 };
 
-// A number, or a value by its name().
+// A number, bytes in hex, or a value by its name().
 template <typename T>
 QString scalarText(const T& value)
 {
-    if constexpr (HasName<T>::value)
-        return value.name();
-    else if constexpr (std::is_same_v<T, QByteArray>)
+    if constexpr (std::is_same_v<T, QByteArray>)
         return QString::fromLatin1(value.toHex());
+    else if constexpr (HasName<T>::value)
+        return value.name();
     else if constexpr (std::is_floating_point_v<T>)
         return QString::number(value);
     else
@@ -433,6 +457,8 @@ void appendValueText(ToStringHelper* helper, const QString& label, const T& valu
         helper->append(label + QLatin1String(".name()"), value.name());
     else if constexpr (HasToString<T>::value)
         helper->append(label, value.toString());
+    else if constexpr (HasToDebugString<T>::value)
+        helper->append(label + QLatin1String(".toDebugString()"), value.toDebugString());
     else if constexpr (IsMap<T>::value)
         helper->append(label, mapText(value));
     else
@@ -441,7 +467,7 @@ void appendValueText(ToStringHelper* helper, const QString& label, const T& valu
 
 // --- items
 
-enum class Presence { Required, Optional, WhenListHasAtLeast, WhenListHasExactly };
+enum class Presence { Required, Optional, WhenListHasAtLeast, WhenListHasExactly, WhenReadable };
 enum class Text { Value, Size, None };
 
 template <typename Class, typename T, typename Wire>
@@ -483,16 +509,19 @@ struct Item
         item.presence = Presence::WhenListHasExactly;
         return item;
     }
-    Item secret(const char* suffix = ".size()") const
+    Item whenReadable(const T& absentValue = T()) const
     {
         Item item = *this;
-        item.text = Text::Size;
-        item.sizeSuffix = suffix;
+        item.presence = Presence::WhenReadable;
+        item.absent = absentValue;
+        return item;
+    }
+    Item secret(const char* suffix = ".size()") const
+    {
+        Item item = shownBySize(suffix);
         item.isSecret = true;
         return item;
     }
-    // Bulk data: printed by size under "m_member.size()", unlike secret() shown in the "Wrong
-    // args:" line.
     Item shownBySize(const char* suffix = ".size()") const
     {
         Item item = *this;
@@ -539,12 +568,26 @@ struct Item
         const bool isPresent = presence == Presence::Required
                                || (presence == Presence::Optional && reader->hasNext())
                                || (presence == Presence::WhenListHasAtLeast && args.size() >= minimumListSize)
-                               || (presence == Presence::WhenListHasExactly && args.size() == minimumListSize);
+                               || (presence == Presence::WhenListHasExactly && args.size() == minimumListSize)
+                               || (presence == Presence::WhenReadable && isReadable(args, *reader, *value));
         if (!isPresent) {
             *value = *absent;
             return true;
         }
         return Wire::read(reader, value);
+    }
+
+    // Whether the next item reads with this item's wire form, tried on a copy of the rest.
+    static bool isReadable(const ArgList& args, const ArgReader& reader, const T& scratch)
+    {
+        if (!reader.hasNext())
+            return false;
+        ArgList rest = args;
+        for (qint32 i = 0; i < reader.nextIndex(); ++i)
+            rest.removeAt(0);
+        ArgReader probe(rest);
+        T probed = scratch;
+        return Wire::read(&probe, &probed) && !probe.hasError();
     }
 
     void appendText(const Class& message, ToStringHelper* helper) const
@@ -572,7 +615,16 @@ Item<Class, T, Wire> item(T Class::*member, const char* name)
     return Item<Class, T, Wire>{member, name};
 }
 
+// The wire form picked by the member's type (also inside a class template, where the type is
+// dependent).
+template <typename Class, typename T>
+Item<Class, T, typename DefaultWire<T>::Type> defaultItem(T Class::*member, const char* name)
+{
+    return Item<Class, T, typename DefaultWire<T>::Type>{member, name};
+}
+
 // An item without a member: written as a fixed value, read for its type and then dropped.
+// neverRead(): passed over whatever it holds, and no item at all when none is left.
 template <typename Wire, typename T>
 struct Filler
 {
@@ -581,6 +633,15 @@ struct Filler
     static constexpr bool isPassword = false;
 
     T value;
+    bool isRead = true;
+
+    Filler neverRead() const
+    {
+        static_assert(Wire::width == 1, "a filler of one item");
+        Filler filler = *this;
+        filler.isRead = false;
+        return filler;
+    }
 
     template <typename Class>
     void write(const Class&, ArgList* args) const
@@ -590,6 +651,10 @@ struct Filler
     template <typename Class>
     bool read(const ArgList&, ArgReader* reader, Class*) const
     {
+        if (!isRead) {
+            reader->skipNext();
+            return true;
+        }
         T dropped{};
         return Wire::read(reader, &dropped);
     }
@@ -698,10 +763,7 @@ auto bodyOf()
 
 // An item of the body: the member, its name as label, its wire form by the member's type (also
 // inside a class template over the base).
-#define CALYTE_ITEM(member)                                                                      \
-    ::client_server_protocol::message_body::item<typename                                        \
-        ::client_server_protocol::message_body::DefaultWire<std::decay_t<decltype(Self::member)>>::Type>( \
-        &Self::member, #member)
+#define CALYTE_ITEM(member) ::client_server_protocol::message_body::defaultItem(&Self::member, #member)
 // An item with a named wire form of message_body::wire.
 #define CALYTE_ITEM_AS(Wire, member) \
     ::client_server_protocol::message_body::item<::client_server_protocol::message_body::wire::Wire>(&Self::member, #member)

@@ -35,7 +35,7 @@
     X(   18, UserPicturesChecksumResponse,                   Missing, NoErrorForm, -) \
     X(   19, UserPictureRequest,                             Missing, NoErrorForm, -) \
     X(   20, UserPictureResponse,                            Missing, NoErrorForm, -) \
-    X(   29, TextMessageDeletedEvent,                        Missing, NoErrorForm, -) \
+    X(   29, TextMessageDeletedEvent,                        Built,   NoErrorForm, -) \
     X(   36, AttachmentDeletedEvent,                         Built,   NoErrorForm, -) \
     X(   39, AppendAttachmentChunkRequest,                   Built,   NoErrorForm, -) \
     X(   40, AppendAttachmentChunkResponse,                  Built,   NoErrorForm, -) \
@@ -45,12 +45,12 @@
     X(   46, AttachmentChecksumCalculationProgressBroadcast, Built,   NoErrorForm, -) \
     X(   51, CameraSnapshotBroadcast,                        Missing, NoErrorForm, -) \
     X(   52, TypingStateBroadcast,                           Built,   NoErrorForm, -) \
-    X(   55, TextMessageSummaryChecksumsRequest,             Missing, NoErrorForm, -) \
-    X(   56, TextMessageSummaryChecksumsResponse,            Missing, NoErrorForm, -) \
-    X(   57, TextMessagePagesRequest,                        Missing, NoErrorForm, -) \
-    X(   58, TextMessagePagesResponse,                       Missing, NoErrorForm, -) \
-    X(   59, TextMessageIdToLastModifiedRequest,             Missing, NoErrorForm, -) \
-    X(   60, TextMessageIdToLastModifiedResponse,            Missing, NoErrorForm, -) \
+    X(   55, TextMessageSummaryChecksumsRequest,             Built,   NoErrorForm, -) \
+    X(   56, TextMessageSummaryChecksumsResponse,            Built,   NoErrorForm, -) \
+    X(   57, TextMessagePagesRequest,                        Built,   NoErrorForm, -) \
+    X(   58, TextMessagePagesResponse,                       Built,   NoErrorForm, -) \
+    X(   59, TextMessageIdToLastModifiedRequest,             Built,   NoErrorForm, -) \
+    X(   60, TextMessageIdToLastModifiedResponse,            Built,   NoErrorForm, -) \
     X(   61, AttachmentSummaryChecksumsRequest,              Built,   NoErrorForm, -) \
     X(   62, AttachmentSummaryChecksumsResponse,             Built,   NoErrorForm, -) \
     X(   63, AttachmentPagesRequest,                         Built,   NoErrorForm, -) \
@@ -66,10 +66,10 @@
     X(   78, InitConnectionRequest,                          Built,   NoErrorForm, -) \
     X(   90, CreateUserRequest,                              Built,   NoErrorForm, -) \
     X(   91, CreateUserResponse,                             Built,   NoErrorForm, -) \
-    X(   92, UsersToRoomsChartRequest,                       Missing, NoErrorForm, -) \
-    X(   93, UsersToRoomsChartResponse,                      Missing, NoErrorForm, -) \
-    X(   96, RoomsByRoomIdsRequest,                          Missing, NoErrorForm, -) \
-    X(   97, RoomsByRoomIdsResponse,                         Missing, NoErrorForm, -) \
+    X(   92, UsersToRoomsChartRequest,                       Built,   NoErrorForm, -) \
+    X(   93, UsersToRoomsChartResponse,                      Built,   NoErrorForm, -) \
+    X(   96, RoomsByRoomIdsRequest,                          Built,   NoErrorForm, -) \
+    X(   97, RoomsByRoomIdsResponse,                         Built,   NoErrorForm, -) \
     X(   99, UsersByUserIdsRequest,                          Built,   NoErrorForm, -) \
     X(  100, UsersByUserIdsResponse,                         Built,   NoErrorForm, -) \
     X(  105, SetUserNameRequest,                             Built,   NoErrorForm, -) \
@@ -84,10 +84,10 @@
     X(  115, AttachmentsResponse,                            Built,   NoErrorForm, -) \
     X(  116, AttachmentCreatedEvent,                         Built,   NoErrorForm, -) \
     X(  117, AttachmentChangedEvent,                         Built,   NoErrorForm, -) \
-    X(  119, TextMessageCreatedEvent,                        Missing, NoErrorForm, -) \
-    X(  120, TextMessagesRequest,                            Missing, NoErrorForm, -) \
-    X(  121, TextMessagesResponse,                           Missing, NoErrorForm, -) \
-    X(  122, TextMessageChangedEvent,                        Missing, NoErrorForm, -) \
+    X(  119, TextMessageCreatedEvent,                        Built,   NoErrorForm, -) \
+    X(  120, TextMessagesRequest,                            Built,   NoErrorForm, -) \
+    X(  121, TextMessagesResponse,                           Built,   NoErrorForm, -) \
+    X(  122, TextMessageChangedEvent,                        Built,   NoErrorForm, -) \
     X(  132, UserPictureChangedEvent,                        Missing, NoErrorForm, -) \
     X(  135, NotifyScreenSharingFinishedCommand,             Missing, NoErrorForm, -) \
     X(  136, ScreenSharingFinishedEvent,                     Missing, NoErrorForm, -) \
@@ -113,8 +113,8 @@
     X(  164, TransmitSvcVideoFrameResponse,                  Missing, NoErrorForm, -) \
     X(  165, SvcVideoFrameEvent,                             Missing, NoErrorForm, -) \
     X(  166, SvcVideoFrameEventConfirmationCommand,          Missing, NoErrorForm, -) \
-    X(  167, LatestTextMessagesInRoomRequest,                Missing, NoErrorForm, -) \
-    X(  168, LatestTextMessagesInRoomResponse,               Missing, NoErrorForm, -) \
+    X(  167, LatestTextMessagesInRoomRequest,                Built,   NoErrorForm, -) \
+    X(  168, LatestTextMessagesInRoomResponse,               Built,   NoErrorForm, -) \
     X(  171, RemoteUserInputEvent,                           Missing, NoErrorForm, -) \
     X(  172, SetUserProfileFieldsRequest,                    Built,   NoErrorForm, -) \
     X(  173, SetUserProfileFieldsResponse,                   Built,   ErrorFormOf, SetUserProfileFieldsRequest) \
@@ -124,47 +124,47 @@
     X(  177, SetUserPictureResponse,                         Missing, ErrorFormOf, SetUserPictureRequest) \
     X(  178, SetUserStatusRequest,                           Built,   NoErrorForm, -) \
     X(  179, SetUserStatusResponse,                          Built,   ErrorFormOf, SetUserStatusRequest) \
-    X(  180, CreatePublicRoomRequest,                        Missing, NoErrorForm, -) \
-    X(  181, CreatePublicRoomResponse,                       Missing, ErrorFormOf, CreatePublicRoomRequest) \
-    X(  182, DeleteRoomRequest,                              Missing, NoErrorForm, -) \
-    X(  183, DeleteRoomResponse,                             Missing, ErrorFormOf, DeleteRoomRequest) \
-    X(  184, RenamePublicRoomRequest,                        Missing, NoErrorForm, -) \
-    X(  185, RenamePublicRoomResponse,                       Missing, ErrorFormOf, RenamePublicRoomRequest) \
-    X(  186, CreatePrivateRoomRequest,                       Missing, NoErrorForm, -) \
-    X(  187, CreatePrivateRoomResponse,                      Missing, ErrorFormOf, CreatePrivateRoomRequest) \
-    X(  188, SetRoomArchivedRequest,                         Missing, NoErrorForm, -) \
-    X(  189, SetRoomArchivedResponse,                        Missing, ErrorFormOf, SetRoomArchivedRequest) \
+    X(  180, CreatePublicRoomRequest,                        Built,   NoErrorForm, -) \
+    X(  181, CreatePublicRoomResponse,                       Built,   ErrorFormOf, CreatePublicRoomRequest) \
+    X(  182, DeleteRoomRequest,                              Built,   NoErrorForm, -) \
+    X(  183, DeleteRoomResponse,                             Built,   ErrorFormOf, DeleteRoomRequest) \
+    X(  184, RenamePublicRoomRequest,                        Built,   NoErrorForm, -) \
+    X(  185, RenamePublicRoomResponse,                       Built,   ErrorFormOf, RenamePublicRoomRequest) \
+    X(  186, CreatePrivateRoomRequest,                       Built,   NoErrorForm, -) \
+    X(  187, CreatePrivateRoomResponse,                      Built,   ErrorFormOf, CreatePrivateRoomRequest) \
+    X(  188, SetRoomArchivedRequest,                         Built,   NoErrorForm, -) \
+    X(  189, SetRoomArchivedResponse,                        Built,   ErrorFormOf, SetRoomArchivedRequest) \
     X(  190, RenameAttachmentRequest,                        Built,   NoErrorForm, -) \
     X(  191, RenameAttachmentResponse,                       Built,   ErrorFormOf, RenameAttachmentRequest) \
     X(  192, DeleteAttachmentRequest,                        Built,   NoErrorForm, -) \
     X(  193, DeleteAttachmentResponse,                       Built,   ErrorFormOf, DeleteAttachmentRequest) \
-    X(  194, SetPublicRoomModeratorRequest,                  Missing, NoErrorForm, -) \
-    X(  195, SetPublicRoomModeratorResponse,                 Missing, ErrorFormOf, SetPublicRoomModeratorRequest) \
-    X(  198, CreateTextMessageRequest,                       Missing, NoErrorForm, -) \
-    X(  199, CreateTextMessageResponse,                      Missing, ErrorFormOf, CreateTextMessageRequest) \
-    X(  200, UpdateTextMessageRequest,                       Missing, NoErrorForm, -) \
-    X(  201, UpdateTextMessageResponse,                      Missing, ErrorFormOf, UpdateTextMessageRequest) \
-    X(  202, DeleteTextMessageRequest,                       Missing, NoErrorForm, -) \
-    X(  203, DeleteTextMessageResponse,                      Missing, ErrorFormOf, DeleteTextMessageRequest) \
+    X(  194, SetPublicRoomModeratorRequest,                  Built,   NoErrorForm, -) \
+    X(  195, SetPublicRoomModeratorResponse,                 Built,   ErrorFormOf, SetPublicRoomModeratorRequest) \
+    X(  198, CreateTextMessageRequest,                       Built,   NoErrorForm, -) \
+    X(  199, CreateTextMessageResponse,                      Built,   ErrorFormOf, CreateTextMessageRequest) \
+    X(  200, UpdateTextMessageRequest,                       Built,   NoErrorForm, -) \
+    X(  201, UpdateTextMessageResponse,                      Built,   ErrorFormOf, UpdateTextMessageRequest) \
+    X(  202, DeleteTextMessageRequest,                       Built,   NoErrorForm, -) \
+    X(  203, DeleteTextMessageResponse,                      Built,   ErrorFormOf, DeleteTextMessageRequest) \
     X(  206, SearchUserRequest,                              Built,   NoErrorForm, -) \
     X(  207, SearchUserResponse,                             Built,   NoErrorForm, -) \
     X(  208, UserThumbnailsRequest,                          Missing, NoErrorForm, -) \
     X(  209, UserThumbnailsResponse,                         Missing, NoErrorForm, -) \
-    X(  210, SetRoomPinnedRequest,                           Missing, NoErrorForm, -) \
-    X(  211, SetRoomPinnedResponse,                          Missing, ErrorFormOf, SetRoomPinnedRequest) \
+    X(  210, SetRoomPinnedRequest,                           Built,   NoErrorForm, -) \
+    X(  211, SetRoomPinnedResponse,                          Built,   ErrorFormOf, SetRoomPinnedRequest) \
     X(  212, IsUserNameAvailableRequest,                     Missing, NoErrorForm, -) \
     X(  213, IsUserNameAvailableResponse,                    Missing, NoErrorForm, -) \
     X(  223, SetVoIPDeviceTokenRequest,                      Missing, NoErrorForm, -) \
     X(  224, SetVoIPDeviceTokenResponse,                     Missing, ErrorFormOf, SetVoIPDeviceTokenRequest) \
-    X(  225, AddUserToPublicRoomRequest,                     Missing, NoErrorForm, -) \
-    X(  226, AddUserToPublicRoomResponse,                    Missing, ErrorFormOf, AddUserToPublicRoomRequest) \
-    X(  227, RemoveUserFromPublicRoomRequest,                Missing, NoErrorForm, -) \
-    X(  228, RemoveUserFromPublicRoomResponse,               Missing, ErrorFormOf, RemoveUserFromPublicRoomRequest) \
+    X(  225, AddUserToPublicRoomRequest,                     Built,   NoErrorForm, -) \
+    X(  226, AddUserToPublicRoomResponse,                    Built,   ErrorFormOf, AddUserToPublicRoomRequest) \
+    X(  227, RemoveUserFromPublicRoomRequest,                Built,   NoErrorForm, -) \
+    X(  228, RemoveUserFromPublicRoomResponse,               Built,   ErrorFormOf, RemoveUserFromPublicRoomRequest) \
     X(  229, SendNudgeRequest,                               Missing, NoErrorForm, -) \
     X(  230, SendNudgeResponse,                              Missing, ErrorFormOf, SendNudgeRequest) \
     X(  231, NudgeEvent,                                     Missing, NoErrorForm, -) \
-    X(  232, SetTextMessagesReadTimestampsRequest,           Missing, NoErrorForm, -) \
-    X(  233, SetTextMessagesReadTimestampsResponse,          Missing, ErrorFormOf, SetTextMessagesReadTimestampsRequest) \
+    X(  232, SetTextMessagesReadTimestampsRequest,           Built,   NoErrorForm, -) \
+    X(  233, SetTextMessagesReadTimestampsResponse,          Built,   ErrorFormOf, SetTextMessagesReadTimestampsRequest) \
     X(  234, SetPushNotificationEncryptionKeyRequest,        Missing, NoErrorForm, -) \
     X(  235, SetPushNotificationEncryptionKeyResponse,       Missing, ErrorFormOf, SetPushNotificationEncryptionKeyRequest) \
     X(  236, BasicGlobalPermissionsRequest,                  Missing, NoErrorForm, -) \
@@ -172,8 +172,8 @@
     X(  238, SetBasicGlobalPermissionsRequest,               Missing, NoErrorForm, -) \
     X(  239, SetBasicGlobalPermissionsResponse,              Missing, ErrorFormOf, SetBasicGlobalPermissionsRequest) \
     X(  240, BasicGlobalPermissionsChangedEvent,             Missing, NoErrorForm, -) \
-    X(  241, SetRoomNotificationsMutedRequest,               Missing, NoErrorForm, -) \
-    X(  242, SetRoomNotificationsMutedResponse,              Missing, ErrorFormOf, SetRoomNotificationsMutedRequest) \
+    X(  241, SetRoomNotificationsMutedRequest,               Built,   NoErrorForm, -) \
+    X(  242, SetRoomNotificationsMutedResponse,              Built,   ErrorFormOf, SetRoomNotificationsMutedRequest) \
     X(  243, RenewWebApiAccessTokenRequest,                  Built,   NoErrorForm, -) \
     X(  244, RenewWebApiAccessTokenResponse,                 Built,   NoErrorForm, -) \
     X(  245, SendScreenVideoFrameRequest,                    Missing, NoErrorForm, -) \
@@ -195,8 +195,8 @@
     X(  261, SetRemoteControlEnabledRequest,                 Missing, NoErrorForm, -) \
     X(  262, SetRemoteControlEnabledResponse,                Missing, ErrorFormOf, SetRemoteControlEnabledRequest) \
     X(  263, RemoteControlEnabledEvent,                      Missing, NoErrorForm, -) \
-    X(  264, SetIssueAssigneesRequest,                       Missing, NoErrorForm, -) \
-    X(  265, SetIssueAssigneesResponse,                      Missing, ErrorFormOf, SetIssueAssigneesRequest) \
+    X(  264, SetIssueAssigneesRequest,                       Built,   NoErrorForm, -) \
+    X(  265, SetIssueAssigneesResponse,                      Built,   ErrorFormOf, SetIssueAssigneesRequest) \
     X(  266, SetAttachmentFileChecksumRequest,               Built,   NoErrorForm, -) \
     X(  267, SetAttachmentFileChecksumResponse,              Built,   ErrorFormOf, SetAttachmentFileChecksumRequest) \
     X(  268, SetIdleStateRequest,                            Built,   NoErrorForm, -) \
@@ -205,18 +205,18 @@
     X(  271, SetPresenceStatusResponse,                      Built,   ErrorFormOf, SetPresenceStatusRequest) \
     X(  272, SetUserIntercomSummaryRequest,                  Missing, NoErrorForm, -) \
     X(  273, SetUserIntercomSummaryResponse,                 Missing, ErrorFormOf, SetUserIntercomSummaryRequest) \
-    X(  274, SetTextMessageUserReactionRequest,              Missing, NoErrorForm, -) \
-    X(  275, SetTextMessageUserReactionResponse,             Missing, ErrorFormOf, SetTextMessageUserReactionRequest) \
-    X(  276, SetTextMessageTypeRequest,                      Missing, NoErrorForm, -) \
-    X(  277, SetTextMessageTypeResponse,                     Missing, ErrorFormOf, SetTextMessageTypeRequest) \
-    X(  278, SetTextMessagePriorityRequest,                  Missing, NoErrorForm, -) \
-    X(  279, SetTextMessagePriorityResponse,                 Missing, ErrorFormOf, SetTextMessagePriorityRequest) \
-    X(  280, SetIssueTypeRequest,                            Missing, NoErrorForm, -) \
-    X(  281, SetIssueTypeResponse,                           Missing, ErrorFormOf, SetIssueTypeRequest) \
-    X(  282, SetIssueStatusRequest,                          Missing, NoErrorForm, -) \
-    X(  283, SetIssueStatusResponse,                         Missing, ErrorFormOf, SetIssueStatusRequest) \
-    X(  284, SetMeetingDateTimeDurationRequest,              Missing, NoErrorForm, -) \
-    X(  285, SetMeetingDateTimeDurationResponse,             Missing, ErrorFormOf, SetMeetingDateTimeDurationRequest) \
+    X(  274, SetTextMessageUserReactionRequest,              Built,   NoErrorForm, -) \
+    X(  275, SetTextMessageUserReactionResponse,             Built,   ErrorFormOf, SetTextMessageUserReactionRequest) \
+    X(  276, SetTextMessageTypeRequest,                      Built,   NoErrorForm, -) \
+    X(  277, SetTextMessageTypeResponse,                     Built,   ErrorFormOf, SetTextMessageTypeRequest) \
+    X(  278, SetTextMessagePriorityRequest,                  Built,   NoErrorForm, -) \
+    X(  279, SetTextMessagePriorityResponse,                 Built,   ErrorFormOf, SetTextMessagePriorityRequest) \
+    X(  280, SetIssueTypeRequest,                            Built,   NoErrorForm, -) \
+    X(  281, SetIssueTypeResponse,                           Built,   ErrorFormOf, SetIssueTypeRequest) \
+    X(  282, SetIssueStatusRequest,                          Built,   NoErrorForm, -) \
+    X(  283, SetIssueStatusResponse,                         Built,   ErrorFormOf, SetIssueStatusRequest) \
+    X(  284, SetMeetingDateTimeDurationRequest,              Built,   NoErrorForm, -) \
+    X(  285, SetMeetingDateTimeDurationResponse,             Built,   ErrorFormOf, SetMeetingDateTimeDurationRequest) \
     X(  286, UserSessionInfosRequest,                        Built,   NoErrorForm, -) \
     X(  287, UserSessionInfosResponse,                       Built,   NoErrorForm, -) \
     X(  288, DeleteUserSessionRequest,                       Built,   NoErrorForm, -) \
@@ -277,24 +277,24 @@
     X(  353, SendEmailAddressVerificationCodeResponse,       Missing, NoErrorForm, -) \
     X(  354, CheckEmailAddressVerificationCodeRequest,       Missing, NoErrorForm, -) \
     X(  355, CheckEmailAddressVerificationCodeResponse,      Missing, NoErrorForm, -) \
-    X(  360, ClearChatHistoryRequest,                        Missing, NoErrorForm, -) \
-    X(  361, ClearChatHistoryResponse,                       Missing, NoErrorForm, -) \
+    X(  360, ClearChatHistoryRequest,                        Built,   NoErrorForm, -) \
+    X(  361, ClearChatHistoryResponse,                       Built,   NoErrorForm, -) \
     X(  362, ImportUsersRequest,                             Built,   NoErrorForm, -) \
     X(  363, ImportUsersResponse,                            Built,   NoErrorForm, -) \
-    X(  364, SetAutoAddNewUsersToRoomRequest,                Missing, NoErrorForm, -) \
-    X(  365, SetAutoAddNewUsersToRoomResponse,               Missing, NoErrorForm, -) \
-    X(  366, SetCanUsersSelfAddToRoomRequest,                Missing, NoErrorForm, -) \
-    X(  367, SetCanUsersSelfAddToRoomResponse,               Missing, NoErrorForm, -) \
-    X(  368, SetCanUsersSelfRemoveFromRoomRequest,           Missing, NoErrorForm, -) \
-    X(  369, SetCanUsersSelfRemoveFromRoomResponse,          Missing, NoErrorForm, -) \
-    X(  370, ClonePublicRoomRequest,                         Missing, NoErrorForm, -) \
-    X(  371, ClonePublicRoomResponse,                        Missing, NoErrorForm, -) \
-    X(  372, AddUserToPublicRoomsRequest,                    Missing, NoErrorForm, -) \
-    X(  373, AddUserToPublicRoomsResponse,                   Missing, ErrorFormOf, AddUserToPublicRoomsRequest) \
+    X(  364, SetAutoAddNewUsersToRoomRequest,                Built,   NoErrorForm, -) \
+    X(  365, SetAutoAddNewUsersToRoomResponse,               Built,   NoErrorForm, -) \
+    X(  366, SetCanUsersSelfAddToRoomRequest,                Built,   NoErrorForm, -) \
+    X(  367, SetCanUsersSelfAddToRoomResponse,               Built,   NoErrorForm, -) \
+    X(  368, SetCanUsersSelfRemoveFromRoomRequest,           Built,   NoErrorForm, -) \
+    X(  369, SetCanUsersSelfRemoveFromRoomResponse,          Built,   NoErrorForm, -) \
+    X(  370, ClonePublicRoomRequest,                         Built,   NoErrorForm, -) \
+    X(  371, ClonePublicRoomResponse,                        Built,   NoErrorForm, -) \
+    X(  372, AddUserToPublicRoomsRequest,                    Built,   NoErrorForm, -) \
+    X(  373, AddUserToPublicRoomsResponse,                   Built,   ErrorFormOf, AddUserToPublicRoomsRequest) \
     X(  374, MoveAttachmentToAnotherTextMessageRequest,      Built,   NoErrorForm, -) \
     X(  375, MoveAttachmentToAnotherTextMessageResponse,     Built,   NoErrorForm, -) \
-    X(  376, TextMessagesInRoomRequest,                      Missing, NoErrorForm, -) \
-    X(  377, TextMessagesInRoomResponse,                     Missing, NoErrorForm, -) \
+    X(  376, TextMessagesInRoomRequest,                      Built,   NoErrorForm, -) \
+    X(  377, TextMessagesInRoomResponse,                     Built,   NoErrorForm, -) \
     X(  378, TransmitVideoFrameRequest,                      Missing, NoErrorForm, -) \
     X(  379, TransmitVideoFrameResponse,                     Missing, NoErrorForm, -) \
     X(  380, VideoFrameEvent,                                Missing, NoErrorForm, -) \
@@ -302,8 +302,8 @@
     X(  382, UdpPingResponse,                                Missing, ErrorFormOf, UdpPingRequest) \
     X(  383, ClearStorageCacheRequest,                       Missing, NoErrorForm, -) \
     X(  384, ClearStorageCacheResponse,                      Missing, NoErrorForm, -) \
-    X(  385, TextMessageBundleRequest,                       Missing, NoErrorForm, -) \
-    X(  386, TextMessageBundleResponse,                      Missing, NoErrorForm, -) \
+    X(  385, TextMessageBundleRequest,                       Built,   NoErrorForm, -) \
+    X(  386, TextMessageBundleResponse,                      Built,   NoErrorForm, -) \
     X(  387, SetUserPushNotificationOptionsRequest,          Missing, NoErrorForm, -) \
     X(  388, SetUserPushNotificationOptionsResponse,         Missing, NoErrorForm, -) \
     X(  389, TelemetrySnapshotsRequest,                      Missing, NoErrorForm, -) \
@@ -318,13 +318,13 @@
     X(  398, FirebaseOptionsRequest,                         Missing, NoErrorForm, -) \
     X(  399, FirebaseOptionsResponse,                        Missing, NoErrorForm, -) \
     X(  400, FirebaseOptionsChangedEvent,                    Missing, NoErrorForm, -) \
-    X(  405, RoomPicturesChecksumRequest,                    Missing, NoErrorForm, -) \
-    X(  406, RoomPicturesChecksumResponse,                   Missing, NoErrorForm, -) \
-    X(  407, RoomPictureRequest,                             Missing, NoErrorForm, -) \
-    X(  408, RoomPictureResponse,                            Missing, NoErrorForm, -) \
-    X(  409, RoomPictureChangedEvent,                        Missing, NoErrorForm, -) \
-    X(  410, SetRoomPictureRequest,                          Missing, NoErrorForm, -) \
-    X(  411, SetRoomPictureResponse,                         Missing, NoErrorForm, -) \
+    X(  405, RoomPicturesChecksumRequest,                    Built,   NoErrorForm, -) \
+    X(  406, RoomPicturesChecksumResponse,                   Built,   NoErrorForm, -) \
+    X(  407, RoomPictureRequest,                             Built,   NoErrorForm, -) \
+    X(  408, RoomPictureResponse,                            Built,   NoErrorForm, -) \
+    X(  409, RoomPictureChangedEvent,                        Built,   NoErrorForm, -) \
+    X(  410, SetRoomPictureRequest,                          Built,   NoErrorForm, -) \
+    X(  411, SetRoomPictureResponse,                         Built,   NoErrorForm, -) \
     X(  412, WebClientOptionsRequest,                        Missing, NoErrorForm, -) \
     X(  413, WebClientOptionsResponse,                       Missing, NoErrorForm, -) \
     X(  414, SetWebClientOptionsRequest,                     Missing, NoErrorForm, -) \

@@ -115,6 +115,25 @@ TEST(SerializationArgReaderTest, FirstErrorSticks)
     EXPECT_EQ(pastEnd.errorText(), QStringLiteral("Cannot read qint32 by index 1"));
 }
 
+// A skip passes over an item of any type, sets no error at the end and does nothing after an error.
+TEST(SerializationArgReaderTest, SkipPassesOverOneItem)
+{
+    const ArgList list = example();
+    ArgReader reader(list);
+    reader.skipNext();
+    EXPECT_EQ(reader.nextString(), QStringLiteral("abc"));
+    reader.skipNext();
+    EXPECT_FALSE(reader.hasError());
+    EXPECT_EQ(reader.nextInt32(), 0);
+    EXPECT_EQ(reader.errorText(), QStringLiteral("Cannot read qint32 by index 2"));
+
+    ArgReader failed(list);
+    EXPECT_EQ(failed.nextString(), QString());
+    failed.skipNext();
+    EXPECT_EQ(failed.toString(), QStringLiteral("ArgReader[m_args=ArgList[Int32:5, String[abc]], m_nextIndex=0, "
+                                                "m_errorText=Cannot read QString by index 0]"));
+}
+
 TEST(SerializationArgReaderTest, OverBytes)
 {
     ArgReader good(example().data());

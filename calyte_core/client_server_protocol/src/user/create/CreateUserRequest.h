@@ -28,10 +28,8 @@ public:
     static auto body()
     {
         return declareBody(CALYTE_ITEM(m_userName), CALYTE_ITEM(m_password).password(".length()"),
-                           CALYTE_ITEM(m_userProperties).optional());
+                           CALYTE_ITEM(m_userProperties).whenReadable());
     }
-
-    static CreateUserRequest fromArgs(const ArgList& args);
 
 private:
     QString m_userName;

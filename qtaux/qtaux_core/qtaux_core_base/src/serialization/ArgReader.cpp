@@ -105,6 +105,12 @@ QSize ArgReader::nextSize()
     return next<QSize>(&ArgList::getSize, "QSize", QSize(-1, -1));
 }
 
+void ArgReader::skipNext()
+{
+    if (hasNext())
+        ++m_nextIndex;
+}
+
 QString ArgReader::toString() const
 {
     return QLatin1String("ArgReader[m_args=") + m_args->toString()

@@ -23,6 +23,8 @@ public:
     bool hasError() const { return !m_errorText.isEmpty(); }
     QString errorText() const { return m_errorText; }
     bool hasNext() const;
+    // The index of the item that the next read takes.
+    qint32 nextIndex() const { return m_nextIndex; }
 
     bool nextBool();
     qint8 nextInt8();
@@ -39,6 +41,8 @@ public:
     QString nextString();
     // An invalid size (-1 x -1) when the read fails.
     QSize nextSize();
+    // Passes over the next item whatever its type; nothing when no item is left or after an error.
+    void skipNext();
 
     QString toString() const;
 
