@@ -133,7 +133,7 @@ inline QSharedPointer<client_server_protocol::Response> errorResponseTo(client_s
 }
 
 // The error response that createErrorResponse builds for a refused request of this type: not
-// null, with the request's id and the error, and this body.
+// null, with the request's id and the error, and this body. A request of unanswered gets none.
 struct ErrorResponseCase
 {
     client_server_protocol::NetworkMessageType request;
@@ -141,8 +141,13 @@ struct ErrorResponseCase
 };
 
 inline void expectErrorResponses(const client_server_protocol::ResponseError& error,
-                                 const std::vector<ErrorResponseCase>& cases)
+                                 const std::vector<ErrorResponseCase>& cases,
+                                 const std::vector<client_server_protocol::NetworkMessageType::Value>& unanswered = {})
 {
+    for (const auto type : unanswered) {
+        SCOPED_TRACE(client_server_protocol::NetworkMessageType(type).name().toStdString());
+        EXPECT_TRUE(errorResponseTo(type, 17, error).isNull());
+    }
     for (const ErrorResponseCase& c : cases) {
         SCOPED_TRACE(c.request.name().toStdString());
         const QSharedPointer<client_server_protocol::Response> response = errorResponseTo(c.request, 17, error);

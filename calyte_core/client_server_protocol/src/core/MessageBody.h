@@ -50,6 +50,7 @@
 //                                    of a bad body
 //   .password()                      never printed; a bad body of a class with a password shows
 //                                    every item after the header by type and size only
+//   .password(".length()")           the same, printed by its length under "m_member.length()"
 //   .shownBySize() / .shownBySize(".length()")  printed by size only (bulk data), shown in full in
 //                                    the "Wrong args:" line
 //   .holdsSecret()                   a record whose own text hides a secret: printed by that
@@ -536,10 +537,12 @@ struct Item
         item.sizeSuffix = suffix;
         return item;
     }
-    Item password() const
+    // lengthSuffix: printed by its length alone under "m_member" and the suffix.
+    Item password(const char* lengthSuffix = nullptr) const
     {
         Item item = *this;
-        item.text = Text::None;
+        item.text = lengthSuffix != nullptr ? Text::Size : Text::None;
+        item.sizeSuffix = lengthSuffix != nullptr ? lengthSuffix : sizeSuffix;
         item.isSecret = true;
         item.isPassword = true;
         return item;

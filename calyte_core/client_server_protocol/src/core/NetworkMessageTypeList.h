@@ -51,12 +51,12 @@
     X(   58, TextMessagePagesResponse,                       Built,   NoErrorForm, -) \
     X(   59, TextMessageIdToLastModifiedRequest,             Built,   NoErrorForm, -) \
     X(   60, TextMessageIdToLastModifiedResponse,            Built,   NoErrorForm, -) \
-    X(   61, AttachmentSummaryChecksumsRequest,              Missing, NoErrorForm, -) \
-    X(   62, AttachmentSummaryChecksumsResponse,             Missing, NoErrorForm, -) \
-    X(   63, AttachmentPagesRequest,                         Missing, NoErrorForm, -) \
-    X(   64, AttachmentPagesResponse,                        Missing, NoErrorForm, -) \
-    X(   65, AttachmentIdToLastModifiedRequest,              Missing, NoErrorForm, -) \
-    X(   66, AttachmentIdToLastModifiedResponse,             Missing, NoErrorForm, -) \
+    X(   61, AttachmentSummaryChecksumsRequest,              Built,   NoErrorForm, -) \
+    X(   62, AttachmentSummaryChecksumsResponse,             Built,   NoErrorForm, -) \
+    X(   63, AttachmentPagesRequest,                         Built,   NoErrorForm, -) \
+    X(   64, AttachmentPagesResponse,                        Built,   NoErrorForm, -) \
+    X(   65, AttachmentIdToLastModifiedRequest,              Built,   NoErrorForm, -) \
+    X(   66, AttachmentIdToLastModifiedResponse,             Built,   NoErrorForm, -) \
     X(   69, DataSyncRequiredEvent,                          Built,   NoErrorForm, -) \
     X(   70, ServerErrorEvent,                               Built,   NoErrorForm, -) \
     X(   74, UpdateAttachmentStateRequest,                   Built,   NoErrorForm, -) \
@@ -64,24 +64,24 @@
     X(   76, AttachmentFileInfoRequest,                      Built,   NoErrorForm, -) \
     X(   77, AttachmentFileInfoResponse,                     Built,   NoErrorForm, -) \
     X(   78, InitConnectionRequest,                          Built,   NoErrorForm, -) \
-    X(   90, CreateUserRequest,                              Missing, NoErrorForm, -) \
-    X(   91, CreateUserResponse,                             Missing, NoErrorForm, -) \
+    X(   90, CreateUserRequest,                              Built,   NoErrorForm, -) \
+    X(   91, CreateUserResponse,                             Built,   NoErrorForm, -) \
     X(   92, UsersToRoomsChartRequest,                       Built,   NoErrorForm, -) \
     X(   93, UsersToRoomsChartResponse,                      Built,   NoErrorForm, -) \
     X(   96, RoomsByRoomIdsRequest,                          Built,   NoErrorForm, -) \
     X(   97, RoomsByRoomIdsResponse,                         Built,   NoErrorForm, -) \
-    X(   99, UsersByUserIdsRequest,                          Missing, NoErrorForm, -) \
-    X(  100, UsersByUserIdsResponse,                         Missing, NoErrorForm, -) \
-    X(  105, SetUserNameRequest,                             Missing, NoErrorForm, -) \
-    X(  106, SetUserNameResponse,                            Missing, NoErrorForm, -) \
-    X(  107, SetUserPasswordRequest,                         Missing, NoErrorForm, -) \
-    X(  108, SetUserPasswordResponse,                        Missing, NoErrorForm, -) \
-    X(  110, AttachmentThumbnailRequest,                     Missing, NoErrorForm, -) \
-    X(  111, AttachmentThumbnailResponse,                    Missing, NoErrorForm, -) \
+    X(   99, UsersByUserIdsRequest,                          Built,   NoErrorForm, -) \
+    X(  100, UsersByUserIdsResponse,                         Built,   NoErrorForm, -) \
+    X(  105, SetUserNameRequest,                             Built,   NoErrorForm, -) \
+    X(  106, SetUserNameResponse,                            Built,   NoErrorForm, -) \
+    X(  107, SetUserPasswordRequest,                         Built,   NoErrorForm, -) \
+    X(  108, SetUserPasswordResponse,                        Built,   NoErrorForm, -) \
+    X(  110, AttachmentThumbnailRequest,                     Built,   NoErrorForm, -) \
+    X(  111, AttachmentThumbnailResponse,                    Built,   NoErrorForm, -) \
     X(  112, CreateAttachmentRequest,                        Built,   NoErrorForm, -) \
     X(  113, CreateAttachmentResponse,                       Built,   NoErrorForm, -) \
-    X(  114, AttachmentsRequest,                             Missing, NoErrorForm, -) \
-    X(  115, AttachmentsResponse,                            Missing, NoErrorForm, -) \
+    X(  114, AttachmentsRequest,                             Built,   NoErrorForm, -) \
+    X(  115, AttachmentsResponse,                            Built,   NoErrorForm, -) \
     X(  116, AttachmentCreatedEvent,                         Built,   NoErrorForm, -) \
     X(  117, AttachmentChangedEvent,                         Built,   NoErrorForm, -) \
     X(  119, TextMessageCreatedEvent,                        Built,   NoErrorForm, -) \
@@ -91,8 +91,8 @@
     X(  132, UserPictureChangedEvent,                        Missing, NoErrorForm, -) \
     X(  135, NotifyScreenSharingFinishedCommand,             Built,   NoErrorForm, -) \
     X(  136, ScreenSharingFinishedEvent,                     Built,   NoErrorForm, -) \
-    X(  137, SetAttachmentThumbnailRequest,                  Missing, NoErrorForm, -) \
-    X(  138, SetAttachmentThumbnailResponse,                 Missing, ErrorFormOf, SetAttachmentThumbnailRequest) \
+    X(  137, SetAttachmentThumbnailRequest,                  Built,   NoErrorForm, -) \
+    X(  138, SetAttachmentThumbnailResponse,                 Built,   ErrorFormOf, SetAttachmentThumbnailRequest) \
     X(  143, ServerHealthRequest,                            Missing, NoErrorForm, -) \
     X(  144, ServerHealthResponse,                           Missing, NoErrorForm, -) \
     X(  146, UserIntercomSummaryChangedEvent,                Built,   NoErrorForm, -) \
@@ -116,14 +116,14 @@
     X(  167, LatestTextMessagesInRoomRequest,                Built,   NoErrorForm, -) \
     X(  168, LatestTextMessagesInRoomResponse,               Built,   NoErrorForm, -) \
     X(  171, RemoteUserInputEvent,                           Built,   NoErrorForm, -) \
-    X(  172, SetUserProfileFieldsRequest,                    Missing, NoErrorForm, -) \
-    X(  173, SetUserProfileFieldsResponse,                   Missing, ErrorFormOf, SetUserProfileFieldsRequest) \
-    X(  174, SetUserAdminRoleRequest,                        Missing, NoErrorForm, -) \
-    X(  175, SetUserAdminRoleResponse,                       Missing, ErrorFormOf, SetUserAdminRoleRequest) \
+    X(  172, SetUserProfileFieldsRequest,                    Built,   NoErrorForm, -) \
+    X(  173, SetUserProfileFieldsResponse,                   Built,   ErrorFormOf, SetUserProfileFieldsRequest) \
+    X(  174, SetUserAdminRoleRequest,                        Built,   NoErrorForm, -) \
+    X(  175, SetUserAdminRoleResponse,                       Built,   ErrorFormOf, SetUserAdminRoleRequest) \
     X(  176, SetUserPictureRequest,                          Missing, NoErrorForm, -) \
     X(  177, SetUserPictureResponse,                         Missing, ErrorFormOf, SetUserPictureRequest) \
-    X(  178, SetUserStatusRequest,                           Missing, NoErrorForm, -) \
-    X(  179, SetUserStatusResponse,                          Missing, ErrorFormOf, SetUserStatusRequest) \
+    X(  178, SetUserStatusRequest,                           Built,   NoErrorForm, -) \
+    X(  179, SetUserStatusResponse,                          Built,   ErrorFormOf, SetUserStatusRequest) \
     X(  180, CreatePublicRoomRequest,                        Built,   NoErrorForm, -) \
     X(  181, CreatePublicRoomResponse,                       Built,   ErrorFormOf, CreatePublicRoomRequest) \
     X(  182, DeleteRoomRequest,                              Built,   NoErrorForm, -) \
@@ -146,8 +146,8 @@
     X(  201, UpdateTextMessageResponse,                      Built,   ErrorFormOf, UpdateTextMessageRequest) \
     X(  202, DeleteTextMessageRequest,                       Built,   NoErrorForm, -) \
     X(  203, DeleteTextMessageResponse,                      Built,   ErrorFormOf, DeleteTextMessageRequest) \
-    X(  206, SearchUserRequest,                              Missing, NoErrorForm, -) \
-    X(  207, SearchUserResponse,                             Missing, NoErrorForm, -) \
+    X(  206, SearchUserRequest,                              Built,   NoErrorForm, -) \
+    X(  207, SearchUserResponse,                             Built,   NoErrorForm, -) \
     X(  208, UserThumbnailsRequest,                          Missing, NoErrorForm, -) \
     X(  209, UserThumbnailsResponse,                         Missing, NoErrorForm, -) \
     X(  210, SetRoomPinnedRequest,                           Built,   NoErrorForm, -) \
@@ -235,8 +235,8 @@
     X(  301, SetPersonalGlobalPermissionsResponse,           Built,   ErrorFormOf, SetPersonalGlobalPermissionsRequest) \
     X(  302, SetPersonalRoomPermissionsRequest,              Built,   NoErrorForm, -) \
     X(  303, SetPersonalRoomPermissionsResponse,             Built,   ErrorFormOf, SetPersonalRoomPermissionsRequest) \
-    X(  304, ForceUserToChangeItsPasswordRequest,            Missing, NoErrorForm, -) \
-    X(  305, ForceUserToChangeItsPasswordResponse,           Missing, NoErrorForm, -) \
+    X(  304, ForceUserToChangeItsPasswordRequest,            Built,   NoErrorForm, -) \
+    X(  305, ForceUserToChangeItsPasswordResponse,           Built,   NoErrorForm, -) \
     X(  306, BasicPrivateRoomPermissionsRequest,             Built,   NoErrorForm, -) \
     X(  307, BasicPrivateRoomPermissionsResponse,            Built,   NoErrorForm, -) \
     X(  308, SetBasicPrivateRoomPermissionsRequest,          Built,   NoErrorForm, -) \
@@ -279,8 +279,8 @@
     X(  355, CheckEmailAddressVerificationCodeResponse,      Missing, NoErrorForm, -) \
     X(  360, ClearChatHistoryRequest,                        Built,   NoErrorForm, -) \
     X(  361, ClearChatHistoryResponse,                       Built,   NoErrorForm, -) \
-    X(  362, ImportUsersRequest,                             Missing, NoErrorForm, -) \
-    X(  363, ImportUsersResponse,                            Missing, NoErrorForm, -) \
+    X(  362, ImportUsersRequest,                             Built,   NoErrorForm, -) \
+    X(  363, ImportUsersResponse,                            Built,   NoErrorForm, -) \
     X(  364, SetAutoAddNewUsersToRoomRequest,                Built,   NoErrorForm, -) \
     X(  365, SetAutoAddNewUsersToRoomResponse,               Built,   NoErrorForm, -) \
     X(  366, SetCanUsersSelfAddToRoomRequest,                Built,   NoErrorForm, -) \

@@ -72,17 +72,23 @@ public:
         return args.data();
     }
 
-    // Fills *records only on success; a record that fails has logged its own line.
+    // Fills *records only on success; a record that fails has logged its own line. Quiet: the
+    // reader's errors are not logged either, for forms whose callers log the refusal.
+    enum class ReaderErrors { Logged, Quiet };
     template <typename Record, typename ReadRecord>
-    static bool fromContainerForm(const QByteArray& bytes, QList<Record>* records, ReadRecord readRecord)
+    static bool fromContainerForm(const QByteArray& bytes, QList<Record>* records, ReadRecord readRecord,
+                                  ReaderErrors readerErrors = ReaderErrors::Logged)
     {
+        const auto isReadable = [readerErrors](const ArgReader& reader) {
+            return readerErrors == ReaderErrors::Logged ? checkReader(reader) : !reader.hasError();
+        };
         ArgReader reader(bytes);
-        if (!checkReader(reader))
+        if (!isReadable(reader))
             return false;
         QList<Record> result;
         while (reader.hasNext()) {
             const QByteArray recordBytes = reader.nextByteArray();
-            if (!checkReader(reader))
+            if (!isReadable(reader))
                 return false;
             Record record;
             if (!readRecord(recordBytes, &record))

@@ -25,6 +25,11 @@ QByteArray UserSerializer::toByteArray(const QList<User>& users)
     return EntityFormUtil::toContainerForm(users, [](const User& user) { return toByteArray(user); });
 }
 
+QByteArray UserSerializer::toByteArray(const UserSet& users)
+{
+    return toByteArray(users.list());
+}
+
 bool UserSerializer::fromByteArray(const QByteArray& bytes, User* user)
 {
     if (bytes.isEmpty()) {
@@ -53,6 +58,15 @@ bool UserSerializer::fromByteArray(const QByteArray& bytes, QList<User>* users)
 {
     const auto readUser = [](const QByteArray& userBytes, User* user) { return fromByteArray(userBytes, user); };
     return EntityFormUtil::fromContainerForm(bytes, users, readUser);
+}
+
+bool UserSerializer::fromByteArray(const QByteArray& bytes, UserSet* users)
+{
+    QList<User> list;
+    if (!fromByteArray(bytes, &list))
+        return false;
+    *users = UserSet(list);
+    return true;
 }
 
 }  // namespace client_server_protocol_impl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "User.h"
+#include "UserSet.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,10 +18,13 @@ public:
 
     static QByteArray toByteArray(const User& user);
     static QByteArray toByteArray(const QList<User>& users);
+    static QByteArray toByteArray(const UserSet& users);
 
     static bool fromByteArray(const QByteArray& bytes, User* user);
     // In the order received, repeated ids included.
     static bool fromByteArray(const QByteArray& bytes, QList<User>* users);
+    // The list form made a set: sorted by id, one user per id.
+    static bool fromByteArray(const QByteArray& bytes, UserSet* users);
 };
 
 }  // namespace client_server_protocol_impl
