@@ -58,8 +58,9 @@
 // instead of "Wrong args:" and the list.
 //
 // Texts: a request prints m_isNull, requestId() and its items (RequestOf<X, RequestText::...>:
-// without the request id, or from the text of Request::toString()); a response the text of
-// Response::toString() and its items; any other message m_isNull and its items. Values print by
+// without the request id, without the null flag, or from the text of Request::toString()); a
+// response the text of Response::toString() and its items; any other message m_isNull and its
+// items. Values print by
 // type: numbers in decimal, bytes in hex, number lists and sets as {1,2}, enumeration classes under
 // "m_member.name()", records and HostPort by their own text, maps as {key:value, ...}, other
 // containers by "m_member.size()".
@@ -392,12 +393,16 @@ struct IsMap<QMap<K, V>> : std::true_type
 {
 };
 
-// A number, or a value by its name().
+// A number, a value by its name(), bytes in hex, a string as it is.
 template <typename T>
 QString scalarText(const T& value)
 {
     if constexpr (HasName<T>::value)
         return value.name();
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        return QString::fromLatin1(value.toHex());
+    else if constexpr (std::is_same_v<T, QString>)
+        return value;
     else if constexpr (std::is_floating_point_v<T>)
         return QString::number(value);
     else
@@ -732,9 +737,10 @@ private:
     const Derived& self() const { return static_cast<const Derived&>(*this); }
 };
 
-// How a request's text starts: m_isNull and requestId() as its own items; m_isNull alone; or the
-// text of Request::toString() (m_isNull and m_requestId) as an unlabelled first item.
-enum class RequestText { Own, WithoutRequestId, OfRequest };
+// How a request's text starts: m_isNull and requestId() as its own items; m_isNull alone;
+// requestId() alone (so a null request prints its items too); or the text of Request::toString()
+// (m_isNull and m_requestId) as an unlabelled first item.
+enum class RequestText { Own, WithoutRequestId, WithoutNullFlag, OfRequest };
 
 template <typename Derived, RequestText requestText = RequestText::Own>
 class RequestOf : public DeclaredBodyOf<Derived, Request>
@@ -754,9 +760,9 @@ public:
     {
         ToStringHelper helper(this->type().name(),
                               requestText == RequestText::OfRequest ? Request::toString() : QString());
-        if constexpr (requestText != RequestText::OfRequest)
+        if constexpr (requestText == RequestText::Own || requestText == RequestText::WithoutRequestId)
             helper.append(QStringLiteral("m_isNull"), this->isNull());
-        if constexpr (requestText == RequestText::Own)
+        if constexpr (requestText == RequestText::Own || requestText == RequestText::WithoutNullFlag)
             helper.append(QStringLiteral("requestId()"), QString::number(this->requestId()));
         this->bodyText(&helper);
         return helper.toString();
