@@ -55,8 +55,9 @@ TEST(UserPictureTest, UserPictureResponseBodies)
         {"a picture form that does not read", badPicture, true,
          [](const UserPictureResponse& m) { EXPECT_EQ(m.userId(), -1); },
          {QStringLiteral("\"Cannot create ArgList from QByteArray\""), wrongArgs(badPicture.toString())}},
-        {"no picture item", head(2), true, nullptr,
-         {wrongArgs(QStringLiteral("ArgList[Int32:4, Int8:2, Int64:7]"))}},
+        {"no picture item, status 3", head(3), true,
+         [](const UserPictureResponse& m) { EXPECT_EQ(m.status(), UserPictureResponse::StatusNotModified); },
+         {wrongArgs(QStringLiteral("ArgList[Int32:4, Int8:3, Int64:7]"))}},
     });
     EXPECT_EQ(UserPictureResponse(4, UserPictureResponse::StatusNotFound, 7, UserPicture()).toArgs().data(),
               ArgList(head(0).bytes(QByteArray())).data());

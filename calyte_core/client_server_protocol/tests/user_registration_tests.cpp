@@ -47,6 +47,9 @@ TEST(UserRegistrationTest, Enumerations)
             {-1, 8, "UnspecifiedError", true},
         },
         QStringLiteral("Unhandled case: %1"));
+    EXPECT_EQ(test_support::enumerationValues<UserSelfRegistrationError>(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(test_support::enumerationValues<SendEmailAddressVerificationCodeError>(),
+              (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     test_support::checkEnumerationNameOutsideTable<UserSelfRegistrationError>(7, QStringLiteral("Unexpected m_value: 7"));
     test_support::checkEnumerationNameOutsideTable<SendEmailAddressVerificationCodeError>(
         -3, QStringLiteral("Unexpected m_value: -3"));

@@ -29,6 +29,14 @@ QString UserPictureResponse::displayName(Status status)
     return kStatuses.nameOrNumber(status);
 }
 
+UserPictureResponse UserPictureResponse::fromArgs(const ArgList& args)
+{
+    UserPictureResponse response = ResponseOf::fromArgs(args);
+    if (!response.isNull())
+        response.m_status = castToStatus(qint8(response.m_status));
+    return response;
+}
+
 QString UserPictureResponse::toString() const
 {
     ToStringHelper helper(type().name(), Response::toString());

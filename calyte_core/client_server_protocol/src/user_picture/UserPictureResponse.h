@@ -6,6 +6,28 @@
 
 namespace client_server_protocol {
 
+namespace message_body::wire {
+
+// The status Int8 taken over as it is, converted by fromArgs() after the whole body
+// was read.
+struct UnconvertedStatusByte
+{
+    static constexpr int width = 1;
+    template <typename T>
+    static void write(ArgList* args, const T& value)
+    {
+        args->appendInt8(qint8(value));
+    }
+    template <typename T>
+    static bool read(ArgReader* reader, T* value)
+    {
+        *value = static_cast<T>(reader->nextInt8());
+        return true;
+    }
+};
+
+}  // namespace message_body::wire
+
 // A user's picture, or why none follows. No error item; a picture that does not decode makes the
 // body bad.
 class UserPictureResponse : public ResponseOf<UserPictureResponse, ErrorItem::Absent>
@@ -37,9 +59,11 @@ public:
 
     static auto body()
     {
-        return declareBody(CALYTE_ITEM_AS(Enumeration<&castToStatus>, m_status).notPrinted(), CALYTE_ITEM(m_userId),
+        return declareBody(CALYTE_ITEM_AS(UnconvertedStatusByte, m_status).notPrinted(), CALYTE_ITEM(m_userId),
                            CALYTE_ITEM_AS(Serialized<client_server_protocol_impl::UserPictureSerializer>, m_userPicture));
     }
+    // The status byte passes through castToStatus once the picture has been read.
+    static UserPictureResponse fromArgs(const ArgList& args);
 
     QString toString() const override;
 

@@ -28,6 +28,12 @@ SendEmailAddressVerificationCodeError SendEmailAddressVerificationCodeError::fro
     return UnspecifiedError;
 }
 
+const FlatSet<SendEmailAddressVerificationCodeError>& SendEmailAddressVerificationCodeError::all()
+{
+    static const FlatSet<SendEmailAddressVerificationCodeError> values = kTable.toFlatSet<SendEmailAddressVerificationCodeError>();
+    return values;
+}
+
 QString SendEmailAddressVerificationCodeError::name() const
 {
     if (!kTable.contains(m_value))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FlatSet.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -25,12 +27,14 @@ public:
     }
 
     static SendEmailAddressVerificationCodeError fromInt(int value);
+    static const FlatSet<SendEmailAddressVerificationCodeError>& all();
 
     int value() const { return m_value; }
     QString name() const;
 
     bool operator==(const SendEmailAddressVerificationCodeError& other) const { return m_value == other.m_value; }
     bool operator!=(const SendEmailAddressVerificationCodeError& other) const { return m_value != other.m_value; }
+    bool operator<(const SendEmailAddressVerificationCodeError& other) const { return m_value < other.m_value; }
 
 private:
     Value m_value;

@@ -26,6 +26,12 @@ UserSelfRegistrationError UserSelfRegistrationError::fromInt(int value)
     return UnspecifiedError;
 }
 
+const FlatSet<UserSelfRegistrationError>& UserSelfRegistrationError::all()
+{
+    static const FlatSet<UserSelfRegistrationError> values = kTable.toFlatSet<UserSelfRegistrationError>();
+    return values;
+}
+
 QString UserSelfRegistrationError::name() const
 {
     if (!kTable.contains(m_value))

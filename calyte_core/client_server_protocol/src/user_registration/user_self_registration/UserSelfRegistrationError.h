@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FlatSet.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -23,12 +25,14 @@ public:
     }
 
     static UserSelfRegistrationError fromInt(int value);
+    static const FlatSet<UserSelfRegistrationError>& all();
 
     int value() const { return m_value; }
     QString name() const;
 
     bool operator==(const UserSelfRegistrationError& other) const { return m_value == other.m_value; }
     bool operator!=(const UserSelfRegistrationError& other) const { return m_value != other.m_value; }
+    bool operator<(const UserSelfRegistrationError& other) const { return m_value < other.m_value; }
 
 private:
     Value m_value;
