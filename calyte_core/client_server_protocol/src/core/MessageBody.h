@@ -424,7 +424,7 @@ struct IsMap<QMap<K, V>> : std::true_type
 {
 };
 
-// A number, bytes in hex, or a value by its name().
+// A number, bytes in hex, a value by its name(), a string as it is.
 template <typename T>
 QString scalarText(const T& value)
 {
@@ -432,6 +432,8 @@ QString scalarText(const T& value)
         return QString::fromLatin1(value.toHex());
     else if constexpr (HasName<T>::value)
         return value.name();
+    else if constexpr (std::is_same_v<T, QString>)
+        return value;
     else if constexpr (std::is_floating_point_v<T>)
         return QString::number(value);
     else

@@ -21,8 +21,8 @@
     X(    0, Unknown,                                        NoClass, NoErrorForm, -) \
     X(    1, HandshakeRequest,                               Built,   NoErrorForm, -) \
     X(    2, HandshakeResponse,                              Built,   ErrorFormOf, HandshakeRequest) \
-    X(    3, TcpPingRequest,                                 Missing, NoErrorForm, -) \
-    X(    4, TcpPingResponse,                                Missing, ErrorFormOf, TcpPingRequest) \
+    X(    3, TcpPingRequest,                                 Built,   NoErrorForm, -) \
+    X(    4, TcpPingResponse,                                Built,   ErrorFormOf, TcpPingRequest) \
     X(    6, InitConnectionResponse,                         Built,   ErrorFormOf, InitConnectionRequest) \
     X(    7, LoginRequest,                                   Built,   NoErrorForm, -) \
     X(    8, LoginResponse,                                  Built,   ErrorFormOf, LoginRequest) \
@@ -31,10 +31,10 @@
     X(   14, PresenceStatusesRequest,                        Built,   NoErrorForm, -) \
     X(   15, PresenceStatusesResponse,                       Built,   NoErrorForm, -) \
     X(   16, PresenceStatusChangedEvent,                     Built,   NoErrorForm, -) \
-    X(   17, UserPicturesChecksumRequest,                    Missing, NoErrorForm, -) \
-    X(   18, UserPicturesChecksumResponse,                   Missing, NoErrorForm, -) \
-    X(   19, UserPictureRequest,                             Missing, NoErrorForm, -) \
-    X(   20, UserPictureResponse,                            Missing, NoErrorForm, -) \
+    X(   17, UserPicturesChecksumRequest,                    Built,   NoErrorForm, -) \
+    X(   18, UserPicturesChecksumResponse,                   Built,   NoErrorForm, -) \
+    X(   19, UserPictureRequest,                             Built,   NoErrorForm, -) \
+    X(   20, UserPictureResponse,                            Built,   NoErrorForm, -) \
     X(   29, TextMessageDeletedEvent,                        Built,   NoErrorForm, -) \
     X(   36, AttachmentDeletedEvent,                         Built,   NoErrorForm, -) \
     X(   39, AppendAttachmentChunkRequest,                   Built,   NoErrorForm, -) \
@@ -88,7 +88,7 @@
     X(  120, TextMessagesRequest,                            Built,   NoErrorForm, -) \
     X(  121, TextMessagesResponse,                           Built,   NoErrorForm, -) \
     X(  122, TextMessageChangedEvent,                        Built,   NoErrorForm, -) \
-    X(  132, UserPictureChangedEvent,                        Missing, NoErrorForm, -) \
+    X(  132, UserPictureChangedEvent,                        Built,   NoErrorForm, -) \
     X(  135, NotifyScreenSharingFinishedCommand,             Built,   NoErrorForm, -) \
     X(  136, ScreenSharingFinishedEvent,                     Built,   NoErrorForm, -) \
     X(  137, SetAttachmentThumbnailRequest,                  Built,   NoErrorForm, -) \
@@ -98,10 +98,10 @@
     X(  146, UserIntercomSummaryChangedEvent,                Built,   NoErrorForm, -) \
     X(  147, UserIntercomSummariesRequest,                   Built,   NoErrorForm, -) \
     X(  148, UserIntercomSummariesResponse,                  Built,   NoErrorForm, -) \
-    X(  149, PingScoresRequest,                              Missing, NoErrorForm, -) \
-    X(  150, PingScoresResponse,                             Missing, NoErrorForm, -) \
-    X(  151, PingTimesRequest,                               Missing, NoErrorForm, -) \
-    X(  152, PingTimesResponse,                              Missing, NoErrorForm, -) \
+    X(  149, PingScoresRequest,                              Built,   NoErrorForm, -) \
+    X(  150, PingScoresResponse,                             Built,   NoErrorForm, -) \
+    X(  151, PingTimesRequest,                               Built,   NoErrorForm, -) \
+    X(  152, PingTimesResponse,                              Built,   NoErrorForm, -) \
     X(  153, UdpCryptKeyChangedEvent,                        Built,   NoErrorForm, -) \
     X(  157, SimulateServerCrashRequest,                     Missing, NoErrorForm, -) \
     X(  158, SimulateServerCrashResponse,                    Missing, ErrorFormOf, SimulateServerCrashRequest) \
@@ -120,8 +120,8 @@
     X(  173, SetUserProfileFieldsResponse,                   Built,   ErrorFormOf, SetUserProfileFieldsRequest) \
     X(  174, SetUserAdminRoleRequest,                        Built,   NoErrorForm, -) \
     X(  175, SetUserAdminRoleResponse,                       Built,   ErrorFormOf, SetUserAdminRoleRequest) \
-    X(  176, SetUserPictureRequest,                          Missing, NoErrorForm, -) \
-    X(  177, SetUserPictureResponse,                         Missing, ErrorFormOf, SetUserPictureRequest) \
+    X(  176, SetUserPictureRequest,                          Built,   NoErrorForm, -) \
+    X(  177, SetUserPictureResponse,                         Built,   ErrorFormOf, SetUserPictureRequest) \
     X(  178, SetUserStatusRequest,                           Built,   NoErrorForm, -) \
     X(  179, SetUserStatusResponse,                          Built,   ErrorFormOf, SetUserStatusRequest) \
     X(  180, CreatePublicRoomRequest,                        Built,   NoErrorForm, -) \
@@ -148,25 +148,25 @@
     X(  203, DeleteTextMessageResponse,                      Built,   ErrorFormOf, DeleteTextMessageRequest) \
     X(  206, SearchUserRequest,                              Built,   NoErrorForm, -) \
     X(  207, SearchUserResponse,                             Built,   NoErrorForm, -) \
-    X(  208, UserThumbnailsRequest,                          Missing, NoErrorForm, -) \
-    X(  209, UserThumbnailsResponse,                         Missing, NoErrorForm, -) \
+    X(  208, UserThumbnailsRequest,                          Built,   NoErrorForm, -) \
+    X(  209, UserThumbnailsResponse,                         Built,   NoErrorForm, -) \
     X(  210, SetRoomPinnedRequest,                           Built,   NoErrorForm, -) \
     X(  211, SetRoomPinnedResponse,                          Built,   ErrorFormOf, SetRoomPinnedRequest) \
-    X(  212, IsUserNameAvailableRequest,                     Missing, NoErrorForm, -) \
-    X(  213, IsUserNameAvailableResponse,                    Missing, NoErrorForm, -) \
+    X(  212, IsUserNameAvailableRequest,                     Built,   NoErrorForm, -) \
+    X(  213, IsUserNameAvailableResponse,                    Built,   NoErrorForm, -) \
     X(  223, SetVoIPDeviceTokenRequest,                      Built,   NoErrorForm, -) \
     X(  224, SetVoIPDeviceTokenResponse,                     Built,   ErrorFormOf, SetVoIPDeviceTokenRequest) \
     X(  225, AddUserToPublicRoomRequest,                     Built,   NoErrorForm, -) \
     X(  226, AddUserToPublicRoomResponse,                    Built,   ErrorFormOf, AddUserToPublicRoomRequest) \
     X(  227, RemoveUserFromPublicRoomRequest,                Built,   NoErrorForm, -) \
     X(  228, RemoveUserFromPublicRoomResponse,               Built,   ErrorFormOf, RemoveUserFromPublicRoomRequest) \
-    X(  229, SendNudgeRequest,                               Missing, NoErrorForm, -) \
-    X(  230, SendNudgeResponse,                              Missing, ErrorFormOf, SendNudgeRequest) \
-    X(  231, NudgeEvent,                                     Missing, NoErrorForm, -) \
+    X(  229, SendNudgeRequest,                               Built,   NoErrorForm, -) \
+    X(  230, SendNudgeResponse,                              Built,   ErrorFormOf, SendNudgeRequest) \
+    X(  231, NudgeEvent,                                     Built,   NoErrorForm, -) \
     X(  232, SetTextMessagesReadTimestampsRequest,           Built,   NoErrorForm, -) \
     X(  233, SetTextMessagesReadTimestampsResponse,          Built,   ErrorFormOf, SetTextMessagesReadTimestampsRequest) \
-    X(  234, SetPushNotificationEncryptionKeyRequest,        Missing, NoErrorForm, -) \
-    X(  235, SetPushNotificationEncryptionKeyResponse,       Missing, ErrorFormOf, SetPushNotificationEncryptionKeyRequest) \
+    X(  234, SetPushNotificationEncryptionKeyRequest,        Built,   NoErrorForm, -) \
+    X(  235, SetPushNotificationEncryptionKeyResponse,       Built,   ErrorFormOf, SetPushNotificationEncryptionKeyRequest) \
     X(  236, BasicGlobalPermissionsRequest,                  Built,   NoErrorForm, -) \
     X(  237, BasicGlobalPermissionsResponse,                 Built,   NoErrorForm, -) \
     X(  238, SetBasicGlobalPermissionsRequest,               Built,   NoErrorForm, -) \
@@ -269,14 +269,14 @@
     X(  345, SetUserSelfRegistrationOptionsRequest,          Built,   NoErrorForm, -) \
     X(  346, SetUserSelfRegistrationOptionsResponse,         Built,   NoErrorForm, -) \
     X(  347, UserSelfRegistrationOptionsChangedEvent,        Built,   NoErrorForm, -) \
-    X(  348, UserSelfRegistrationRequirementsRequest,        Missing, NoErrorForm, -) \
-    X(  349, UserSelfRegistrationRequirementsResponse,       Missing, NoErrorForm, -) \
-    X(  350, UserSelfRegistrationRequest,                    Missing, NoErrorForm, -) \
-    X(  351, UserSelfRegistrationResponse,                   Missing, NoErrorForm, -) \
-    X(  352, SendEmailAddressVerificationCodeRequest,        Missing, NoErrorForm, -) \
-    X(  353, SendEmailAddressVerificationCodeResponse,       Missing, NoErrorForm, -) \
-    X(  354, CheckEmailAddressVerificationCodeRequest,       Missing, NoErrorForm, -) \
-    X(  355, CheckEmailAddressVerificationCodeResponse,      Missing, NoErrorForm, -) \
+    X(  348, UserSelfRegistrationRequirementsRequest,        Built,   NoErrorForm, -) \
+    X(  349, UserSelfRegistrationRequirementsResponse,       Built,   NoErrorForm, -) \
+    X(  350, UserSelfRegistrationRequest,                    Built,   NoErrorForm, -) \
+    X(  351, UserSelfRegistrationResponse,                   Built,   NoErrorForm, -) \
+    X(  352, SendEmailAddressVerificationCodeRequest,        Built,   NoErrorForm, -) \
+    X(  353, SendEmailAddressVerificationCodeResponse,       Built,   NoErrorForm, -) \
+    X(  354, CheckEmailAddressVerificationCodeRequest,       Built,   NoErrorForm, -) \
+    X(  355, CheckEmailAddressVerificationCodeResponse,      Built,   NoErrorForm, -) \
     X(  360, ClearChatHistoryRequest,                        Built,   NoErrorForm, -) \
     X(  361, ClearChatHistoryResponse,                       Built,   NoErrorForm, -) \
     X(  362, ImportUsersRequest,                             Built,   NoErrorForm, -) \
@@ -298,14 +298,14 @@
     X(  378, TransmitVideoFrameRequest,                      Built,   NoErrorForm, -) \
     X(  379, TransmitVideoFrameResponse,                     Built,   NoErrorForm, -) \
     X(  380, VideoFrameEvent,                                Built,   NoErrorForm, -) \
-    X(  381, UdpPingRequest,                                 Missing, NoErrorForm, -) \
-    X(  382, UdpPingResponse,                                Missing, ErrorFormOf, UdpPingRequest) \
+    X(  381, UdpPingRequest,                                 Built,   NoErrorForm, -) \
+    X(  382, UdpPingResponse,                                Built,   ErrorFormOf, UdpPingRequest) \
     X(  383, ClearStorageCacheRequest,                       Missing, NoErrorForm, -) \
     X(  384, ClearStorageCacheResponse,                      Missing, NoErrorForm, -) \
     X(  385, TextMessageBundleRequest,                       Built,   NoErrorForm, -) \
     X(  386, TextMessageBundleResponse,                      Built,   NoErrorForm, -) \
-    X(  387, SetUserPushNotificationOptionsRequest,          Missing, NoErrorForm, -) \
-    X(  388, SetUserPushNotificationOptionsResponse,         Missing, NoErrorForm, -) \
+    X(  387, SetUserPushNotificationOptionsRequest,          Built,   NoErrorForm, -) \
+    X(  388, SetUserPushNotificationOptionsResponse,         Built,   NoErrorForm, -) \
     X(  389, TelemetrySnapshotsRequest,                      Missing, NoErrorForm, -) \
     X(  390, TelemetrySnapshotsResponse,                     Missing, NoErrorForm, -) \
     X(  391, TelemetrySnapshotEvent,                         Missing, NoErrorForm, -) \
@@ -313,11 +313,11 @@
     X(  393, SetTelemetryEventsEnabledResponse,              Missing, NoErrorForm, -) \
     X(  394, TransmitOpusFrameCommand,                       Built,   NoErrorForm, -) \
     X(  395, OpusFrameEvent,                                 Built,   NoErrorForm, -) \
-    X(  396, SetClientDeviceTokenRequest,                    Missing, NoErrorForm, -) \
-    X(  397, SetClientDeviceTokenResponse,                   Missing, NoErrorForm, -) \
-    X(  398, FirebaseOptionsRequest,                         Missing, NoErrorForm, -) \
-    X(  399, FirebaseOptionsResponse,                        Missing, NoErrorForm, -) \
-    X(  400, FirebaseOptionsChangedEvent,                    Missing, NoErrorForm, -) \
+    X(  396, SetClientDeviceTokenRequest,                    Built,   NoErrorForm, -) \
+    X(  397, SetClientDeviceTokenResponse,                   Built,   NoErrorForm, -) \
+    X(  398, FirebaseOptionsRequest,                         Built,   NoErrorForm, -) \
+    X(  399, FirebaseOptionsResponse,                        Built,   NoErrorForm, -) \
+    X(  400, FirebaseOptionsChangedEvent,                    Built,   NoErrorForm, -) \
     X(  405, RoomPicturesChecksumRequest,                    Built,   NoErrorForm, -) \
     X(  406, RoomPicturesChecksumResponse,                   Built,   NoErrorForm, -) \
     X(  407, RoomPictureRequest,                             Built,   NoErrorForm, -) \

@@ -1,0 +1,48 @@
+#include "UserPictureResponse.h"
+
+#include "EnumerationTable.h"
+
+namespace client_server_protocol {
+
+namespace {
+
+constexpr auto kStatuses = makeEnumerationTable<UserPictureResponse::Status>({
+    {UserPictureResponse::StatusNotFound, "StatusNotFound"},
+    {UserPictureResponse::StatusNotModified, "StatusNotModified"},
+    {UserPictureResponse::CreatedOrUpdated, "CreatedOrUpdated"},
+});
+
+}  // namespace
+
+UserPictureResponse::Status UserPictureResponse::castToStatus(qint8 value)
+{
+    if (quint8(value) <= quint8(CreatedOrUpdated))
+        return static_cast<Status>(value);
+    qCritical() << "Unexpected statusValue:" << int(value);
+    return StatusNotModified;
+}
+
+QString UserPictureResponse::displayName(Status status)
+{
+    if (!kStatuses.contains(status))
+        qCritical() << "Unexpected status:" << int(status);
+    return kStatuses.nameOrNumber(status);
+}
+
+UserPictureResponse UserPictureResponse::fromArgs(const ArgList& args)
+{
+    UserPictureResponse response = ResponseOf::fromArgs(args);
+    if (!response.isNull())
+        response.m_status = castToStatus(qint8(response.m_status));
+    return response;
+}
+
+QString UserPictureResponse::toString() const
+{
+    ToStringHelper helper(type().name(), Response::toString());
+    helper.append(QStringLiteral("displayName(m_status)"), displayName(m_status));
+    bodyText(&helper);
+    return helper.toString();
+}
+
+}  // namespace client_server_protocol
