@@ -67,6 +67,7 @@ public:
     Body& int64(qint64 value) { return add([=](ArgList* a) { a->appendInt64(value); }); }
     Body& bytes(const QByteArray& value) { return add([=](ArgList* a) { a->appendByteArray(value); }); }
     Body& string(const QString& value) { return add([=](ArgList* a) { a->appendString(value); }); }
+    Body& stringList(const QList<QString>& value) { return add([=](ArgList* a) { a->appendStringList(value); }); }
     Body& int16List(const QList<qint16>& value) { return add([=](ArgList* a) { a->appendInt16List(value); }); }
     Body& int64List(const QList<qint64>& value) { return add([=](ArgList* a) { a->appendInt64List(value); }); }
 

@@ -35,9 +35,9 @@
 // and turning its line in NetworkMessageTypeList.h to Built.
 //
 // Items: CALYTE_ITEM(m_member) picks the wire form from the member's type (numbers, bool, text,
-// bytes, number lists, sets sorted on reading, HostPort as String and UInt16, enumeration classes
-// as Int8 through fromInt() (Int16 when their values are 16-bit), records with their own byte
-// form); CALYTE_ITEM_AS(Wire, m_member) names it (message_body::wire::Serialized<SomeSerializer>,
+// bytes, string and number lists, sets sorted on reading, HostPort as String and UInt16,
+// enumeration classes as Int8 through fromInt() (Int16 when their values are 16-bit), records with
+// their own byte form); CALYTE_ITEM_AS(Wire, m_member) names it (message_body::wire::Serialized<SomeSerializer>,
 // Enumeration<&convert>, the ladder's IdRange and RawIdSet of EntitySyncWire.h, ...).
 // Modifiers, chained on the item:
 //   .optional(absent)                read only when another item follows; trailing items only
@@ -153,6 +153,7 @@ using Int64 = Plain<&ArgList::appendInt64, &ArgReader::nextInt64>;
 using Double = Plain<&ArgList::appendDouble, &ArgReader::nextDouble>;
 using String = Plain<&ArgList::appendString, &ArgReader::nextString>;
 using ByteArray = Plain<&ArgList::appendByteArray, &ArgReader::nextByteArray>;
+using StringList = Plain<&ArgList::appendStringList, &ArgReader::nextStringList>;
 using Int8List = Plain<&ArgList::appendInt8List, &ArgReader::nextInt8List>;
 using Int16List = Plain<&ArgList::appendInt16List, &ArgReader::nextInt16List>;
 using Int64List = Plain<static_cast<void (ArgList::*)(const QList<qint64>&)>(&ArgList::appendInt64List),
@@ -356,6 +357,7 @@ CALYTE_DEFAULT_WIRE(qint64, Int64)
 CALYTE_DEFAULT_WIRE(double, Double)
 CALYTE_DEFAULT_WIRE(QString, String)
 CALYTE_DEFAULT_WIRE(QByteArray, ByteArray)
+CALYTE_DEFAULT_WIRE(QList<QString>, StringList)
 CALYTE_DEFAULT_WIRE(QList<qint8>, Int8List)
 CALYTE_DEFAULT_WIRE(QList<qint16>, Int16List)
 CALYTE_DEFAULT_WIRE(QList<qint64>, Int64List)

@@ -26,8 +26,8 @@
     X(    6, InitConnectionResponse,                         Built,   ErrorFormOf, InitConnectionRequest) \
     X(    7, LoginRequest,                                   Built,   NoErrorForm, -) \
     X(    8, LoginResponse,                                  Built,   ErrorFormOf, LoginRequest) \
-    X(    9, SetUserSessionDiagnosticSettingsRequest,        Missing, NoErrorForm, -) \
-    X(   10, SetUserSessionDiagnosticSettingsResponse,       Missing, ErrorFormOf, SetUserSessionDiagnosticSettingsRequest) \
+    X(    9, SetUserSessionDiagnosticSettingsRequest,        Built,   NoErrorForm, -) \
+    X(   10, SetUserSessionDiagnosticSettingsResponse,       Built,   ErrorFormOf, SetUserSessionDiagnosticSettingsRequest) \
     X(   14, PresenceStatusesRequest,                        Built,   NoErrorForm, -) \
     X(   15, PresenceStatusesResponse,                       Built,   NoErrorForm, -) \
     X(   16, PresenceStatusChangedEvent,                     Built,   NoErrorForm, -) \
@@ -93,8 +93,8 @@
     X(  136, ScreenSharingFinishedEvent,                     Built,   NoErrorForm, -) \
     X(  137, SetAttachmentThumbnailRequest,                  Built,   NoErrorForm, -) \
     X(  138, SetAttachmentThumbnailResponse,                 Built,   ErrorFormOf, SetAttachmentThumbnailRequest) \
-    X(  143, ServerHealthRequest,                            Missing, NoErrorForm, -) \
-    X(  144, ServerHealthResponse,                           Missing, NoErrorForm, -) \
+    X(  143, ServerHealthRequest,                            Built,   NoErrorForm, -) \
+    X(  144, ServerHealthResponse,                           Built,   NoErrorForm, -) \
     X(  146, UserIntercomSummaryChangedEvent,                Built,   NoErrorForm, -) \
     X(  147, UserIntercomSummariesRequest,                   Built,   NoErrorForm, -) \
     X(  148, UserIntercomSummariesResponse,                  Built,   NoErrorForm, -) \
@@ -103,8 +103,8 @@
     X(  151, PingTimesRequest,                               Built,   NoErrorForm, -) \
     X(  152, PingTimesResponse,                              Built,   NoErrorForm, -) \
     X(  153, UdpCryptKeyChangedEvent,                        Built,   NoErrorForm, -) \
-    X(  157, SimulateServerCrashRequest,                     Missing, NoErrorForm, -) \
-    X(  158, SimulateServerCrashResponse,                    Missing, ErrorFormOf, SimulateServerCrashRequest) \
+    X(  157, SimulateServerCrashRequest,                     Built,   NoErrorForm, -) \
+    X(  158, SimulateServerCrashResponse,                    Built,   ErrorFormOf, SimulateServerCrashRequest) \
     X(  159, LogoutRequest,                                  Built,   NoErrorForm, -) \
     X(  160, LogoutResponse,                                 Built,   ErrorFormOf, LogoutRequest) \
     X(  161, TransmitAudioFrameCommand,                      Built,   NoErrorForm, -) \
@@ -179,19 +179,19 @@
     X(  245, SendScreenVideoFrameRequest,                    Built,   NoErrorForm, -) \
     X(  246, SendScreenVideoFrameResponse,                   Built,   ErrorFormOf, SendScreenVideoFrameRequest) \
     X(  247, ScreenVideoFrameEvent,                          Built,   NoErrorForm, -) \
-    X(  248, SendInviteRequest,                              Missing, NoErrorForm, -) \
-    X(  249, SendInviteResponse,                             Missing, ErrorFormOf, SendInviteRequest) \
-    X(  250, InviteReceivedEvent,                            Missing, NoErrorForm, -) \
-    X(  251, AcceptInviteRequest,                            Missing, NoErrorForm, -) \
-    X(  252, AcceptInviteResponse,                           Missing, ErrorFormOf, AcceptInviteRequest) \
-    X(  253, InviteAcceptedEvent,                            Missing, NoErrorForm, -) \
-    X(  254, DeclineInviteRequest,                           Missing, NoErrorForm, -) \
-    X(  255, DeclineInviteResponse,                          Missing, ErrorFormOf, DeclineInviteRequest) \
-    X(  256, InviteDeclinedEvent,                            Missing, NoErrorForm, -) \
-    X(  257, ServerCrashReportsRequest,                      Missing, NoErrorForm, -) \
-    X(  258, ServerCrashReportsResponse,                     Missing, NoErrorForm, -) \
-    X(  259, DeleteServerCrashReportsRequest,                Missing, NoErrorForm, -) \
-    X(  260, DeleteServerCrashReportsResponse,               Missing, ErrorFormOf, DeleteServerCrashReportsRequest) \
+    X(  248, SendInviteRequest,                              Built,   NoErrorForm, -) \
+    X(  249, SendInviteResponse,                             Built,   ErrorFormOf, SendInviteRequest) \
+    X(  250, InviteReceivedEvent,                            Built,   NoErrorForm, -) \
+    X(  251, AcceptInviteRequest,                            Built,   NoErrorForm, -) \
+    X(  252, AcceptInviteResponse,                           Built,   ErrorFormOf, AcceptInviteRequest) \
+    X(  253, InviteAcceptedEvent,                            Built,   NoErrorForm, -) \
+    X(  254, DeclineInviteRequest,                           Built,   NoErrorForm, -) \
+    X(  255, DeclineInviteResponse,                          Built,   ErrorFormOf, DeclineInviteRequest) \
+    X(  256, InviteDeclinedEvent,                            Built,   NoErrorForm, -) \
+    X(  257, ServerCrashReportsRequest,                      Built,   NoErrorForm, -) \
+    X(  258, ServerCrashReportsResponse,                     Built,   NoErrorForm, -) \
+    X(  259, DeleteServerCrashReportsRequest,                Built,   NoErrorForm, -) \
+    X(  260, DeleteServerCrashReportsResponse,               Built,   ErrorFormOf, DeleteServerCrashReportsRequest) \
     X(  261, SetRemoteControlEnabledRequest,                 Built,   NoErrorForm, -) \
     X(  262, SetRemoteControlEnabledResponse,                Built,   ErrorFormOf, SetRemoteControlEnabledRequest) \
     X(  263, RemoteControlEnabledEvent,                      Built,   NoErrorForm, -) \
@@ -300,17 +300,17 @@
     X(  380, VideoFrameEvent,                                Built,   NoErrorForm, -) \
     X(  381, UdpPingRequest,                                 Built,   NoErrorForm, -) \
     X(  382, UdpPingResponse,                                Built,   ErrorFormOf, UdpPingRequest) \
-    X(  383, ClearStorageCacheRequest,                       Missing, NoErrorForm, -) \
-    X(  384, ClearStorageCacheResponse,                      Missing, NoErrorForm, -) \
+    X(  383, ClearStorageCacheRequest,                       Built,   NoErrorForm, -) \
+    X(  384, ClearStorageCacheResponse,                      Built,   NoErrorForm, -) \
     X(  385, TextMessageBundleRequest,                       Built,   NoErrorForm, -) \
     X(  386, TextMessageBundleResponse,                      Built,   NoErrorForm, -) \
     X(  387, SetUserPushNotificationOptionsRequest,          Built,   NoErrorForm, -) \
     X(  388, SetUserPushNotificationOptionsResponse,         Built,   NoErrorForm, -) \
-    X(  389, TelemetrySnapshotsRequest,                      Missing, NoErrorForm, -) \
-    X(  390, TelemetrySnapshotsResponse,                     Missing, NoErrorForm, -) \
-    X(  391, TelemetrySnapshotEvent,                         Missing, NoErrorForm, -) \
-    X(  392, SetTelemetryEventsEnabledRequest,               Missing, NoErrorForm, -) \
-    X(  393, SetTelemetryEventsEnabledResponse,              Missing, NoErrorForm, -) \
+    X(  389, TelemetrySnapshotsRequest,                      Built,   NoErrorForm, -) \
+    X(  390, TelemetrySnapshotsResponse,                     Built,   NoErrorForm, -) \
+    X(  391, TelemetrySnapshotEvent,                         Built,   NoErrorForm, -) \
+    X(  392, SetTelemetryEventsEnabledRequest,               Built,   NoErrorForm, -) \
+    X(  393, SetTelemetryEventsEnabledResponse,              Built,   NoErrorForm, -) \
     X(  394, TransmitOpusFrameCommand,                       Built,   NoErrorForm, -) \
     X(  395, OpusFrameEvent,                                 Built,   NoErrorForm, -) \
     X(  396, SetClientDeviceTokenRequest,                    Built,   NoErrorForm, -) \

@@ -34,6 +34,7 @@ TEST(SerializationArgReaderTest, ReadsEveryTypeInOrder)
     list.appendInt64List(QList<qint64>{10});
     list.appendByteArray("b");
     list.appendString(QStringLiteral("s"));
+    list.appendStringList({QStringLiteral("t"), QStringLiteral("u")});
     list.appendSize(QSize(1, 2));
     ArgReader reader(list.data());
     EXPECT_TRUE(reader.nextBool());
@@ -50,6 +51,7 @@ TEST(SerializationArgReaderTest, ReadsEveryTypeInOrder)
     EXPECT_EQ(reader.nextByteArray(), QByteArray("b"));
     EXPECT_TRUE(reader.hasNext());
     EXPECT_EQ(reader.nextString(), QStringLiteral("s"));
+    EXPECT_EQ(reader.nextStringList(), QList<QString>({QStringLiteral("t"), QStringLiteral("u")}));
     EXPECT_EQ(reader.nextSize(), QSize(1, 2));
     EXPECT_FALSE(reader.hasNext());
     EXPECT_FALSE(reader.hasError());
@@ -80,6 +82,7 @@ TEST(SerializationArgReaderTest, FailedReadGivesDefaultAndNamesTypeAndIndex)
         {"QList<qint64>", [](ArgReader& r) { return r.nextInt64List().isEmpty(); }},
         {"QByteArray", [](ArgReader& r) { return r.nextByteArray().isNull(); }},
         {"QString", [](ArgReader& r) { return r.nextString().isNull(); }},
+        {"QList<QString>", [](ArgReader& r) { return r.nextStringList().isEmpty(); }},
         {"QSize", [](ArgReader& r) { return r.nextSize() == QSize(-1, -1); }},
     };
     for (const auto& c : cases) {

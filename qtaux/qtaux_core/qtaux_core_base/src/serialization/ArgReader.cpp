@@ -100,6 +100,11 @@ QString ArgReader::nextString()
     return next<QString>(&ArgList::getString, "QString", QString());
 }
 
+QList<QString> ArgReader::nextStringList()
+{
+    return next<QList<QString>>(&ArgList::getStringList, "QList<QString>", {});
+}
+
 QSize ArgReader::nextSize()
 {
     return next<QSize>(&ArgList::getSize, "QSize", QSize(-1, -1));

@@ -39,6 +39,7 @@ public:
     QList<qint64> nextInt64List();
     QByteArray nextByteArray();
     QString nextString();
+    QList<QString> nextStringList();
     // An invalid size (-1 x -1) when the read fails.
     QSize nextSize();
     // Passes over the next item whatever its type; nothing when no item is left or after an error.
