@@ -1,9 +1,12 @@
 #include "EngineTestSupport.h"
 
+#include "DaoImplNeeds.h"
 #include "EngineImpl.h"
+#include "SQLiteDatabase.h"
 #include "StorageImpl.h"
 
 #include <QDir>
+#include <sqlite3.h>
 
 namespace engine_test {
 
@@ -66,6 +69,15 @@ void EngineTest::SetUp()
 void EngineTest::TearDown()
 {
     close();
+}
+
+int EngineTest::databaseChangeCount() const
+{
+    // The database storage is the fixture storage itself or the storage it wraps.
+    auto* databaseStorage = qobject_cast<storage_impl::StorageImpl*>(m_storage);
+    if (databaseStorage == nullptr)
+        databaseStorage = m_storage->findChild<storage_impl::StorageImpl*>();
+    return sqlite3_total_changes(databaseStorage->daoImplNeeds()->database()->connection());
 }
 
 void EngineTest::reopen()

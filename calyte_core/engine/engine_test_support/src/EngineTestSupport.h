@@ -65,6 +65,9 @@ protected:
     EngineEventRecorder* recorder() const { return m_recorder.get(); }
     QString directory() const { return m_dir.path(); }
 
+    // Rows inserted, changed or deleted in the database file so far (SQLite's total changes).
+    int databaseChangeCount() const;
+
     // Deletes the engine with its storage and builds both again over the same database file.
     void reopen();
 
