@@ -15,7 +15,7 @@ using storage_test::user;
 
 namespace {
 
-// Every operation of the storage interfaces that the script uses, on one storage.
+// The DAOs of one storage that the script uses.
 struct Side
 {
     UserDao* users;
@@ -23,14 +23,6 @@ struct Side
     UserToRoomRelationDao* relations;
     AttachmentDao* attachments;
     TextMessageDao* messages;
-    std::function<void(const TextMessage&)> insertMessage;
-    std::function<void(const TextMessage&)> updateMessage;
-    std::function<void(qint64)> deleteMessage;
-    std::function<void(qint64, const FlatSet<qint64>&)> markRead;
-    std::function<void(qint64, qint64)> markRoomRead;
-    std::function<DiscussionChart(qint64)> discussionChart;
-    std::function<IssueChart(const IssueFilter&)> issueChart;
-    std::function<UnreadTextMessagesSummary(qint64)> unreadSummary;
 };
 
 const QStringList kUserNames{QStringLiteral("ann"), QStringLiteral("ben"), QStringLiteral("cat"),
@@ -90,24 +82,8 @@ protected:
 
     static Side sideOf(Storage* storage)
     {
-        TextMessageDao* messages = storage->textMessageDao();
-        return Side{storage->userDao(),
-                    storage->roomDao(),
-                    storage->userToRoomRelationDao(),
-                    storage->attachmentDao(),
-                    messages,
-                    [messages](const TextMessage& m) { messages->insertTextMessage(m); },
-                    [messages](const TextMessage& m) { messages->updateTextMessage(m); },
-                    [messages](qint64 id) { messages->deleteTextMessageByTextMessageId(id); },
-                    [messages](qint64 userId, const FlatSet<qint64>& ids) {
-                        messages->setTextMessageReadTimestampsByTextMessageIds(ids, userId, 77);
-                    },
-                    [messages](qint64 roomId, qint64 userId) {
-                        messages->setReadTimestampsForUnreadTextMessagesInRoom(roomId, userId, 77);
-                    },
-                    [messages](qint64 roomId) { return messages->discussionChartByRoomId(roomId); },
-                    [messages](const IssueFilter& f) { return messages->issueChart(f); },
-                    [messages](qint64 userId) { return messages->unreadTextMessagesSummaryByUserId(userId); }};
+        return Side{storage->userDao(), storage->roomDao(), storage->userToRoomRelationDao(), storage->attachmentDao(),
+                    storage->textMessageDao()};
     }
 
     // Runs the write on both sides; both must fail or both succeed.
@@ -142,13 +118,13 @@ protected:
             reads << side.users->findUserByUserId(id).userName()
                   << keysOf(side.relations->selectUserToRoomRelationsByUserId(id))
                   << idsOf(FlatSet<qint64>(side.relations->userIdsByMutualRooms(id)))
-                  << describe(side.unreadSummary(id));
+                  << describe(side.messages->unreadTextMessagesSummaryByUserId(id));
         }
         for (qint64 roomId = 1; roomId <= kRooms + 1; ++roomId) {
             reads << side.rooms->findRoomByRoomId(roomId).roomName()
                   << keysOf(side.relations->selectUserToRoomRelationsByRoomId(roomId))
                   << QString::number(side.relations->findUserToRoomRelationByUserIdAndRoomId(2, roomId).isNull())
-                  << chartOf(side.discussionChart(roomId))
+                  << chartOf(side.messages->discussionChartByRoomId(roomId))
                   << describe(pairsOf(side.attachments->attachmentIdToLastModifiedMap(roomId)))
                   << describe(pairsOf(side.attachments->attachmentIdToLastModifiedMap(roomId, EntityIdRange(3, 9))))
                   << side.attachments->attachmentSummaryChecksum(roomId, 1).toHex()
@@ -157,7 +133,7 @@ protected:
         for (const IssueFilter& filter :
              {IssueFilter(), IssueFilter({}, {1, 2}, {}, {}, {}, {}, false),
               IssueFilter({1, 2}, {}, {}, {}, {IssueStatus::ToDo}, {}, true)})
-            reads << describe(side.issueChart(filter));
+            reads << describe(side.messages->issueChart(filter));
         // The messages as the script left them, and one id that has none.
         FlatSet<qint64> messageIds = m_storage->textMessageDao()->selectAllTextMessageIds();
         messageIds.insert(messageIds.isEmpty() ? 1 : messageIds.toList().last() + 1);
@@ -288,7 +264,7 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             what = QStringLiteral("join %1 to %2").arg(userId).arg(roomId);
             apply(what, [&](Side& s) {
                 s.relations->insertOrReplaceUserToRoomRelation(relation(userId, roomId, isModerator));
-                s.markRoomRead(roomId, userId);
+                s.messages->setReadTimestampsForUnreadTextMessagesInRoom(roomId, userId, 77);
             });
             break;
         }
@@ -311,7 +287,7 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             what = QStringLiteral("message %1 in %2 under %3").arg(id).arg(roomId).arg(parentId);
             bool stored = false;
             apply(what, [&](Side& s) {
-                s.insertMessage(m);
+                s.messages->insertTextMessage(m);
                 stored = true;
             });
             if (stored)
@@ -344,7 +320,7 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             what = QStringLiteral("update %1 into %2 under %3").arg(id).arg(placed.roomId).arg(placed.parentId);
             bool updated = false;
             apply(what, [&](Side& s) {
-                s.updateMessage(m);
+                s.messages->updateTextMessage(m);
                 updated = true;
             });
             if (updated)
@@ -372,7 +348,7 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             what = QStringLiteral("delete message %1").arg(id);
             bool deleted = false;
             apply(what, [&](Side& s) {
-                s.deleteMessage(id);
+                s.messages->deleteTextMessageByTextMessageId(id);
                 deleted = true;
             });
             if (deleted)
@@ -383,14 +359,14 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             const qint64 userId = pick(1, kUsers);
             const FlatSet<qint64> ids{anyMessage(), anyMessage(), nextMessageId + 1};
             what = QStringLiteral("%1 reads %2").arg(userId).arg(idsOf(ids));
-            apply(what, [&](Side& s) { s.markRead(userId, ids); });
+            apply(what, [&](Side& s) { s.messages->setTextMessageReadTimestampsByTextMessageIds(ids, userId, 77); });
             break;
         }
         case 12: {
             const qint64 userId = pick(1, kUsers);
             const qint64 roomId = pick(1, kRooms);
             what = QStringLiteral("%1 reads room %2").arg(userId).arg(roomId);
-            apply(what, [&](Side& s) { s.markRoomRead(roomId, userId); });
+            apply(what, [&](Side& s) { s.messages->setReadTimestampsForUnreadTextMessagesInRoom(roomId, userId, 77); });
             break;
         }
         case 13: {
