@@ -283,6 +283,27 @@ TEST_F(TcpListenerTest, LogsTheBoundPortOrTheListenFailure)
     }
 }
 
+// A real HTTP client, plain and over TLS, against a stand-in that answers every request with 501.
+TEST_F(TcpListenerTest, CurlGetsAnAnswerOverPlainHttpAndTls)
+{
+    TcpListener* listener = makeListener();
+    QObject::connect(listener, &TcpListener::newHttpConnection, [](QTcpSocket* socket) {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        socket->write("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    });
+    for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
+        SCOPED_TRACE(scheme.toStdString());
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-sk"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                            QStringLiteral("-w"), QStringLiteral("%{http_code}"),
+                                            QStringLiteral("%1://127.0.0.1:%2/").arg(scheme).arg(listener->serverPort())});
+        ASSERT_TRUE(curl.waitForStarted(5000));
+        EXPECT_TRUE(waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000));
+        EXPECT_EQ(curl.readAllStandardOutput(), QByteArray("501"));
+    }
+}
+
 TEST(TcpListenerAcceptTest, ResumesAcceptingAfterRunningOutOfDescriptors)
 {
     QProcess helper;
