@@ -79,7 +79,10 @@ TcpSocketProtocolResolver::TcpSocketProtocolResolver(QTcpSocket* socket, QObject
 
 TcpSocketProtocolResolver::~TcpSocketProtocolResolver()
 {
-    delete m_socket.data();
+    if (m_socket != nullptr) {
+        disconnect(m_socket, nullptr, this, nullptr);
+        delete m_socket.data();
+    }
 }
 
 QTcpSocket* TcpSocketProtocolResolver::takeSocket()

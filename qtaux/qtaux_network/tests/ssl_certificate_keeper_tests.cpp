@@ -1,3 +1,4 @@
+#include "CertificatePem.h"
 #include "FileUtil.h"
 #include "LogCapture.h"
 #include "SslCertificateExpiryMonitor.h"
@@ -80,14 +81,6 @@ private:
 QStringList selfSignedLines(const LogCapture& log, QtMsgType type)
 {
     return log.messages(type).filter(QStringLiteral("self-signed SSL certificate"));
-}
-
-QByteArray certificatesPem(const SslCertificateChain& chain)
-{
-    QByteArray pem;
-    for (const QSslCertificate& certificate : chain.certificates())
-        pem += certificate.toPem();
-    return pem;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "CertificatePem.h"
 #include "FileUtil.h"
 #include "LogCapture.h"
 #include "SslCertificateExpiryMonitor.h"
@@ -19,14 +20,6 @@ using test_support::waitFor;
 namespace {
 
 constexpr long kDay = 24 * 3600;
-
-QByteArray certificatesPem(const SslCertificateChain& chain)
-{
-    QByteArray pem;
-    for (const QSslCertificate& certificate : chain.certificates())
-        pem += certificate.toPem();
-    return pem;
-}
 
 class SslCertificateWatcherTest : public ::testing::Test
 {
