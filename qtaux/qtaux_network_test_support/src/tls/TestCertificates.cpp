@@ -55,8 +55,13 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
     X509_EXTENSION_free(extension);
 }
 
-// A CA when subjectAltName is empty; the issuer null makes it self-signed.
-Issued issue(const char* commonName, const char* subjectAltName, const Issued* issuer)
+constexpr long kDefaultNotBefore = -3600;
+constexpr long kDefaultNotAfter = 7 * 24 * 3600;
+
+// A CA when subjectAltName is empty; the issuer null makes it self-signed. Valid from now plus
+// notBefore until now plus notAfter (seconds).
+Issued issue(const char* commonName, const char* subjectAltName, const Issued* issuer,
+             long notBefore = kDefaultNotBefore, long notAfter = kDefaultNotAfter)
 {
     static long serial = 1000;
     Issued result{KeyPtr(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")), CertificatePtr(X509_new())};
@@ -65,8 +70,8 @@ Issued issue(const char* commonName, const char* subjectAltName, const Issued* i
     X509_NAME* name = X509_get_subject_name(certificate);
     check(X509_set_version(certificate, X509_VERSION_3) == 1
               && ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial++) == 1
-              && X509_gmtime_adj(X509_getm_notBefore(certificate), -3600) != nullptr
-              && X509_gmtime_adj(X509_getm_notAfter(certificate), 7 * 24 * 3600) != nullptr
+              && X509_gmtime_adj(X509_getm_notBefore(certificate), notBefore) != nullptr
+              && X509_gmtime_adj(X509_getm_notAfter(certificate), notAfter) != nullptr
               && X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                             reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0)
                      == 1
@@ -116,24 +121,26 @@ SslCertificateChain toChain(const Issued& leaf, const Issued& ca)
     return chain;
 }
 
+constexpr char kLocalNames[] = "DNS:localhost,IP:127.0.0.1";
+
 struct Certificates
 {
     Certificates()
+        : ca(issue("Calyte Test CA", "", nullptr, kDefaultNotBefore, 20 * 365 * 24 * 3600))
     {
-        const Issued ca = issue("Calyte Test CA", "", nullptr);
         const Issued strangerCa = issue("Calyte Untrusted Test CA", "", nullptr);
-        const QByteArray localNames = "DNS:localhost,IP:127.0.0.1";
         const QByteArray otherNames = QByteArray("DNS:") + kOtherHostName;
         caCertificate = QSslCertificate(toPem(ca.certificate.get()), QSsl::Pem);
-        localhost = toChain(issue("localhost", localNames.constData(), &ca), ca);
+        localhost = toChain(issue("localhost", kLocalNames, &ca), ca);
         otherHost = toChain(issue(kOtherHostName, otherNames.constData(), &ca), ca);
-        untrusted = toChain(issue("localhost", localNames.constData(), &strangerCa), strangerCa);
+        untrusted = toChain(issue("localhost", kLocalNames, &strangerCa), strangerCa);
 
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificate(caCertificate);
         QSslConfiguration::setDefaultConfiguration(configuration);
     }
 
+    Issued ca;
     QSslCertificate caCertificate;
     SslCertificateChain localhost;
     SslCertificateChain otherHost;
@@ -151,6 +158,12 @@ const Certificates& certificates()
 const SslCertificateChain& TestCertificates::localhost()
 {
     return certificates().localhost;
+}
+
+SslCertificateChain TestCertificates::localhostValidBetween(long notBeforeSecs, long notAfterSecs)
+{
+    const Certificates& all = certificates();
+    return toChain(issue("localhost", kLocalNames, &all.ca, notBeforeSecs, notAfterSecs), all.ca);
 }
 
 const SslCertificateChain& TestCertificates::otherHost()

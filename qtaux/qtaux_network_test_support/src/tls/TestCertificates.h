@@ -17,6 +17,9 @@ public:
 
     // For "localhost" and 127.0.0.1, issued by the trusted test CA.
     static const SslCertificateChain& localhost();
+    // A new one like localhost(), valid from now plus notBeforeSecs until now plus notAfterSecs
+    // (negative: in the past); localhost() is valid for a week.
+    static SslCertificateChain localhostValidBetween(long notBeforeSecs, long notAfterSecs);
     // For otherHostName() only, issued by the trusted test CA.
     static const SslCertificateChain& otherHost();
     // For "localhost" and 127.0.0.1, issued by a CA that nobody trusts.
