@@ -1,0 +1,26 @@
+#pragma once
+
+#include "EngineEvent.h"
+#include "FlatSet.h"
+
+#include <QtGlobal>
+
+// A room was deleted, with the attachments that went with it and the users to tell.
+class RoomDeletedEngineEvent : public EngineEvent
+{
+public:
+    RoomDeletedEngineEvent(qint64 roomId,
+                           const FlatSet<qint64>& deletedAttachmentIds,
+                           const FlatSet<qint64>& usersToNotify);
+
+    qint64 roomId() const { return m_roomId; }
+    const FlatSet<qint64>& deletedAttachmentIds() const { return m_deletedAttachmentIds; }
+    const FlatSet<qint64>& usersToNotify() const { return m_usersToNotify; }
+
+    QString toString() const override;
+
+private:
+    qint64 m_roomId = 0;
+    FlatSet<qint64> m_deletedAttachmentIds;
+    FlatSet<qint64> m_usersToNotify;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "EngineEvent.h"
+
+#include <QtGlobal>
+
+// A room's picture was set or replaced.
+class RoomPictureUpdatedEngineEvent : public EngineEvent
+{
+public:
+    explicit RoomPictureUpdatedEngineEvent(qint64 roomId);
+
+    qint64 roomId() const { return m_roomId; }
+
+    QString toString() const override;
+
+private:
+    qint64 m_roomId = 0;
+};

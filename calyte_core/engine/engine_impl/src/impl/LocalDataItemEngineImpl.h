@@ -1,0 +1,31 @@
+#pragma once
+
+#include "EngineEvent.h"
+#include "LocalDataItemEngine.h"
+
+class Engine;
+class Storage;
+
+namespace engine_impl {
+
+class LocalDataItemEngineImpl final : public LocalDataItemEngine
+{
+    Q_OBJECT
+
+public:
+    LocalDataItemEngineImpl(Storage* storage, Engine* engine);
+
+    void scheduleSendingTextMessagesReadTimestampsToServer(const FlatSet<qint64>& textMessageIds,
+                                                           qint64 readUtcMillis) override;
+    QList<LocalDataItem> localDataItemsByDataType(const LocalDataItemDataType& dataType, int limit) const override;
+    void deleteLocalDataItemByLocalDataItemId(qint64 localDataItemId) override;
+
+signals:
+    void engineEvent(const EngineEvent& event);
+
+private:
+    Storage* m_storage;
+    [[maybe_unused]] Engine* m_engine;
+};
+
+}  // namespace engine_impl

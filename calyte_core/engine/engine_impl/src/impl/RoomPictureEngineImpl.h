@@ -1,0 +1,38 @@
+#pragma once
+
+#include "EngineEvent.h"
+#include "RoomPictureEngine.h"
+
+class Engine;
+class Storage;
+
+namespace engine_impl {
+
+// Stand-in until the room picture engine is built: every operation logs at critical level and
+// returns the empty value.
+class RoomPictureEngineImpl final : public RoomPictureEngine
+{
+    Q_OBJECT
+
+public:
+    RoomPictureEngineImpl(Storage* storage, Engine* engine);
+
+    void createOrUpdateRoomPicture(qint64 roomId,
+                                   const QByteArray& imageData,
+                                   const RoomPictureProperties& properties) override;
+    void createOrUpdateRoomPicture(const RoomPicture& roomPicture) override;
+    void deleteRoomPictureByRoomId(qint64 roomId) override;
+    RoomPicture findRoomPictureByRoomId(qint64 roomId) const override;
+    QByteArray roomPicturesChecksumByRoomIds(const FlatSet<qint64>& roomIds) const override;
+    qint64 roomPictureLastModifiedUtcMillisByRoomId(qint64 roomId) const override;
+    qint64 roomPictureCount() const override;
+
+signals:
+    void engineEvent(const EngineEvent& event);
+
+private:
+    [[maybe_unused]] Storage* m_storage;
+    [[maybe_unused]] Engine* m_engine;
+};
+
+}  // namespace engine_impl
