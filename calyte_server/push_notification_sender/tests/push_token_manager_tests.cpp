@@ -98,10 +98,10 @@ protected:
         engine()->serverPropertyEngine()->setServerPushNotificationOptions(options);
     }
 
-    void startManager()
+    void startManager(int intervalMillis = kIntervalMillis)
     {
         PushTokenManagerTiming timing;
-        timing.serviceIntervalMillis = kIntervalMillis;
+        timing.serviceIntervalMillis = intervalMillis;
         timing.fetchTimeoutMillis = 500;
         timing.currentTime = [this]() { return m_now; };
         m_manager = std::make_unique<PushTokenManager>(engine(), nullptr, timing);
@@ -204,8 +204,10 @@ TEST_F(PushTokenManagerTest, AReplyWithoutTokensClearsWhatTheServiceSupplies)
 TEST_F(PushTokenManagerTest, ChangingAnyOptionClearsBothTokensAndFetchesOnTheNextPass)
 {
     m_service.setAnswer({200, serviceReply(in(3600), in(3600)), "application/json", 0});
+    // A long interval, so that only the pass scheduled by the change can fetch in time.
+    constexpr int kLongIntervalMillis = 6000;
     setOptions(pushOptions(true, true, false));
-    startManager();
+    startManager(kLongIntervalMillis);
     ASSERT_TRUE(test_support::waitFor([&]() { return !tokens().isNull(); }));
     ASSERT_EQ(m_service.requests().size(), 1);
 
@@ -216,8 +218,7 @@ TEST_F(PushTokenManagerTest, ChangingAnyOptionClearsBothTokensAndFetchesOnTheNex
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(test_support::waitFor([&]() { return m_service.requests().size() == 2; }));
-    // The next pass, not the next interval.
-    EXPECT_LT(clock.elapsed(), kIntervalMillis);
+    EXPECT_LT(clock.elapsed(), kLongIntervalMillis / 2);
     EXPECT_TRUE(test_support::waitFor([&]() { return tokens().apnsPushToken().accessToken() == kApnsToken; }));
 }
 
