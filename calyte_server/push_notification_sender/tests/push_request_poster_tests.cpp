@@ -102,6 +102,7 @@ TEST_F(PushRequestPosterTest, UntrustedCertificateLogsTheTlsErrorsThenTheFailure
     ASSERT_TRUE(untrusted.listen());
     postAndWait(apnsRequest(untrusted));
 
+    EXPECT_TRUE(test_support::waitFor([&]() { return untrusted.handshakeFailures() == 1; }));
     EXPECT_TRUE(untrusted.requests().isEmpty());
     const auto entries = m_log.entries();
     ASSERT_EQ(entries.size(), 2) << m_log.messages().join('\n').toStdString();

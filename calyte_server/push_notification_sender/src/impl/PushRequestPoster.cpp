@@ -1,6 +1,5 @@
 #include "PushRequestPoster.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QMetaEnum>
@@ -8,19 +7,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringList>
-#include <mutex>
 
 namespace push_notification_sender_impl {
 
 namespace {
-
-PushRequestPoster* g_poster = nullptr;
-
-void deleteGlobalPoster()
-{
-    delete g_poster;
-    g_poster = nullptr;
-}
 
 // Stand-in for NetworkToStringHelper::toString of the server core, not built yet; the same text.
 QString sslErrorsText(const QList<QSslError>& errors)
@@ -46,13 +36,10 @@ const QString& PushRequestPoster::apnsDevicePath()
 
 PushRequestPoster* PushRequestPoster::global()
 {
-    static std::once_flag once;
-    std::call_once(once, []() {
-        g_poster = new PushRequestPoster();
-        // Its HTTP client must go while the application object still stands.
-        qAddPostRoutine(deleteGlobalPoster);
-    });
-    return g_poster;
+    // Lives until the process ends: deleting its HTTP client while the application object goes
+    // would race the client's own thread, which may still be closing connections.
+    static PushRequestPoster* const poster = new PushRequestPoster();
+    return poster;
 }
 
 PushRequestPoster::PushRequestPoster()

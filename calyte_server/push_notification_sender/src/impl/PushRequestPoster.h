@@ -23,7 +23,7 @@ public:
     // The path of an APNs request up to its device token, which no log line shows.
     static const QString& apnsDevicePath();
 
-    // Built on first use, deleted when the application object goes.
+    // Built on first use (thread-safe), kept until the process ends.
     static PushRequestPoster* global();
 
     // The request carries its address and every header; the body is the JSON, indented.
