@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <typeinfo>
 
@@ -52,12 +51,6 @@ QList<BuiltClass> builtClasses()
     return classes;
 }
 
-void report(const char* what, const QStringList& names)
-{
-    std::cout << "[ INFO     ] " << what << " (" << names.size() << ")"
-              << (names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", "))).toStdString()
-              << std::endl;
-}
 
 // The request types that are answered with an error response when refused.
 const QSet<int> kRequestsWithErrorResponse{
@@ -67,7 +60,7 @@ const QSet<int> kRequestsWithErrorResponse{
 
 }  // namespace
 
-TEST(MessageTableTest, EveryTypeDecodesThroughItsOwnClassOrIsReportedMissing)
+TEST(MessageTableTest, EveryTypeDecodesThroughItsOwnClass)
 {
     QHash<int, BuiltClass> built;
     for (const BuiltClass& c : builtClasses())
@@ -97,8 +90,8 @@ TEST(MessageTableTest, EveryTypeDecodesThroughItsOwnClassOrIsReportedMissing)
                 << name.toStdString();
         }
     }
-    report("Message types without a class", missing);
-    EXPECT_EQ(missing.size() + built.size(), 324);
+    EXPECT_TRUE(missing.isEmpty()) << "Message types without a class: " << missing.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(built.size(), 324);
 }
 
 TEST(MessageTableTest, EveryBuiltClassCarriesItsTypeCopiesAndRoundTrips)
@@ -172,7 +165,7 @@ TEST(MessageTableTest, CopiesShareTheirPayloadAndOutliveTheSource)
     EXPECT_EQ(typingCopy->toArgs().data(), typing.toArgs().data());
 }
 
-TEST(MessageTableTest, ErrorResponsesAnswerTheirRequestOrAreReportedMissing)
+TEST(MessageTableTest, EveryRefusableRequestIsAnsweredByItsErrorResponse)
 {
     const ResponseError error(QStringLiteral("abc"));
     QSet<int> builtValues;
@@ -206,6 +199,6 @@ TEST(MessageTableTest, ErrorResponsesAnswerTheirRequestOrAreReportedMissing)
         EXPECT_EQ(response->requestId(), 17);
         EXPECT_EQ(response->error(), error);
     }
-    report("Error responses without a class", missing);
+    EXPECT_TRUE(missing.isEmpty()) << "Error responses without a class: " << missing.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(requests, 137);
 }

@@ -69,6 +69,7 @@ TEST(HttpsPeerTest, RecordsRequestsAndAnswersOverBothProtocols)
         EXPECT_EQ(request.header("X-Probe"), "yes");
         EXPECT_EQ(request.body, "k=v&w=1");
         EXPECT_EQ(peer.answersDue(), 1);
+        EXPECT_EQ(peer.encryptedConnections(), 1);
     }
 }
 
@@ -123,6 +124,7 @@ TEST(HttpsPeerTest, CertificatesOtherThanTheTrustedLocalhostOneFailTheHandshake)
         const Result result = fetch(peer.url("/"), true, "secret");
         EXPECT_EQ(result.error, QNetworkReply::SslHandshakeFailedError);
         EXPECT_TRUE(test_support::waitFor([&]() { return peer.handshakeFailures() == 1; }));
+        EXPECT_EQ(peer.encryptedConnections(), 0);
         EXPECT_TRUE(peer.requests().isEmpty());
     }
 }

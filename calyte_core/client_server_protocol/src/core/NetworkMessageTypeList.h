@@ -8,15 +8,13 @@
 //   value            the 16-bit type number on the wire
 //   Name             the enumerator and the name of the message class of client_server_protocol
 //   classState       Built:   the class exists (its header is listed in NetworkMessageClasses.h)
-//                    Missing: the class has not been written yet; the type decodes and copies as
-//                             a type without a class ("Unhandled case:")
 //                    NoClass: not a message type (Unknown and the compression marker)
 //   errorForm        ErrorFormOf on a response that answers a refused request with its
 //                    (requestId, ResponseError) constructor; NoErrorForm elsewhere
 //   answeredRequest  with ErrorFormOf: the request type it answers; "-" elsewhere
 //
 // Adding a message class: write the class, include its header in NetworkMessageClasses.h and
-// turn its line to Built.
+// add its line as Built.
 #define CALYTE_NETWORK_MESSAGE_TYPES(X) \
     X(    0, Unknown,                                        NoClass, NoErrorForm, -) \
     X(    1, HandshakeRequest,                               Built,   NoErrorForm, -) \
@@ -347,23 +345,19 @@
 
 
 // Helpers for expanding the list. CALYTE_NMT_IF_BUILT calls F(value, Name) for the entries whose
-// class exists; CALYTE_NMT_IF_MESSAGE for every entry that names a message class, written or not;
+// class exists; CALYTE_NMT_IF_MESSAGE for every entry that names a message class;
 // CALYTE_NMT_IF_ERROR_FORM calls F(value, Name, AnsweredRequest) for the error
 // responses whose class exists.
 #define CALYTE_NMT_IF_BUILT(F, value, name, classState) CALYTE_NMT_IF_BUILT_##classState(F, value, name)
 #define CALYTE_NMT_IF_BUILT_Built(F, value, name) F(value, name)
-#define CALYTE_NMT_IF_BUILT_Missing(F, value, name)
 #define CALYTE_NMT_IF_BUILT_NoClass(F, value, name)
 
 #define CALYTE_NMT_IF_MESSAGE(F, value, name, classState) CALYTE_NMT_IF_MESSAGE_##classState(F, value, name)
 #define CALYTE_NMT_IF_MESSAGE_Built(F, value, name) F(value, name)
-#define CALYTE_NMT_IF_MESSAGE_Missing(F, value, name) F(value, name)
 #define CALYTE_NMT_IF_MESSAGE_NoClass(F, value, name)
 
 #define CALYTE_NMT_IF_ERROR_FORM(F, value, name, classState, errorForm, request) \
     CALYTE_NMT_IF_ERROR_FORM_##classState##_##errorForm(F, value, name, request)
 #define CALYTE_NMT_IF_ERROR_FORM_Built_ErrorFormOf(F, value, name, request) F(value, name, request)
 #define CALYTE_NMT_IF_ERROR_FORM_Built_NoErrorForm(F, value, name, request)
-#define CALYTE_NMT_IF_ERROR_FORM_Missing_ErrorFormOf(F, value, name, request)
-#define CALYTE_NMT_IF_ERROR_FORM_Missing_NoErrorForm(F, value, name, request)
 #define CALYTE_NMT_IF_ERROR_FORM_NoClass_NoErrorForm(F, value, name, request)

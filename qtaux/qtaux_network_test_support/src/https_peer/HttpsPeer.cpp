@@ -48,6 +48,7 @@ HttpsPeer::HttpsPeer(const SslCertificateChain& chain, QObject* parent)
     , m_responder([](const HttpsPeerRequest&) { return HttpsPeerAnswer(); })
     , m_answersDue(0)
     , m_handshakeFailures(0)
+    , m_encryptedConnections(0)
 {
     TestCertificates::install();
 }
@@ -95,6 +96,7 @@ void HttpsPeer::onIncomingConnection(qintptr socketDescriptor)
 
     connect(socket, &QSslSocket::encrypted, this, [this, socket]() {
         socket->disconnect(this);
+        ++m_encryptedConnections;
         https_peer_impl::PeerConnection* connection = nullptr;
         if (socket->sslConfiguration().nextNegotiatedProtocol() == QSslConfiguration::ALPNProtocolHTTP2)
             connection = new https_peer_impl::Http2Connection(this, socket);

@@ -71,6 +71,8 @@ public:
     int answersDue() const { return m_answersDue; }
     // Connections that ended before their TLS handshake completed.
     int handshakeFailures() const { return m_handshakeFailures; }
+    // Connections whose TLS handshake completed.
+    int encryptedConnections() const { return m_encryptedConnections; }
 
 signals:
     void requestReceived(const test_support::HttpsPeerRequest& request);
@@ -87,6 +89,7 @@ private:
     QList<HttpsPeerRequest> m_requests;
     int m_answersDue;
     int m_handshakeFailures;
+    int m_encryptedConnections;
 };
 
 }  // namespace test_support
