@@ -9,4 +9,8 @@ class StorageCache : public Storage
 public:
     explicit StorageCache(QObject* parent);
     ~StorageCache() override;
+
+    // A caching storage that owns storage and has loaded its saved snapshot. DataLayerException
+    // passes through.
+    static StorageCache* createImpl(Storage* storage, QObject* parent);
 };

@@ -1,18 +1,9 @@
-#include "AttachmentCache.h"
-#include "CacheTestSupport.h"
 #include "LogCapture.h"
+#include "StorageCache.h"
 #include "StorageTestSupport.h"
-#include "UserCache.h"
 
 #include <random>
 
-using storage_cache_impl::AttachmentCache;
-using storage_cache_impl::DiscussionChartCache;
-using storage_cache_impl::IssueChartCache;
-using storage_cache_impl::UnreadTextMessagesSummaryCache;
-using storage_cache_impl::UserCache;
-using storage_cache_test::StandInStorageCache;
-using storage_cache_test::TextMessageWrites;
 using storage_test::attachment;
 using storage_test::describe;
 using storage_test::idsOf;
@@ -24,7 +15,7 @@ using storage_test::user;
 
 namespace {
 
-// Every operation of the storage interfaces that the script uses, on one storage.
+// The DAOs of one storage that the script uses.
 struct Side
 {
     UserDao* users;
@@ -32,14 +23,6 @@ struct Side
     UserToRoomRelationDao* relations;
     AttachmentDao* attachments;
     TextMessageDao* messages;
-    std::function<void(const TextMessage&)> insertMessage;
-    std::function<void(const TextMessage&)> updateMessage;
-    std::function<void(qint64)> deleteMessage;
-    std::function<void(qint64, const FlatSet<qint64>&)> markRead;
-    std::function<void(qint64, qint64)> markRoomRead;
-    std::function<DiscussionChart(qint64)> discussionChart;
-    std::function<IssueChart(const IssueFilter&)> issueChart;
-    std::function<UnreadTextMessagesSummary(qint64)> unreadSummary;
 };
 
 const QStringList kUserNames{QStringLiteral("ann"), QStringLiteral("ben"), QStringLiteral("cat"),
@@ -90,51 +73,17 @@ protected:
     void SetUp() override
     {
         StorageTest::SetUp();
-        m_cachedStorage = std::make_unique<storage_impl::StorageImpl>(
-            m_dir.filePath(QStringLiteral("cached/calyte_server_database_v9.db")), nullptr);
-        Storage* cached = m_cachedStorage.get();
-        m_storageCache = std::make_unique<StandInStorageCache>(cached);
-        m_userCache = std::make_unique<UserCache>(cached->userDao());
-        m_attachmentCache = std::make_unique<AttachmentCache>(cached->attachmentDao());
-        m_discussionCharts = std::make_unique<DiscussionChartCache>(cached->textMessageDao());
-        m_issueCharts = std::make_unique<IssueChartCache>(cached->textMessageDao(), m_storageCache.get());
-        m_unread = std::make_unique<UnreadTextMessagesSummaryCache>(cached->textMessageDao(), m_storageCache.get());
-        m_storageCache->userToRoomRelationCache()->setListener(m_unread.get());
-        m_writes = std::make_unique<TextMessageWrites>(cached->textMessageDao(), m_discussionCharts.get(),
-                                                       m_issueCharts.get(), m_unread.get());
+        m_storageCache.reset(StorageCache::createImpl(
+            new storage_impl::StorageImpl(m_dir.filePath(QStringLiteral("cached/calyte_server_database_v9.db")), nullptr),
+            nullptr));
+        m_direct = sideOf(m_storage.get());
+        m_cached = sideOf(m_storageCache.get());
+    }
 
-        TextMessageDao* direct = m_storage->textMessageDao();
-        m_direct = Side{m_storage->userDao(),
-                        m_storage->roomDao(),
-                        m_storage->userToRoomRelationDao(),
-                        m_storage->attachmentDao(),
-                        direct,
-                        [direct](const TextMessage& m) { direct->insertTextMessage(m); },
-                        [direct](const TextMessage& m) { direct->updateTextMessage(m); },
-                        [direct](qint64 id) { direct->deleteTextMessageByTextMessageId(id); },
-                        [direct](qint64 userId, const FlatSet<qint64>& ids) {
-                            direct->setTextMessageReadTimestampsByTextMessageIds(ids, userId, 77);
-                        },
-                        [direct](qint64 roomId, qint64 userId) {
-                            direct->setReadTimestampsForUnreadTextMessagesInRoom(roomId, userId, 77);
-                        },
-                        [direct](qint64 roomId) { return direct->discussionChartByRoomId(roomId); },
-                        [direct](const IssueFilter& f) { return direct->issueChart(f); },
-                        [direct](qint64 userId) { return direct->unreadTextMessagesSummaryByUserId(userId); }};
-        TextMessageWrites* writes = m_writes.get();
-        m_cached = Side{m_userCache.get(),
-                        m_storageCache->roomDao(),
-                        m_storageCache->userToRoomRelationDao(),
-                        m_attachmentCache.get(),
-                        cached->textMessageDao(),
-                        [writes](const TextMessage& m) { writes->insert(m); },
-                        [writes](const TextMessage& m) { writes->update(m); },
-                        [writes](qint64 id) { writes->remove(id); },
-                        [writes](qint64 userId, const FlatSet<qint64>& ids) { writes->markRead(userId, ids, 77); },
-                        [writes](qint64 roomId, qint64 userId) { writes->markRoomRead(roomId, userId, 77); },
-                        [this](qint64 roomId) { return m_discussionCharts->discussionChartByRoomId(roomId); },
-                        [this](const IssueFilter& f) { return m_issueCharts->issueChart(f); },
-                        [this](qint64 userId) { return m_unread->unreadTextMessagesSummaryByUserId(userId); }};
+    static Side sideOf(Storage* storage)
+    {
+        return Side{storage->userDao(), storage->roomDao(), storage->userToRoomRelationDao(), storage->attachmentDao(),
+                    storage->textMessageDao()};
     }
 
     // Runs the write on both sides; both must fail or both succeed.
@@ -169,13 +118,13 @@ protected:
             reads << side.users->findUserByUserId(id).userName()
                   << keysOf(side.relations->selectUserToRoomRelationsByUserId(id))
                   << idsOf(FlatSet<qint64>(side.relations->userIdsByMutualRooms(id)))
-                  << describe(side.unreadSummary(id));
+                  << describe(side.messages->unreadTextMessagesSummaryByUserId(id));
         }
         for (qint64 roomId = 1; roomId <= kRooms + 1; ++roomId) {
             reads << side.rooms->findRoomByRoomId(roomId).roomName()
                   << keysOf(side.relations->selectUserToRoomRelationsByRoomId(roomId))
                   << QString::number(side.relations->findUserToRoomRelationByUserIdAndRoomId(2, roomId).isNull())
-                  << chartOf(side.discussionChart(roomId))
+                  << chartOf(side.messages->discussionChartByRoomId(roomId))
                   << describe(pairsOf(side.attachments->attachmentIdToLastModifiedMap(roomId)))
                   << describe(pairsOf(side.attachments->attachmentIdToLastModifiedMap(roomId, EntityIdRange(3, 9))))
                   << side.attachments->attachmentSummaryChecksum(roomId, 1).toHex()
@@ -184,7 +133,20 @@ protected:
         for (const IssueFilter& filter :
              {IssueFilter(), IssueFilter({}, {1, 2}, {}, {}, {}, {}, false),
               IssueFilter({1, 2}, {}, {}, {}, {IssueStatus::ToDo}, {}, true)})
-            reads << describe(side.issueChart(filter));
+            reads << describe(side.messages->issueChart(filter));
+        // The messages as the script left them, and one id that has none.
+        FlatSet<qint64> messageIds = m_storage->textMessageDao()->selectAllTextMessageIds();
+        messageIds.insert(messageIds.isEmpty() ? 1 : messageIds.toList().last() + 1);
+        for (qint64 id : messageIds)
+            reads << side.messages->findTextMessageByTextMessageId(id).toString();
+        reads << side.messages->selectTextMessagesByTextMessageIds(messageIds).toString();
+        for (qint64 roomId = 1; roomId <= kRooms + 1; ++roomId) {
+            reads << describe(pairsOf(side.messages->textMessageIdToLastModifiedMap(roomId)))
+                  << describe(pairsOf(side.messages->textMessageIdToLastModifiedMap(roomId, EntityIdRange(5, 30))))
+                  << side.messages->textMessageSummaryChecksum(roomId, 2).toHex()
+                  << side.messages->textMessageSummaryChecksum(roomId, 7).toHex()
+                  << idsOf(side.messages->selectUserIdsWhoCreatedTextMessagesInRoom(roomId));
+        }
         FlatSet<qint64> allAttachmentIds;
         for (qint64 id = 1; id <= m_nextAttachmentId; ++id) {
             reads << attachmentsOf(side.attachments->selectAttachmentsByTextMessageId(id))
@@ -208,14 +170,7 @@ protected:
     static constexpr qint64 kUsers = 5;
     static constexpr qint64 kRooms = 4;
 
-    std::unique_ptr<storage_impl::StorageImpl> m_cachedStorage;
-    std::unique_ptr<StandInStorageCache> m_storageCache;
-    std::unique_ptr<UserCache> m_userCache;
-    std::unique_ptr<AttachmentCache> m_attachmentCache;
-    std::unique_ptr<DiscussionChartCache> m_discussionCharts;
-    std::unique_ptr<IssueChartCache> m_issueCharts;
-    std::unique_ptr<UnreadTextMessagesSummaryCache> m_unread;
-    std::unique_ptr<TextMessageWrites> m_writes;
+    std::unique_ptr<StorageCache> m_storageCache;
     Side m_direct;
     Side m_cached;
     qint64 m_nextAttachmentId = 0;
@@ -309,7 +264,7 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             what = QStringLiteral("join %1 to %2").arg(userId).arg(roomId);
             apply(what, [&](Side& s) {
                 s.relations->insertOrReplaceUserToRoomRelation(relation(userId, roomId, isModerator));
-                s.markRoomRead(roomId, userId);
+                s.messages->setReadTimestampsForUnreadTextMessagesInRoom(roomId, userId, 77);
             });
             break;
         }
@@ -332,7 +287,7 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             what = QStringLiteral("message %1 in %2 under %3").arg(id).arg(roomId).arg(parentId);
             bool stored = false;
             apply(what, [&](Side& s) {
-                s.insertMessage(m);
+                s.messages->insertTextMessage(m);
                 stored = true;
             });
             if (stored)
@@ -365,7 +320,7 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             what = QStringLiteral("update %1 into %2 under %3").arg(id).arg(placed.roomId).arg(placed.parentId);
             bool updated = false;
             apply(what, [&](Side& s) {
-                s.updateMessage(m);
+                s.messages->updateTextMessage(m);
                 updated = true;
             });
             if (updated)
@@ -374,12 +329,26 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
         }
         case 10: {
             const qint64 id = anyMessage();
+            if (chance(10) && messages.contains(id)) {
+                const qint64 roomId = messages.value(id).roomId;
+                what = QStringLiteral("delete messages %1 to %2 of room %3").arg(id).arg(id + 2).arg(roomId);
+                bool deleted = false;
+                apply(what, [&](Side& s) {
+                    s.messages->deleteTextMessagesByRoomIdAndTextMessageIdRange(roomId, EntityIdRange(id, id + 2));
+                    deleted = true;
+                });
+                if (deleted)
+                    messages.removeIf([&](const auto& it) {
+                        return m_storage->textMessageDao()->findTextMessageByTextMessageId(it.key()).isNull();
+                    });
+                break;
+            }
             if (childrenOf(id) > 0)
                 break;
             what = QStringLiteral("delete message %1").arg(id);
             bool deleted = false;
             apply(what, [&](Side& s) {
-                s.deleteMessage(id);
+                s.messages->deleteTextMessageByTextMessageId(id);
                 deleted = true;
             });
             if (deleted)
@@ -390,14 +359,14 @@ TEST_F(DifferentialTest, ScriptedWritesReadTheSameThroughTheCachesAndStraightFro
             const qint64 userId = pick(1, kUsers);
             const FlatSet<qint64> ids{anyMessage(), anyMessage(), nextMessageId + 1};
             what = QStringLiteral("%1 reads %2").arg(userId).arg(idsOf(ids));
-            apply(what, [&](Side& s) { s.markRead(userId, ids); });
+            apply(what, [&](Side& s) { s.messages->setTextMessageReadTimestampsByTextMessageIds(ids, userId, 77); });
             break;
         }
         case 12: {
             const qint64 userId = pick(1, kUsers);
             const qint64 roomId = pick(1, kRooms);
             what = QStringLiteral("%1 reads room %2").arg(userId).arg(roomId);
-            apply(what, [&](Side& s) { s.markRoomRead(roomId, userId); });
+            apply(what, [&](Side& s) { s.messages->setReadTimestampsForUnreadTextMessagesInRoom(roomId, userId, 77); });
             break;
         }
         case 13: {

@@ -1,5 +1,6 @@
 #include "EntityIdCounterDaoImpl.h"
 
+#include "DatabaseSchema.h"
 #include "PreparedStatementPool.h"
 #include "SQLiteDatabase.h"
 #include "SQLiteStatementWrapper.h"
@@ -18,8 +19,7 @@ const char kRestoreNextId[] = "INSERT OR REPLACE INTO ID_COUNTER (ENTITY_TYPE, N
 EntityIdCounterDaoImpl::EntityIdCounterDaoImpl(PreparedStatementPool* pool)
     : m_pool(pool)
 {
-    m_pool->database()->exec(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS ID_COUNTER (ENTITY_TYPE INTEGER PRIMARY KEY, NEXT_ENTITY_ID INTEGER)"));
+    m_pool->database()->exec(QString::fromUtf8(DatabaseSchema::kCreateIdCounterTable));
 }
 
 qint64 EntityIdCounterDaoImpl::nextEntityId(const EntityType& entityType)

@@ -1,6 +1,7 @@
 #include "AttachmentDaoImpl.h"
 
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 #include "IdSetQuery.h"
 #include "SQLiteStatementWrapper.h"
 
@@ -82,12 +83,7 @@ EntityIdToLastModifiedMap readLastModifiedMap(SQLiteStatementWrapper* select)
 AttachmentDaoImpl::AttachmentDaoImpl(DaoImplNeeds* needs)
     : m_needs(needs)
 {
-    m_needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS ATTACHMENT (ATTACHMENT_ID INTEGER PRIMARY KEY, TEXT_MESSAGE_ID INTEGER NOT NULL, "
-        "ROOM_ID INTEGER NOT NULL, ATTACHMENT_STATE INTEGER NOT NULL, FILE_NAME TEXT, FILE_SIZE INTEGER NOT NULL, "
-        "FILE_CHECKSUM BLOB, PROPERTIES BLOB, CREATED_UTC_MILLIS INTEGER NOT NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT "
-        "NULL, FOREIGN KEY (TEXT_MESSAGE_ID) REFERENCES TEXT_MESSAGE (TEXT_MESSAGE_ID), FOREIGN KEY (ROOM_ID) "
-        "REFERENCES ROOM (ROOM_ID))");
+    m_needs->execSqlQuery(DatabaseSchema::kCreateAttachmentTable);
     m_needs->createIndexesIfNotExists(QStringLiteral("ATTACHMENT"),
                                       {QStringLiteral("TEXT_MESSAGE_ID"), QStringLiteral("ROOM_ID")});
 }

@@ -1,12 +1,12 @@
 #include "AttachmentDownloadTaskDaoImpl.h"
 
+#include "DatabaseSchema.h"
+
 namespace storage_impl {
 
 namespace {
 
-const char kCreateTable[] =
-    "CREATE TABLE IF NOT EXISTS ATTACHMENT_DOWNLOAD_TASK (ATTACHMENT_ID INTEGER PRIMARY KEY, FILE_PATH_NAME TEXT, "
-    "STATE INTEGER NOT NULL, FOREIGN KEY (ATTACHMENT_ID) REFERENCES ATTACHMENT (ATTACHMENT_ID))";
+const char* const kCreateTable = DatabaseSchema::kCreateAttachmentDownloadTaskTable;
 const char kInsertOrReplace[] =
     "INSERT OR REPLACE INTO ATTACHMENT_DOWNLOAD_TASK (ATTACHMENT_ID, FILE_PATH_NAME, STATE ) VALUES (?, ?, ?)";
 const char kDelete[] = "DELETE FROM ATTACHMENT_DOWNLOAD_TASK WHERE ATTACHMENT_ID = ?";

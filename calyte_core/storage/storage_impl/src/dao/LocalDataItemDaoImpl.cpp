@@ -1,6 +1,7 @@
 #include "LocalDataItemDaoImpl.h"
 
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 #include "SQLiteStatementWrapper.h"
 
 namespace storage_impl {
@@ -25,9 +26,7 @@ const QStringList kTriggerOperations{QStringLiteral("INSERT"), QStringLiteral("D
 LocalDataItemDaoImpl::LocalDataItemDaoImpl(DaoImplNeeds* needs)
     : m_needs(needs)
 {
-    m_needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS LOCAL_DATA_ITEM (LOCAL_DATA_ITEM_ID INTEGER PRIMARY KEY, DATA_TYPE INTEGER NOT "
-        "NULL, DATA BLOB)");
+    m_needs->execSqlQuery(DatabaseSchema::kCreateLocalDataItemTable);
     m_needs->createIndexesIfNotExists(QStringLiteral("LOCAL_DATA_ITEM"), {QStringLiteral("DATA_TYPE")});
 }
 

@@ -1,6 +1,7 @@
 #include "RoomDaoImpl.h"
 
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 #include "SQLiteStatementWrapper.h"
 
 namespace storage_impl {
@@ -29,9 +30,7 @@ Room readRoom(SQLiteStatementWrapper* row)
 RoomDaoImpl::RoomDaoImpl(DaoImplNeeds* needs)
     : m_needs(needs)
 {
-    m_needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS ROOM (ROOM_ID INTEGER PRIMARY KEY, ROOM_TYPE INTEGER NOT NULL, ROOM_NAME TEXT, "
-        "PROPERTIES BLOB, CREATED_UTC_MILLIS INTEGER NOT NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT NULL)");
+    m_needs->execSqlQuery(DatabaseSchema::kCreateRoomTable);
 }
 
 long long RoomDaoImpl::nextRoomId()

@@ -1,6 +1,7 @@
 #include "RoomPictureDaoImpl.h"
 
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 
 namespace storage_impl {
 
@@ -24,10 +25,7 @@ const PictureTableTexts kTexts{kInsertPicture, kDeletePicture, kFindPicture, kLa
 RoomPictureDaoImpl::RoomPictureDaoImpl(DaoImplNeeds* needs)
     : m_table(needs, kTexts)
 {
-    needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS ROOM_PICTURE (ROOM_ID INTEGER PRIMARY KEY, IMAGE_DATA BLOB, PROPERTIES BLOB, "
-        "CREATED_UTC_MILLIS INTEGER NOT NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT NULL, FOREIGN KEY (ROOM_ID) "
-        "REFERENCES ROOM (ROOM_ID))");
+    needs->execSqlQuery(DatabaseSchema::kCreateRoomPictureTable);
 }
 
 void RoomPictureDaoImpl::insertOrReplaceRoomPicture(RoomPicture const& roomPicture)

@@ -1,6 +1,7 @@
 #include "ServerPropertyDaoImpl.h"
 
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 #include "SQLiteStatementWrapper.h"
 
 namespace storage_impl {
@@ -15,7 +16,7 @@ const char kFindProperty[] = "SELECT * FROM SERVER_PROPERTY WHERE TYPE = ?";
 ServerPropertyDaoImpl::ServerPropertyDaoImpl(DaoImplNeeds* needs)
     : m_needs(needs)
 {
-    m_needs->execSqlQuery("CREATE TABLE IF NOT EXISTS SERVER_PROPERTY (TYPE INTEGER PRIMARY KEY, DATA BLOB)");
+    m_needs->execSqlQuery(DatabaseSchema::kCreateServerPropertyTable);
 }
 
 void ServerPropertyDaoImpl::insertOrReplaceServerProperty(ServerProperty const& property)

@@ -2,6 +2,7 @@
 
 #include "ArgMap.h"
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 #include "IdSetQuery.h"
 #include "SQLiteStatementWrapper.h"
 
@@ -106,12 +107,7 @@ QString typeCondition(const TextMessageType& type)
 TextMessageDaoImpl::TextMessageDaoImpl(DaoImplNeeds* needs)
     : m_needs(needs)
 {
-    m_needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS TEXT_MESSAGE (TEXT_MESSAGE_ID INTEGER PRIMARY KEY, USER_ID INTEGER NOT NULL, "
-        "ROOM_ID INTEGER NOT NULL, PARENT_TEXT_MESSAGE_ID INTEGER NOT NULL, TEXT_MESSAGE_TYPE INTEGER NOT NULL, "
-        "TEXT_MARKUP_TYPE INTEGER NOT NULL, TEXT_MESSAGE_TEXT TEXT, PROPERTIES BLOB, CREATED_UTC_MILLIS INTEGER NOT "
-        "NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT NULL, FOREIGN KEY (USER_ID) REFERENCES USER (USER_ID), FOREIGN KEY "
-        "(ROOM_ID) REFERENCES ROOM (ROOM_ID))");
+    m_needs->execSqlQuery(DatabaseSchema::kCreateTextMessageTable);
     m_needs->createIndexesIfNotExists(QStringLiteral("TEXT_MESSAGE"), {QStringLiteral("USER_ID"), QStringLiteral("ROOM_ID")});
 }
 

@@ -1,6 +1,7 @@
 #include "UserPictureDaoImpl.h"
 
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 
 namespace storage_impl {
 
@@ -24,10 +25,7 @@ const PictureTableTexts kTexts{kInsertPicture, kDeletePicture, kFindPicture, kLa
 UserPictureDaoImpl::UserPictureDaoImpl(DaoImplNeeds* needs)
     : m_table(needs, kTexts)
 {
-    needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS USER_PICTURE (USER_ID INTEGER PRIMARY KEY, IMAGE_DATA BLOB, PROPERTIES BLOB, "
-        "CREATED_UTC_MILLIS INTEGER NOT NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT NULL, FOREIGN KEY (USER_ID) "
-        "REFERENCES USER (USER_ID))");
+    needs->execSqlQuery(DatabaseSchema::kCreateUserPictureTable);
 }
 
 void UserPictureDaoImpl::insertOrReplaceUserPicture(UserPicture const& userPicture)

@@ -2,6 +2,7 @@
 
 #include "ByteArrayUtil.h"
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 #include "SQLiteStatementWrapper.h"
 
 #include <QDebug>
@@ -22,10 +23,7 @@ const char kDeleteAll[] = "DELETE FROM USER_SESSION_SNAPSHOT";
 UserSessionSnapshotDaoImpl::UserSessionSnapshotDaoImpl(DaoImplNeeds* needs)
     : m_needs(needs)
 {
-    m_needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS USER_SESSION_SNAPSHOT (USER_SESSION_ID TEXT PRIMARY KEY, USER_ID INTEGER NOT NULL, "
-        "PROPERTIES BLOB NOT NULL, LAST_ACCESSED_BY_CLIENT_UTC_MILLIS INTEGER NOT NULL, FOREIGN KEY (USER_ID) "
-        "REFERENCES USER (USER_ID))");
+    m_needs->execSqlQuery(DatabaseSchema::kCreateUserSessionSnapshotTable);
 }
 
 QList<UserSessionSnapshot> UserSessionSnapshotDaoImpl::allUserSessionSnapshots() const

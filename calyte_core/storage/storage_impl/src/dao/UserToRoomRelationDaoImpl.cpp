@@ -1,6 +1,7 @@
 #include "UserToRoomRelationDaoImpl.h"
 
 #include "DaoImplNeeds.h"
+#include "DatabaseSchema.h"
 #include "IdSetQuery.h"
 #include "PercentFormatter.h"
 #include "SQLiteStatementWrapper.h"
@@ -38,10 +39,7 @@ UserToRoomRelation readRelation(SQLiteStatementWrapper* row)
 UserToRoomRelationDaoImpl::UserToRoomRelationDaoImpl(DaoImplNeeds* needs)
     : m_needs(needs)
 {
-    m_needs->execSqlQuery(
-        "CREATE TABLE IF NOT EXISTS USER_TO_ROOM_RELATION (USER_ID INTEGER NOT NULL, ROOM_ID INTEGER NOT NULL, "
-        "PROPERTIES BLOB, PRIMARY KEY (USER_ID, ROOM_ID), FOREIGN KEY (USER_ID) REFERENCES USER (USER_ID), FOREIGN "
-        "KEY (ROOM_ID) REFERENCES ROOM (ROOM_ID))");
+    m_needs->execSqlQuery(DatabaseSchema::kCreateUserToRoomRelationTable);
     m_needs->createIndexesIfNotExists(QStringLiteral("USER_TO_ROOM_RELATION"),
                                       {QStringLiteral("USER_ID"), QStringLiteral("ROOM_ID")});
 }

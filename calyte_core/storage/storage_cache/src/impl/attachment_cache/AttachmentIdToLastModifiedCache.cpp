@@ -3,13 +3,8 @@
 namespace storage_cache_impl {
 
 AttachmentIdToLastModifiedCache::AttachmentIdToLastModifiedCache(AttachmentDao* dao)
-    : m_dao(dao)
+    : m_maps([dao](qint64 roomId) { return dao->attachmentIdToLastModifiedMap(roomId); })
 {
-}
-
-AttachmentIdToLastModifiedCache::~AttachmentIdToLastModifiedCache()
-{
-    clear();
 }
 
 EntityIdToLastModifiedMap AttachmentIdToLastModifiedCache::attachmentIdToLastModifiedMap(qint64 roomId)
@@ -25,19 +20,12 @@ EntityIdToLastModifiedMap AttachmentIdToLastModifiedCache::attachmentIdToLastMod
 
 EntityIdToLastModifiedMap* AttachmentIdToLastModifiedCache::getOrCreateAttachmentIdToLastModifiedMap(qint64 roomId)
 {
-    EntityIdToLastModifiedMap* map = m_roomIdToMap.value(roomId, nullptr);
-    if (map == nullptr) {
-        // Read before registering: a failed read leaves the room not held.
-        map = new EntityIdToLastModifiedMap(m_dao->attachmentIdToLastModifiedMap(roomId));
-        m_roomIdToMap.insert(roomId, map);
-    }
-    return map;
+    return m_maps.getOrCreate(roomId);
 }
 
 void AttachmentIdToLastModifiedCache::onAttachmentInserted(const Attachment& attachment)
 {
-    if (EntityIdToLastModifiedMap* map = m_roomIdToMap.value(attachment.roomId(), nullptr))
-        map->insert(attachment.attachmentId(), attachment.lastModifiedUtcMillis());
+    m_maps.set(attachment.roomId(), attachment.attachmentId(), attachment.lastModifiedUtcMillis());
 }
 
 void AttachmentIdToLastModifiedCache::onAttachmentUpdated(const Attachment& newAttachment,
@@ -49,14 +37,7 @@ void AttachmentIdToLastModifiedCache::onAttachmentUpdated(const Attachment& newA
 
 void AttachmentIdToLastModifiedCache::onAttachmentDeleted(const Attachment& attachment)
 {
-    if (EntityIdToLastModifiedMap* map = m_roomIdToMap.value(attachment.roomId(), nullptr))
-        map->remove(attachment.attachmentId());
-}
-
-void AttachmentIdToLastModifiedCache::clear()
-{
-    qDeleteAll(m_roomIdToMap);
-    m_roomIdToMap.clear();
+    m_maps.remove(attachment.roomId(), attachment.attachmentId());
 }
 
 }  // namespace storage_cache_impl

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "AttachmentDao.h"
-
-#include <QHash>
+#include "RoomIdToLastModifiedMaps.h"
 
 namespace storage_cache_impl {
 
@@ -12,9 +11,6 @@ class AttachmentIdToLastModifiedCache
 {
 public:
     explicit AttachmentIdToLastModifiedCache(AttachmentDao* dao);
-    ~AttachmentIdToLastModifiedCache();
-    AttachmentIdToLastModifiedCache(const AttachmentIdToLastModifiedCache&) = delete;
-    AttachmentIdToLastModifiedCache& operator=(const AttachmentIdToLastModifiedCache&) = delete;
 
     EntityIdToLastModifiedMap attachmentIdToLastModifiedMap(qint64 roomId);
     // Both ends included; nothing when from lies above to.
@@ -25,12 +21,11 @@ public:
     void onAttachmentUpdated(const Attachment& newAttachment, const Attachment& oldAttachment);
     void onAttachmentDeleted(const Attachment& attachment);
 
-    void clear();
-    qsizetype size() const { return m_roomIdToMap.size(); }
+    void clear() { m_maps.clear(); }
+    qsizetype size() const { return m_maps.size(); }
 
 private:
-    AttachmentDao* m_dao;
-    QHash<qint64, EntityIdToLastModifiedMap*> m_roomIdToMap;
+    RoomIdToLastModifiedMaps m_maps;
 };
 
 }  // namespace storage_cache_impl

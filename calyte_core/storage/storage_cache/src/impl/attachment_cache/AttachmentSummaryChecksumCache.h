@@ -1,22 +1,20 @@
 #pragma once
 
 #include "Attachment.h"
+#include "SummaryChecksumHash.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QList>
 
 namespace storage_cache_impl {
 
 class AttachmentCache;
 
 // Per room and page size, the summary checksum over the room's attachment map. A write drops the
-// rooms it touches. Clients choose the page size, so a room keeps at most kMaxPageSizesPerRoom
-// of them, the least recently used one dropped.
+// rooms it touches. A room keeps at most kMaxPageSizesPerRoom page sizes.
 class AttachmentSummaryChecksumCache
 {
 public:
-    static constexpr int kMaxPageSizesPerRoom = 8;
+    static constexpr int kMaxPageSizesPerRoom = SummaryChecksumHash::kMaxPageSizesPerRoom;
 
     explicit AttachmentSummaryChecksumCache(AttachmentCache* attachmentCache);
 
@@ -26,19 +24,12 @@ public:
     void onAttachmentUpdated(const Attachment& newAttachment, const Attachment& oldAttachment);
     void onAttachmentDeleted(const Attachment& attachment);
 
-    void clear();
-    qsizetype size() const { return m_roomIdToChecksums.size(); }
+    void clear() { m_checksums.clear(); }
+    qsizetype size() const { return m_checksums.size(); }
 
 private:
-    struct RoomChecksums
-    {
-        QHash<qint64, QByteArray> pageSizeToChecksum;
-        // Least recently used first.
-        QList<qint64> pageSizesByUse;
-    };
-
     AttachmentCache* m_attachmentCache;
-    QHash<qint64, RoomChecksums> m_roomIdToChecksums;
+    SummaryChecksumHash m_checksums;
 };
 
 }  // namespace storage_cache_impl
