@@ -1,0 +1,146 @@
+#include "ServerTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using test_support::ServerProcess;
+
+namespace {
+
+// Owner, group and others; without the bits that describe the current user's access.
+const QFile::Permissions kModeBits(0x7077);
+
+QString lockFilePath(const ServerProcess& server)
+{
+    return server.databaseFilePath() + ".lock";
+}
+
+void stop(ServerProcess& server)
+{
+    ASSERT_TRUE(server.sendSignal(SIGTERM));
+    ASSERT_TRUE(server.waitForFinished());
+    EXPECT_EQ(server.exitCode(), 0) << server.output().toStdString();
+}
+
+TEST(StartUpTest, SecondProcessOnOneStorageDirectoryStopsAndTheFirstRunsOn)
+{
+    ServerProcess first(server_test::serverPath());
+    ASSERT_TRUE(first.start(first.defaultArgs()));
+    ASSERT_TRUE(first.waitForOutput(server_test::kStarted)) << first.output().toStdString();
+
+    ServerProcess second(server_test::serverPath());
+    ASSERT_TRUE(second.run(first.defaultArgs()));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.output().contains(" CRITICAL ")) << second.output().toStdString();
+    EXPECT_TRUE(second.output().contains("Database is locked by another process."));
+    EXPECT_FALSE(second.output().contains(server_test::kStarted));
+
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_TRUE(QFileInfo::exists(lockFilePath(first)));
+    stop(first);
+    EXPECT_FALSE(QFileInfo::exists(lockFilePath(first))) << "released at the orderly end";
+}
+
+TEST(StartUpTest, LockOfADeadProcessIsRemoved)
+{
+    ServerProcess first(server_test::serverPath());
+    ASSERT_TRUE(first.start(first.defaultArgs()));
+    ASSERT_TRUE(first.waitForOutput(server_test::kStarted));
+    first.kill();
+    ASSERT_TRUE(QFileInfo::exists(lockFilePath(first))) << "a killed process leaves its lock";
+
+    ServerProcess second(server_test::serverPath());
+    ASSERT_TRUE(second.start(first.defaultArgs()));
+    ASSERT_TRUE(second.waitForOutput(server_test::kStarted)) << second.output().toStdString();
+    EXPECT_FALSE(second.output().contains("Database is locked by another process."));
+    stop(second);
+}
+
+TEST(StartUpTest, UncreatableContainingDirectoryEndsWithStatusOne)
+{
+    ServerProcess server(server_test::serverPath());
+    QFile blocker(server.dir() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString containing = server.dir() + "/file/below";
+    ASSERT_TRUE(server.run({"--listen", "127.0.0.1:0", "--storage-dir", containing + "/storage"}));
+    EXPECT_EQ(server.exitCode(), 1);
+    EXPECT_TRUE(server.output().contains("Cannot create storage folder: \"" + containing + "\""))
+        << server.output().toStdString();
+    EXPECT_FALSE(server.output().contains("Cannot create directory:"));
+}
+
+TEST(StartUpTest, StorageDirectoryThatIsAFileEndsWithStatusOne)
+{
+    ServerProcess server(server_test::serverPath());
+    QFile blocker(server.storageDir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(server.run(server.defaultArgs()));
+    EXPECT_EQ(server.exitCode(), 1);
+    EXPECT_TRUE(server.output().contains("Cannot create directory: \"" + server.storageDir() + "\""))
+        << server.output().toStdString();
+}
+
+TEST(StartUpTest, ExistingDatabaseIsNamedOnlyOnTheSecondStart)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(server.start(server.defaultArgs()));
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
+    EXPECT_FALSE(server.output().contains("Using existing database: "));
+    stop(server);
+    EXPECT_TRUE(QFileInfo::exists(server.databaseFilePath()));
+
+    ASSERT_TRUE(server.start(server.defaultArgs()));
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
+    EXPECT_TRUE(server.output().contains("Using existing database: \"" + server.databaseFilePath() + "\""))
+        << server.output().toStdString();
+    stop(server);
+}
+
+TEST(StartUpTest, RelativeStorageDirectoryHoldsDatabaseAndAttachmentsPath)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(QDir(server.dir()).mkpath("work"));
+    server.setWorkingDirectory(server.dir() + "/work");
+    ASSERT_TRUE(server.start({"--listen", "127.0.0.1:0", "--storage-dir", "../rel/store"}));
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted)) << server.output().toStdString();
+    const QString storage = QDir::cleanPath(server.dir() + "/rel/store");
+    EXPECT_TRUE(QFileInfo(storage + "/calyte_server_database_v9.db").isFile());
+    EXPECT_TRUE(server.output().contains("Attachments directory: \"" + storage + "/attachments\""))
+        << server.output().toStdString();
+    EXPECT_EQ(QFileInfo(storage).permissions() & kModeBits,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        << "a storage directory the server makes is its owner's only";
+    stop(server);
+}
+
+TEST(StartUpTest, ExistingStorageDirectoryKeepsItsMode)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(QDir().mkdir(server.storageDir()));
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(server.storageDir(), mode));
+    ASSERT_TRUE(server.start(server.defaultArgs()));
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
+    EXPECT_EQ(QFileInfo(server.storageDir()).permissions() & kModeBits, mode);
+    stop(server);
+}
+
+TEST(StartUpTest, UnopenableDatabaseEndsWithStatusOneBeforeTheEventLoop)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(QDir().mkpath(server.databaseFilePath()));
+    ASSERT_TRUE(server.run(server.defaultArgs()));
+    EXPECT_FALSE(server.crashed());
+    EXPECT_EQ(server.exitCode(), 1);
+    EXPECT_TRUE(server.output().contains("std::exception: ")) << server.output().toStdString();
+    EXPECT_FALSE(server.output().contains(server_test::kStarted));
+    EXPECT_FALSE(QFileInfo::exists(lockFilePath(server))) << "the lock goes with the failed start";
+}
+
+}  // namespace
