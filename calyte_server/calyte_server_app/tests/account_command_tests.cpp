@@ -51,6 +51,20 @@ TEST(AccountCommandTest, CreateAdminMakesAnActiveAdministratorAndHidesThePasswor
     EXPECT_EQ(user->createdUtcMillis(), user->lastModifiedUtcMillis());
 }
 
+TEST(AccountCommandTest, PrivateKeyPasswordIsHiddenToo)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(server.start(server.defaultArgs()
+                             + QStringList{"--ssl-certificate", "cert.pem", "--ssl-private-key", "key.pem",
+                                           "--ssl-private-key-password", kPassword}));
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted)) << server.output().toStdString();
+    const QByteArray commandLine = commandLineOf(server.pid());
+    EXPECT_TRUE(commandLine.contains("key.pem"));
+    EXPECT_FALSE(commandLine.contains(kPassword.toUtf8()));
+    stop(server);
+    EXPECT_FALSE(server.output().contains(kPassword));
+}
+
 TEST(AccountCommandTest, RefusedCreateAdminCreatesNobodyAndTheServerRuns)
 {
     ServerProcess server(server_test::serverPath());

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,68 @@ TEST(StartUpTest, UnopenableDatabaseEndsWithStatusOneBeforeTheEventLoop)
     EXPECT_TRUE(server.output().contains("std::exception: ")) << server.output().toStdString();
     EXPECT_FALSE(server.output().contains(server_test::kStarted));
     EXPECT_FALSE(QFileInfo::exists(lockFilePath(server))) << "the lock goes with the failed start";
+}
+
+}  // namespace
+
+namespace {
+
+// Two processes started together must not convert one file at once: the lock comes first.
+TEST(StartUpTest, LockIsTakenBeforeThePreviousVersionIsConverted)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(QDir().mkpath(server.storageDir()));
+    QFile oldDatabase(server.storageDir() + "/calyte_server_database_v8.db");
+    ASSERT_TRUE(oldDatabase.open(QIODevice::WriteOnly));
+    oldDatabase.write("not a database");
+    oldDatabase.close();
+    {
+        QLockFile heldByAnother(lockFilePath(server));
+        ASSERT_TRUE(heldByAnother.tryLock(0));
+        ASSERT_TRUE(server.run(server.defaultArgs()));
+        EXPECT_EQ(server.exitCode(), 1);
+        EXPECT_TRUE(server.output().contains("Database is locked by another process.")) << server.output().toStdString();
+    }
+    // Without the other process the conversion runs and its failure ends the start.
+    ASSERT_TRUE(server.run(server.defaultArgs()));
+    EXPECT_EQ(server.exitCode(), 1);
+    EXPECT_FALSE(server.output().contains("Database is locked by another process."));
+    EXPECT_FALSE(server.output().contains(server_test::kStarted));
+    EXPECT_FALSE(QFileInfo::exists(server.databaseFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(lockFilePath(server)));
+}
+
+TEST(StartUpTest, LogFilesOnlyWithALogDirectory)
+{
+    ServerProcess server(server_test::serverPath());
+    const QString logDir = server.dir() + "/logs";
+    ASSERT_TRUE(server.start(server.defaultArgs() + QStringList{"--log-dir", logDir}));
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
+    stop(server);
+    const QStringList files = QDir(logDir).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile logFile(logDir + "/" + files.first());
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray content = logFile.readAll();
+    EXPECT_TRUE(content.contains("Starting Calyte Server...\r\n"));
+    EXPECT_TRUE(QRegularExpression(" INFO [^\r]* - Version: \\d+\\.\\d+\\.\\d+\\.\\d+\r\n")
+                    .match(QString::fromUtf8(content))
+                    .hasMatch())
+        << content.toStdString();
+
+    ServerProcess consoleOnly(server_test::serverPath());
+    ASSERT_TRUE(consoleOnly.start(consoleOnly.defaultArgs()));
+    ASSERT_TRUE(consoleOnly.waitForOutput(server_test::kStarted));
+    stop(consoleOnly);
+    EXPECT_EQ(QDir(consoleOnly.dir()).entryList(QDir::Files).size(), 0) << "nothing beside the storage directory";
+}
+
+TEST(StartUpTest, HostedModeControlClientStandInSaysItIsNotAvailable)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(server.start(QStringList{"--cloud", "--control-server", "127.0.0.1:1"} + server.defaultArgs()));
+    ASSERT_TRUE(server.waitForOutput("The control-server client is not available")) << server.output().toStdString();
+    stop(server);
 }
 
 }  // namespace

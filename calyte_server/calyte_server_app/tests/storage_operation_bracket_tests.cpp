@@ -1,9 +1,10 @@
 #include "DataLayerException.h"
-#include "LocalDataItem.h"
 #include "LogCapture.h"
+#include "StorageCache.h"
 #include "StorageImpl.h"
 #include "StorageOperationBracket.h"
 #include "TestUtil.h"
+#include "User.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -16,21 +17,23 @@ class StorageOperationBracketTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_storage = std::make_unique<storage_impl::StorageImpl>(m_dir.filePath("calyte_server_database_v9.db"), nullptr);
+        // The caching storage: a write taken back must leave its cache too.
+        m_storage.reset(StorageCache::createImpl(
+            new storage_impl::StorageImpl(m_dir.filePath("calyte_server_database_v9.db"), nullptr), nullptr));
     }
 
     void write(qint64 id)
     {
-        m_storage->localDataItemDao()->insertOrReplaceLocalDataItem(
-            LocalDataItem(id, LocalDataItemDataType::fromInt(1), QByteArray("data")));
+        m_storage->userDao()->insertOrReplaceUser(User(id, QStringLiteral("user%1").arg(id), QStringLiteral("hash"),
+                                                       UserStatus::Active, false, UserProperties(), 1, 1));
     }
 
-    bool stored(qint64 id) { return !m_storage->localDataItemDao()->findLocalDataItemByLocalDataItemId(id).isNull(); }
+    bool stored(qint64 id) { return !m_storage->userDao()->findUserByUserId(id).isNull(); }
 
     static DataLayerException failure() { return DataLayerException("place:1", "disk I/O error"); }
 
     test_support::TempDir m_dir;
-    std::unique_ptr<storage_impl::StorageImpl> m_storage;
+    std::unique_ptr<Storage> m_storage;
 };
 
 TEST_F(StorageOperationBracketTest, FailedDeliveryIsLoggedOnceUndoneAndTheNextOneServed)
