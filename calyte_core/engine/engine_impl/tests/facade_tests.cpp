@@ -39,8 +39,8 @@ protected:
         parts << engine()->userToRoomRelationEngine()->allUserToRoomRelations().toString();
         parts << engine()->serverPropertyEngine()->smtpServerOptions().toString();
         parts << QString::fromLatin1(engine()->serverPropertyEngine()->serverId().toHex());
-        for (const LocalDataItem& item :
-             engine()->localDataItemEngine()->localDataItemsByDataType(LocalDataItemDataType::TextMessagesReadTimestamps, -1))
+        const LocalDataItemDataType readTimes = LocalDataItemDataType::TextMessagesReadTimestamps;
+        for (const LocalDataItem& item : engine()->localDataItemEngine()->localDataItemsByDataType(readTimes, -1))
             parts << item.toString();
         return parts.join(QLatin1Char('\n'));
     }

@@ -27,8 +27,8 @@ protected:
 
 SmtpServerOptions smtpOptions(const QString& host)
 {
-    return SmtpServerOptions(host, 465, QStringLiteral("bot"), QStringLiteral("secret"), QStringLiteral("bot@example.org"),
-                             QStringLiteral("Bot"), true, false);
+    return SmtpServerOptions(host, 465, QStringLiteral("bot"), QStringLiteral("secret"),
+                             QStringLiteral("bot@example.org"), QStringLiteral("Bot"), true, false);
 }
 
 WebApiAccessTokens tokensOf(const QList<qint64>& userIds)

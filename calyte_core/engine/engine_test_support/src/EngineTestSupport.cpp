@@ -3,6 +3,7 @@
 #include "DaoImplNeeds.h"
 #include "EngineImpl.h"
 #include "SQLiteDatabase.h"
+#include "StorageCache.h"
 #include "StorageImpl.h"
 
 #include <QDir>
@@ -12,8 +13,8 @@ namespace engine_test {
 
 Storage* createFixtureStorage(const QString& directory)
 {
-    return new storage_impl::StorageImpl(QDir(directory).filePath(QStringLiteral("calyte_server_database_v9.db")),
-                                         nullptr);
+    const QString databaseFilePathName = QDir(directory).filePath(QStringLiteral("calyte_server_database_v9.db"));
+    return StorageCache::createImpl(new storage_impl::StorageImpl(databaseFilePathName, nullptr), nullptr);
 }
 
 EngineEventRecorder::EngineEventRecorder(Engine* engine)

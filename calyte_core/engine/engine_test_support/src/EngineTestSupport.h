@@ -18,8 +18,8 @@
 
 namespace engine_test {
 
-// The storage of the engine tests: a database file in the directory.
-// Stand-in for the caching storage: the plain database storage until the cache's factory lands.
+// The storage of the engine tests, as the server builds it: the caching storage over a database
+// file in the directory.
 Storage* createFixtureStorage(const QString& directory);
 
 // Keeps the type and the text of every event the engine emits, in emission order.

@@ -3,8 +3,8 @@
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
-AttachmentDownloadTaskCreatedEngineEvent::AttachmentDownloadTaskCreatedEngineEvent(const AttachmentDownloadTask& attachmentDownloadTask,
-                                                                                   const Attachment& attachment)
+AttachmentDownloadTaskCreatedEngineEvent::AttachmentDownloadTaskCreatedEngineEvent(
+    const AttachmentDownloadTask& attachmentDownloadTask, const Attachment& attachment)
     : EngineEvent(EngineEventType::AttachmentDownloadTaskCreated)
     , m_attachmentDownloadTask(attachmentDownloadTask)
     , m_attachment(attachment)

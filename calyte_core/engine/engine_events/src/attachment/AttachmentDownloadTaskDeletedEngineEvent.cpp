@@ -3,7 +3,8 @@
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
-AttachmentDownloadTaskDeletedEngineEvent::AttachmentDownloadTaskDeletedEngineEvent(const AttachmentDownloadTask& deletedAttachmentDownloadTask)
+AttachmentDownloadTaskDeletedEngineEvent::AttachmentDownloadTaskDeletedEngineEvent(
+    const AttachmentDownloadTask& deletedAttachmentDownloadTask)
     : EngineEvent(EngineEventType::AttachmentDownloadTaskDeleted)
     , m_deletedAttachmentDownloadTask(deletedAttachmentDownloadTask)
 {

@@ -3,8 +3,8 @@
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
-AttachmentDownloadTaskUpdatedEngineEvent::AttachmentDownloadTaskUpdatedEngineEvent(const AttachmentDownloadTask& attachmentDownloadTask,
-                                                                                   const AttachmentDownloadTask& oldAttachmentDownloadTask)
+AttachmentDownloadTaskUpdatedEngineEvent::AttachmentDownloadTaskUpdatedEngineEvent(
+    const AttachmentDownloadTask& attachmentDownloadTask, const AttachmentDownloadTask& oldAttachmentDownloadTask)
     : EngineEvent(EngineEventType::AttachmentDownloadTaskUpdated)
     , m_attachmentDownloadTask(attachmentDownloadTask)
     , m_oldAttachmentDownloadTask(oldAttachmentDownloadTask)

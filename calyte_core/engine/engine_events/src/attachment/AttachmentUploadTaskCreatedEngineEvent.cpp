@@ -3,8 +3,8 @@
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
-AttachmentUploadTaskCreatedEngineEvent::AttachmentUploadTaskCreatedEngineEvent(const AttachmentUploadTask& attachmentUploadTask,
-                                                                               const Attachment& attachment)
+AttachmentUploadTaskCreatedEngineEvent::AttachmentUploadTaskCreatedEngineEvent(
+    const AttachmentUploadTask& attachmentUploadTask, const Attachment& attachment)
     : EngineEvent(EngineEventType::AttachmentUploadTaskCreated)
     , m_attachmentUploadTask(attachmentUploadTask)
     , m_attachment(attachment)

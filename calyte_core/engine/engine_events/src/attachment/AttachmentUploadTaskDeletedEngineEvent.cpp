@@ -3,7 +3,8 @@
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
-AttachmentUploadTaskDeletedEngineEvent::AttachmentUploadTaskDeletedEngineEvent(const AttachmentUploadTask& deletedAttachmentUploadTask)
+AttachmentUploadTaskDeletedEngineEvent::AttachmentUploadTaskDeletedEngineEvent(
+    const AttachmentUploadTask& deletedAttachmentUploadTask)
     : EngineEvent(EngineEventType::AttachmentUploadTaskDeleted)
     , m_deletedAttachmentUploadTask(deletedAttachmentUploadTask)
 {

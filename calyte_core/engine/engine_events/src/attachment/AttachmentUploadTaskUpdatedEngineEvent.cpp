@@ -3,8 +3,8 @@
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
-AttachmentUploadTaskUpdatedEngineEvent::AttachmentUploadTaskUpdatedEngineEvent(const AttachmentUploadTask& attachmentUploadTask,
-                                                                               const AttachmentUploadTask& oldAttachmentUploadTask)
+AttachmentUploadTaskUpdatedEngineEvent::AttachmentUploadTaskUpdatedEngineEvent(
+    const AttachmentUploadTask& attachmentUploadTask, const AttachmentUploadTask& oldAttachmentUploadTask)
     : EngineEvent(EngineEventType::AttachmentUploadTaskUpdated)
     , m_attachmentUploadTask(attachmentUploadTask)
     , m_oldAttachmentUploadTask(oldAttachmentUploadTask)

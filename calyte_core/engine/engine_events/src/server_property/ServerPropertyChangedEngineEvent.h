@@ -5,7 +5,8 @@
 
 #include <QMetaType>
 
-// A server-wide setting changed: the new property and the stored one before it (null when there was none).
+// A server-wide setting changed: the new property and the stored one before it (null when there was
+// none).
 class ServerPropertyChangedEngineEvent : public EngineEvent
 {
 public:

@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kServerIdSize = 16;
 
+// The stored record, or the given one while no row of the type is stored. A stored row is read
+// as it is, also when it reads as a null record.
+template <typename Record>
+Record storedOr(const ServerProperty& property, Record (ServerProperty::*reader)() const, const Record& withoutRow)
+{
+    return property.isNull() ? withoutRow : (property.*reader)();
+}
+
 }  // namespace
 
 ServerPropertyEngineImpl::ServerPropertyEngineImpl(Storage* storage, Engine* engine)
@@ -71,8 +79,8 @@ void ServerPropertyEngineImpl::setWebApiAccessTokens(const WebApiAccessTokens& t
 
 ServerPushNotificationOptions ServerPropertyEngineImpl::serverPushNotificationOptions()
 {
-    const ServerProperty property = storedProperty(ServerPropertyType::ServerPushNotificationOptions);
-    return property.isNull() ? ServerPushNotificationOptions::defaultValue() : property.toServerPushNotificationOptions();
+    return storedOr(storedProperty(ServerPropertyType::ServerPushNotificationOptions),
+                    &ServerProperty::toServerPushNotificationOptions, ServerPushNotificationOptions::defaultValue());
 }
 
 void ServerPropertyEngineImpl::setServerPushNotificationOptions(const ServerPushNotificationOptions& options)
@@ -82,8 +90,8 @@ void ServerPropertyEngineImpl::setServerPushNotificationOptions(const ServerPush
 
 DirectoryServerOptions ServerPropertyEngineImpl::directoryServerOptions()
 {
-    const ServerProperty property = storedProperty(ServerPropertyType::DirectoryServerOptions);
-    return property.isNull() ? DirectoryServerOptions::defaultValue() : property.toDirectoryServerOptions();
+    return storedOr(storedProperty(ServerPropertyType::DirectoryServerOptions),
+                    &ServerProperty::toDirectoryServerOptions, DirectoryServerOptions::defaultValue());
 }
 
 void ServerPropertyEngineImpl::setDirectoryServerOptions(const DirectoryServerOptions& options)
@@ -93,8 +101,8 @@ void ServerPropertyEngineImpl::setDirectoryServerOptions(const DirectoryServerOp
 
 SmtpServerOptions ServerPropertyEngineImpl::smtpServerOptions()
 {
-    const ServerProperty property = storedProperty(ServerPropertyType::SmtpServerOptions);
-    return property.isNull() ? SmtpServerOptions::defaultValue() : property.toSmtpServerOptions();
+    return storedOr(storedProperty(ServerPropertyType::SmtpServerOptions), &ServerProperty::toSmtpServerOptions,
+                    SmtpServerOptions::defaultValue());
 }
 
 void ServerPropertyEngineImpl::setSmtpServerOptions(const SmtpServerOptions& options)
@@ -104,8 +112,8 @@ void ServerPropertyEngineImpl::setSmtpServerOptions(const SmtpServerOptions& opt
 
 UserSelfRegistrationOptions ServerPropertyEngineImpl::userSelfRegistrationOptions()
 {
-    const ServerProperty property = storedProperty(ServerPropertyType::UserSelfRegistrationOptions);
-    return property.isNull() ? UserSelfRegistrationOptions::defaultValue() : property.toUserSelfRegistrationOptions();
+    return storedOr(storedProperty(ServerPropertyType::UserSelfRegistrationOptions),
+                    &ServerProperty::toUserSelfRegistrationOptions, UserSelfRegistrationOptions::defaultValue());
 }
 
 void ServerPropertyEngineImpl::setUserSelfRegistrationOptions(const UserSelfRegistrationOptions& options)
@@ -136,8 +144,8 @@ void ServerPropertyEngineImpl::resetServerId()
 
 SelfSignedSslCertificateOptions ServerPropertyEngineImpl::selfSignedSslCertificateOptions()
 {
-    const ServerProperty property = storedProperty(ServerPropertyType::SelfSignedSslCertificateOptions);
-    return property.isNull() ? SelfSignedSslCertificateOptions() : property.toSelfSignedSslCertificateOptions();
+    return storedOr(storedProperty(ServerPropertyType::SelfSignedSslCertificateOptions),
+                    &ServerProperty::toSelfSignedSslCertificateOptions, SelfSignedSslCertificateOptions());
 }
 
 void ServerPropertyEngineImpl::setSelfSignedSslCertificateOptions(const SelfSignedSslCertificateOptions& options)
@@ -147,8 +155,8 @@ void ServerPropertyEngineImpl::setSelfSignedSslCertificateOptions(const SelfSign
 
 WebClientOptions ServerPropertyEngineImpl::webClientOptions() const
 {
-    const ServerProperty property = storedProperty(ServerPropertyType::WebClientOptions);
-    return property.isNull() ? WebClientOptions::defaultValue() : property.toWebClientOptions();
+    return storedOr(storedProperty(ServerPropertyType::WebClientOptions), &ServerProperty::toWebClientOptions,
+                    WebClientOptions::defaultValue());
 }
 
 void ServerPropertyEngineImpl::setWebClientOptions(const WebClientOptions& options)
