@@ -129,6 +129,33 @@ TEST_F(TextMessageQueryTest, ForwardedCountsMapsAndAuthors)
               messages()->textMessageIdToLastModifiedMap(10).paginate(2).calculateChecksum());
 }
 
+TEST_F(TextMessageEngineTest, MeetingsComeByTheirStartThenByTheirId)
+{
+    const auto meeting = [this](qint64 id, qint64 roomId, qint64 parentId, qint64 startUtcMillis) {
+        TextMessage textMessage = testTextMessage(id, 2, roomId, parentId);
+        textMessage.setTextMessageType(TextMessageType::Meeting);
+        if (startUtcMillis > 0)
+            textMessage.properties().setDateTimeDuration(DateTimeDuration(startUtcMillis, 3600000));
+        store(textMessage);
+    };
+    const qint64 nine = 9 * 3600000;
+    const qint64 ten = 10 * 3600000;
+    meeting(11, 10, 0, ten);
+    meeting(12, 10, 0, nine);
+    meeting(13, 10, 0, 0);  // no date: start 0
+    meeting(14, 20, 0, nine);
+    meeting(15, 10, 0, nine);
+    meeting(16, 10, 11, nine - 1);  // a comment counts too
+    store(testTextMessage(17, 1, 10, 0));
+    storeRooms({30});
+    meeting(18, 30, 0, nine);  // a room of nobody here
+
+    EXPECT_EQ(messages()->meetingTextMessageIdsByUserIdSortedByMeetingDateTime(1), (QList<qint64>{13, 16, 12, 15, 11}));
+    EXPECT_EQ(messages()->meetingTextMessageIdsByUserIdSortedByMeetingDateTime(2),
+              (QList<qint64>{13, 16, 12, 14, 15, 11}));
+    EXPECT_TRUE(messages()->meetingTextMessageIdsByUserIdSortedByMeetingDateTime(99).isEmpty());
+}
+
 TEST_F(TextMessageQueryTest, ReadTimestampsAreCutAppliedPerEntryAndAnnouncedOnce)
 {
     store([] {

@@ -267,3 +267,39 @@ TEST_F(TextMessageEngineTest, AParentChainThatLoopsEndsTheDeletion)
     EXPECT_EQ(log.messages(QtCriticalMsg).size(), 2);
     EXPECT_EQ(messages()->textMessageCount(), 0);
 }
+
+TEST_F(TextMessageEngineTest, CommentsGoWithTheirAttachmentsBeforeTheirTopLevelMessage)
+{
+    store(testTextMessage(1, 1, 10));
+    store(testTextMessage(2, 2, 10, 1));
+    store(testTextMessage(3, 1, 10, 1));
+    for (const auto& [attachmentId, textMessageId] : {std::pair<qint64, qint64>{11, 1}, {21, 2}, {31, 3}})
+        storage()->attachmentDao()->insertAttachment(Attachment(attachmentId, textMessageId, 10,
+                                                                AttachmentState::Initial, QStringLiteral("a.txt"), 1,
+                                                                QByteArray(), AttachmentProperties(), 10, 10));
+
+    messages()->deleteTextMessageByTextMessageId(3);
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("attachment 31 of 3 deleted"), QStringLiteral("deleted 3")}));
+    EXPECT_FALSE(stored(1).isNull());
+
+    events()->lines.clear();
+    store(testTextMessage(3, 1, 10, 1));
+    storage()->attachmentDao()->insertAttachment(Attachment(31, 3, 10, AttachmentState::Initial,
+                                                            QStringLiteral("a.txt"), 1, QByteArray(),
+                                                            AttachmentProperties(), 10, 10));
+    messages()->deleteTextMessageByTextMessageId(1);
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("attachment 21 of 2 deleted"), QStringLiteral("deleted 2"),
+                                    QStringLiteral("attachment 31 of 3 deleted"), QStringLiteral("deleted 3"),
+                                    QStringLiteral("attachment 11 of 1 deleted"), QStringLiteral("deleted 1")}));
+    EXPECT_EQ(messages()->textMessageCount(), 0);
+    EXPECT_EQ(engine()->attachmentEngine()->attachmentCount(), 0);
+
+    // Deleting the room's messages: three deletions, the comments first.
+    store(testTextMessage(4, 1, 10));
+    store(testTextMessage(5, 2, 10, 4));
+    store(testTextMessage(6, 1, 10, 4));
+    events()->lines.clear();
+    messages()->deleteTextMessagesByRoomId(10);
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("deleted 5"), QStringLiteral("deleted 6"),
+                                    QStringLiteral("deleted 4")}));
+}
