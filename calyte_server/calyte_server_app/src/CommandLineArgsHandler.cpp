@@ -1,6 +1,6 @@
 #include "CommandLineArgsHandler.h"
 
-#include "UserNameInputValidator.h"
+#include "CalyteUserNameInputValidator.h"
 #include "Engine.h"
 #include "PasswordInputValidator.h"
 #include "User.h"
@@ -8,21 +8,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-
-namespace {
-
-// Interim: the general user-name rules, then a name no account has.
-InputValidationResult validateNewUserName(Engine* engine, const QString& userName)
-{
-    const InputValidationResult result = UserNameInputValidator().validate(userName);
-    if (result.isValid() && !engine->userEngine()->findUserByUserName(userName).isNull())
-        return InputValidationResult(false, userName,
-                                     QStringLiteral("The \"") + userName + QStringLiteral("\" username is already taken"),
-                                     QStringLiteral("#ff0000"));
-    return result;
-}
-
-}  // namespace
 
 CommandLineArgsHandler::CommandLineArgsHandler(const CommandLineArgs& args)
     : m_args(args)
@@ -40,7 +25,7 @@ void CommandLineArgsHandler::executeCommands(Engine* engine) const
 bool CommandLineArgsHandler::executeCreateAdminCommand(Engine* engine) const
 {
     const QString failure = QStringLiteral("Failed to create user with admin rights. ");
-    const InputValidationResult userNameResult = validateNewUserName(engine, m_args.userName());
+    const InputValidationResult userNameResult = CalyteUserNameInputValidator(engine, nullptr).validate(m_args.userName());
     if (!userNameResult.isValid()) {
         qWarning() << failure + userNameResult.message();
         return false;

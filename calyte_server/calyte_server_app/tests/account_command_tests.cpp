@@ -80,7 +80,7 @@ TEST(AccountCommandTest, RefusedCreateAdminCreatesNobodyAndTheServerRuns)
         QString message;
     };
     const QList<Case> cases = {
-        {"taken name", "alice", kPassword, "The \\\"alice\\\" username is already taken"},
+        {"taken name", "alice", kPassword, "The \"alice\" username is already taken"},
         {"password with a letter outside ASCII", "bob", QString::fromUtf8("Secret-P\u00e4ssword"), ""},
         {"blank in the password", "bob", "Secret Pa55word", ""},
         {"blank in the name", "b ob", kPassword, ""},
