@@ -28,22 +28,6 @@ const QString kExampleUserName = QStringLiteral("admin");
     std::exit(1);
 }
 
-// A decimal number that fits in 32 bits and is at least the minimum; an empty value gives the
-// default.
-bool readTimeout(const QString& value, qint32 defaultValue, qint32 minimum, qint32* result)
-{
-    if (value.isEmpty()) {
-        *result = defaultValue;
-        return true;
-    }
-    bool ok = false;
-    const int number = value.toInt(&ok, 10);
-    if (!ok || number < minimum)
-        return false;
-    *result = number;
-    return true;
-}
-
 }  // namespace
 
 CommandLineArgs::CommandLineArgs(const QCoreApplication& application)
@@ -167,22 +151,32 @@ CommandLineArgs::CommandLineArgs(const QCoreApplication& application)
         parser.showHelp(1);
     parser.process(arguments);
 
-    const QString listenValue = parser.value(listen);
-    if (listenValue.isEmpty())
-        fail(QStringLiteral("The ") + quote(listen) + QStringLiteral(" option is required."));
-    m_listenHostPort = HostPort::fromHostPortString(listenValue);
-    if (m_listenHostPort.isNull())
-        fail(QStringLiteral("Invalid ") + quote(listen) + QStringLiteral(" option. ") + kHostPortValueName
-             + QStringLiteral(" format is expected."));
+    // "The '--name' option is required" and what for.
+    const auto requiredText = [](const QCommandLineOption& option, const QString& purpose) {
+        return QStringLiteral("The ") + quote(option) + QStringLiteral(" option is required") + purpose
+               + QLatin1Char('.');
+    };
+    const auto requiredHostPort = [&](const QCommandLineOption& option) {
+        const QString value = parser.value(option);
+        if (value.isEmpty())
+            fail(requiredText(option, QString()));
+        const HostPort hostPort = HostPort::fromHostPortString(value);
+        if (hostPort.isNull())
+            fail(QStringLiteral("Invalid ") + quote(option) + QStringLiteral(" option. ") + kHostPortValueName
+                 + QStringLiteral(" format is expected."));
+        return hostPort;
+    };
+
+    m_listenHostPort = requiredHostPort(listen);
 
     m_storageDir = parser.value(storageDir);
     if (m_storageDir.isEmpty())
-        fail(QStringLiteral("The ") + quote(storageDir) + QStringLiteral(" option is required."));
+        fail(requiredText(storageDir, QString()));
 
     const QString certificateValue = parser.value(sslCertificate);
     const QString privateKeyValue = parser.value(sslPrivateKey);
     if (!certificateValue.isEmpty() && privateKeyValue.isEmpty())
-        fail(QStringLiteral("The ") + quote(sslPrivateKey) + QStringLiteral(" option is required to enable SSL encryption."));
+        fail(requiredText(sslPrivateKey, QStringLiteral(" to enable SSL encryption")));
 
     m_createAdmin = parser.isSet(createAdmin);
     m_changePassword = parser.isSet(changePassword);
@@ -191,40 +185,37 @@ CommandLineArgs::CommandLineArgs(const QCoreApplication& application)
     if (m_createAdmin && m_changePassword)
         fail(QStringLiteral("The options ") + quote(createAdmin) + QStringLiteral(" and ") + quote(changePassword)
              + QStringLiteral(" can't be used simultaneously."));
-    if (m_createAdmin) {
-        if (m_userName.isEmpty())
-            fail(QStringLiteral("The ") + quote(userName) + QStringLiteral(" option is required to create new user with admin rights."));
-        if (m_password.isEmpty())
-            fail(QStringLiteral("The ") + quote(password) + QStringLiteral(" option is required to create new user with admin rights."));
-    }
-    if (m_changePassword) {
-        if (m_userName.isEmpty())
-            fail(QStringLiteral("The ") + quote(userName) + QStringLiteral(" option is required to change user password."));
-        if (m_password.isEmpty())
-            fail(QStringLiteral("The ") + quote(password) + QStringLiteral(" option is required to update user password."));
-    }
+    if (m_createAdmin && m_userName.isEmpty())
+        fail(requiredText(userName, QStringLiteral(" to create new user with admin rights")));
+    if (m_createAdmin && m_password.isEmpty())
+        fail(requiredText(password, QStringLiteral(" to create new user with admin rights")));
+    if (m_changePassword && m_userName.isEmpty())
+        fail(requiredText(userName, QStringLiteral(" to change user password")));
+    if (m_changePassword && m_password.isEmpty())
+        fail(requiredText(password, QStringLiteral(" to update user password")));
+
+    // A decimal number that fits in 32 bits and is at least the minimum; none or an empty one
+    // gives the default.
+    const auto timeout = [&](const QCommandLineOption& option, qint32 defaultValue, qint32 minimum) {
+        const QString value = parser.value(option);
+        if (value.isEmpty())
+            return defaultValue;
+        bool ok = false;
+        const int number = value.toInt(&ok, 10);
+        if (!ok || number < minimum)
+            fail(QStringLiteral("The ") + quote(option) + QStringLiteral(" option is invalid."));
+        return qint32(number);
+    };
 
     if (m_isCloudModeEnabled) {
-        const QString controlServerValue = parser.value(controlServer);
-        if (controlServerValue.isEmpty())
-            fail(QStringLiteral("The ") + quote(controlServer) + QStringLiteral(" option is required."));
-        m_controlServerHostPort = HostPort::fromHostPortString(controlServerValue);
-        if (m_controlServerHostPort.isNull())
-            fail(QStringLiteral("Invalid ") + quote(controlServer) + QStringLiteral(" option. ") + kHostPortValueName
-                 + QStringLiteral(" format is expected."));
+        m_controlServerHostPort = requiredHostPort(controlServer);
         // A negative idle time-out would quit at once.
-        if (!readTimeout(parser.value(idleTimeout), 0, 0, &m_idleTimeoutInSec))
-            fail(QStringLiteral("The ") + quote(idleTimeout) + QStringLiteral(" option is invalid."));
+        m_idleTimeoutInSec = timeout(idleTimeout, 0, 0);
     }
-
     // A session time-out below one second would expire every session at the next tick and every
     // stored session snapshot at start.
-    if (!readTimeout(parser.value(webApiSessionTimeout), DefaultWebApiSessionTimeoutInSec, 1,
-                     &m_webApiSessionTimeoutInSec))
-        fail(QStringLiteral("The ") + quote(webApiSessionTimeout) + QStringLiteral(" option is invalid."));
-    if (!readTimeout(parser.value(mobileSessionTimeout), DefaultMobileSessionTimeoutInSec, 1,
-                     &m_mobileSessionTimeoutInSec))
-        fail(QStringLiteral("The ") + quote(mobileSessionTimeout) + QStringLiteral(" option is invalid."));
+    m_webApiSessionTimeoutInSec = timeout(webApiSessionTimeout, DefaultWebApiSessionTimeoutInSec, 1);
+    m_mobileSessionTimeoutInSec = timeout(mobileSessionTimeout, DefaultMobileSessionTimeoutInSec, 1);
 
     m_testDataFillerConfigFilePath = parser.value(testDataFillerConfig);
     m_webRootDir = parser.value(webRootDir);

@@ -2,6 +2,7 @@
 
 #include "UserProperties.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 namespace server_test {
@@ -22,6 +23,14 @@ struct Database
 };
 
 }  // namespace
+
+void stop(test_support::ServerProcess& server, int signalNumber)
+{
+    ASSERT_TRUE(server.sendSignal(signalNumber));
+    ASSERT_TRUE(server.waitForFinished());
+    EXPECT_FALSE(server.crashed());
+    EXPECT_EQ(server.exitCode(), 0) << server.output().toStdString();
+}
 
 std::optional<User> storedUser(const QString& databaseFilePath, const QString& userName)
 {

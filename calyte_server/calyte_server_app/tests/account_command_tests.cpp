@@ -10,13 +10,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("Secret-Pa55word");
 
-void stop(ServerProcess& server, int signalNumber = SIGTERM)
-{
-    ASSERT_TRUE(server.sendSignal(signalNumber));
-    ASSERT_TRUE(server.waitForFinished());
-    EXPECT_EQ(server.exitCode(), 0) << server.output().toStdString();
-}
-
 QStringList createAdminArgs(const ServerProcess& server, const QString& userName, const QString& password)
 {
     return server.defaultArgs() + QStringList{"--create-admin", "--username", userName, "--password", password};
@@ -38,7 +31,7 @@ TEST(AccountCommandTest, CreateAdminMakesAnActiveAdministratorAndHidesThePasswor
     const QByteArray commandLine = commandLineOf(server.pid());
     ASSERT_TRUE(commandLine.contains("alice")) << "the rest of the command line stays";
     EXPECT_FALSE(commandLine.contains(kPassword.toUtf8()));
-    stop(server);
+    server_test::stop(server);
     EXPECT_FALSE(server.output().contains(kPassword));
 
     const std::optional<User> user = server_test::storedUser(server.databaseFilePath(), "alice");
@@ -61,7 +54,7 @@ TEST(AccountCommandTest, PrivateKeyPasswordIsHiddenToo)
     const QByteArray commandLine = commandLineOf(server.pid());
     EXPECT_TRUE(commandLine.contains("key.pem"));
     EXPECT_FALSE(commandLine.contains(kPassword.toUtf8()));
-    stop(server);
+    server_test::stop(server);
     EXPECT_FALSE(server.output().contains(kPassword));
 }
 
@@ -70,7 +63,7 @@ TEST(AccountCommandTest, RefusedCreateAdminCreatesNobodyAndTheServerRuns)
     ServerProcess server(server_test::serverPath());
     ASSERT_TRUE(server.start(createAdminArgs(server, "alice", kPassword)));
     ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
-    stop(server);
+    server_test::stop(server);
 
     struct Case
     {
@@ -92,7 +85,7 @@ TEST(AccountCommandTest, RefusedCreateAdminCreatesNobodyAndTheServerRuns)
         EXPECT_TRUE(server.output().contains(" WARNING ")) << server.output().toStdString();
         EXPECT_TRUE(server.output().contains("\"Failed to create user with admin rights. " + c.message));
         EXPECT_FALSE(server.output().contains("Admin account created."));
-        stop(server);
+        server_test::stop(server);
         EXPECT_EQ(server_test::storedUserCount(server.databaseFilePath()), 1);
     }
 }
@@ -102,7 +95,7 @@ TEST(AccountCommandTest, ChangePasswordOfAKnownAndAnUnknownUser)
     ServerProcess server(server_test::serverPath());
     ASSERT_TRUE(server.start(createAdminArgs(server, "alice", kPassword)));
     ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
-    stop(server);
+    server_test::stop(server);
     const std::optional<User> before = server_test::storedUser(server.databaseFilePath(), "alice");
     ASSERT_TRUE(before.has_value());
 
@@ -113,7 +106,7 @@ TEST(AccountCommandTest, ChangePasswordOfAKnownAndAnUnknownUser)
     EXPECT_TRUE(server.output().contains("\"Successfully updated password of user: alice\""))
         << server.output().toStdString();
     EXPECT_FALSE(commandLineOf(server.pid()).contains(newPassword.toUtf8()));
-    stop(server);
+    server_test::stop(server);
     const std::optional<User> after = server_test::storedUser(server.databaseFilePath(), "alice");
     ASSERT_TRUE(after.has_value());
     EXPECT_TRUE(User::verifyPassword(newPassword, after->passwordHash()));
@@ -127,7 +120,7 @@ TEST(AccountCommandTest, ChangePasswordOfAKnownAndAnUnknownUser)
     ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
     EXPECT_TRUE(server.output().contains("\"User with username: nobody not found.\"")) << server.output().toStdString();
     EXPECT_FALSE(commandLineOf(server.pid()).contains(newPassword.toUtf8()));
-    stop(server);
+    server_test::stop(server);
 }
 
 // The administrator is stored even when the stop follows its creation at once, with either signal.
@@ -138,7 +131,7 @@ TEST(OrderlyStopTest, SignalsEndWithStatusZeroAfterCommittingAndReleasingTheLock
         ServerProcess server(server_test::serverPath());
         ASSERT_TRUE(server.start(createAdminArgs(server, "alice", kPassword)));
         ASSERT_TRUE(server.waitForOutput("Admin account created.")) << server.output().toStdString();
-        stop(server, signalNumber);
+        server_test::stop(server, signalNumber);
         EXPECT_FALSE(QFile::exists(server.databaseFilePath() + ".lock"));
         EXPECT_TRUE(server_test::storedUser(server.databaseFilePath(), "alice").has_value())
             << server.output().toStdString();

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-#include <csignal>
 #include <gtest/gtest.h>
 
 using test_support::ServerProcess;
@@ -109,9 +108,7 @@ TEST(CommandLineTest, AcceptedCommandLinesStart)
         ServerProcess server(server_test::serverPath());
         ASSERT_TRUE(server.start(c.args + QStringList{"--storage-dir", server.storageDir()}));
         ASSERT_TRUE(server.waitForOutput(server_test::kStarted)) << server.output().toStdString();
-        ASSERT_TRUE(server.sendSignal(SIGTERM));
-        ASSERT_TRUE(server.waitForFinished());
-        EXPECT_EQ(server.exitCode(), 0) << server.output().toStdString();
+        server_test::stop(server);
     }
 }
 

@@ -20,13 +20,6 @@ QString lockFilePath(const ServerProcess& server)
     return server.databaseFilePath() + ".lock";
 }
 
-void stop(ServerProcess& server)
-{
-    ASSERT_TRUE(server.sendSignal(SIGTERM));
-    ASSERT_TRUE(server.waitForFinished());
-    EXPECT_EQ(server.exitCode(), 0) << server.output().toStdString();
-}
-
 TEST(StartUpTest, SecondProcessOnOneStorageDirectoryStopsAndTheFirstRunsOn)
 {
     ServerProcess first(server_test::serverPath());
@@ -42,7 +35,7 @@ TEST(StartUpTest, SecondProcessOnOneStorageDirectoryStopsAndTheFirstRunsOn)
 
     EXPECT_TRUE(first.isRunning());
     EXPECT_TRUE(QFileInfo::exists(lockFilePath(first)));
-    stop(first);
+    server_test::stop(first);
     EXPECT_FALSE(QFileInfo::exists(lockFilePath(first))) << "released at the orderly end";
 }
 
@@ -58,7 +51,7 @@ TEST(StartUpTest, LockOfADeadProcessIsRemoved)
     ASSERT_TRUE(second.start(first.defaultArgs()));
     ASSERT_TRUE(second.waitForOutput(server_test::kStarted)) << second.output().toStdString();
     EXPECT_FALSE(second.output().contains("Database is locked by another process."));
-    stop(second);
+    server_test::stop(second);
 }
 
 TEST(StartUpTest, UncreatableContainingDirectoryEndsWithStatusOne)
@@ -93,14 +86,14 @@ TEST(StartUpTest, ExistingDatabaseIsNamedOnlyOnTheSecondStart)
     ASSERT_TRUE(server.start(server.defaultArgs()));
     ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
     EXPECT_FALSE(server.output().contains("Using existing database: "));
-    stop(server);
+    server_test::stop(server);
     EXPECT_TRUE(QFileInfo::exists(server.databaseFilePath()));
 
     ASSERT_TRUE(server.start(server.defaultArgs()));
     ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
     EXPECT_TRUE(server.output().contains("Using existing database: \"" + server.databaseFilePath() + "\""))
         << server.output().toStdString();
-    stop(server);
+    server_test::stop(server);
 }
 
 TEST(StartUpTest, RelativeStorageDirectoryHoldsDatabaseAndAttachmentsPath)
@@ -117,7 +110,7 @@ TEST(StartUpTest, RelativeStorageDirectoryHoldsDatabaseAndAttachmentsPath)
     EXPECT_EQ(QFileInfo(storage).permissions() & kModeBits,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
         << "a storage directory the server makes is its owner's only";
-    stop(server);
+    server_test::stop(server);
 }
 
 TEST(StartUpTest, ExistingStorageDirectoryKeepsItsMode)
@@ -130,7 +123,7 @@ TEST(StartUpTest, ExistingStorageDirectoryKeepsItsMode)
     ASSERT_TRUE(server.start(server.defaultArgs()));
     ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
     EXPECT_EQ(QFileInfo(server.storageDir()).permissions() & kModeBits, mode);
-    stop(server);
+    server_test::stop(server);
 }
 
 TEST(StartUpTest, UnopenableDatabaseEndsWithStatusOneBeforeTheEventLoop)
@@ -180,7 +173,7 @@ TEST(StartUpTest, LogFilesOnlyWithALogDirectory)
     const QString logDir = server.dir() + "/logs";
     ASSERT_TRUE(server.start(server.defaultArgs() + QStringList{"--log-dir", logDir}));
     ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
-    stop(server);
+    server_test::stop(server);
     const QStringList files = QDir(logDir).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     QFile logFile(logDir + "/" + files.first());
@@ -195,7 +188,7 @@ TEST(StartUpTest, LogFilesOnlyWithALogDirectory)
     ServerProcess consoleOnly(server_test::serverPath());
     ASSERT_TRUE(consoleOnly.start(consoleOnly.defaultArgs()));
     ASSERT_TRUE(consoleOnly.waitForOutput(server_test::kStarted));
-    stop(consoleOnly);
+    server_test::stop(consoleOnly);
     EXPECT_EQ(QDir(consoleOnly.dir()).entryList(QDir::Files).size(), 0) << "nothing beside the storage directory";
 }
 
@@ -204,7 +197,7 @@ TEST(StartUpTest, HostedModeControlClientStandInSaysItIsNotAvailable)
     ServerProcess server(server_test::serverPath());
     ASSERT_TRUE(server.start(QStringList{"--cloud", "--control-server", "127.0.0.1:1"} + server.defaultArgs()));
     ASSERT_TRUE(server.waitForOutput("The control-server client is not available")) << server.output().toStdString();
-    stop(server);
+    server_test::stop(server);
 }
 
 }  // namespace
