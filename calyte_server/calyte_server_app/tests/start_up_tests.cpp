@@ -201,3 +201,27 @@ TEST(StartUpTest, HostedModeControlClientStandInSaysItIsNotAvailable)
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the program beside a qt.conf whose plug-in directory is empty: no TLS back end loads.
+TEST(StartUpTest, MissingTlsBackEndEndsTheStartWithStatusOne)
+{
+    test_support::TempDir programDir;
+    const QString program = programDir.filePath("calyte_server");
+    ASSERT_TRUE(QFile::copy(server_test::serverPath(), program));
+    ASSERT_TRUE(QDir(programDir.path()).mkdir("noplugins"));
+    QFile qtConf(programDir.filePath("qt.conf"));
+    ASSERT_TRUE(qtConf.open(QIODevice::WriteOnly));
+    qtConf.write("[Paths]\nPlugins=" + programDir.filePath("noplugins").toUtf8() + "\n");
+    qtConf.close();
+
+    ServerProcess server(program);
+    ASSERT_TRUE(server.run(server.defaultArgs()));
+    EXPECT_EQ(server.exitCode(), 1);
+    EXPECT_TRUE(server.output().contains(" CRITICAL ")) << server.output().toStdString();
+    EXPECT_TRUE(server.output().contains("No TLS back end can be loaded"));
+    EXPECT_FALSE(QFileInfo::exists(server.storageDir())) << "nothing of the storage is touched";
+}
+
+}  // namespace

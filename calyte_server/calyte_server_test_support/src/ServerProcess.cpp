@@ -12,6 +12,8 @@ ServerProcess::ServerProcess(const QString& executablePath)
     , m_environment(QProcessEnvironment::systemEnvironment())
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // Crash reports and default log files stay inside the temporary directory.
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
 }
 
 ServerProcess::~ServerProcess()
