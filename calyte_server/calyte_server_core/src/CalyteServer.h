@@ -12,9 +12,8 @@ class PushNotificationSender;
 class QTcpSocket;
 
 // The object through which the parts of the running server reach each other. Its constructor
-// creates them in a fixed order, which is also the order in which they hear engine events;
-// the destructor takes them down in the order that lets each part find the ones it uses.
-// Main thread only.
+// creates them in a fixed order, which is also the order in which they hear engine events and,
+// as QObject children, are deleted. The constructor does not listen. Main thread only.
 class CalyteServer : public QObject
 {
     Q_OBJECT
