@@ -1,0 +1,146 @@
+#include "CalyteServerApp.h"
+
+#include "ApplicationLogger.h"
+#include "ApplicationLoggerConfig.h"
+#include "CalyteServer.h"
+#include "CalyteServerConfig.h"
+#include "CalyteServerControlExecutor.h"
+#include "CalyteServerVersion.h"
+#include "CommandLineArgs.h"
+#include "CommandLineArgsHandler.h"
+#include "EngineImpl.h"
+#include "EventLoopFreezeLogger.h"
+#include "InitialDataFiller.h"
+#include "StorageCache.h"
+#include "StorageImpl.h"
+#include "StorageOperationBracket.h"
+#include "TerminationSignalHandler.h"
+#include "V8ToV9DatabaseConvertor.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSslSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr qint64 kMaxLogFileSize = 104857600;
+constexpr int kMaxLogFileCount = 50;
+
+}  // namespace
+
+CalyteServerApp::CalyteServerApp(int& argc, char** argv)
+    : QCoreApplication(argc, argv)
+{
+    QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
+    new EventLoopFreezeLogger(this);
+    setOrganizationName(QStringLiteral("Calyte"));
+    setApplicationName(QStringLiteral("Calyte Server"));
+    setApplicationVersion(calyteServerVersion().toMajorMinorPatchBuildString());
+    new TerminationSignalHandler(this);
+
+    const CommandLineArgs args(*this);
+    CommandLineArgs::eraseSecretValues(argc, argv);
+
+    ApplicationLogger::global()->setConfig(ApplicationLoggerConfig(true, !args.logDir().isEmpty(), LogSeverity::Debug,
+                                                                   kMaxLogFileSize, kMaxLogFileCount, false,
+                                                                   QString(), args.logDir()));
+    qInfo().noquote().nospace() << "Starting Calyte Server...";
+    qInfo().noquote().nospace() << "Version: " << applicationVersion();
+
+    if (!QSslSocket::supportsSsl()) {
+        qCritical() << "No TLS back end can be loaded; available back ends:" << QSslSocket::availableBackends();
+        exitLater(1);
+        return;
+    }
+
+    const CommandLineArgsHandler commandLineArgsHandler(args);
+
+    if (!ensureStorageDir(args.storageDir()))
+        return;
+    const QString storageDir = QFileInfo(args.storageDir()).absoluteFilePath();
+    // A directory made here holds password hashes, session ids and keys: the owner's only.
+    // One that exists is left as it is.
+    if (!QFileInfo(storageDir).isDir()
+        && !QDir().mkdir(storageDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        qCritical() << "Cannot create directory:" << storageDir;
+        exitLater(1);
+        return;
+    }
+
+    const QString databaseFilePathName =
+        QFileInfo(storageDir + QStringLiteral("/calyte_server_database_v") + QString::number(DatabaseSchemaVersion)
+                  + QStringLiteral(".db"))
+            .absoluteFilePath();
+    // Taken before the conversion, so that two processes started together never convert one file at once.
+    m_databaseLockFile = std::make_unique<QLockFile>(databaseFilePathName + QStringLiteral(".lock"));
+    m_databaseLockFile->setStaleLockTime(0);
+    m_databaseLockFile->removeStaleLockFile();
+    if (!m_databaseLockFile->tryLock(0)) {
+        qCritical() << "Database is locked by another process.";
+        exitLater(1);
+        return;
+    }
+
+    if (!V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storageDir)) {
+        exitLater(1);
+        return;
+    }
+
+    if (QFileInfo::exists(databaseFilePathName))
+        qInfo().nospace() << "Using existing database: " << databaseFilePathName;
+
+    auto* storage = new storage_impl::StorageImpl(databaseFilePathName, this);
+    m_storage = StorageCache::createImpl(storage, this);
+    m_engine = new engine_impl::EngineImpl(m_storage, this);
+
+    commandLineArgsHandler.executeCommands(m_engine);
+
+    const QString attachmentsDir = QFileInfo(databaseFilePathName).absolutePath() + QStringLiteral("/attachments");
+    qInfo() << "Attachments directory:" << attachmentsDir;
+    const CalyteServerConfig config(args.listenHostPort(), args.sslArgs(), args.isCloudModeEnabled(), attachmentsDir,
+                                    args.webApiSessionTimeoutInSec(), args.mobileSessionTimeoutInSec());
+    m_server = new CalyteServer(config, m_engine, this);
+
+    if (args.isCloudModeEnabled() && !args.controlServerHostPort().isNull()) {
+        CalyteServerControlExecutor* controlExecutor = CalyteServerControlExecutor::createImpl(
+            m_engine, args.controlServerHostPort(), m_server->currentlyListeningHostPort(), this);
+        controlExecutor->start();
+    }
+
+    InitialDataFiller::start(args.testDataFillerConfigFilePath(), args.isCloudModeEnabled(), m_server);
+}
+
+CalyteServerApp::~CalyteServerApp()
+{
+    delete m_server;
+    m_server = nullptr;
+    m_storage = nullptr;
+    delete m_engine;
+    m_engine = nullptr;
+    m_databaseLockFile.reset();
+}
+
+bool CalyteServerApp::notify(QObject* receiver, QEvent* event)
+{
+    return StorageOperationBracket::deliver(m_storage, [&] { return QCoreApplication::notify(receiver, event); });
+}
+
+bool CalyteServerApp::ensureStorageDir(const QString& storageDir)
+{
+    const QString containingDir = QFileInfo(storageDir).absolutePath();
+    if (!QDir().mkpath(containingDir)) {
+        qCritical() << "Cannot create storage folder:" << containingDir;
+        exitLater(1);
+        return false;
+    }
+    return true;
+}
+
+void CalyteServerApp::exitLater(int exitCode)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); });
+}

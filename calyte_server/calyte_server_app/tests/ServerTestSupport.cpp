@@ -1,0 +1,76 @@
+#include "ServerTestSupport.h"
+
+#include "UserProperties.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace server_test {
+
+namespace {
+
+struct Database
+{
+    explicit Database(const QString& path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(handle);
+            handle = nullptr;
+        }
+    }
+    ~Database() { sqlite3_close(handle); }
+    sqlite3* handle = nullptr;
+};
+
+}  // namespace
+
+void stop(test_support::ServerProcess& server, int signalNumber)
+{
+    ASSERT_TRUE(server.sendSignal(signalNumber));
+    ASSERT_TRUE(server.waitForFinished());
+    EXPECT_FALSE(server.crashed());
+    EXPECT_EQ(server.exitCode(), 0) << server.output().toStdString();
+}
+
+std::optional<User> storedUser(const QString& databaseFilePath, const QString& userName)
+{
+    Database db(databaseFilePath);
+    if (!db.handle)
+        return std::nullopt;
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = "SELECT USER_ID, USER_NAME, PASSWORD_HASH, ACCOUNT_STATUS, IS_ADMIN, PROPERTIES, "
+                      "CREATED_UTC_MILLIS, LAST_MODIFIED_UTC_MILLIS FROM USER WHERE USER_NAME = ?";
+    if (sqlite3_prepare_v2(db.handle, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    const QByteArray name = userName.toUtf8();
+    sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    std::optional<User> user;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto text = [&](int column) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+        };
+        const QByteArray properties(static_cast<const char*>(sqlite3_column_blob(statement, 5)),
+                                    sqlite3_column_bytes(statement, 5));
+        user = User(sqlite3_column_int64(statement, 0), text(1), text(2),
+                    UserStatus::fromInt(sqlite3_column_int(statement, 3)), sqlite3_column_int(statement, 4) != 0,
+                    UserProperties::fromByteArray(properties), sqlite3_column_int64(statement, 6),
+                    sqlite3_column_int64(statement, 7));
+    }
+    sqlite3_finalize(statement);
+    return user;
+}
+
+int storedUserCount(const QString& databaseFilePath)
+{
+    Database db(databaseFilePath);
+    if (!db.handle)
+        return -1;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db.handle, "SELECT COUNT(*) FROM USER", -1, &statement, nullptr) != SQLITE_OK)
+        return -1;
+    const int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return count;
+}
+
+}  // namespace server_test

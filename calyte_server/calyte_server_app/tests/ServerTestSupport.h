@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ServerProcess.h"
+#include "User.h"
+
+#include <QString>
+#include <csignal>
+#include <optional>
+
+namespace server_test {
+
+inline QString serverPath()
+{
+    return QStringLiteral(CALYTE_SERVER_PATH);
+}
+
+// The last line of a start that got through: the server object exists.
+inline const QString kStarted = QStringLiteral("Attachments directory:");
+
+// Signals the running server and expects the orderly end: status 0.
+void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);
+
+// A user row read straight from a database file the server has closed.
+std::optional<User> storedUser(const QString& databaseFilePath, const QString& userName);
+int storedUserCount(const QString& databaseFilePath);
+
+}  // namespace server_test

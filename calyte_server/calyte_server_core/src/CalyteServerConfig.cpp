@@ -1,0 +1,13 @@
+#include "CalyteServerConfig.h"
+
+CalyteServerConfig::CalyteServerConfig(const HostPort& listenHostPort, const SslArgs& sslArgs,
+                                       bool isCloudModeEnabled, const QString& attachmentsDir,
+                                       qint32 webApiSessionTimeoutInSec, qint32 mobileSessionTimeoutInSec)
+    : m_listenHostPort(listenHostPort)
+    , m_sslArgs(sslArgs)
+    , m_isCloudModeEnabled(isCloudModeEnabled)
+    , m_attachmentsDir(attachmentsDir)
+    , m_webApiSessionTimeoutInSec(webApiSessionTimeoutInSec)
+    , m_mobileSessionTimeoutInSec(mobileSessionTimeoutInSec)
+{
+}
