@@ -1,32 +1,14 @@
 #include "PushRequestPoster.h"
 
+#include "NetworkToStringHelper.h"
+
 #include <QDebug>
 #include <QJsonDocument>
-#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringList>
 
 namespace push_notification_sender_impl {
-
-namespace {
-
-// Stand-in for NetworkToStringHelper::toString of the server core, not built yet; the same text.
-QString sslErrorsText(const QList<QSslError>& errors)
-{
-    const QMetaEnum names = QMetaEnum::fromType<QSslError::SslError>();
-    QStringList texts;
-    for (const QSslError& error : errors) {
-        const char* name = names.valueToKey(error.error());
-        texts.append(QStringLiteral("QSslError[error=%1, errorString=%2]")
-                         .arg(name != nullptr ? QString::fromLatin1(name) : QString::number(error.error()),
-                              error.errorString()));
-    }
-    return QLatin1Char('{') + texts.join(QStringLiteral(", ")) + QLatin1Char('}');
-}
-
-}  // namespace
 
 const QString& PushRequestPoster::apnsDevicePath()
 {
@@ -58,7 +40,7 @@ void PushRequestPoster::post(const QNetworkRequest& request, const QJsonObject& 
 void PushRequestPoster::onSslErrors(const QList<QSslError>& errors)
 {
     // Not ignored: the request fails and its end is logged once more.
-    qCritical().noquote() << sslErrorsText(errors);
+    qCritical().noquote() << NetworkToStringHelper::toString(errors);
 }
 
 void PushRequestPoster::onNetworkReplyFinished()
