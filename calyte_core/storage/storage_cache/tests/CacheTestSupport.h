@@ -8,6 +8,12 @@
 
 namespace storage_cache_test {
 
+// The text of a text-message cache that holds nothing.
+inline const QString kEmptyTextMessageCache = QStringLiteral(
+    "TextMessageCache[m_textMessageHash.size()=0, m_textMessageIdToLastModifiedCache.size()=0, "
+    "m_unreadTextMessagesSummaryCache.size()=0, m_textMessageSummaryChecksumCache.size()=0, "
+    "m_userIdsByRoomIdCache.size()=0, m_discussionChartCache.size()=0, m_issueChartCache.size()=0]");
+
 // A storage over a fresh file wrapped in the storage cache, which owns it from then on; m_storage
 // stays the fixture's view of the wrapped storage, for reads and writes past the caches.
 class StorageCacheTest : public storage_test::StorageTest

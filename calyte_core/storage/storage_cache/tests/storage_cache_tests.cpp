@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 
+using storage_cache_test::kEmptyTextMessageCache;
 using storage_cache_test::StorageCacheTest;
 using storage_test::describe;
 using storage_test::idsOf;
@@ -14,10 +15,6 @@ using test_support::LogCapture;
 
 namespace {
 
-const QString kEmptyTextMessageCache = QStringLiteral(
-    "TextMessageCache[m_textMessageHash.size()=0, m_textMessageIdToLastModifiedCache.size()=0, "
-    "m_unreadTextMessagesSummaryCache.size()=0, m_textMessageSummaryChecksumCache.size()=0, "
-    "m_userIdsByRoomIdCache.size()=0, m_discussionChartCache.size()=0, m_issueChartCache.size()=0]");
 const QString kSnapshotCount = QStringLiteral("SELECT count(*) FROM LOCAL_DATA_ITEM WHERE DATA_TYPE = 2");
 const QString kTriggerCount = QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'");
 const QString kCannotLoad = QStringLiteral("Can't deserialize StorageCacheImpl, app start may slow down");

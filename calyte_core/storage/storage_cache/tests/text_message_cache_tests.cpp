@@ -4,6 +4,7 @@
 #include "StorageCacheUtil.h"
 
 using storage_cache_impl::TextMessageSummaryChecksumCache;
+using storage_cache_test::kEmptyTextMessageCache;
 using storage_cache_test::StorageCacheTest;
 using storage_test::describe;
 using storage_test::idsOf;
@@ -16,10 +17,6 @@ using test_support::LogCapture;
 namespace {
 
 const QString kSelectById = QStringLiteral("SELECT * FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID = ?");
-const QString kEmpty = QStringLiteral(
-    "TextMessageCache[m_textMessageHash.size()=0, m_textMessageIdToLastModifiedCache.size()=0, "
-    "m_unreadTextMessagesSummaryCache.size()=0, m_textMessageSummaryChecksumCache.size()=0, "
-    "m_userIdsByRoomIdCache.size()=0, m_discussionChartCache.size()=0, m_issueChartCache.size()=0]");
 
 using Pairs = QList<QPair<qint64, qint64>>;
 
@@ -191,7 +188,7 @@ TEST_F(TextMessageCacheTest, BulkDeletionsEmptyEverySubCache)
         SCOPED_TRACE(c.what);
         loadAll();
         c.deletion();
-        EXPECT_EQ(messages()->toString(), kEmpty);
+        EXPECT_EQ(messages()->toString(), kEmptyTextMessageCache);
         expectCacheAnswersTheTable();
     }
     EXPECT_EQ(dao()->textMessageCount(), 0);
@@ -208,7 +205,7 @@ TEST_F(TextMessageCacheTest, WritesTheTableDoesNotConfirm)
     LogCapture log;
     messages()->updateTextMessage(message(1, 1, 2, 111));
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Could not update TextMessage in database.")));
-    EXPECT_EQ(messages()->toString(), kEmpty);
+    EXPECT_EQ(messages()->toString(), kEmptyTextMessageCache);
     expectCacheAnswersTheTable();
     EXPECT_EQ(pairsOf(messages()->textMessageIdToLastModifiedMap(2)), Pairs({{1, 1}, {3, 303}}));
 
