@@ -1,6 +1,7 @@
 #include "EngineError.h"
 #include "EngineTestSupport.h"
 #include "LogCapture.h"
+#include "StoredRows.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -11,6 +12,7 @@
 
 using engine_test::EngineTest;
 using engine_test::testUser;
+using stored_rows::quoted;
 using test_support::LogCapture;
 
 namespace {
@@ -123,7 +125,7 @@ TEST_F(PictureEngineTest, EveryWriteOfThePictureDropsTheCachedThumbnail)
     LogCapture log;
     userPictures()->createOrUpdateUserPicture(2, png(10, 10, Qt::blue), UserPictureProperties());
     EXPECT_EQ(log.messages(QtCriticalMsg),
-              QStringList{QLatin1Char('"') + EngineError::msgUserNotFoundByUserId(2) + QLatin1Char('"')});
+              QStringList{quoted(EngineError::msgUserNotFoundByUserId(2))});
     storeUsers({2});
     dao->insertOrReplaceUserPicture(UserPicture(2, png(10, 10, Qt::blue), UserPictureProperties(), 1, 5));
     EXPECT_EQ(colourOf(userPictures()->findUserThumbnailByUserId(2)), QStringLiteral("blue"));
@@ -194,8 +196,8 @@ TEST_F(PictureEngineTest, WritesForMissingOwnersAreRefusedAndDeletesAlwaysAnnoun
     userPictures()->createOrUpdateUserPicture(UserPicture(7, QByteArray("x"), UserPictureProperties(), 1, 1));
     roomPictures()->createOrUpdateRoomPicture(8, QByteArray("x"), RoomPictureProperties());
     roomPictures()->createOrUpdateRoomPicture(RoomPicture(8, QByteArray("x"), RoomPictureProperties(), 1, 1));
-    const QString userNotFound = QLatin1Char('"') + EngineError::msgUserNotFoundByUserId(7) + QLatin1Char('"');
-    const QString roomNotFound = QLatin1Char('"') + EngineError::msgRoomNotFoundByRoomId(8) + QLatin1Char('"');
+    const QString userNotFound = quoted(EngineError::msgUserNotFoundByUserId(7));
+    const QString roomNotFound = quoted(EngineError::msgRoomNotFoundByRoomId(8));
     EXPECT_EQ(log.messages(QtCriticalMsg), (QStringList{userNotFound, userNotFound, roomNotFound, roomNotFound}));
     EXPECT_EQ(databaseChangeCount(), changes);
     EXPECT_EQ(recorder()->count(), 0);
