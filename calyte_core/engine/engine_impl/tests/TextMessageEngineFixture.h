@@ -71,6 +71,12 @@ private:
     }
 };
 
+// A log line's text value as the log writes it.
+inline QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 // A regular plain-text message with the given keys, created and last modified at createdUtcMillis.
 inline TextMessage testTextMessage(qint64 textMessageId,
                                    qint64 userId,

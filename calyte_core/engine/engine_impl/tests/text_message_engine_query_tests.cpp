@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 using engine_test::TextMessageEngineTest;
+using engine_test::quoted;
 using engine_test::testTextMessage;
 using test_support::LogCapture;
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 QList<qint64> idsOf(const TextMessageSet& textMessages)
 {
