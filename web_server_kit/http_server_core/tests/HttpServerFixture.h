@@ -10,6 +10,7 @@
 #include "TestUtil.h"
 
 #include <QList>
+#include <cstdio>
 #include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,6 +44,10 @@ protected:
 
     void TearDown() override
     {
+        if (HasFailure()) {
+            for (const QString& message : m_log.messages())
+                std::fprintf(stderr, "log: %s\n", qPrintable(message));
+        }
         m_server.reset();
         m_plain.reset();
         m_tls.reset();

@@ -28,8 +28,11 @@ int RawHttpResponse::headerCount(const QByteArray& name) const
 
 RawHttpClient::RawHttpClient(QObject* parent)
     : QObject(parent)
-    , m_socket(new QSslSocket(this))
+    , m_socket(nullptr)
 {
+    // A socket takes the default TLS configuration when it is made.
+    TestCertificates::install();
+    m_socket = new QSslSocket(this);
     connect(m_socket, &QSslSocket::readyRead, this, &RawHttpClient::onReadyRead);
 }
 
@@ -43,7 +46,6 @@ bool RawHttpClient::connectPlain(quint16 port, int timeoutMs)
 
 bool RawHttpClient::connectTls(quint16 port, int timeoutMs)
 {
-    TestCertificates::install();
     m_socket->connectToHostEncrypted(QStringLiteral("localhost"), port);
     return waitFor([this]() { return m_socket->isEncrypted(); }, timeoutMs);
 }

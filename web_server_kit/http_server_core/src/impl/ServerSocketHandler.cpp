@@ -111,6 +111,7 @@ void ServerSocketHandler::onHttpRequestRequestBodyReadyRead()
                         : nullptr;
     if (context != nullptr && context->parent() == this && !context->response()->isReady())
         emit httpRequest(context);
+    updateReading();
     updateTimeout(false);
 }
 
@@ -223,7 +224,8 @@ void ServerSocketHandler::updateReading()
         const HttpRequestContext* last = m_exchanges.last().context;
         held = last != nullptr && last->request() == m_reader->currentRequest() && last->isRequestBodyHeld();
     }
-    const bool paused = held || m_exchanges.size() >= MaxWaitingAnswers;
+    // A full queue stops the next request, not the body of the one being read.
+    const bool paused = held || (!m_reader->isInBody() && m_exchanges.size() >= MaxWaitingAnswers);
     if (paused != m_reader->isPaused())
         m_reader->setPaused(paused);
 }
