@@ -136,7 +136,7 @@ void RawHttpClient::setReadingPaused(bool paused)
 {
     m_isReadingPaused = paused;
     // A small buffer makes the socket stop taking bytes from the system while paused.
-    m_socket->setReadBufferSize(paused ? 4096 : 0);
+    m_socket->setReadBufferSize(paused ? PausedReadBufferSize : 0);
     if (!paused)
         onReadyRead();
 }

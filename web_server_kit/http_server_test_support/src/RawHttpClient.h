@@ -55,8 +55,10 @@ public:
     bool waitForBytes(qint64 count, int timeoutMs = 5000);
     qint64 totalReceived() const { return m_totalReceived; }
 
-    // A slow reader: while paused, nothing is taken from the socket, so the peer's writes back up.
+    // A slow reader: while paused, nothing is taken from the socket (which buffers at most
+    // PausedReadBufferSize bytes), so the peer's writes back up.
     void setReadingPaused(bool paused);
+    static constexpr qint64 PausedReadBufferSize = 65536;
     // Takes at most maxBytes from the socket, dropping them.
     qint64 readAndDrop(qint64 maxBytes);
 
