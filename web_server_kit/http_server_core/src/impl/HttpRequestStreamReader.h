@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpContentReaders.h"
+#include "HttpRequestImpl.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,8 +11,6 @@ class HttpRequest;
 class QIODevice;
 
 namespace http_server_core_impl {
-
-class HttpRequestImpl;
 
 // Reads one request after the other from a connection's device through the stages: request
 // line, headers, body. It announces each request at its head, and completes it by emitting
