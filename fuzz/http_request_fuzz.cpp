@@ -16,8 +16,6 @@ using http_server_core_impl::HttpRequestStreamReader;
 
 namespace {
 
-enum class Cut { Whole, ByteByByte, ChosenByInput };
-
 QByteArray describe(const HttpRequest* request)
 {
     QByteArray text = request->method().name().toLatin1() + ' ' + request->originalUrl().toUtf8() + '\n';
@@ -31,7 +29,7 @@ QByteArray describe(const HttpRequest* request)
 }
 
 // The requests completed, then "refused" when the reader refused the stream.
-QList<QByteArray> readRequests(const QByteArray& data, Cut cut)
+QList<QByteArray> readRequests(const QByteArray& data, FeedCut cut)
 {
     FeedDevice device;
     HttpRequestStreamReader reader(&device, nullptr);
@@ -47,23 +45,11 @@ QList<QByteArray> readRequests(const QByteArray& data, Cut cut)
         reader.stop();
     });
 
-    quint32 state = 2166136261u;
-    for (const char c : data)
-        state = (state ^ quint8(c)) * 16777619u;
-    for (qsizetype at = 0; at < data.size() && !refused;) {
-        qsizetype size = data.size();
-        if (cut == Cut::ByteByByte) {
-            size = 1;
-        } else if (cut == Cut::ChosenByInput) {
-            state = state * 1103515245u + 12345u;
-            size = 1 + qsizetype((state >> 8) % quint32(HttpContentAbstractReader::MaxLineLength + 64));
-        }
-        size = qMin(size, data.size() - at);
-        device.feed(data.mid(at, size));
-        at += size;
+    feedInCuts(&device, data, cut, HttpContentAbstractReader::MaxLineLength + 64, [&]() {
         fuzzCheck(refused || reader.isInBody() || device.bytesAvailable() <= HttpContentAbstractReader::MaxLineLength,
                   "bytes of a head pile up past the line bound");
-    }
+        return !refused;
+    });
     if (refused)
         requests.append("refused");
     return requests;
@@ -84,9 +70,9 @@ QList<QByteArray> fuzzSeeds()
 
 void fuzzOne(const QByteArray& data)
 {
-    const QList<QByteArray> whole = readRequests(data, Cut::Whole);
+    const QList<QByteArray> whole = readRequests(data, FeedCut::Whole);
     // Byte by byte costs the square of the length; long inputs are cut in pieces only.
     if (data.size() <= 4096)
-        fuzzCheck(readRequests(data, Cut::ByteByByte) == whole, "the requests depend on byte-by-byte reading");
-    fuzzCheck(readRequests(data, Cut::ChosenByInput) == whole, "the requests depend on where the bytes are cut");
+        fuzzCheck(readRequests(data, FeedCut::ByteByByte) == whole, "the requests depend on byte-by-byte reading");
+    fuzzCheck(readRequests(data, FeedCut::ChosenByInput) == whole, "the requests depend on where the bytes are cut");
 }

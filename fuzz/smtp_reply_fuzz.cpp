@@ -12,10 +12,8 @@ using email_kit_impl::SmtpLineReader;
 
 namespace {
 
-enum class Cut { Whole, ByteByByte, ChosenByInput };
-
 // One text a line: "last" or "more", the code, the keyword and the parameters.
-QList<QByteArray> readLines(const QByteArray& data, Cut cut)
+QList<QByteArray> readLines(const QByteArray& data, FeedCut cut)
 {
     FeedDevice device;
     SmtpLineReader reader(&device, nullptr);
@@ -27,22 +25,10 @@ QList<QByteArray> readLines(const QByteArray& data, Cut cut)
     });
 
     // Cuts up to a little beyond the line bound, so that over-long lines also arrive in pieces.
-    quint32 state = 2166136261u;
-    for (const char c : data)
-        state = (state ^ quint8(c)) * 16777619u;
-    for (qsizetype at = 0; at < data.size();) {
-        qsizetype size = data.size();
-        if (cut == Cut::ByteByByte) {
-            size = 1;
-        } else if (cut == Cut::ChosenByInput) {
-            state = state * 1103515245u + 12345u;
-            size = 1 + qsizetype((state >> 8) % quint32(SmtpLineReader::MaxLineLength + 64));
-        }
-        size = qMin(size, data.size() - at);
-        device.feed(data.mid(at, size));
-        at += size;
+    feedInCuts(&device, data, cut, SmtpLineReader::MaxLineLength + 64, [&device]() {
         fuzzCheck(device.bytesAvailable() <= SmtpLineReader::MaxLineLength, "the read buffer grows past the bound");
-    }
+        return true;
+    });
     return lines;
 }
 
@@ -60,7 +46,7 @@ QList<QByteArray> fuzzSeeds()
 
 void fuzzOne(const QByteArray& data)
 {
-    const QList<QByteArray> whole = readLines(data, Cut::Whole);
-    fuzzCheck(readLines(data, Cut::ByteByByte) == whole, "the lines depend on byte-by-byte reading");
-    fuzzCheck(readLines(data, Cut::ChosenByInput) == whole, "the lines depend on where the bytes are cut");
+    const QList<QByteArray> whole = readLines(data, FeedCut::Whole);
+    fuzzCheck(readLines(data, FeedCut::ByteByByte) == whole, "the lines depend on byte-by-byte reading");
+    fuzzCheck(readLines(data, FeedCut::ChosenByInput) == whole, "the lines depend on where the bytes are cut");
 }

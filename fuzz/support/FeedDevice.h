@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <cstring>
+#include <functional>
 
 // A sequential device that hands out what was fed to it and announces every feed at once.
 class FeedDevice : public QIODevice
@@ -34,3 +35,29 @@ protected:
 private:
     QByteArray m_buffer;
 };
+
+enum class FeedCut { Whole, ByteByByte, ChosenByInput };
+
+// Feeds the bytes whole, a byte at a time, or in pieces of 1 to maxPieceSize bytes whose sizes a
+// generator seeded with the bytes themselves draws. afterFeed runs after each piece; false stops.
+inline void feedInCuts(FeedDevice* device, const QByteArray& data, FeedCut cut, qsizetype maxPieceSize,
+                       const std::function<bool()>& afterFeed)
+{
+    quint32 state = 2166136261u;
+    for (const char c : data)
+        state = (state ^ quint8(c)) * 16777619u;
+    for (qsizetype at = 0; at < data.size();) {
+        qsizetype size = data.size();
+        if (cut == FeedCut::ByteByByte) {
+            size = 1;
+        } else if (cut == FeedCut::ChosenByInput) {
+            state = state * 1103515245u + 12345u;
+            size = 1 + qsizetype((state >> 8) % quint32(maxPieceSize));
+        }
+        size = qMin(size, data.size() - at);
+        device->feed(data.mid(at, size));
+        at += size;
+        if (!afterFeed())
+            return;
+    }
+}

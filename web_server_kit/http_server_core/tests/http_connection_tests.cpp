@@ -181,6 +181,10 @@ protected:
 
 TEST_F(HttpConnectionTimeoutTest, TrickledHeadClosesAtTheHeadLimit)
 {
+    // Only the head limit is short, so that a slow start cannot end the connection as idle.
+    HttpServerTimeouts timeouts = m_server->timeouts();
+    timeouts.keepAliveIdleMs = 60000;
+    m_server->setTimeouts(timeouts);
     auto client = connectPlain();
     const QByteArray head = "GET /" + QByteArray(60, 'a') + " HTTP/1.1\r\n\r\n";
     QElapsedTimer elapsed;

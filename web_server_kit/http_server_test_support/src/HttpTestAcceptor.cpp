@@ -1,5 +1,6 @@
 #include "HttpTestAcceptor.h"
 
+#include "DescriptorTcpServer.h"
 #include "TestCertificates.h"
 
 #include <QHostAddress>
@@ -8,31 +9,11 @@
 
 namespace test_support {
 
-namespace {
-
-class DescriptorServer : public QTcpServer
-{
-public:
-    DescriptorServer(const std::function<void(qintptr)>& onConnection, QObject* parent)
-        : QTcpServer(parent)
-        , m_onConnection(onConnection)
-    {
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override { m_onConnection(descriptor); }
-
-private:
-    std::function<void(qintptr)> m_onConnection;
-};
-
-}  // namespace
-
 HttpTestAcceptor::HttpTestAcceptor(Mode mode, const std::function<void(QTcpSocket*)>& handOver, QObject* parent)
     : QObject(parent)
     , m_mode(mode)
     , m_handOver(handOver)
-    , m_server(new DescriptorServer([this](qintptr descriptor) { onIncomingConnection(descriptor); }, this))
+    , m_server(new DescriptorTcpServer([this](qintptr descriptor) { onIncomingConnection(descriptor); }, this))
 {
 }
 
