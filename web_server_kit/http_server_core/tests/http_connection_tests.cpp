@@ -198,7 +198,8 @@ TEST_F(HttpConnectionTimeoutTest, TrickledHeadClosesAtTheHeadLimit)
     }
     EXPECT_TRUE(client->waitForDisconnected());
     EXPECT_LT(sent, head.size());
-    EXPECT_GE(elapsed.elapsed(), 300);
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(elapsed.elapsed(), 280);
     EXPECT_EQ(client->totalReceived(), 0);
     EXPECT_TRUE(m_heads.isEmpty());
 }
