@@ -1,53 +1,19 @@
 // SMTP reply lines: the bytes are read whole, byte by byte and in cuts chosen from their own
 // bytes; all three give the same lines, each with a code in 200..599, and the device never holds
 // more than one line's bound of a line that has not ended.
+#include "FeedDevice.h"
 #include "FuzzSupport.h"
 #include "SmtpLineReader.h"
 
-#include <QIODevice>
 #include <QObject>
-#include <cstring>
 
 using email_kit_impl::SmtpLine;
 using email_kit_impl::SmtpLineReader;
 
 namespace {
 
-// A sequential device that hands out what was fed to it and announces every feed at once.
-class FeedDevice : public QIODevice
-{
-public:
-    FeedDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-
-    void feed(const QByteArray& bytes)
-    {
-        m_buffer += bytes;
-        emit readyRead();
-    }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return m_buffer.size() + QIODevice::bytesAvailable(); }
-    bool canReadLine() const override { return m_buffer.contains('\n') || QIODevice::canReadLine(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 n = qMin<qint64>(maxSize, m_buffer.size());
-        std::memcpy(data, m_buffer.constData(), size_t(n));
-        m_buffer.remove(0, n);
-        return n;
-    }
-
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_buffer;
-};
-
-enum class Cut { Whole, ByteByByte, ChosenByInput };
-
 // One text a line: "last" or "more", the code, the keyword and the parameters.
-QList<QByteArray> readLines(const QByteArray& data, Cut cut)
+QList<QByteArray> readLines(const QByteArray& data, FeedCut cut)
 {
     FeedDevice device;
     SmtpLineReader reader(&device, nullptr);
@@ -59,22 +25,10 @@ QList<QByteArray> readLines(const QByteArray& data, Cut cut)
     });
 
     // Cuts up to a little beyond the line bound, so that over-long lines also arrive in pieces.
-    quint32 state = 2166136261u;
-    for (const char c : data)
-        state = (state ^ quint8(c)) * 16777619u;
-    for (qsizetype at = 0; at < data.size();) {
-        qsizetype size = data.size();
-        if (cut == Cut::ByteByByte) {
-            size = 1;
-        } else if (cut == Cut::ChosenByInput) {
-            state = state * 1103515245u + 12345u;
-            size = 1 + qsizetype((state >> 8) % quint32(SmtpLineReader::MaxLineLength + 64));
-        }
-        size = qMin(size, data.size() - at);
-        device.feed(data.mid(at, size));
-        at += size;
+    feedInCuts(&device, data, cut, SmtpLineReader::MaxLineLength + 64, [&device]() {
         fuzzCheck(device.bytesAvailable() <= SmtpLineReader::MaxLineLength, "the read buffer grows past the bound");
-    }
+        return true;
+    });
     return lines;
 }
 
@@ -92,7 +46,7 @@ QList<QByteArray> fuzzSeeds()
 
 void fuzzOne(const QByteArray& data)
 {
-    const QList<QByteArray> whole = readLines(data, Cut::Whole);
-    fuzzCheck(readLines(data, Cut::ByteByByte) == whole, "the lines depend on byte-by-byte reading");
-    fuzzCheck(readLines(data, Cut::ChosenByInput) == whole, "the lines depend on where the bytes are cut");
+    const QList<QByteArray> whole = readLines(data, FeedCut::Whole);
+    fuzzCheck(readLines(data, FeedCut::ByteByByte) == whole, "the lines depend on byte-by-byte reading");
+    fuzzCheck(readLines(data, FeedCut::ChosenByInput) == whole, "the lines depend on where the bytes are cut");
 }

@@ -1,5 +1,6 @@
 #include "HttpsPeer.h"
 
+#include "DescriptorTcpServer.h"
 #include "Http2Connection.h"
 #include "PeerConnection.h"
 
@@ -10,26 +11,6 @@
 #include <QTimer>
 
 namespace test_support {
-
-namespace {
-
-class Listener : public QTcpServer
-{
-public:
-    Listener(const std::function<void(qintptr)>& onConnection, QObject* parent)
-        : QTcpServer(parent)
-        , m_onConnection(onConnection)
-    {
-    }
-
-protected:
-    void incomingConnection(qintptr socketDescriptor) override { m_onConnection(socketDescriptor); }
-
-private:
-    std::function<void(qintptr)> m_onConnection;
-};
-
-}  // namespace
 
 QByteArray HttpsPeerRequest::header(const QByteArray& name) const
 {
@@ -44,7 +25,7 @@ QByteArray HttpsPeerRequest::header(const QByteArray& name) const
 HttpsPeer::HttpsPeer(const SslCertificateChain& chain, QObject* parent)
     : QObject(parent)
     , m_chain(chain)
-    , m_server(new Listener([this](qintptr descriptor) { onIncomingConnection(descriptor); }, this))
+    , m_server(new DescriptorTcpServer([this](qintptr descriptor) { onIncomingConnection(descriptor); }, this))
     , m_responder([](const HttpsPeerRequest&) { return HttpsPeerAnswer(); })
     , m_answersDue(0)
     , m_handshakeFailures(0)

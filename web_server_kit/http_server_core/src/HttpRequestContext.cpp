@@ -1,0 +1,49 @@
+#include "HttpRequestContext.h"
+
+#include "HttpRequest.h"
+#include "HttpResponse.h"
+#include "HttpServer.h"
+
+#include <QSslSocket>
+
+HttpRequestContext::HttpRequestContext(HttpServer* server, HttpRequest* request)
+    : QObject(server)
+    , m_server(server)
+    , m_request(request)
+    , m_response(new HttpResponse(this))
+{
+    request->setParent(this);
+    connect(m_response, &HttpResponse::responseReady, this, &HttpRequestContext::responseReady);
+}
+
+HttpSession* HttpRequestContext::session()
+{
+    if (!m_hasSession) {
+        m_hasSession = true;
+        m_session = m_server->getOrCreateHttpSession(this);
+    }
+    return m_session;
+}
+
+bool HttpRequestContext::isSslSecured() const
+{
+    return qobject_cast<QSslSocket*>(m_request->tcpSocket()) != nullptr;
+}
+
+void HttpRequestContext::holdRequestBody()
+{
+    setRequestBodyHeld(true);
+}
+
+void HttpRequestContext::resumeRequestBody()
+{
+    setRequestBodyHeld(false);
+}
+
+void HttpRequestContext::setRequestBodyHeld(bool held)
+{
+    if (m_isRequestBodyHeld == held)
+        return;
+    m_isRequestBodyHeld = held;
+    emit requestBodyHoldChanged();
+}

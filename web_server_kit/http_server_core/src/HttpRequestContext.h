@@ -1,0 +1,51 @@
+#pragma once
+
+#include "HttpSession.h"
+
+#include <QObject>
+#include <QPointer>
+
+class HttpRequest;
+class HttpResponse;
+class HttpServer;
+
+// One request and its response. Announced at the head of the request (HttpServer's
+// httpRequestHead) and again once its body is complete (httpRequest). At the head the
+// application may answer at once (the body is then not read and the connection closes after
+// the answer) or hold the body: nothing more is read from the connection until it resumes.
+class HttpRequestContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Adopts the request; the server is the first parent until the connection adopts the context.
+    HttpRequestContext(HttpServer* server, HttpRequest* request);
+
+    HttpServer* server() const { return m_server; }
+    HttpRequest* request() const { return m_request; }
+    HttpResponse* response() const { return m_response; }
+
+    // The request's session, created (with its cookie on the response) on the first call.
+    HttpSession* session();
+    bool hasSession() const { return m_hasSession; }
+    // The socket is a QSslSocket, by its type alone.
+    bool isSslSecured() const;
+
+    void holdRequestBody();
+    void resumeRequestBody();
+    bool isRequestBodyHeld() const { return m_isRequestBodyHeld; }
+
+signals:
+    void responseReady();
+    void requestBodyHoldChanged();
+
+private:
+    void setRequestBodyHeld(bool held);
+
+    HttpServer* m_server;
+    HttpRequest* m_request;
+    HttpResponse* m_response;
+    QPointer<HttpSession> m_session;
+    bool m_hasSession = false;
+    bool m_isRequestBodyHeld = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "HttpRequest.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace http_server_core_impl {
+
+// A request as the request reader fills it: request line, headers, body.
+class HttpRequestImpl : public HttpRequest
+{
+    Q_OBJECT
+
+public:
+    explicit HttpRequestImpl(QTcpSocket* socket, QObject* parent = nullptr);
+
+    QTcpSocket* tcpSocket() const override { return m_socket; }
+    const HttpRequestMethod& method() const override { return m_method; }
+    const QString& path() const override { return m_path; }
+    const QString& originalUrl() const override { return m_originalUrl; }
+    const HttpHeaders& headers() const override { return m_headers; }
+    const HttpRequestParams& query() const override { return m_query; }
+    const HttpCookieList& cookies() const override { return m_cookies; }
+    HttpRequestBody* body() const override { return m_body; }
+
+    void setHttpMethod(const HttpRequestMethod& method) { m_method = method; }
+    // Fills the original target, the path and the query.
+    void setUri(const QString& target);
+    void setHttpVersion(const QString& version) { m_version = version; }
+    const QString& httpVersion() const { return m_version; }
+    // Stores the headers and reads the cookies of the first "Cookie" header.
+    void setHttpHeaders(const HttpHeaders& headers);
+    // Becomes the body's parent.
+    void setBody(HttpRequestBody* body);
+
+private:
+    QPointer<QTcpSocket> m_socket;
+    HttpRequestMethod m_method;
+    QString m_version;
+    QString m_path;
+    QString m_originalUrl;
+    HttpHeaders m_headers;
+    HttpRequestParams m_query;
+    HttpCookieList m_cookies;
+    HttpRequestBody* m_body = nullptr;
+};
+
+}  // namespace http_server_core_impl

@@ -1,0 +1,129 @@
+#include "HttpRequestStreamReader.h"
+
+#include "HttpRequestImpl.h"
+
+#include <QIODevice>
+#include <QScopedValueRollback>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace http_server_core_impl {
+
+HttpRequestStreamReader::HttpRequestStreamReader(QIODevice* device, QObject* parent)
+    : QObject(parent)
+    , m_device(device)
+{
+    reset();
+    connect(device, &QIODevice::readyRead, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
+    // Bytes that are there already bring no readyRead.
+    if (device->bytesAvailable() > 0)
+        setPaused(false);
+}
+
+HttpRequestStreamReader::~HttpRequestStreamReader() = default;
+
+void HttpRequestStreamReader::reset()
+{
+    m_stage.reset();
+    if (m_request && m_request->parent() == this)
+        m_request->deleteLater();
+    m_request = new HttpRequestImpl(qobject_cast<QTcpSocket*>(m_device), this);
+    m_stage = std::make_unique<HttpContentRequestLineReader>();
+}
+
+void HttpRequestStreamReader::raiseError()
+{
+    m_device->readAll();
+    reset();
+    emit error();
+}
+
+void HttpRequestStreamReader::setPaused(bool paused)
+{
+    m_isPaused = paused;
+    if (paused || m_isReadScheduled)
+        return;
+    m_isReadScheduled = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_isReadScheduled = false;
+        onTcpSocketReadyRead();
+    });
+}
+
+void HttpRequestStreamReader::stop()
+{
+    m_stage.reset();
+    if (m_request && m_request->parent() == this)
+        m_request->deleteLater();
+    m_request = nullptr;
+}
+
+bool HttpRequestStreamReader::isInHead() const
+{
+    return m_stage != nullptr && m_stage->type() != HttpContentAbstractReader::Body;
+}
+
+bool HttpRequestStreamReader::hasHeadStarted() const
+{
+    if (m_stage == nullptr)
+        return false;
+    if (m_stage->type() == HttpContentAbstractReader::Headers)
+        return true;
+    return m_stage->type() == HttpContentAbstractReader::RequestLine && m_device->bytesAvailable() > 0;
+}
+
+bool HttpRequestStreamReader::isInBody() const
+{
+    return m_stage != nullptr && m_stage->type() == HttpContentAbstractReader::Body;
+}
+
+void HttpRequestStreamReader::onTcpSocketReadyRead()
+{
+    // A receiver of the announcements that runs an event loop must not start a second pass.
+    if (m_isReading)
+        return;
+    QScopedValueRollback<bool> reading(m_isReading, true);
+    while (m_stage != nullptr && !m_isPaused) {
+        if (m_stage->read(m_device) != HttpContentAbstractReader::StatusOk) {
+            raiseError();
+            return;
+        }
+        if (!m_stage->atEnd())
+            return;
+        switch (m_stage->type()) {
+        case HttpContentAbstractReader::RequestLine: {
+            const auto* line = static_cast<HttpContentRequestLineReader*>(m_stage.get());
+            m_request->setHttpMethod(line->method());
+            m_request->setUri(line->requestTarget());
+            m_request->setHttpVersion(line->version());
+            m_stage = std::make_unique<HttpContentHeadersReader>();
+            break;
+        }
+        case HttpContentAbstractReader::Headers: {
+            m_request->setHttpHeaders(static_cast<HttpContentHeadersReader*>(m_stage.get())->headers());
+            m_stage = HttpContentAbstractBodyReader::createFrom(m_request);
+            if (m_stage == nullptr) {
+                raiseError();
+                return;
+            }
+            // Body bytes that came with the head are taken before it is announced.
+            if (m_stage->read(m_device) != HttpContentAbstractReader::StatusOk) {
+                raiseError();
+                return;
+            }
+            emit httpRequestReady(m_request);
+            break;
+        }
+        case HttpContentAbstractReader::Body: {
+            const QPointer<HttpRequestImpl> complete = m_request;
+            m_request = nullptr;
+            reset();
+            if (complete)
+                emit complete->body()->readyRead();
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace http_server_core_impl

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "HttpContentReaders.h"
+#include "HttpRequestImpl.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class HttpRequest;
+class QIODevice;
+
+namespace http_server_core_impl {
+
+// Reads one request after the other from a connection's device through the stages: request
+// line, headers, body. It announces each request at its head, and completes it by emitting
+// its body's readyRead(). A request is the reader's child until someone adopts it.
+class HttpRequestStreamReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The device is a connection's socket, or for parsing alone any sequential device.
+    HttpRequestStreamReader(QIODevice* device, QObject* parent);
+    ~HttpRequestStreamReader() override;
+
+    // Drops the current stage and request and starts a new request.
+    void reset();
+    // Discards what the device holds, resets and emits error().
+    void raiseError();
+    // No further bytes are taken until resumed; a resume reads what is waiting on the next pass.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_isPaused; }
+    // Takes nothing more, for good.
+    void stop();
+    bool isStopped() const { return m_stage == nullptr; }
+
+    // The request being read; none once stopped.
+    HttpRequestImpl* currentRequest() const { return m_request; }
+    // Reading a request line or headers with at least one byte of them received.
+    bool isInHead() const;
+    bool hasHeadStarted() const;
+    bool isInBody() const;
+
+signals:
+    // The head of a request has been read and its body stage exists; the body may be incomplete.
+    void httpRequestReady(HttpRequest* request);
+    void error();
+
+public slots:
+    void onTcpSocketReadyRead();
+
+private:
+    QIODevice* m_device;
+    QPointer<HttpRequestImpl> m_request;
+    std::unique_ptr<HttpContentAbstractReader> m_stage;
+    bool m_isPaused = false;
+    bool m_isReading = false;
+    bool m_isReadScheduled = false;
+};
+
+}  // namespace http_server_core_impl

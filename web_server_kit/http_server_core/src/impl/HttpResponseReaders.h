@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
+
+class HttpHeaders;
+class HttpRequestContext;
+
+namespace http_server_core_impl {
+
+// A source of response bytes that writes itself to an output device in bounded pieces.
+class HttpResponseAbstractReader : public QObject
+{
+public:
+    using QObject::QObject;
+
+    virtual bool setBody(QIODevice* source) = 0;
+    // Writes at most maxSize bytes to out; the count written, or -1 on failure.
+    virtual qint64 read(QIODevice* out, qint64 maxSize) = 0;
+    virtual bool atEnd() const = 0;
+};
+
+// Copies a window of a source device, with optional bytes before and after it.
+class HttpResponsePartitionReader : public HttpResponseAbstractReader
+{
+public:
+    using HttpResponseAbstractReader::HttpResponseAbstractReader;
+
+    // The source is not owned.
+    bool setBody(QIODevice* source) override;
+    // From begin to end inclusive; an end of -1 reaches the last byte.
+    bool setPartition(qint64 begin, qint64 end = -1, const QByteArray& prefix = QByteArray(),
+                      const QByteArray& suffix = QByteArray());
+    qint64 read(QIODevice* out, qint64 maxSize) override;
+    bool atEnd() const override;
+    bool isWindowExhausted() const;
+
+private:
+    bool isSourceOk() const;
+
+    QPointer<QIODevice> m_source;
+    qint64 m_sourceSize = 0;
+    qint64 m_begin = -1;
+    qint64 m_end = -1;
+    QByteArray m_prefix;
+    QByteArray m_suffix;
+    QByteArray m_scratch;
+};
+
+// The status line and the header block of a response.
+class HttpResponseHeadersReader : public HttpResponseAbstractReader
+{
+public:
+    explicit HttpResponseHeadersReader(QObject* parent);
+
+    bool setBody(QIODevice* source) override;
+    // Built after the body reader, so that the framing headers and the final status are in it.
+    bool setBody(HttpRequestContext* context);
+    qint64 read(QIODevice* out, qint64 maxSize) override;
+    bool atEnd() const override;
+
+private:
+    QPointer<QBuffer> m_source;
+    HttpResponsePartitionReader* m_partition;
+};
+
+// The body of a response; the subclass fixes the framing headers.
+class HttpResponseBodyReader : public HttpResponseAbstractReader
+{
+public:
+    using HttpResponseAbstractReader::HttpResponseAbstractReader;
+
+    // Removes every framing header the application set, then picks the reader for the body.
+    static HttpResponseBodyReader* createFrom(HttpRequestContext* context, QObject* parent);
+
+    bool setBody(QIODevice* source) override;
+    virtual bool setBody(HttpRequestContext* context) = 0;
+    qint64 read(QIODevice* out, qint64 maxSize) override;
+    bool atEnd() const override;
+    bool isBodyOk() const;
+
+protected:
+    QPointer<QIODevice> m_body;
+    HttpResponsePartitionReader* m_partition = nullptr;
+};
+
+class HttpResponseEmptyBodyReader : public HttpResponseBodyReader
+{
+public:
+    using HttpResponseBodyReader::HttpResponseBodyReader;
+    using HttpResponseBodyReader::setBody;
+
+    static void removeRelatedHttpHeaders(HttpHeaders* headers);
+    bool setBody(HttpRequestContext* context) override;
+    qint64 read(QIODevice*, qint64) override { return 0; }
+    bool atEnd() const override { return true; }
+};
+
+class HttpResponseContentBodyReader : public HttpResponseBodyReader
+{
+public:
+    using HttpResponseBodyReader::HttpResponseBodyReader;
+    using HttpResponseBodyReader::setBody;
+
+    static void removeRelatedHttpHeaders(HttpHeaders* headers);
+    bool setBody(HttpRequestContext* context) override;
+};
+
+// Only a transfer coding's headers: no body is ever written chunked.
+class HttpResponseChunkedBodyReader
+{
+public:
+    static void removeRelatedHttpHeaders(HttpHeaders* headers);
+};
+
+// The body from a first byte to its end ("Partial Content"), or 416 for a first byte past it.
+class HttpResponseRangeBodyReader : public HttpResponseBodyReader
+{
+public:
+    using HttpResponseBodyReader::HttpResponseBodyReader;
+    using HttpResponseBodyReader::setBody;
+
+    static bool isBodySuitable(HttpRequestContext* context);
+    static void removeRelatedHttpHeaders(HttpHeaders* headers);
+    bool setBody(HttpRequestContext* context) override;
+};
+
+}  // namespace http_server_core_impl

@@ -1,0 +1,151 @@
+#include "HttpResponseStreamWriter.h"
+
+#include "HttpRequest.h"
+#include "HttpRequestContext.h"
+#include "HttpResponse.h"
+#include "HttpResponseReaders.h"
+
+#include <QDebug>
+#include <QSslSocket>
+
+namespace http_server_core_impl {
+
+namespace {
+
+bool containsLineBreakOrNul(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(0));
+}
+
+// A header that would end its line early or split the block is never written: the response
+// becomes an empty 500.
+void refuseBrokenHeaders(HttpResponse* response)
+{
+    for (const HttpHeader& header : response->headers().list()) {
+        if (!containsLineBreakOrNul(header.name()) && !containsLineBreakOrNul(header.value()))
+            continue;
+        qCritical().noquote() << "Response header with CR, LF or NUL refused: "
+                                     + QString::fromLatin1(header.name().toUtf8().toPercentEncoding());
+        response->setStatusCode(500);
+        response->headers() = HttpHeaders();
+        response->headers().append(QStringLiteral("Connection"), QStringLiteral("keep-alive"));
+        response->releaseMessageBody();
+        return;
+    }
+}
+
+}  // namespace
+
+HttpResponseStreamWriter::HttpResponseStreamWriter(QTcpSocket* socket, QObject* parent)
+    : QObject(parent)
+    , m_socket(socket)
+{
+}
+
+qint64 HttpResponseStreamWriter::pendingBytes(QTcpSocket* socket)
+{
+    qint64 pending = socket->bytesToWrite();
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+        pending += ssl->encryptedBytesToWrite();
+    return pending;
+}
+
+bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAliveAllowed)
+{
+    if (m_socket.isNull() || isBusy())
+        return false;
+    HttpResponse* response = context->response();
+    refuseBrokenHeaders(response);
+
+    m_keepAlive = keepAliveAllowed
+                  && context->request()->headers().connection().contains(QLatin1String("keep-alive"), Qt::CaseInsensitive)
+                  && !response->headers().connection().contains(QLatin1String("close"), Qt::CaseInsensitive);
+    if (!m_keepAlive)
+        response->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+    // The answer to HEAD has the headers of the body but not the body.
+    m_writesBody = context->request()->method() != HttpRequestMethod::Head;
+
+    m_socket->disconnect(this);
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket.data());
+    if (ssl != nullptr && ssl->isEncrypted())
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+    else
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+
+    context->setParent(this);
+    m_context = context;
+    m_bodyReader = HttpResponseBodyReader::createFrom(context, this);
+    if (m_bodyReader == nullptr) {
+        release();
+        return false;
+    }
+    m_headersReader = new HttpResponseHeadersReader(this);
+    if (!m_headersReader->setBody(context)) {
+        release();
+        return false;
+    }
+    if (write() < 0) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void HttpResponseStreamWriter::abandon()
+{
+    release();
+}
+
+qint64 HttpResponseStreamWriter::write()
+{
+    if (m_socket.isNull() || !isBusy())
+        return -1;
+    qint64 total = 0;
+    if (!m_headersReader->atEnd()) {
+        const qint64 n = m_headersReader->read(m_socket, HeaderPieceSize);
+        if (n < 0)
+            return -1;
+        total += n;
+        if (!m_headersReader->atEnd())
+            return total;
+    }
+    if (!m_writesBody || m_bodyReader->atEnd() || pendingBytes(m_socket) >= PendingLimit)
+        return total;
+    const qint64 n = m_bodyReader->read(m_socket, BodyPieceSize);
+    return n < 0 ? -1 : total + n;
+}
+
+void HttpResponseStreamWriter::onBytesWritten(qint64)
+{
+    if (!isBusy())
+        return;
+    const qint64 written = write();
+    if (written < 0) {
+        release();
+        emit error();
+        return;
+    }
+    const bool bodyDone = !m_writesBody || m_bodyReader->atEnd();
+    if (!m_headersReader->atEnd() || !bodyDone || written > 0 || pendingBytes(m_socket) > 0)
+        return;
+    const bool keepAlive = m_keepAlive;
+    release();
+    emit finished(keepAlive);
+}
+
+void HttpResponseStreamWriter::release()
+{
+    if (m_socket)
+        m_socket->disconnect(this);
+    if (m_context)
+        m_context->deleteLater();
+    m_context = nullptr;
+    if (m_headersReader != nullptr)
+        m_headersReader->deleteLater();
+    if (m_bodyReader != nullptr)
+        m_bodyReader->deleteLater();
+    m_headersReader = nullptr;
+    m_bodyReader = nullptr;
+}
+
+}  // namespace http_server_core_impl

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "HttpRequestContext.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace http_server_core_impl {
+
+class HttpResponseBodyReader;
+class HttpResponseHeadersReader;
+
+// Writes one response at a time to a connection's socket: the header block in pieces of at most
+// HeaderPieceSize bytes, the body in windows of at most BodyPieceSize bytes, and no body bytes
+// while PendingLimit or more bytes wait in the socket.
+class HttpResponseStreamWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 HeaderPieceSize = 2048;
+    static constexpr qint64 BodyPieceSize = 16384;
+    static constexpr qint64 PendingLimit = 8192;
+
+    HttpResponseStreamWriter(QTcpSocket* socket, QObject* parent);
+
+    // Adopts the context and starts writing its response; false when the socket is gone, a
+    // response is being written or the readers cannot be set up. Without keepAliveAllowed, or
+    // when the request did not ask for keep-alive, the response says "Connection: close".
+    bool start(HttpRequestContext* context, bool keepAliveAllowed);
+    bool isBusy() const { return !m_context.isNull(); }
+    // Drops the response being written; nothing more of it is written.
+    void abandon();
+
+    // Bytes handed to the socket and not yet sent, encrypted ones included.
+    static qint64 pendingBytes(QTcpSocket* socket);
+
+signals:
+    void finished(bool keepAlive);
+    void error();
+
+public slots:
+    qint64 write();
+    void onBytesWritten(qint64 bytes);
+
+private:
+    void release();
+
+    QPointer<QTcpSocket> m_socket;
+    QPointer<HttpRequestContext> m_context;
+    HttpResponseHeadersReader* m_headersReader = nullptr;
+    HttpResponseBodyReader* m_bodyReader = nullptr;
+    bool m_writesBody = true;
+    bool m_keepAlive = false;
+};
+
+}  // namespace http_server_core_impl

@@ -1,0 +1,288 @@
+#include "ServerSocketHandler.h"
+
+#include "HttpRequestContext.h"
+#include "HttpRequestImpl.h"
+#include "HttpRequestStreamReader.h"
+#include "HttpResponse.h"
+#include "HttpResponseStreamWriter.h"
+#include "HttpServer.h"
+
+#include <QDebug>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace http_server_core_impl {
+
+namespace {
+
+const QByteArray ContinueText = QByteArrayLiteral("HTTP/1.1 100 Continue\r\n\r\n");
+
+}  // namespace
+
+ServerSocketHandler::ServerSocketHandler(HttpServer* server, QTcpSocket* socket)
+    : QObject(nullptr)
+    , m_server(server)
+    , m_socket(socket)
+    , m_timer(new QTimer(this))
+{
+    socket->setParent(this);
+    // The socket buffers no more than this ahead of the reader, which takes at most one line
+    // bound of a line that has not ended.
+    socket->setReadBufferSize(ReadBufferSize);
+    m_reader = new HttpRequestStreamReader(socket, this);
+    m_writer = new HttpResponseStreamWriter(socket, this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &ServerSocketHandler::onTimeout);
+}
+
+ServerSocketHandler::~ServerSocketHandler() = default;
+
+void ServerSocketHandler::start()
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        onTcpSocketDisconnected();
+        return;
+    }
+    connect(m_socket, &QTcpSocket::disconnected, this, &ServerSocketHandler::onTcpSocketDisconnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &ServerSocketHandler::onTcpSocketReadyRead);
+    connect(m_reader, &HttpRequestStreamReader::httpRequestReady, this,
+            &ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady);
+    connect(m_writer, &HttpResponseStreamWriter::finished, this, &ServerSocketHandler::onHttpResponseStreamWriterFinished);
+    connect(m_reader, &HttpRequestStreamReader::error, this, &ServerSocketHandler::onHttpRequestStreamReaderError);
+    connect(m_writer, &HttpResponseStreamWriter::error, this, &ServerSocketHandler::onHttpResponseStreamWriterError);
+    updateTimeout(false);
+}
+
+void ServerSocketHandler::onTcpSocketDisconnected()
+{
+    if (m_isDisconnected)
+        return;
+    m_isDisconnected = true;
+    m_isClosing = true;
+    m_timer->stop();
+    m_reader->stop();
+    m_writer->abandon();
+    // An answer made ready from now on is not written.
+    for (HttpRequestContext* context : findChildren<HttpRequestContext*>(Qt::FindDirectChildrenOnly))
+        context->disconnect(this);
+    m_exchanges.clear();
+    deleteLater();
+}
+
+void ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady(HttpRequest* request)
+{
+    const bool bodyComplete = request->body()->isReadyRead();
+    const QString expect = request->headers().headerValue(QStringLiteral("Expect")).trimmed();
+    const bool expectsContinue = expect.compare(QLatin1String("100-continue"), Qt::CaseInsensitive) == 0;
+    const bool refused = !bodyComplete && !expect.isEmpty() && !expectsContinue;
+
+    HttpRequestContext* context =
+        refused ? new HttpRequestContext(m_server, request) : m_server->createHttpRequestContext(request);
+    context->setParent(this);
+    connect(context, &HttpRequestContext::responseReady, this, &ServerSocketHandler::onHttpRequestContextResponseReady);
+    connect(context, &HttpRequestContext::requestBodyHoldChanged, this,
+            &ServerSocketHandler::onHttpRequestContextBodyHoldChanged);
+    connect(request->body(), &HttpRequestBody::readyRead, this, &ServerSocketHandler::onHttpRequestRequestBodyReadyRead);
+    Exchange exchange;
+    exchange.context = context;
+    exchange.expectsContinue = !bodyComplete && expectsContinue;
+    m_exchanges.append(exchange);
+
+    if (refused) {
+        // Answered in its turn, without reading the body.
+        context->response()->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+        context->response()->send(417);
+        return;
+    }
+    const QPointer<HttpRequestContext> guard(context);
+    emit httpRequestHead(context);
+    if (Exchange* announced = guard ? exchangeOf(guard) : nullptr)
+        announced->isAnnounced = true;
+    updateReading();
+    writeNext();
+    updateTimeout(false);
+}
+
+void ServerSocketHandler::onHttpRequestRequestBodyReadyRead()
+{
+    auto* body = qobject_cast<HttpRequestBody*>(sender());
+    auto* context = body != nullptr && body->parent() != nullptr
+                        ? qobject_cast<HttpRequestContext*>(body->parent()->parent())
+                        : nullptr;
+    if (context != nullptr && context->parent() == this && !context->response()->isReady())
+        emit httpRequest(context);
+    updateReading();
+    updateTimeout(false);
+}
+
+void ServerSocketHandler::onHttpResponseStreamWriterFinished(bool keepAlive)
+{
+    if (!keepAlive) {
+        m_isClosing = true;
+        m_timer->stop();
+        m_reader->stop();
+        QTimer::singleShot(0, this, &ServerSocketHandler::closeConnection);
+        return;
+    }
+    writeNext();
+    updateReading();
+    updateTimeout(false);
+}
+
+void ServerSocketHandler::onHttpRequestContextResponseReady()
+{
+    auto* context = qobject_cast<HttpRequestContext*>(sender());
+    if (context == nullptr || exchangeOf(context) == nullptr)
+        return;
+    // Answered before its body is in: the rest of the body is not read, the connection closes
+    // after the answer.
+    if (!context->request()->body()->isReadyRead())
+        m_reader->stop();
+    writeNext();
+    updateTimeout(false);
+}
+
+void ServerSocketHandler::onHttpRequestStreamReaderError()
+{
+    qCritical() << "HttpRequestStreamReader error occurred.";
+    closeConnection();
+}
+
+void ServerSocketHandler::onHttpResponseStreamWriterError()
+{
+    qCritical() << "HttpResponseStreamWriter error occured.";
+    closeConnection();
+}
+
+void ServerSocketHandler::onHttpRequestContextBodyHoldChanged()
+{
+    updateReading();
+    writeNext();
+    updateTimeout(false);
+}
+
+void ServerSocketHandler::onTcpSocketReadyRead()
+{
+    updateTimeout(true);
+}
+
+void ServerSocketHandler::onTimeout()
+{
+    switch (m_timeoutKind) {
+    case TimeoutKind::Head:
+        qWarning().noquote() << "Request head not complete within" << m_server->timeouts().headMs << "ms, closing";
+        break;
+    case TimeoutKind::BodySilence:
+        qWarning().noquote() << "Request body silent for" << m_server->timeouts().bodySilenceMs << "ms, closing";
+        break;
+    case TimeoutKind::KeepAliveIdle:
+        qDebug().noquote() << "Connection idle for" << m_server->timeouts().keepAliveIdleMs << "ms, closing";
+        break;
+    case TimeoutKind::None:
+        return;
+    }
+    closeConnection();
+}
+
+void ServerSocketHandler::writeNext()
+{
+    if (m_isClosing || m_writer->isBusy())
+        return;
+    while (!m_exchanges.isEmpty()) {
+        Exchange& exchange = m_exchanges.first();
+        if (exchange.context.isNull()) {
+            m_exchanges.removeFirst();
+            continue;
+        }
+        HttpRequestContext* context = exchange.context;
+        if (context->response()->isReady()) {
+            m_exchanges.removeFirst();
+            const bool bodyComplete = context->request()->body()->isReadyRead();
+            if (!m_writer->start(context, bodyComplete)) {
+                qCritical() << "HttpResponseStreamWriter error occured.";
+                closeConnection();
+            }
+            return;
+        }
+        // The peer may send the body once the head has been accepted and every earlier answer is out.
+        if (exchange.expectsContinue && !exchange.isContinueSent && exchange.isAnnounced
+            && !context->isRequestBodyHeld() && !context->request()->body()->isReadyRead()) {
+            exchange.isContinueSent = true;
+            if (m_socket->write(ContinueText) != ContinueText.size())
+                closeConnection();
+        }
+        return;
+    }
+}
+
+void ServerSocketHandler::updateReading()
+{
+    if (m_reader->isStopped())
+        return;
+    bool held = false;
+    if (m_reader->isInBody() && !m_exchanges.isEmpty()) {
+        const HttpRequestContext* last = m_exchanges.last().context;
+        held = last != nullptr && last->request() == m_reader->currentRequest() && last->isRequestBodyHeld();
+    }
+    // A full queue stops the next request, not the body of the one being read.
+    const bool paused = held || (!m_reader->isInBody() && m_exchanges.size() >= MaxWaitingAnswers);
+    if (paused != m_reader->isPaused())
+        m_reader->setPaused(paused);
+}
+
+bool ServerSocketHandler::applicationHoldsRequest() const
+{
+    for (const Exchange& exchange : m_exchanges) {
+        const HttpRequestContext* context = exchange.context;
+        if (context != nullptr && !context->response()->isReady()
+            && (context->isRequestBodyHeld() || context->request()->body()->isReadyRead()))
+            return true;
+    }
+    return false;
+}
+
+void ServerSocketHandler::updateTimeout(bool bytesArrived)
+{
+    TimeoutKind kind = TimeoutKind::KeepAliveIdle;
+    if (m_isClosing || m_reader->isStopped() || applicationHoldsRequest() || m_writer->isBusy())
+        kind = TimeoutKind::None;
+    else if (m_reader->isInBody())
+        kind = TimeoutKind::BodySilence;
+    else if (m_reader->hasHeadStarted())
+        kind = TimeoutKind::Head;
+
+    const bool restart = kind != m_timeoutKind || (kind == TimeoutKind::BodySilence && bytesArrived);
+    m_timeoutKind = kind;
+    if (kind == TimeoutKind::None) {
+        m_timer->stop();
+        return;
+    }
+    if (!restart)
+        return;
+    const HttpServerTimeouts& timeouts = m_server->timeouts();
+    m_timer->start(kind == TimeoutKind::Head          ? timeouts.headMs
+                   : kind == TimeoutKind::BodySilence ? timeouts.bodySilenceMs
+                                                      : timeouts.keepAliveIdleMs);
+}
+
+ServerSocketHandler::Exchange* ServerSocketHandler::exchangeOf(const HttpRequestContext* context)
+{
+    for (Exchange& exchange : m_exchanges) {
+        if (exchange.context == context)
+            return &exchange;
+    }
+    return nullptr;
+}
+
+void ServerSocketHandler::closeConnection()
+{
+    m_isClosing = true;
+    m_timer->stop();
+    m_reader->stop();
+    if (m_isDisconnected)
+        return;
+    m_socket->readAll();
+    m_socket->disconnectFromHost();
+}
+
+}  // namespace http_server_core_impl

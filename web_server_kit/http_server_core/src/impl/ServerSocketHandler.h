@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class HttpRequest;
+class HttpRequestContext;
+class HttpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace http_server_core_impl {
+
+class HttpRequestStreamReader;
+class HttpResponseStreamWriter;
+
+// One HTTP connection: reads its requests, announces them, and writes their answers whole and
+// in request order. Goes on the event-loop pass after its socket disconnects, with the socket
+// and every context still open.
+class ServerSocketHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Bytes the socket buffers ahead of the reader.
+    static constexpr qint64 ReadBufferSize = 1048576;
+    // Requests announced and not yet answered; reading pauses at this many.
+    static constexpr int MaxWaitingAnswers = 16;
+
+    ServerSocketHandler(HttpServer* server, QTcpSocket* socket);
+    ~ServerSocketHandler() override;
+
+    // Starts reading; called once its signals are connected.
+    void start();
+
+signals:
+    void httpRequestHead(HttpRequestContext* context);
+    void httpRequest(HttpRequestContext* context);
+
+private slots:
+    void onTcpSocketDisconnected();
+    void onHttpRequestStreamReaderHttpRequestReady(HttpRequest* request);
+    void onHttpRequestRequestBodyReadyRead();
+    void onHttpResponseStreamWriterFinished(bool keepAlive);
+    void onHttpRequestContextResponseReady();
+    void onHttpRequestStreamReaderError();
+    void onHttpResponseStreamWriterError();
+    void onHttpRequestContextBodyHoldChanged();
+    void onTcpSocketReadyRead();
+    void onTimeout();
+
+private:
+    enum class TimeoutKind { None, Head, BodySilence, KeepAliveIdle };
+
+    struct Exchange
+    {
+        QPointer<HttpRequestContext> context;
+        bool expectsContinue = false;
+        bool isAnnounced = false;
+        bool isContinueSent = false;
+    };
+
+    // Hands the first answer to the writer when it is ready, or sends a due "100 Continue".
+    void writeNext();
+    void updateReading();
+    void updateTimeout(bool bytesArrived);
+    bool applicationHoldsRequest() const;
+    Exchange* exchangeOf(const HttpRequestContext* context);
+    // Stops reading, drops what has arrived and disconnects once pending bytes are sent.
+    void closeConnection();
+
+    HttpServer* m_server;
+    QTcpSocket* m_socket;
+    HttpRequestStreamReader* m_reader;
+    HttpResponseStreamWriter* m_writer;
+    QTimer* m_timer;
+    TimeoutKind m_timeoutKind = TimeoutKind::None;
+    QList<Exchange> m_exchanges;
+    bool m_isClosing = false;
+    bool m_isDisconnected = false;
+};
+
+}  // namespace http_server_core_impl
