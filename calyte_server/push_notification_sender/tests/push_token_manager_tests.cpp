@@ -266,8 +266,10 @@ TEST_F(PushTokenManagerTest, AFailingSourceGetsOneAttemptPerInterval)
         startManager();
         EXPECT_TRUE(test_support::waitFor([&]() { return attemptTimes.size() == 4; }, kIntervalMillis * 10));
         QObject::disconnect(connection);
+        // Gaps are measured where the peer receives, after connection set-up of varying length:
+        // half an interval tells one attempt per interval from a retry at once.
         for (int i = 1; i < attemptTimes.size(); ++i)
-            EXPECT_GE(attemptTimes.at(i) - attemptTimes.at(i - 1), kIntervalMillis - 100) << i;
+            EXPECT_GE(attemptTimes.at(i) - attemptTimes.at(i - 1), kIntervalMillis / 2) << i;
         EXPECT_TRUE(tokens().isNull());
         c.source->setAnswer(c.source == &m_oauth ? oauthAnswer() : HttpsPeerAnswer());
     }
