@@ -1,15 +1,17 @@
 #pragma once
 
-#include "EngineEvent.h"
 #include "AttachmentDownloadTaskEngine.h"
+#include "EngineEvent.h"
+#include "TransferTaskRules.h"
 
 class Engine;
+class QTimer;
 class Storage;
 
 namespace engine_impl {
 
-// Stand-in until the download task engine is built: every operation logs at critical level and
-// returns the empty value.
+// The download tasks of attachments, one per attachment. Once an hour, completed tasks whose
+// local file is gone or does not have the attachment's size are deleted.
 class AttachmentDownloadTaskEngineImpl final : public AttachmentDownloadTaskEngine
 {
     Q_OBJECT
@@ -25,12 +27,22 @@ public:
     QList<AttachmentDownloadTask> attachmentDownloadTasks() const override;
     void deleteDanglingAttachmentDownloadTasks() override;
 
+    static constexpr int kSweepIntervalMs = 3600000;
+
 signals:
     void engineEvent(const EngineEvent& event);
 
 private:
-    [[maybe_unused]] Storage* m_storage;
-    [[maybe_unused]] Engine* m_engine;
+    bool isDangling(const AttachmentDownloadTask& task) const;
+
+    auto emitter()
+    {
+        return [this](const EngineEvent& event) { emit engineEvent(event); };
+    }
+
+    TransferTaskRules<DownloadTaskKind> m_rules;
+    Engine* m_engine;
+    QTimer* m_sweepTimer;
 };
 
 }  // namespace engine_impl

@@ -1,7 +1,13 @@
 #include "AttachmentEngineImpl.h"
 
+#include "AttachmentCreatedEngineEvent.h"
+#include "AttachmentDeletedEngineEvent.h"
+#include "AttachmentUpdatedEngineEvent.h"
 #include "Engine.h"
+#include "EngineError.h"
+#include "Storage.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 namespace engine_impl {
@@ -13,93 +19,181 @@ AttachmentEngineImpl::AttachmentEngineImpl(Storage* storage, Engine* engine)
 {
 }
 
-Attachment AttachmentEngineImpl::createAttachment(qint64, const QString&, qint64)
+Attachment AttachmentEngineImpl::createAttachment(qint64 textMessageId, const QString& fileName, qint64 fileSize)
 {
-    qCritical() << "Not built yet";
-    return {};
+    const TextMessage textMessage = m_storage->textMessageDao()->findTextMessageByTextMessageId(textMessageId);
+    if (textMessage.isNull()) {
+        qCritical() << "TextMessage not found by textMessageId=" << textMessageId;
+        return Attachment();
+    }
+    AttachmentDao* dao = m_storage->attachmentDao();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const Attachment attachment(dao->nextAttachmentId(), textMessageId, textMessage.roomId(), AttachmentState::Initial,
+                                fileName, fileSize, QByteArray(), AttachmentProperties(), now, now);
+    dao->insertAttachment(attachment);
+    emit engineEvent(AttachmentCreatedEngineEvent(attachment, true));
+    return attachment;
 }
 
-void AttachmentEngineImpl::createAttachment(const Attachment&, bool)
+bool AttachmentEngineImpl::fitsItsTextMessage(const Attachment& attachment) const
 {
-    qCritical() << "Not built yet";
+    const TextMessage textMessage =
+        m_storage->textMessageDao()->findTextMessageByTextMessageId(attachment.textMessageId());
+    if (textMessage.isNull()) {
+        qCritical() << EngineError::msgTextMessageNotFoundByTextMessageId(attachment.textMessageId());
+        return false;
+    }
+    if (attachment.roomId() != textMessage.roomId()) {
+        qCritical() << "attachment.roomId() != textMessage.roomId()";
+        return false;
+    }
+    return true;
 }
 
-void AttachmentEngineImpl::updateAttachment(const Attachment&)
+void AttachmentEngineImpl::createAttachment(const Attachment& attachment, bool isNewlyCreated)
 {
-    qCritical() << "Not built yet";
+    AttachmentDao* dao = m_storage->attachmentDao();
+    if (!dao->findAttachmentByAttachmentId(attachment.attachmentId()).isNull()) {
+        qCritical() << "Attachment already exists with attachmentId=" << attachment.attachmentId();
+        return;
+    }
+    if (!fitsItsTextMessage(attachment))
+        return;
+    dao->insertAttachment(attachment);
+    emit engineEvent(AttachmentCreatedEngineEvent(attachment, isNewlyCreated));
 }
 
-void AttachmentEngineImpl::updateAttachmentState(qint64, const AttachmentState&)
+void AttachmentEngineImpl::updateAttachment(const Attachment& attachment)
 {
-    qCritical() << "Not built yet";
+    AttachmentDao* dao = m_storage->attachmentDao();
+    const Attachment oldAttachment = dao->findAttachmentByAttachmentId(attachment.attachmentId());
+    if (oldAttachment.isNull()) {
+        qCritical() << "Attachment not found by attachmentId=" << attachment.attachmentId();
+        return;
+    }
+    if (Attachment::isEqualByDatabaseKeys(attachment, oldAttachment)) {
+        dao->updateAttachment(attachment);
+        emit engineEvent(AttachmentUpdatedEngineEvent(attachment, oldAttachment));
+        return;
+    }
+    // New keys: the record goes and comes again. Checked first, so that a record the new keys
+    // cannot hold is kept instead of being lost.
+    if (!fitsItsTextMessage(attachment))
+        return;
+    deleteAttachmentByAttachmentId(attachment.attachmentId());
+    createAttachment(attachment, true);
 }
 
-void AttachmentEngineImpl::createOrUpdateAttachments(const AttachmentSet&)
+void AttachmentEngineImpl::updateAttachmentState(qint64 attachmentId, const AttachmentState& attachmentState)
 {
-    qCritical() << "Not built yet";
+    const Attachment attachment = findAttachmentByAttachmentId(attachmentId);
+    if (attachment.isNull()) {
+        qCritical() << "Attachment not found by attachmentId=" << attachmentId;
+        return;
+    }
+    if (attachment.attachmentState() == attachmentState) {
+        qDebug() << "Nothing to do";
+        return;
+    }
+    updateAttachment(Attachment(attachment.attachmentId(), attachment.textMessageId(), attachment.roomId(),
+                                attachmentState, attachment.fileName(), attachment.fileSize(),
+                                attachment.fileChecksum(), attachment.properties(), attachment.createdUtcMillis(),
+                                QDateTime::currentMSecsSinceEpoch()));
 }
 
-void AttachmentEngineImpl::deleteAttachmentByAttachmentId(qint64)
+void AttachmentEngineImpl::createOrUpdateAttachments(const AttachmentSet& attachments)
 {
-    qCritical() << "Not built yet";
+    AttachmentDao* dao = m_storage->attachmentDao();
+    for (const Attachment& attachment : attachments) {
+        if (dao->findAttachmentByAttachmentId(attachment.attachmentId()).isNull())
+            createAttachment(attachment, false);
+        else
+            updateAttachment(attachment);
+    }
 }
 
-void AttachmentEngineImpl::deleteAttachmentsByRoomIdAndAttachmentIdRange(qint64, const EntityIdRange&)
+void AttachmentEngineImpl::deleteAttachmentByAttachmentId(qint64 attachmentId)
 {
-    qCritical() << "Not built yet";
+    AttachmentDao* dao = m_storage->attachmentDao();
+    const Attachment attachment = dao->findAttachmentByAttachmentId(attachmentId);
+    if (attachment.isNull()) {
+        qCritical() << "Attachment not found by attachmentId=" << attachmentId;
+        return;
+    }
+    // The task rows refer to the attachment row; they go silently with it.
+    m_storage->attachmentUploadTaskDao()->deleteAttachmentUploadTaskByAttachmentId(attachmentId);
+    m_storage->attachmentDownloadTaskDao()->deleteAttachmentDownloadTaskByAttachmentId(attachmentId);
+    dao->deleteAttachmentByAttachmentId(attachmentId);
+    emit engineEvent(AttachmentDeletedEngineEvent(attachmentId, attachment.textMessageId()));
 }
 
-void AttachmentEngineImpl::moveAttachmentToAnotherTextMessage(qint64, qint64)
+void AttachmentEngineImpl::deleteAttachmentsByRoomIdAndAttachmentIdRange(qint64 roomId, const EntityIdRange& range)
 {
-    qCritical() << "Not built yet";
+    for (qint64 attachmentId : m_storage->attachmentDao()->attachmentIdToLastModifiedMap(roomId, range).entityIds())
+        deleteAttachmentByAttachmentId(attachmentId);
 }
 
-Attachment AttachmentEngineImpl::findAttachmentByAttachmentId(qint64) const
+void AttachmentEngineImpl::moveAttachmentToAnotherTextMessage(qint64 attachmentId, qint64 textMessageId)
 {
-    qCritical() << "Not built yet";
-    return {};
+    AttachmentDao* dao = m_storage->attachmentDao();
+    const Attachment attachment = dao->findAttachmentByAttachmentId(attachmentId);
+    if (attachment.isNull()) {
+        qCritical() << EngineError::msgAttachmentNotFoundByAttachmentId(attachmentId);
+        return;
+    }
+    const TextMessage textMessage = m_storage->textMessageDao()->findTextMessageByTextMessageId(textMessageId);
+    if (textMessage.isNull()) {
+        qCritical() << EngineError::msgTextMessageNotFoundByTextMessageId(textMessageId);
+        return;
+    }
+    // Updated in place, so the task rows stay; the message may lie in another room.
+    const Attachment moved(attachmentId, textMessageId, textMessage.roomId(), attachment.attachmentState(),
+                           attachment.fileName(), attachment.fileSize(), attachment.fileChecksum(),
+                           attachment.properties(), attachment.createdUtcMillis(),
+                           QDateTime::currentMSecsSinceEpoch());
+    dao->updateAttachment(moved);
+    emit engineEvent(AttachmentUpdatedEngineEvent(moved, attachment));
 }
 
-AttachmentSet AttachmentEngineImpl::attachmentsByTextMessageId(qint64) const
+Attachment AttachmentEngineImpl::findAttachmentByAttachmentId(qint64 attachmentId) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_storage->attachmentDao()->findAttachmentByAttachmentId(attachmentId);
 }
 
-AttachmentSet AttachmentEngineImpl::attachmentsByAttachmentIds(const FlatSet<qint64>&) const
+AttachmentSet AttachmentEngineImpl::attachmentsByTextMessageId(qint64 textMessageId) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_storage->attachmentDao()->selectAttachmentsByTextMessageId(textMessageId);
 }
 
-EntityPageList AttachmentEngineImpl::paginateAttachmentsByRoomId(qint64, int) const
+AttachmentSet AttachmentEngineImpl::attachmentsByAttachmentIds(const FlatSet<qint64>& attachmentIds) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_storage->attachmentDao()->selectAttachmentsByAttachmentIds(attachmentIds);
 }
 
-QByteArray AttachmentEngineImpl::attachmentsSummaryChecksum(qint64, int) const
+EntityPageList AttachmentEngineImpl::paginateAttachmentsByRoomId(qint64 roomId, int perPage) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_storage->attachmentDao()->attachmentIdToLastModifiedMap(roomId).paginate(perPage);
 }
 
-EntityIdToLastModifiedMap AttachmentEngineImpl::attachmentIdToLastModifiedMap(qint64) const
+QByteArray AttachmentEngineImpl::attachmentsSummaryChecksum(qint64 roomId, int perPage) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_storage->attachmentDao()->attachmentSummaryChecksum(roomId, perPage);
 }
 
-EntityIdToLastModifiedMap AttachmentEngineImpl::attachmentIdToLastModifiedMap(qint64, const EntityIdRange&) const
+EntityIdToLastModifiedMap AttachmentEngineImpl::attachmentIdToLastModifiedMap(qint64 roomId) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_storage->attachmentDao()->attachmentIdToLastModifiedMap(roomId);
+}
+
+EntityIdToLastModifiedMap AttachmentEngineImpl::attachmentIdToLastModifiedMap(qint64 roomId,
+                                                                              const EntityIdRange& range) const
+{
+    return m_storage->attachmentDao()->attachmentIdToLastModifiedMap(roomId, range);
 }
 
 qint64 AttachmentEngineImpl::attachmentCount() const
 {
-    qCritical() << "Not built yet";
-    return 0;
+    return m_storage->attachmentDao()->attachmentCount();
 }
 
 }  // namespace engine_impl

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "EngineEvent.h"
 #include "AttachmentEngine.h"
+#include "EngineEvent.h"
 
 class Engine;
 class Storage;
 
 namespace engine_impl {
 
-// Stand-in until the attachment engine is built: every operation logs at critical level and
-// returns the empty value.
+// Attachment records of text messages. Deleting one takes its transfer task rows with it; the
+// files themselves belong to the attachment file storage, which follows the events.
 class AttachmentEngineImpl final : public AttachmentEngine
 {
     Q_OBJECT
@@ -38,7 +38,10 @@ signals:
     void engineEvent(const EngineEvent& event);
 
 private:
-    [[maybe_unused]] Storage* m_storage;
+    // Whether the attachment's message exists and lies in the attachment's room; logs why not.
+    bool fitsItsTextMessage(const Attachment& attachment) const;
+
+    Storage* m_storage;
     [[maybe_unused]] Engine* m_engine;
 };
 

@@ -2,47 +2,44 @@
 
 #include "Engine.h"
 
-#include <QDebug>
-
 namespace engine_impl {
 
 AttachmentUploadTaskEngineImpl::AttachmentUploadTaskEngineImpl(Storage* storage, Engine* engine)
     : AttachmentUploadTaskEngine(engine)
-    , m_storage(storage)
+    , m_rules(storage)
     , m_engine(engine)
 {
 }
 
-void AttachmentUploadTaskEngineImpl::createAttachmentUploadTask(const AttachmentUploadTask&)
+void AttachmentUploadTaskEngineImpl::createAttachmentUploadTask(const AttachmentUploadTask& task)
 {
-    qCritical() << "Not built yet";
+    m_rules.create(task, emitter());
 }
 
-void AttachmentUploadTaskEngineImpl::updateAttachmentUploadTask(const AttachmentUploadTask&)
+void AttachmentUploadTaskEngineImpl::updateAttachmentUploadTask(const AttachmentUploadTask& task)
 {
-    qCritical() << "Not built yet";
+    m_rules.update(task, findAttachmentUploadTaskByAttachmentId(task.attachmentId()), emitter());
 }
 
-void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTaskByAttachmentId(qint64)
+void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTaskByAttachmentId(qint64 attachmentId)
 {
-    qCritical() << "Not built yet";
+    m_rules.remove(attachmentId, emitter());
 }
 
-void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTasksByAttachmentIds(const FlatSet<qint64>&)
+void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTasksByAttachmentIds(const FlatSet<qint64>& attachmentIds)
 {
-    qCritical() << "Not built yet";
+    for (qint64 attachmentId : m_rules.attachmentIdsAmong(attachmentUploadTasks(), attachmentIds))
+        deleteAttachmentUploadTaskByAttachmentId(attachmentId);
 }
 
-AttachmentUploadTask AttachmentUploadTaskEngineImpl::findAttachmentUploadTaskByAttachmentId(qint64) const
+AttachmentUploadTask AttachmentUploadTaskEngineImpl::findAttachmentUploadTaskByAttachmentId(qint64 attachmentId) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_rules.find(attachmentId);
 }
 
 QList<AttachmentUploadTask> AttachmentUploadTaskEngineImpl::attachmentUploadTasks() const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_rules.all();
 }
 
 }  // namespace engine_impl

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "EngineEvent.h"
 #include "AttachmentUploadTaskEngine.h"
+#include "EngineEvent.h"
+#include "TransferTaskRules.h"
 
 class Engine;
 class Storage;
 
 namespace engine_impl {
 
-// Stand-in until the upload task engine is built: every operation logs at critical level and
-// returns the empty value.
+// The upload tasks of attachments, one per attachment.
 class AttachmentUploadTaskEngineImpl final : public AttachmentUploadTaskEngine
 {
     Q_OBJECT
@@ -28,7 +28,12 @@ signals:
     void engineEvent(const EngineEvent& event);
 
 private:
-    [[maybe_unused]] Storage* m_storage;
+    auto emitter()
+    {
+        return [this](const EngineEvent& event) { emit engineEvent(event); };
+    }
+
+    TransferTaskRules<UploadTaskKind> m_rules;
     [[maybe_unused]] Engine* m_engine;
 };
 

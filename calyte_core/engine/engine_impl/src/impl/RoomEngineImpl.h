@@ -8,8 +8,8 @@ class Storage;
 
 namespace engine_impl {
 
-// Stand-in until the room engine is built: every operation logs at critical level and
-// returns the empty value.
+// Rooms with their initial memberships; deleting a room or clearing its history cascades over
+// its pictures, transfer tasks, attachments, messages and memberships.
 class RoomEngineImpl final : public RoomEngine
 {
     Q_OBJECT
@@ -36,8 +36,11 @@ signals:
     void engineEvent(const EngineEvent& event);
 
 private:
-    [[maybe_unused]] Storage* m_storage;
-    [[maybe_unused]] Engine* m_engine;
+    bool isCreatable(const Room& room, const UserToRoomRelationSet& relations) const;
+    void deleteTransferTasks(const FlatSet<qint64>& attachmentIds) const;
+
+    Storage* m_storage;
+    Engine* m_engine;
 };
 
 }  // namespace engine_impl

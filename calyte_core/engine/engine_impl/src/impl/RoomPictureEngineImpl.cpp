@@ -1,7 +1,12 @@
 #include "RoomPictureEngineImpl.h"
 
 #include "Engine.h"
+#include "EngineError.h"
+#include "RoomPictureDeletedEngineEvent.h"
+#include "RoomPictureUpdatedEngineEvent.h"
+#include "Storage.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 namespace engine_impl {
@@ -13,43 +18,62 @@ RoomPictureEngineImpl::RoomPictureEngineImpl(Storage* storage, Engine* engine)
 {
 }
 
-void RoomPictureEngineImpl::createOrUpdateRoomPicture(qint64, const QByteArray&, const RoomPictureProperties&)
+void RoomPictureEngineImpl::createOrUpdateRoomPicture(qint64 roomId,
+                                                      const QByteArray& imageData,
+                                                      const RoomPictureProperties& properties)
 {
-    qCritical() << "Not built yet";
+    if (!roomExists(roomId))
+        return;
+    RoomPictureDao* dao = m_storage->roomPictureDao();
+    const RoomPicture stored = dao->findRoomPictureByRoomId(roomId);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    dao->insertOrReplaceRoomPicture(
+        RoomPicture(roomId, imageData, properties, stored.isNull() ? now : stored.createdUtcMillis(), now));
+    emit engineEvent(RoomPictureUpdatedEngineEvent(roomId));
 }
 
-void RoomPictureEngineImpl::createOrUpdateRoomPicture(const RoomPicture&)
+void RoomPictureEngineImpl::createOrUpdateRoomPicture(const RoomPicture& roomPicture)
 {
-    qCritical() << "Not built yet";
+    if (!roomExists(roomPicture.roomId()))
+        return;
+    m_storage->roomPictureDao()->insertOrReplaceRoomPicture(roomPicture);
+    emit engineEvent(RoomPictureUpdatedEngineEvent(roomPicture.roomId()));
 }
 
-void RoomPictureEngineImpl::deleteRoomPictureByRoomId(qint64)
+void RoomPictureEngineImpl::deleteRoomPictureByRoomId(qint64 roomId)
 {
-    qCritical() << "Not built yet";
+    // Announced also when nothing was stored: every deleted room tells its picture is gone.
+    m_storage->roomPictureDao()->deleteRoomPictureByRoomId(roomId);
+    emit engineEvent(RoomPictureDeletedEngineEvent(roomId));
 }
 
-RoomPicture RoomPictureEngineImpl::findRoomPictureByRoomId(qint64) const
+RoomPicture RoomPictureEngineImpl::findRoomPictureByRoomId(qint64 roomId) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_storage->roomPictureDao()->findRoomPictureByRoomId(roomId);
 }
 
-QByteArray RoomPictureEngineImpl::roomPicturesChecksumByRoomIds(const FlatSet<qint64>&) const
+QByteArray RoomPictureEngineImpl::roomPicturesChecksumByRoomIds(const FlatSet<qint64>& roomIds) const
 {
-    qCritical() << "Not built yet";
-    return {};
+    return m_storage->roomPictureDao()->roomPicturesChecksumByRoomIds(roomIds);
 }
 
-qint64 RoomPictureEngineImpl::roomPictureLastModifiedUtcMillisByRoomId(qint64) const
+qint64 RoomPictureEngineImpl::roomPictureLastModifiedUtcMillisByRoomId(qint64 roomId) const
 {
-    qCritical() << "Not built yet";
-    return -1;
+    return m_storage->roomPictureDao()->roomPictureLastModifiedUtcMillisByRoomId(roomId);
 }
 
 qint64 RoomPictureEngineImpl::roomPictureCount() const
 {
-    qCritical() << "Not built yet";
-    return 0;
+    return m_storage->roomPictureDao()->roomPictureCount();
+}
+
+bool RoomPictureEngineImpl::roomExists(qint64 roomId) const
+{
+    if (m_storage->roomDao()->findRoomByRoomId(roomId).isNull()) {
+        qCritical() << EngineError::msgRoomNotFoundByRoomId(roomId);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine_impl

@@ -8,8 +8,7 @@ class Storage;
 
 namespace engine_impl {
 
-// Stand-in until the room picture engine is built: every operation logs at critical level and
-// returns the empty value.
+// Room pictures: the image bytes as the client sent them, with their times.
 class RoomPictureEngineImpl final : public RoomPictureEngine
 {
     Q_OBJECT
@@ -31,7 +30,9 @@ signals:
     void engineEvent(const EngineEvent& event);
 
 private:
-    [[maybe_unused]] Storage* m_storage;
+    bool roomExists(qint64 roomId) const;
+
+    Storage* m_storage;
     [[maybe_unused]] Engine* m_engine;
 };
 

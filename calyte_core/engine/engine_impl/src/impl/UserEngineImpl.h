@@ -8,8 +8,9 @@ class Storage;
 
 namespace engine_impl {
 
-// Stand-in until the user engine is built: every operation logs at critical level and
-// returns the empty value.
+// User accounts. Deleting a user cascades over the user's attachments, transfer tasks, messages,
+// private rooms, memberships, picture and stored session snapshots; putting a user into
+// DeletionInProgress starts that deletion a second later.
 class UserEngineImpl final : public UserEngine
 {
     Q_OBJECT
@@ -30,12 +31,18 @@ public:
     FlatSet<qint64> userIdsByRoomId(qint64 roomId) const override;
     FlatSet<qint64> usersToNotifyAboutUserEvent(qint64 userId) const override;
 
+    static constexpr int kDeferredDeletionDelayMs = 1000;
+
 signals:
     void engineEvent(const EngineEvent& event);
 
 private:
-    [[maybe_unused]] Storage* m_storage;
-    [[maybe_unused]] Engine* m_engine;
+    void scheduleDeletion(qint64 userId);
+    void runScheduledDeletion(qint64 userId);
+    void deleteUserSessionSnapshots(qint64 userId);
+
+    Storage* m_storage;
+    Engine* m_engine;
 };
 
 }  // namespace engine_impl

@@ -3,13 +3,14 @@
 #include "EngineEvent.h"
 #include "UserPictureEngine.h"
 
+#include <QHash>
+
 class Engine;
 class Storage;
 
 namespace engine_impl {
 
-// Stand-in until the user picture engine is built: every operation logs at critical level and
-// returns the empty value.
+// User pictures, and their 64 by 64 JPEG thumbnails kept in memory until the picture changes.
 class UserPictureEngineImpl final : public UserPictureEngine
 {
     Q_OBJECT
@@ -28,12 +29,19 @@ public:
     qint64 userPictureLastModifiedUtcMillisByUserId(qint64 userId) const override;
     qint64 userPictureCount() const override;
 
+    static constexpr int kThumbnailSide = 64;
+
 signals:
     void engineEvent(const EngineEvent& event);
 
 private:
-    [[maybe_unused]] Storage* m_storage;
-    [[maybe_unused]] Engine* m_engine;
+    bool userExists(qint64 userId) const;
+    static QByteArray makeThumbnail(const QByteArray& imageData);
+
+    Storage* m_storage;
+    Engine* m_engine;
+    // User id to thumbnail bytes; empty bytes for a user without a usable picture.
+    mutable QHash<qint64, QByteArray> m_thumbnails;
 };
 
 }  // namespace engine_impl
