@@ -3,13 +3,16 @@
 #include "EngineEvent.h"
 #include "TextMessageEngine.h"
 
+#include <QSet>
+
 class Engine;
 class Storage;
 
 namespace engine_impl {
 
-// Stand-in until the text message engine is built: every operation logs at critical level and
-// returns the empty value.
+// Text messages with their discussions: a message with a positive parent id is a comment of that
+// top-level message and goes with it. A change of author, room or parent replaces the stored
+// message (deleted with its comments and attachments) by the new one.
 class TextMessageEngineImpl final : public TextMessageEngine
 {
     Q_OBJECT
@@ -73,8 +76,19 @@ signals:
     void engineEvent(const EngineEvent& event);
 
 private:
-    [[maybe_unused]] Storage* m_storage;
-    [[maybe_unused]] Engine* m_engine;
+    bool doCreateTextMessage(const TextMessage& textMessage);
+    bool doUpdateTextMessage(const TextMessage& textMessage, TextMessage* oldTextMessage);
+    // Creates and announces the record; false when its checks refused it.
+    bool createAndAnnounceTextMessage(const TextMessage& textMessage);
+    // The author and the room of a replacing record, checked before the stored message goes.
+    bool authorAndRoomExist(const TextMessage& textMessage) const;
+    void deleteTextMessagesByTextMessageIds(const FlatSet<qint64>& textMessageIds);
+
+    Storage* m_storage;
+    Engine* m_engine;
+    // Messages whose deletion is under way: a parent chain that loops back (a message given its
+    // own id or a comment's id as parent) ends there instead of recursing without end.
+    QSet<qint64> m_textMessageIdsBeingDeleted;
 };
 
 }  // namespace engine_impl
