@@ -49,6 +49,12 @@ inline void storeAttachment(Storage* storage, qint64 id, qint64 textMessageId, b
     }
 }
 
+// A text value as a log line shows it.
+inline QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 // Everything stored, as one text, for before-and-after comparisons.
 inline QString everything(Storage* storage)
 {

@@ -14,14 +14,10 @@
 
 using engine_test::EngineTest;
 using stored_rows::attachment;
+using stored_rows::quoted;
 using test_support::LogCapture;
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 Attachment withState(const Attachment& a, AttachmentState::Value state, qint64 lastModifiedUtcMillis)
 {

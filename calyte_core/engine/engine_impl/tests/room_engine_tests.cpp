@@ -10,14 +10,10 @@
 using engine_test::EngineTest;
 using engine_test::testRelation;
 using engine_test::testRoom;
+using stored_rows::quoted;
 using test_support::LogCapture;
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 class RoomEngineTest : public EngineTest
 {

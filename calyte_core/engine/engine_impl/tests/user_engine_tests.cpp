@@ -3,10 +3,12 @@
 #include "EngineError.h"
 #include "EngineTestSupport.h"
 #include "LogCapture.h"
+#include "RoomDeletedEngineEvent.h"
 #include "SQLiteDatabase.h"
 #include "StorageImpl.h"
 #include "StoredRows.h"
 #include "TestUtil.h"
+#include "UserDeletedEngineEvent.h"
 #include "UserUpdatedEngineEvent.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 
 using engine_test::EngineTest;
 using engine_test::testUser;
+using stored_rows::quoted;
 using test_support::LogCapture;
 
 namespace {
@@ -122,8 +125,8 @@ TEST_F(UserEngineTest, RefusedWritesChangeNothing)
     users()->deleteUserByUserId(8);
     EXPECT_EQ(log.messages(QtCriticalMsg),
               (QStringList{QStringLiteral("User already exists with userId= 7"),
-                           QLatin1Char('"') + EngineError::msgUserNotFoundByUserId(8) + QLatin1Char('"'),
-                           QLatin1Char('"') + EngineError::msgUserNotFoundByUserId(8) + QLatin1Char('"')}));
+                           quoted(EngineError::msgUserNotFoundByUserId(8)),
+                           quoted(EngineError::msgUserNotFoundByUserId(8))}));
     EXPECT_EQ(users()->findUserByUserId(7).toString(), testUser(7).toString());
     EXPECT_EQ(databaseChangeCount(), changes);
     EXPECT_EQ(recorder()->count(), 0);
@@ -167,6 +170,14 @@ TEST_F(UserEngineTest, QueriesByIdsAndRoom)
 TEST_F(UserEngineTest, DeletingAUserCascadesInOrder)
 {
     storeUserWithEverything();
+    QObject context;
+    QList<FlatSet<qint64>> deletedAttachmentIds;
+    QObject::connect(engine(), &Engine::engineEvent, &context, [&](const EngineEvent& event) {
+        if (event.type() == EngineEventType::RoomDeleted)
+            deletedAttachmentIds << static_cast<const RoomDeletedEngineEvent&>(event).deletedAttachmentIds();
+        if (event.type() == EngineEventType::UserDeleted)
+            deletedAttachmentIds << static_cast<const UserDeletedEngineEvent&>(event).deletedAttachmentIds();
+    });
     LogCapture log;
 
     users()->deleteUserByUserId(1);
@@ -198,6 +209,7 @@ TEST_F(UserEngineTest, DeletingAUserCascadesInOrder)
                   QStringLiteral("virtual QString UserDeletedEngineEvent[m_userId=1, m_deletedAttachmentIds.size()=2, "
                                  "m_usersToNotify={1,2,3,4}]")}));
 
+    EXPECT_EQ(deletedAttachmentIds, (QList<FlatSet<qint64>>{FlatSet<qint64>{1001}, FlatSet<qint64>{1000, 1002}}));
     EXPECT_TRUE(users()->findUserByUserId(1).isNull());
     TextMessageDao* messages = storage()->textMessageDao();
     EXPECT_EQ(messages->selectAllTextMessageIds(), (FlatSet<qint64>{101}));
