@@ -2,6 +2,7 @@
 
 #include "AttachmentDeletedEngineEvent.h"
 #include "EngineTestSupport.h"
+#include "StoredRows.h"
 #include "TextMessage.h"
 #include "TextMessageDeletedEngineEvent.h"
 #include "TextMessagesCreatedEngineEvent.h"
@@ -70,18 +71,6 @@ private:
         }
     }
 };
-
-// A regular plain-text message with the given keys, created and last modified at createdUtcMillis.
-inline TextMessage testTextMessage(qint64 textMessageId,
-                                   qint64 userId,
-                                   qint64 roomId,
-                                   qint64 parentTextMessageId = 0,
-                                   qint64 createdUtcMillis = 1000)
-{
-    return TextMessage(textMessageId, userId, roomId, parentTextMessageId, TextMessageType::Regular,
-                       TextMarkupType::TextPlain, QStringLiteral("text %1").arg(textMessageId), TextMessageProperties(),
-                       createdUtcMillis, createdUtcMillis);
-}
 
 // Users 1 to 3, rooms 10 and 20; users 1 and 2 in room 10, users 2 and 3 in room 20.
 class TextMessageEngineTest : public EngineTest

@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 using engine_test::TextMessageEngineTest;
-using engine_test::testTextMessage;
+using stored_rows::quoted;
+using stored_rows::message;
 using test_support::LogCapture;
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 QList<qint64> idsOf(const TextMessageSet& textMessages)
 {
@@ -35,12 +31,12 @@ protected:
     void SetUp() override
     {
         TextMessageEngineTest::SetUp();
-        store(testTextMessage(1, 1, 10, 0, 100));
-        store(testTextMessage(2, 2, 10, 1, 200));
-        store(testTextMessage(3, 1, 10, 1, 300));
-        store(testTextMessage(4, 2, 10, 0, 400));
-        store(testTextMessage(5, 1, 10, 4, 500));
-        store(testTextMessage(6, 2, 20, 0, 600));
+        store(message(1, 1, 10, 0, 100));
+        store(message(2, 2, 10, 1, 200));
+        store(message(3, 1, 10, 1, 300));
+        store(message(4, 2, 10, 0, 400));
+        store(message(5, 1, 10, 4, 500));
+        store(message(6, 2, 20, 0, 600));
     }
 };
 
@@ -132,7 +128,7 @@ TEST_F(TextMessageQueryTest, ForwardedCountsMapsAndAuthors)
 TEST_F(TextMessageEngineTest, MeetingsComeByTheirStartThenByTheirId)
 {
     const auto meeting = [this](qint64 id, qint64 roomId, qint64 parentId, qint64 startUtcMillis) {
-        TextMessage textMessage = testTextMessage(id, 2, roomId, parentId);
+        TextMessage textMessage = message(id, 2, roomId, parentId);
         textMessage.setTextMessageType(TextMessageType::Meeting);
         if (startUtcMillis > 0)
             textMessage.properties().setDateTimeDuration(DateTimeDuration(startUtcMillis, 3600000));
@@ -146,7 +142,7 @@ TEST_F(TextMessageEngineTest, MeetingsComeByTheirStartThenByTheirId)
     meeting(14, 20, 0, nine);
     meeting(15, 10, 0, nine);
     meeting(16, 10, 11, nine - 1);  // a comment counts too
-    store(testTextMessage(17, 1, 10, 0));
+    store(message(17, 1, 10, 0));
     storeRooms({30});
     meeting(18, 30, 0, nine);  // a room of nobody here
 
@@ -159,7 +155,7 @@ TEST_F(TextMessageEngineTest, MeetingsComeByTheirStartThenByTheirId)
 TEST_F(TextMessageQueryTest, ReadTimestampsAreCutAppliedPerEntryAndAnnouncedOnce)
 {
     store([] {
-        TextMessage other = testTextMessage(7, 1, 10, 0, 700);
+        TextMessage other = message(7, 1, 10, 0, 700);
         other.properties().textMessageReadTimestamps().insert(1, 650);
         return other;
     }());
@@ -177,9 +173,9 @@ TEST_F(TextMessageQueryTest, ReadTimestampsAreCutAppliedPerEntryAndAnnouncedOnce
     // An earlier time replaces a later one too.
     EXPECT_EQ(stored(7).properties().textMessageReadTimestamps().userIdToReadUtcMillisMap(),
               (QMap<qint64, qint64>{{1, 0}}));
-    EXPECT_EQ(stored(6), testTextMessage(6, 2, 20, 0, 600));
+    EXPECT_EQ(stored(6), message(6, 2, 20, 0, 600));
     EXPECT_EQ(events()->lines, QStringList{QStringLiteral("updated {2,7} was {2,7}")});
-    EXPECT_EQ(events()->lastUpdatedOld.textMessages().first(), testTextMessage(2, 2, 10, 1, 200));
+    EXPECT_EQ(events()->lastUpdatedOld.textMessages().first(), message(2, 2, 10, 1, 200));
 
     // A repeated report and an empty one write nothing.
     const int changes = databaseChangeCount();

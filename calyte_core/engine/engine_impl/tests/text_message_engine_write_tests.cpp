@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 using engine_test::TextMessageEngineTest;
-using engine_test::testTextMessage;
+using stored_rows::quoted;
+using stored_rows::message;
 using test_support::LogCapture;
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 TextMessage withParent(const TextMessage& textMessage, qint64 parentTextMessageId)
 {
@@ -96,41 +92,41 @@ TEST_F(TextMessageEngineTest, RefusedCreatesAnswerMinusOneAndStoreNothing)
 
 TEST_F(TextMessageEngineTest, CreatingAStoredIdIsRefused)
 {
-    messages()->createTextMessage(testTextMessage(5, 1, 10));
+    messages()->createTextMessage(message(5, 1, 10));
     LogCapture log;
-    messages()->createTextMessage(withText(testTextMessage(5, 2, 10), QStringLiteral("other")));
+    messages()->createTextMessage(withText(message(5, 2, 10), QStringLiteral("other")));
     EXPECT_EQ(log.messages(QtCriticalMsg),
               QStringList{quoted(QStringLiteral("TextMessage already exists with textMessageId=5."))});
-    EXPECT_EQ(stored(5), testTextMessage(5, 1, 10));
+    EXPECT_EQ(stored(5), message(5, 1, 10));
     EXPECT_EQ(lines(), QStringList{QStringLiteral("created {5} new")});
 }
 
 TEST_F(TextMessageEngineTest, UpdateInPlaceWritesTheRecordAsGiven)
 {
-    store(testTextMessage(1, 1, 10));
-    TextMessage changed = withText(testTextMessage(1, 1, 10), QStringLiteral("edited"));
+    store(message(1, 1, 10));
+    TextMessage changed = withText(message(1, 1, 10), QStringLiteral("edited"));
     changed.setLastModifiedUtcMillis(5000);
     messages()->updateTextMessage(changed);
     EXPECT_EQ(stored(1), changed);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("updated {1} was {1}")});
-    EXPECT_EQ(events()->lastUpdatedOld, TextMessageSet(testTextMessage(1, 1, 10)));
+    EXPECT_EQ(events()->lastUpdatedOld, TextMessageSet(message(1, 1, 10)));
 
     LogCapture capture;
-    messages()->updateTextMessage(testTextMessage(2, 1, 10));
+    messages()->updateTextMessage(message(2, 1, 10));
     EXPECT_EQ(capture.messages(QtCriticalMsg), QStringList{quoted(EngineError::msgTextMessageNotFoundByTextMessageId(2))});
     EXPECT_EQ(lines().size(), 1);
 }
 
 TEST_F(TextMessageEngineTest, ChangedParentReplacesTheStoredMessage)
 {
-    store(testTextMessage(1, 1, 10));
-    store(testTextMessage(2, 2, 10, 1));
-    store(testTextMessage(3, 1, 10));
+    store(message(1, 1, 10));
+    store(message(2, 2, 10, 1));
+    store(message(3, 1, 10));
     LogCapture log;
-    messages()->updateTextMessage(withParent(testTextMessage(2, 2, 10), 3));
+    messages()->updateTextMessage(withParent(message(2, 2, 10), 3));
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("TextMessage database keys or parent changed")));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("deleted 2"), QStringLiteral("updated {2} was {2}")}));
-    EXPECT_EQ(events()->lastUpdatedOld, TextMessageSet(testTextMessage(2, 2, 10, 1)));
+    EXPECT_EQ(events()->lastUpdatedOld, TextMessageSet(message(2, 2, 10, 1)));
     EXPECT_EQ(stored(2).parentTextMessageId(), 3);
     EXPECT_EQ(messages()->discussionChartByRoomId(10).childrenTextMessageIds(3), FlatSet<qint64>{2});
     EXPECT_FALSE(messages()->discussionChartByRoomId(10).hasChildren(1));
@@ -138,8 +134,8 @@ TEST_F(TextMessageEngineTest, ChangedParentReplacesTheStoredMessage)
 
 TEST_F(TextMessageEngineTest, RefusedReplacementKeepsTheStoredMessageWithItsComments)
 {
-    store(testTextMessage(1, 1, 10));
-    store(testTextMessage(2, 2, 10, 1));
+    store(message(1, 1, 10));
+    store(message(2, 2, 10, 1));
     const int changesBefore = databaseChangeCount();
     struct Case
     {
@@ -147,8 +143,8 @@ TEST_F(TextMessageEngineTest, RefusedReplacementKeepsTheStoredMessageWithItsComm
         QString critical;
     };
     const QList<Case> cases = {
-        {withAuthor(testTextMessage(1, 1, 10, 0), 99), EngineError::msgUserNotFoundByUserId(99)},
-        {testTextMessage(1, 1, 99, 0), EngineError::msgRoomNotFoundByRoomId(99)},
+        {withAuthor(message(1, 1, 10, 0), 99), EngineError::msgUserNotFoundByUserId(99)},
+        {message(1, 1, 99, 0), EngineError::msgRoomNotFoundByRoomId(99)},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -156,29 +152,29 @@ TEST_F(TextMessageEngineTest, RefusedReplacementKeepsTheStoredMessageWithItsComm
         messages()->createOrUpdateTextMessages(TextMessageSet(c.replacement));
         EXPECT_EQ(log.messages(QtCriticalMsg), (QStringList{quoted(c.critical), quoted(c.critical)}));
     }
-    EXPECT_EQ(stored(1), testTextMessage(1, 1, 10));
-    EXPECT_EQ(stored(2), testTextMessage(2, 2, 10, 1));
+    EXPECT_EQ(stored(1), message(1, 1, 10));
+    EXPECT_EQ(stored(2), message(2, 2, 10, 1));
     EXPECT_EQ(databaseChangeCount(), changesBefore);
     EXPECT_TRUE(lines().isEmpty());
 }
 
 TEST_F(TextMessageEngineTest, CreateOrUpdateEmitsOneCreatedAndThenOneUpdatedEvent)
 {
-    store(testTextMessage(1, 1, 10));
-    store(testTextMessage(2, 1, 10));
-    store(testTextMessage(3, 2, 10, 2));
+    store(message(1, 1, 10));
+    store(message(2, 1, 10));
+    store(message(3, 2, 10, 2));
     TextMessageSet batch;
-    batch.insert(testTextMessage(4, 1, 10));
-    batch.insert(withText(testTextMessage(1, 1, 10), QStringLiteral("edited")));
-    batch.insert(testTextMessage(5, 2, 10, 1));
-    batch.insert(withParent(testTextMessage(3, 2, 10), 1));  // replaced: goes to the created ones
-    batch.insert(testTextMessage(6, 99, 10));                // refused: left out
+    batch.insert(message(4, 1, 10));
+    batch.insert(withText(message(1, 1, 10), QStringLiteral("edited")));
+    batch.insert(message(5, 2, 10, 1));
+    batch.insert(withParent(message(3, 2, 10), 1));  // replaced: goes to the created ones
+    batch.insert(message(6, 99, 10));                // refused: left out
     LogCapture log;
     messages()->createOrUpdateTextMessages(batch);
     EXPECT_EQ(log.messages(QtCriticalMsg), QStringList{quoted(EngineError::msgUserNotFoundByUserId(99))});
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("deleted 3"), QStringLiteral("created {3,4,5} synced"),
                                     QStringLiteral("updated {1} was {1}")}));
-    EXPECT_EQ(events()->lastUpdatedOld, TextMessageSet(testTextMessage(1, 1, 10)));
+    EXPECT_EQ(events()->lastUpdatedOld, TextMessageSet(message(1, 1, 10)));
     EXPECT_EQ(stored(1).text(), QStringLiteral("edited"));
     EXPECT_EQ(stored(3).parentTextMessageId(), 1);
     EXPECT_TRUE(stored(6).isNull());
@@ -191,10 +187,10 @@ TEST_F(TextMessageEngineTest, CreateOrUpdateEmitsOneCreatedAndThenOneUpdatedEven
 
 TEST_F(TextMessageEngineTest, DeletingAMessageTakesItsCommentsFirst)
 {
-    store(testTextMessage(1, 1, 10));
-    store(testTextMessage(2, 2, 10, 1));
-    store(testTextMessage(3, 1, 10, 1));
-    store(testTextMessage(4, 2, 10));
+    store(message(1, 1, 10));
+    store(message(2, 2, 10, 1));
+    store(message(3, 1, 10, 1));
+    store(message(4, 2, 10));
 
     messages()->deleteTextMessageByTextMessageId(3);
     EXPECT_EQ(lines(), QStringList{QStringLiteral("deleted 3")});
@@ -214,11 +210,11 @@ TEST_F(TextMessageEngineTest, DeletingAMessageTakesItsCommentsFirst)
 
 TEST_F(TextMessageEngineTest, BulkDeletionsGoThroughTheSingleDeletion)
 {
-    store(testTextMessage(1, 1, 10));
-    store(testTextMessage(2, 2, 10, 1));
-    store(testTextMessage(3, 2, 10, 1));
-    store(testTextMessage(4, 2, 10));
-    store(testTextMessage(5, 2, 20));
+    store(message(1, 1, 10));
+    store(message(2, 2, 10, 1));
+    store(message(3, 2, 10, 1));
+    store(message(4, 2, 10));
+    store(message(5, 2, 20));
 
     {
         LogCapture log;
@@ -233,19 +229,19 @@ TEST_F(TextMessageEngineTest, BulkDeletionsGoThroughTheSingleDeletion)
     }
 
     // A user's top-level message takes the other users' comments with it.
-    store(testTextMessage(6, 1, 10));
-    store(testTextMessage(7, 2, 10, 6));
-    store(testTextMessage(8, 2, 10));
-    store(testTextMessage(9, 1, 10));
-    store(testTextMessage(10, 1, 10));
+    store(message(6, 1, 10));
+    store(message(7, 2, 10, 6));
+    store(message(8, 2, 10));
+    store(message(9, 1, 10));
+    store(message(10, 1, 10));
     events()->lines.clear();
     messages()->deleteTextMessagesByUserId(1);
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("deleted 7"), QStringLiteral("deleted 6"),
                                     QStringLiteral("deleted 9"), QStringLiteral("deleted 10")}));
     EXPECT_FALSE(stored(8).isNull());
 
-    store(testTextMessage(11, 1, 10));
-    store(testTextMessage(12, 1, 10));
+    store(message(11, 1, 10));
+    store(message(12, 1, 10));
     events()->lines.clear();
     messages()->deleteTextMessagesByRoomIdAndTextMessageIdRange(10, EntityIdRange(9, 11));
     EXPECT_EQ(lines(), QStringList{QStringLiteral("deleted 11")});
@@ -256,9 +252,9 @@ TEST_F(TextMessageEngineTest, BulkDeletionsGoThroughTheSingleDeletion)
 TEST_F(TextMessageEngineTest, AParentChainThatLoopsEndsTheDeletion)
 {
     // The engine does not check parents, so a record may name itself or its own comment.
-    store(testTextMessage(1, 1, 10, 1));
-    store(testTextMessage(2, 1, 10, 3));
-    store(testTextMessage(3, 1, 10, 2));
+    store(message(1, 1, 10, 1));
+    store(message(2, 1, 10, 3));
+    store(message(3, 1, 10, 2));
     LogCapture log;
     messages()->deleteTextMessageByTextMessageId(1);
     messages()->deleteTextMessageByTextMessageId(2);
@@ -270,23 +266,19 @@ TEST_F(TextMessageEngineTest, AParentChainThatLoopsEndsTheDeletion)
 
 TEST_F(TextMessageEngineTest, CommentsGoWithTheirAttachmentsBeforeTheirTopLevelMessage)
 {
-    store(testTextMessage(1, 1, 10));
-    store(testTextMessage(2, 2, 10, 1));
-    store(testTextMessage(3, 1, 10, 1));
+    store(message(1, 1, 10));
+    store(message(2, 2, 10, 1));
+    store(message(3, 1, 10, 1));
     for (const auto& [attachmentId, textMessageId] : {std::pair<qint64, qint64>{11, 1}, {21, 2}, {31, 3}})
-        storage()->attachmentDao()->insertAttachment(Attachment(attachmentId, textMessageId, 10,
-                                                                AttachmentState::Initial, QStringLiteral("a.txt"), 1,
-                                                                QByteArray(), AttachmentProperties(), 10, 10));
+        stored_rows::storeAttachment(storage(), attachmentId, textMessageId);
 
     messages()->deleteTextMessageByTextMessageId(3);
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("attachment 31 of 3 deleted"), QStringLiteral("deleted 3")}));
     EXPECT_FALSE(stored(1).isNull());
 
     events()->lines.clear();
-    store(testTextMessage(3, 1, 10, 1));
-    storage()->attachmentDao()->insertAttachment(Attachment(31, 3, 10, AttachmentState::Initial,
-                                                            QStringLiteral("a.txt"), 1, QByteArray(),
-                                                            AttachmentProperties(), 10, 10));
+    store(message(3, 1, 10, 1));
+    stored_rows::storeAttachment(storage(), 31, 3);
     messages()->deleteTextMessageByTextMessageId(1);
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("attachment 21 of 2 deleted"), QStringLiteral("deleted 2"),
                                     QStringLiteral("attachment 31 of 3 deleted"), QStringLiteral("deleted 3"),
@@ -295,9 +287,9 @@ TEST_F(TextMessageEngineTest, CommentsGoWithTheirAttachmentsBeforeTheirTopLevelM
     EXPECT_EQ(engine()->attachmentEngine()->attachmentCount(), 0);
 
     // Deleting the room's messages: three deletions, the comments first.
-    store(testTextMessage(4, 1, 10));
-    store(testTextMessage(5, 2, 10, 4));
-    store(testTextMessage(6, 1, 10, 4));
+    store(message(4, 1, 10));
+    store(message(5, 2, 10, 4));
+    store(message(6, 1, 10, 4));
     events()->lines.clear();
     messages()->deleteTextMessagesByRoomId(10);
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("deleted 5"), QStringLiteral("deleted 6"),
