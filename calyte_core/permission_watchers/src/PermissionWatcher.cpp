@@ -87,6 +87,18 @@ Permission PermissionWatcher::activeRequesterCheck(const User& requester) const
     return Permission::granted();
 }
 
+Permission PermissionWatcher::findAttachmentWithTextMessage(qint64 attachmentId, Attachment* attachment,
+                                                            TextMessage* textMessage) const
+{
+    *attachment = m_engine->attachmentEngine()->findAttachmentByAttachmentId(attachmentId);
+    if (attachment->isNull())
+        return Permission::denied(EngineError::msgAttachmentNotFoundByAttachmentId(attachmentId));
+    *textMessage = m_engine->textMessageEngine()->findTextMessageByTextMessageId(attachment->textMessageId());
+    if (textMessage->isNull())
+        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(attachment->textMessageId()));
+    return Permission::granted();
+}
+
 Permission PermissionWatcher::grantedWhen(const PermissionState& right)
 {
     return right == PermissionState::Granted ? Permission::granted() : Permission::denied();

@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QtGlobal>
 
+class Attachment;
 class Engine;
 class EngineEvent;
 class GlobalPermissions;
 class RoomPermissions;
+class TextMessage;
 class PermissionState;
 class User;
 class UserToRoomRelation;
@@ -56,6 +58,10 @@ protected:
     // says why. Grants that rest on the requester's own identity, membership or moderator flag
     // alone pass this first, as a user who is not Active holds no right.
     Permission activeRequesterCheck(const User& requester) const;
+
+    // Finds the attachment and its text message; when either is missing, the denial that names it.
+    Permission findAttachmentWithTextMessage(qint64 attachmentId, Attachment* attachment,
+                                             TextMessage* textMessage) const;
 
     // Granted exactly when the effective right is; otherwise denied without a reason.
     static Permission grantedWhen(const PermissionState& right);

@@ -16,6 +16,11 @@ Permission denied(const QString& reason)
     return Permission(false, reason);
 }
 
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 Permission granted()
 {
     return Permission(true, QString());
@@ -29,11 +34,10 @@ RoomPermissions roomPermissionsDenying(const QList<void (RoomPermissions::*)(con
     return permissions;
 }
 
-void PermissionTest::storeUser(qint64 userId, bool isAdmin, UserStatus::Value status,
-                               const UserProperties& properties)
+void PermissionTest::storeUser(qint64 userId, bool isAdmin, UserStatus::Value status, const UserProperties& properties)
 {
-    storage()->userDao()->insertOrReplaceUser(User(userId, QStringLiteral("user%1").arg(userId),
-                                                   QStringLiteral("hash"), status, isAdmin, properties, 10, 20));
+    storage()->userDao()->insertOrReplaceUser(User(userId, QStringLiteral("user%1").arg(userId), QStringLiteral("hash"),
+                                                   status, isAdmin, properties, 10, 20));
 }
 
 void PermissionTest::storeRoom(qint64 roomId, RoomType::Value roomType, const RoomProperties& properties)
@@ -52,14 +56,13 @@ void PermissionTest::storeMember(qint64 userId, qint64 roomId, bool isModerator,
         UserToRoomRelation(userId, roomId, properties));
 }
 
-void PermissionTest::storeTextMessage(qint64 textMessageId, qint64 authorId, qint64 roomId,
-                                      qint64 parentTextMessageId, TextMessageType::Value type,
-                                      const FlatSet<qint64>& issueAssignees)
+void PermissionTest::storeTextMessage(qint64 textMessageId, qint64 authorId, qint64 roomId, qint64 parentTextMessageId,
+                                      TextMessageType::Value type, const FlatSet<qint64>& issueAssignees)
 {
     TextMessageProperties properties;
     properties.setIssueAssignees(issueAssignees);
-    engine()->textMessageEngine()->createTextMessage(TextMessage(textMessageId, authorId, roomId,
-                                                                 parentTextMessageId, type, TextMarkupType::TextPlain,
+    engine()->textMessageEngine()->createTextMessage(TextMessage(textMessageId, authorId, roomId, parentTextMessageId,
+                                                                 type, TextMarkupType::TextPlain,
                                                                  QStringLiteral("text"), properties, 10, 20));
     ASSERT_FALSE(engine()->textMessageEngine()->findTextMessageByTextMessageId(textMessageId).isNull());
 }
@@ -67,10 +70,10 @@ void PermissionTest::storeTextMessage(qint64 textMessageId, qint64 authorId, qin
 void PermissionTest::storeAttachment(qint64 attachmentId, qint64 textMessageId)
 {
     const TextMessage textMessage = engine()->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
-    engine()->attachmentEngine()->createAttachment(
-        Attachment(attachmentId, textMessageId, textMessage.roomId(), AttachmentState::Initial,
-                   QStringLiteral("file.txt"), 3, QByteArray(), AttachmentProperties(), 10, 20),
-        true);
+    engine()->attachmentEngine()->createAttachment(Attachment(attachmentId, textMessageId, textMessage.roomId(),
+                                                              AttachmentState::Initial, QStringLiteral("file.txt"), 3,
+                                                              QByteArray(), AttachmentProperties(), 10, 20),
+                                                   true);
     ASSERT_FALSE(engine()->attachmentEngine()->findAttachmentByAttachmentId(attachmentId).isNull());
 }
 

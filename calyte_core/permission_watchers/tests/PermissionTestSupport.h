@@ -27,6 +27,8 @@ struct Case
 };
 
 Permission denied(const QString& reason = QString());
+// A text as a log line shows a value that is not a literal.
+QString quoted(const QString& text);
 Permission granted();
 
 // Every right Granted but the given ones, which are Denied.

@@ -71,8 +71,7 @@ TEST_F(CallWatchersTest, CallsNudgesIntercomAndScreens)
         {"talk", [=] { return IntercomTalkPermissionWatcher(10, 2, e).permission(); }, granted()},
         {"watch", [=] { return IntercomWatchVideoPermissionWatcher(10, 2, e).permission(); }, granted()},
         {"stream", [=] { return IntercomStreamVideoPermissionWatcher(10, 2, e).permission(); }, granted()},
-        {"listen without intercom", [=] { return IntercomListenPermissionWatcher(10, 4, e).permission(); },
-         denied()},
+        {"listen without intercom", [=] { return IntercomListenPermissionWatcher(10, 4, e).permission(); }, denied()},
         {"talk without intercom", [=] { return IntercomTalkPermissionWatcher(10, 4, e).permission(); }, denied()},
         {"watch without intercom", [=] { return IntercomWatchVideoPermissionWatcher(10, 4, e).permission(); },
          denied()},
@@ -90,8 +89,8 @@ TEST_F(CallWatchersTest, IntercomSummaryKeepsTheGrantedRooms)
     const FlatSet<long long> rooms = {10, 30};
     const FlatSet<long long> kept = {10};
     // The user is no member of room 30.
-    EXPECT_EQ(IntercomPermissionUtil::removeNonGrantedIntercomSummary(engine(),
-                                                                      UserIntercomSummary(2, rooms, rooms, rooms, rooms)),
+    EXPECT_EQ(IntercomPermissionUtil::removeNonGrantedIntercomSummary(
+                  engine(), UserIntercomSummary(2, rooms, rooms, rooms, rooms)),
               UserIntercomSummary(2, kept, kept, kept, kept));
     const UserIntercomSummary passing(2, kept, kept, {}, kept);
     EXPECT_EQ(IntercomPermissionUtil::removeNonGrantedIntercomSummary(engine(), passing), passing);

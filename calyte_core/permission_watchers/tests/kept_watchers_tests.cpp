@@ -140,15 +140,16 @@ TEST_F(KeptWatchersTest, CloneKeepsClassArgumentsParentAndAnswer)
     QStringList reasons;
     for (const auto& original : originals)
         reasons.append(original->permission().displayText());
-    EXPECT_EQ(reasons, QStringList({
-                           QStringLiteral("Permission granted."),
-                           QStringLiteral("Permission denied: Wrong current UserStatus: Active."),
-                           QStringLiteral("Permission granted."),
-                           QStringLiteral("Permission granted."),
-                           QStringLiteral("Permission denied: Cannot disable the last moderator in this room."),
-                           QStringLiteral("Permission denied: Text message is already has the same text message type."),
-                           QStringLiteral("Permission granted."),
-                           QStringLiteral("Permission denied: Creating meetings in discussion is forbidden."),
-                           QStringLiteral("Permission denied: ") + EngineError::msgAttachmentNotFoundByAttachmentId(5),
-                       }));
+    EXPECT_EQ(reasons,
+              QStringList({
+                  QStringLiteral("Permission granted."),
+                  QStringLiteral("Permission denied: Wrong current UserStatus: Active."),
+                  QStringLiteral("Permission granted."),
+                  QStringLiteral("Permission granted."),
+                  QStringLiteral("Permission denied: Cannot disable the last moderator in this room."),
+                  QStringLiteral("Permission denied: Text message is already has the same text message type."),
+                  QStringLiteral("Permission granted."),
+                  QStringLiteral("Permission denied: Creating meetings in discussion is forbidden."),
+                  QStringLiteral("Permission denied: ") + EngineError::msgAttachmentNotFoundByAttachmentId(5),
+              }));
 }

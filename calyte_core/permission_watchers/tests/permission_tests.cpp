@@ -106,6 +106,6 @@ TEST_F(PermissionWatcherBaseTest, BaseDecisionLogsAndDenies)
     UnfinishedWatcher watcher(engine());
     EXPECT_EQ(watcher.permission(), denied());
     EXPECT_EQ(watcher.determinePermission(), denied());
-    EXPECT_EQ(log.messages(QtCriticalMsg), QStringList({QStringLiteral("Implement me in subclass"),
-                                                        QStringLiteral("Implement me in subclass")}));
+    EXPECT_EQ(log.messages(QtCriticalMsg),
+              QStringList({QStringLiteral("Implement me in subclass"), QStringLiteral("Implement me in subclass")}));
 }

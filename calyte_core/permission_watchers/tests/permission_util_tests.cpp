@@ -21,8 +21,10 @@ protected:
     void SetUp() override
     {
         PermissionTest::SetUp();
-        engine()->serverPropertyEngine()->setBasicPublicRoomPermissions(roomPermissionsDenying({&RP::setCanShareScreen}));
-        engine()->serverPropertyEngine()->setBasicPrivateRoomPermissions(roomPermissionsDenying({&RP::setCanSendNudge}));
+        engine()->serverPropertyEngine()->setBasicPublicRoomPermissions(
+            roomPermissionsDenying({&RP::setCanShareScreen}));
+        engine()->serverPropertyEngine()->setBasicPrivateRoomPermissions(
+            roomPermissionsDenying({&RP::setCanSendNudge}));
         storeUser(1, true);
         storeUser(2);
         storeUser(3);
@@ -80,14 +82,13 @@ TEST_F(PermissionUtilTest, EffectiveRoomRights)
                                  &RP::setCanAttachOrDeleteFilesInOwnTextMessagesInMainThread,
                                  &RP::setCanSendFilesIntoRoomInMainThread, &RP::setCanCreateIssues,
                                  &RP::setCanCreateMeetings, &RP::setCanUseIntercom, &RP::setCanIntercomListen,
-                                 &RP::setCanIntercomTalk, &RP::setCanIntercomWatchVideo,
-                                 &RP::setCanIntercomStreamVideo, &RP::setCanRecordMeetings})},
+                                 &RP::setCanIntercomTalk, &RP::setCanIntercomWatchVideo, &RP::setCanIntercomStreamVideo,
+                                 &RP::setCanRecordMeetings})},
         {"private room: personal levels have no effect", 2, 20, roomPermissionsDenying({&RP::setCanSendNudge})},
         {"private room administrator", 1, 20, RP::allGranted()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PermissionUtil::finalPersonalRoomPermissions(c.userId, c.roomId, engine()), c.expected)
-            << c.label;
+        EXPECT_EQ(PermissionUtil::finalPersonalRoomPermissions(c.userId, c.roomId, engine()), c.expected) << c.label;
     }
 }
 
@@ -142,10 +143,9 @@ TEST(PermissionUtilConsistencyTest, DependenciesInTheirOrder)
          roomPermissionsDenying({&RP::setCanEditOrDeleteOwnTextMessagesInMainThread,
                                  &RP::setCanAttachOrDeleteFilesInOwnTextMessagesInMainThread})},
         {"sending in discussion", roomPermissionsDenying({&RP::setCanSendTextMessagesInDiscussion}),
-         roomPermissionsDenying({&RP::setCanSendTextMessagesInDiscussion,
-                                 &RP::setCanEditOrDeleteOwnTextMessagesInDiscussion,
-                                 &RP::setCanAttachOrDeleteFilesInOwnTextMessagesInDiscussion,
-                                 &RP::setCanSendFilesIntoRoomInDiscussion})},
+         roomPermissionsDenying(
+             {&RP::setCanSendTextMessagesInDiscussion, &RP::setCanEditOrDeleteOwnTextMessagesInDiscussion,
+              &RP::setCanAttachOrDeleteFilesInOwnTextMessagesInDiscussion, &RP::setCanSendFilesIntoRoomInDiscussion})},
         {"editing discussion", roomPermissionsDenying({&RP::setCanEditOrDeleteOwnTextMessagesInDiscussion}),
          roomPermissionsDenying({&RP::setCanEditOrDeleteOwnTextMessagesInDiscussion,
                                  &RP::setCanAttachOrDeleteFilesInOwnTextMessagesInDiscussion})},

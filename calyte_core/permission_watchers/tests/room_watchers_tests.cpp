@@ -18,6 +18,7 @@
 using permission_test::denied;
 using permission_test::granted;
 using permission_test::PermissionTest;
+using permission_test::quoted;
 using test_support::LogCapture;
 
 namespace {
@@ -70,8 +71,7 @@ TEST_F(RoomWatchersTest, ModerationAndSelfService)
     Engine* e = engine();
     expectCases({
         {"moderator", [=] { return ModeratePublicRoomPermissionWatcher(10, 2, e).permission(); }, granted()},
-        {"administrator member", [=] { return ModeratePublicRoomPermissionWatcher(10, 1, e).permission(); },
-         granted()},
+        {"administrator member", [=] { return ModeratePublicRoomPermissionWatcher(10, 1, e).permission(); }, granted()},
         {"member", [=] { return ModeratePublicRoomPermissionWatcher(10, 3, e).permission(); },
          denied(QStringLiteral("Moderator or admin rights required"))},
         {"administrator non-member", [=] { return ModeratePublicRoomPermissionWatcher(30, 1, e).permission(); },
@@ -87,16 +87,15 @@ TEST_F(RoomWatchersTest, ModerationAndSelfService)
 
         {"self-add, flag clear", [=] { return CanUserSelfAddToRoomPermissionWatcher(10, 4, e).permission(); },
          denied()},
-        {"self-add, flag set", [=] { return CanUserSelfAddToRoomPermissionWatcher(11, 4, e).permission(); },
-         granted()},
+        {"self-add, flag set", [=] { return CanUserSelfAddToRoomPermissionWatcher(11, 4, e).permission(); }, granted()},
         {"self-add, administrator", [=] { return CanUserSelfAddToRoomPermissionWatcher(10, 1, e).permission(); },
          granted()},
         {"self-add, private room", [=] { return CanUserSelfAddToRoomPermissionWatcher(20, 4, e).permission(); },
          denied(QStringLiteral("Only RoomType::Public is allowed"))},
         {"self-add, missing room", [=] { return CanUserSelfAddToRoomPermissionWatcher(99, 4, e).permission(); },
          denied(EngineError::msgRoomNotFoundByRoomId(99))},
-        {"self-removal, default flag", [=] { return CanUserSelfRemoveFromRoomPermissionWatcher(10, 3, e).permission(); },
-         granted()},
+        {"self-removal, default flag",
+         [=] { return CanUserSelfRemoveFromRoomPermissionWatcher(10, 3, e).permission(); }, granted()},
         {"self-removal, flag clear", [=] { return CanUserSelfRemoveFromRoomPermissionWatcher(11, 3, e).permission(); },
          denied()},
         {"self-removal, moderator", [=] { return CanUserSelfRemoveFromRoomPermissionWatcher(11, 2, e).permission(); },
@@ -130,10 +129,9 @@ TEST_F(RoomWatchersTest, AddingAndRemovingMembers)
         {"moderator adds", [=] { return AddUserToPublicRoomPermissionWatcher(4, 10, 2, e).permission(); }, granted()},
         {"member adds another", [=] { return AddUserToPublicRoomPermissionWatcher(4, 10, 3, e).permission(); },
          denied()},
-        {"self-add allowed", [=] { return AddUserToPublicRoomPermissionWatcher(4, 11, 4, e).permission(); },
-         granted()},
-        {"self-add allowed, another user", [=] { return AddUserToPublicRoomPermissionWatcher(6, 11, 4, e).permission(); },
-         denied()},
+        {"self-add allowed", [=] { return AddUserToPublicRoomPermissionWatcher(4, 11, 4, e).permission(); }, granted()},
+        {"self-add allowed, another user",
+         [=] { return AddUserToPublicRoomPermissionWatcher(6, 11, 4, e).permission(); }, denied()},
         {"self-add not allowed", [=] { return AddUserToPublicRoomPermissionWatcher(4, 10, 4, e).permission(); },
          denied()},
         {"self-add, suspended", [=] { return AddUserToPublicRoomPermissionWatcher(5, 11, 5, e).permission(); },
@@ -155,11 +153,19 @@ TEST_F(RoomWatchersTest, AddingAndRemovingMembers)
 
         // Room 10 comes first and gives its own reason.
         {"several rooms, ascending",
-         [=] { return AddUserToPublicRoomsPermissionWatcher(3, {12, 10}, 2, e).permission(); },
+         [=] {
+             return AddUserToPublicRoomsPermissionWatcher(3, {12, 10}, 2, e).permission();
+         },
          denied(QStringLiteral("User is already in Room"))},
         {"several rooms, one denies",
-         [=] { return AddUserToPublicRoomsPermissionWatcher(4, {10, 12}, 2, e).permission(); }, denied()},
-        {"several rooms", [=] { return AddUserToPublicRoomsPermissionWatcher(4, {30, 10}, 2, e).permission(); },
+         [=] {
+             return AddUserToPublicRoomsPermissionWatcher(4, {10, 12}, 2, e).permission();
+         },
+         denied()},
+        {"several rooms",
+         [=] {
+             return AddUserToPublicRoomsPermissionWatcher(4, {30, 10}, 2, e).permission();
+         },
          granted()},
         {"no rooms", [=] { return AddUserToPublicRoomsPermissionWatcher(4, {}, 3, e).permission(); }, granted()},
 
@@ -202,8 +208,8 @@ TEST_F(RoomWatchersTest, DeletingRoomsAndNamingModerators)
         {"give", [=] { return SetPublicRoomModeratorPermissionWatcher(10, 3, true, 2, e).permission(); }, granted()},
         {"take from the last", [=] { return SetPublicRoomModeratorPermissionWatcher(10, 2, false, 2, e).permission(); },
          denied(QStringLiteral("Cannot disable the last moderator in this room."))},
-        {"take from one of two", [=] { return SetPublicRoomModeratorPermissionWatcher(11, 2, false, 6, e).permission(); },
-         granted()},
+        {"take from one of two",
+         [=] { return SetPublicRoomModeratorPermissionWatcher(11, 2, false, 6, e).permission(); }, granted()},
         {"already moderator", [=] { return SetPublicRoomModeratorPermissionWatcher(10, 2, true, 1, e).permission(); },
          denied(QStringLiteral("The target user is already moderator"))},
         {"already not moderator",
@@ -232,6 +238,6 @@ TEST_F(RoomWatchersTest, OwnRoomFlagsNeedMembershipAndLogTheMissingRecord)
     EXPECT_EQ(SetRoomPinnedOrArchivedOrMutedPermissionWatcher(10, 4, engine()).permission(), denied());
     EXPECT_EQ(SetRoomPinnedOrArchivedOrMutedPermissionWatcher(99, 3, engine()).permission(), denied());
     EXPECT_EQ(log.messages(QtCriticalMsg),
-              QStringList({QLatin1Char('"') + EngineError::msgUserToRoomRelationNotFound(4, 10) + QLatin1Char('"'),
-                           QLatin1Char('"') + EngineError::msgRoomNotFoundByRoomId(99) + QLatin1Char('"')}));
+              QStringList({quoted(EngineError::msgUserToRoomRelationNotFound(4, 10)),
+                           quoted(EngineError::msgRoomNotFoundByRoomId(99))}));
 }

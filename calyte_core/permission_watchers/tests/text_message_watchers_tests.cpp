@@ -18,6 +18,7 @@
 using permission_test::denied;
 using permission_test::granted;
 using permission_test::PermissionTest;
+using permission_test::quoted;
 using permission_test::roomPermissionsDenying;
 using test_support::LogCapture;
 using RP = RoomPermissions;
@@ -123,8 +124,7 @@ TEST_F(TextMessageWatchersTest, WritingMessages)
 
         {"issue by its author who may not edit",
          [=] { return SetIssuePropertyPermissionWatcher(102, 6, e).permission(); }, granted()},
-        {"issue by an assignee", [=] { return SetIssuePropertyPermissionWatcher(102, 8, e).permission(); },
-         granted()},
+        {"issue by an assignee", [=] { return SetIssuePropertyPermissionWatcher(102, 8, e).permission(); }, granted()},
         {"issue by an unrelated member", [=] { return SetIssuePropertyPermissionWatcher(102, 4, e).permission(); },
          granted()},
         {"issue by an unrelated member without the right",
@@ -175,8 +175,7 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
         {"upload own", [=] { return UploadAttachmentPermissionWatcher(1000, 3, e).permission(); }, granted()},
         {"upload into another's", [=] { return UploadAttachmentPermissionWatcher(1000, 4, e).permission(); },
          denied(notOwnerOfAttachment)},
-        {"upload as moderator", [=] { return UploadAttachmentPermissionWatcher(1000, 2, e).permission(); },
-         granted()},
+        {"upload as moderator", [=] { return UploadAttachmentPermissionWatcher(1000, 2, e).permission(); }, granted()},
         {"upload as administrator member", [=] { return UploadAttachmentPermissionWatcher(1000, 1, e).permission(); },
          granted()},
         {"upload, non-member", [=] { return UploadAttachmentPermissionWatcher(1000, 5, e).permission(); }, denied()},
@@ -186,26 +185,33 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
         {"download one", [=] { return DownloadAttachmentPermissionWatcher(1000, 4, e).permission(); }, granted()},
         // 1000 comes first.
         {"download, non-member",
-         [=] { return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 5, e).permission(); },
+         [=] {
+             return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 5, e).permission();
+         },
          denied(EngineError::msgUserToRoomRelationNotFound(5, 10))},
         {"download, member of one room",
-         [=] { return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 2, e).permission(); },
+         [=] {
+             return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 2, e).permission();
+         },
          denied(EngineError::msgUserToRoomRelationNotFound(2, 20))},
         {"download, member of both",
-         [=] { return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 4, e).permission(); },
+         [=] {
+             return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 4, e).permission();
+         },
          granted()},
         {"download, one missing",
-         [=] { return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 3}, 4, e).permission(); },
+         [=] {
+             return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 3}, 4, e).permission();
+         },
          denied(EngineError::msgAttachmentNotFoundByAttachmentId(3))},
         {"download nothing", [=] { return DownloadAttachmentPermissionWatcher(FlatSet<qint64>(), 4, e).permission(); },
          granted()},
         {"download, suspended member", [=] { return DownloadAttachmentPermissionWatcher(1000, 9, e).permission(); },
          denied(QStringLiteral("UserStatus must be active."))},
 
-        {"rename own", [=] { return RenameOrDeleteAttachmentPermissionWatcher(1000, 3, e).permission(); },
-         granted()},
-        {"rename own without the right", [=] { return RenameOrDeleteAttachmentPermissionWatcher(1001, 6, e).permission(); },
-         denied()},
+        {"rename own", [=] { return RenameOrDeleteAttachmentPermissionWatcher(1000, 3, e).permission(); }, granted()},
+        {"rename own without the right",
+         [=] { return RenameOrDeleteAttachmentPermissionWatcher(1001, 6, e).permission(); }, denied()},
         {"rename another's", [=] { return RenameOrDeleteAttachmentPermissionWatcher(1000, 4, e).permission(); },
          denied(notOwnerOfAttachment)},
         {"rename as moderator", [=] { return RenameOrDeleteAttachmentPermissionWatcher(1000, 2, e).permission(); },
@@ -214,13 +220,11 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
          denied(EngineError::msgAttachmentNotFoundByAttachmentId(999))},
 
         {"move between own messages",
-         [=] { return MoveAttachmentToAnotherTextMessagePermissionWatcher(1000, 101, 3, e).permission(); },
-         granted()},
+         [=] { return MoveAttachmentToAnotherTextMessagePermissionWatcher(1000, 101, 3, e).permission(); }, granted()},
         {"move what may not be deleted",
          [=] { return MoveAttachmentToAnotherTextMessagePermissionWatcher(1001, 100, 6, e).permission(); }, denied()},
         {"move into another's message",
-         [=] { return MoveAttachmentToAnotherTextMessagePermissionWatcher(1000, 102, 3, e).permission(); },
-         denied()},
+         [=] { return MoveAttachmentToAnotherTextMessagePermissionWatcher(1000, 102, 3, e).permission(); }, denied()},
     });
 }
 
@@ -228,6 +232,5 @@ TEST_F(TextMessageWatchersTest, ModeratorTestOutsideTheRoomLogs)
 {
     LogCapture log;
     EXPECT_EQ(UpdateTextMessagePermissionWatcher(200, 1, engine()).permission(), denied(notOwnerOfMessage));
-    EXPECT_EQ(log.messages(QtCriticalMsg),
-              QStringList({QLatin1Char('"') + EngineError::msgUserToRoomRelationNotFound(1, 20) + QLatin1Char('"')}));
+    EXPECT_EQ(log.messages(QtCriticalMsg), QStringList({quoted(EngineError::msgUserToRoomRelationNotFound(1, 20))}));
 }

@@ -5,8 +5,7 @@
 
 CanRenewWebApiAccessTokenPermissionWatcher::CanRenewWebApiAccessTokenPermissionWatcher(qint64 targetUserId,
                                                                                        qint64 requesterUserId,
-                                                                                       Engine* engine,
-                                                                                       QObject* parent)
+                                                                                       Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_targetUserId(targetUserId)
 {

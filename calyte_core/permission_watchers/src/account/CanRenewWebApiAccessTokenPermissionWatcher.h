@@ -9,9 +9,7 @@ class CanRenewWebApiAccessTokenPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    CanRenewWebApiAccessTokenPermissionWatcher(qint64 targetUserId,
-                                               qint64 requesterUserId,
-                                               Engine* engine,
+    CanRenewWebApiAccessTokenPermissionWatcher(qint64 targetUserId, qint64 requesterUserId, Engine* engine,
                                                QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

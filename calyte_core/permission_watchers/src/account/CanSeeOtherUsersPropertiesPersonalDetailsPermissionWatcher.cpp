@@ -3,9 +3,8 @@
 #include "Engine.h"
 #include "GlobalPermissions.h"
 
-CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher::CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher(qint64 requesterUserId,
-                                                                                                                       Engine* engine,
-                                                                                                                       QObject* parent)
+CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher::CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher(
+    qint64 requesterUserId, Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
 {
     refresh();

@@ -9,8 +9,7 @@ class CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher : public Permis
     Q_OBJECT
 
 public:
-    CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher(qint64 requesterUserId,
-                                                               Engine* engine,
+    CanSeeOtherUsersPropertiesPersonalDetailsPermissionWatcher(qint64 requesterUserId, Engine* engine,
                                                                QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -3,10 +3,8 @@
 #include "Engine.h"
 #include "GlobalPermissions.h"
 
-CreatePrivateRoomPermissionWatcher::CreatePrivateRoomPermissionWatcher(qint64 otherUserId,
-                                                                       qint64 requesterUserId,
-                                                                       Engine* engine,
-                                                                       QObject* parent)
+CreatePrivateRoomPermissionWatcher::CreatePrivateRoomPermissionWatcher(qint64 otherUserId, qint64 requesterUserId,
+                                                                       Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_otherUserId(otherUserId)
 {

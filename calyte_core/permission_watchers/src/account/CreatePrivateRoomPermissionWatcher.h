@@ -10,9 +10,7 @@ class CreatePrivateRoomPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    CreatePrivateRoomPermissionWatcher(qint64 otherUserId,
-                                       qint64 requesterUserId,
-                                       Engine* engine,
+    CreatePrivateRoomPermissionWatcher(qint64 otherUserId, qint64 requesterUserId, Engine* engine,
                                        QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -3,11 +3,8 @@
 #include "Engine.h"
 #include "EngineError.h"
 
-SetUserAdminRolePermissionWatcher::SetUserAdminRolePermissionWatcher(qint64 targetUserId,
-                                                                     qint64 requesterUserId,
-                                                                     bool isAdmin,
-                                                                     Engine* engine,
-                                                                     QObject* parent)
+SetUserAdminRolePermissionWatcher::SetUserAdminRolePermissionWatcher(qint64 targetUserId, qint64 requesterUserId,
+                                                                     bool isAdmin, Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_targetUserId(targetUserId)
     , m_isAdmin(isAdmin)
@@ -30,8 +27,8 @@ Permission SetUserAdminRolePermissionWatcher::determinePermission() const
     if (target.isNull())
         return Permission::denied(EngineError::msgUserNotFoundByUserId(m_targetUserId));
     if (target.isAdmin() == m_isAdmin) {
-        return Permission::denied(QStringLiteral("The user already is ") + (target.isAdmin() ? QString() : QStringLiteral("not")) +
-                                  QStringLiteral(" admin"));
+        return Permission::denied(QStringLiteral("The user already is ") +
+                                  (target.isAdmin() ? QString() : QStringLiteral("not")) + QStringLiteral(" admin"));
     }
     return Permission::granted();
 }

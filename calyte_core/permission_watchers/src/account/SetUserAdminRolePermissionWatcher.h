@@ -9,10 +9,7 @@ class SetUserAdminRolePermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    SetUserAdminRolePermissionWatcher(qint64 targetUserId,
-                                      qint64 requesterUserId,
-                                      bool isAdmin,
-                                      Engine* engine,
+    SetUserAdminRolePermissionWatcher(qint64 targetUserId, qint64 requesterUserId, bool isAdmin, Engine* engine,
                                       QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -2,10 +2,8 @@
 
 #include "Engine.h"
 
-SetUserPasswordPermissionWatcher::SetUserPasswordPermissionWatcher(qint64 targetUserId,
-                                                                   qint64 requesterUserId,
-                                                                   Engine* engine,
-                                                                   QObject* parent)
+SetUserPasswordPermissionWatcher::SetUserPasswordPermissionWatcher(qint64 targetUserId, qint64 requesterUserId,
+                                                                   Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_targetUserId(targetUserId)
 {

@@ -9,9 +9,7 @@ class SetUserPasswordPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    SetUserPasswordPermissionWatcher(qint64 targetUserId,
-                                     qint64 requesterUserId,
-                                     Engine* engine,
+    SetUserPasswordPermissionWatcher(qint64 targetUserId, qint64 requesterUserId, Engine* engine,
                                      QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -5,10 +5,8 @@
 
 SetUserStatusPermissionWatcher::SetUserStatusPermissionWatcher(qint64 targetUserId,
                                                                const QList<UserStatus>& allowedCurrentStatuses,
-                                                               const UserStatus& newStatus,
-                                                               qint64 requesterUserId,
-                                                               Engine* engine,
-                                                               QObject* parent)
+                                                               const UserStatus& newStatus, qint64 requesterUserId,
+                                                               Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_targetUserId(targetUserId)
     , m_allowedCurrentStatuses(allowedCurrentStatuses)
@@ -19,7 +17,8 @@ SetUserStatusPermissionWatcher::SetUserStatusPermissionWatcher(qint64 targetUser
 
 PermissionWatcher* SetUserStatusPermissionWatcher::clone(QObject* parent) const
 {
-    return new SetUserStatusPermissionWatcher(m_targetUserId, m_allowedCurrentStatuses, m_newStatus, requesterUserId(), engine(), parent);
+    return new SetUserStatusPermissionWatcher(m_targetUserId, m_allowedCurrentStatuses, m_newStatus, requesterUserId(),
+                                              engine(), parent);
 }
 
 Permission SetUserStatusPermissionWatcher::determinePermission() const

@@ -11,11 +11,8 @@ class SetUserStatusPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    SetUserStatusPermissionWatcher(qint64 targetUserId,
-                                   const QList<UserStatus>& allowedCurrentStatuses,
-                                   const UserStatus& newStatus,
-                                   qint64 requesterUserId,
-                                   Engine* engine,
+    SetUserStatusPermissionWatcher(qint64 targetUserId, const QList<UserStatus>& allowedCurrentStatuses,
+                                   const UserStatus& newStatus, qint64 requesterUserId, Engine* engine,
                                    QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

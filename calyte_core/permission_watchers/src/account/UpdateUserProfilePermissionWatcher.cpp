@@ -3,10 +3,8 @@
 #include "Engine.h"
 #include "EngineError.h"
 
-UpdateUserProfilePermissionWatcher::UpdateUserProfilePermissionWatcher(qint64 targetUserId,
-                                                                       qint64 requesterUserId,
-                                                                       Engine* engine,
-                                                                       QObject* parent)
+UpdateUserProfilePermissionWatcher::UpdateUserProfilePermissionWatcher(qint64 targetUserId, qint64 requesterUserId,
+                                                                       Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_targetUserId(targetUserId)
 {

@@ -9,9 +9,7 @@ class UpdateUserProfilePermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    UpdateUserProfilePermissionWatcher(qint64 targetUserId,
-                                       qint64 requesterUserId,
-                                       Engine* engine,
+    UpdateUserProfilePermissionWatcher(qint64 targetUserId, qint64 requesterUserId, Engine* engine,
                                        QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

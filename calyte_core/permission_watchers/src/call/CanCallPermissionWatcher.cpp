@@ -4,9 +4,7 @@
 #include "PermissionUtil.h"
 #include "RoomPermissions.h"
 
-CanCallPermissionWatcher::CanCallPermissionWatcher(qint64 roomId,
-                                                   qint64 requesterUserId,
-                                                   Engine* engine,
+CanCallPermissionWatcher::CanCallPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                                    QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)
@@ -27,7 +25,8 @@ Permission CanCallPermissionWatcher::determinePermission() const
     if (room.isNull())
         return Permission::denied();
     if (room.roomType() == RoomType::Private) {
-        const UserToRoomRelationSet relations = engine()->userToRoomRelationEngine()->userToRoomRelationsByRoomId(m_roomId);
+        const UserToRoomRelationSet relations =
+            engine()->userToRoomRelationEngine()->userToRoomRelationsByRoomId(m_roomId);
         for (const UserToRoomRelation& relation : relations) {
             if (relation.userId() == requesterUserId())
                 continue;
@@ -41,5 +40,5 @@ Permission CanCallPermissionWatcher::determinePermission() const
 bool CanCallPermissionWatcher::canListenAndTalk(const RoomPermissions& permissions)
 {
     return permissions.canIntercomListen() == PermissionState::Granted &&
-           permissions.canIntercomTalk() == PermissionState::Granted;
+        permissions.canIntercomTalk() == PermissionState::Granted;
 }

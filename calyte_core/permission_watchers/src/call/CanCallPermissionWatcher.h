@@ -17,6 +17,5 @@ public:
 private:
     static bool canListenAndTalk(const RoomPermissions& permissions);
 
-private:
     qint64 m_roomId;
 };

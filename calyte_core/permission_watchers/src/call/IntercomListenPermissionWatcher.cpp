@@ -3,9 +3,7 @@
 #include "Engine.h"
 #include "RoomPermissions.h"
 
-IntercomListenPermissionWatcher::IntercomListenPermissionWatcher(qint64 roomId,
-                                                                 qint64 requesterUserId,
-                                                                 Engine* engine,
+IntercomListenPermissionWatcher::IntercomListenPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                                                  QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)

@@ -8,9 +8,7 @@ class IntercomStreamVideoPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    IntercomStreamVideoPermissionWatcher(qint64 roomId,
-                                         qint64 requesterUserId,
-                                         Engine* engine,
+    IntercomStreamVideoPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                          QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

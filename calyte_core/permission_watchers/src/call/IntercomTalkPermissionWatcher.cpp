@@ -3,9 +3,7 @@
 #include "Engine.h"
 #include "RoomPermissions.h"
 
-IntercomTalkPermissionWatcher::IntercomTalkPermissionWatcher(qint64 roomId,
-                                                             qint64 requesterUserId,
-                                                             Engine* engine,
+IntercomTalkPermissionWatcher::IntercomTalkPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                                              QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)

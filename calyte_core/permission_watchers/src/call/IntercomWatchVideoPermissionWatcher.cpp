@@ -3,10 +3,8 @@
 #include "Engine.h"
 #include "RoomPermissions.h"
 
-IntercomWatchVideoPermissionWatcher::IntercomWatchVideoPermissionWatcher(qint64 roomId,
-                                                                         qint64 requesterUserId,
-                                                                         Engine* engine,
-                                                                         QObject* parent)
+IntercomWatchVideoPermissionWatcher::IntercomWatchVideoPermissionWatcher(qint64 roomId, qint64 requesterUserId,
+                                                                         Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)
 {

@@ -8,9 +8,7 @@ class IntercomWatchVideoPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    IntercomWatchVideoPermissionWatcher(qint64 roomId,
-                                        qint64 requesterUserId,
-                                        Engine* engine,
+    IntercomWatchVideoPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                         QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -4,12 +4,9 @@
 #include "Engine.h"
 #include "ModeratePublicRoomPermissionWatcher.h"
 
-AddUserToPublicRoomPermissionWatcher::AddUserToPublicRoomPermissionWatcher(qint64 targetUserId,
-                                                                           qint64 roomId,
-                                                                           qint64 requesterUserId,
-                                                                           Engine* engine,
-                                                                           bool skipUserCheck,
-                                                                           QObject* parent)
+AddUserToPublicRoomPermissionWatcher::AddUserToPublicRoomPermissionWatcher(qint64 targetUserId, qint64 roomId,
+                                                                           qint64 requesterUserId, Engine* engine,
+                                                                           bool skipUserCheck, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_targetUserId(targetUserId)
     , m_roomId(roomId)
@@ -20,17 +17,18 @@ AddUserToPublicRoomPermissionWatcher::AddUserToPublicRoomPermissionWatcher(qint6
 
 PermissionWatcher* AddUserToPublicRoomPermissionWatcher::clone(QObject* parent) const
 {
-    return new AddUserToPublicRoomPermissionWatcher(m_targetUserId, m_roomId, requesterUserId(), engine(), m_skipUserCheck, parent);
+    return new AddUserToPublicRoomPermissionWatcher(m_targetUserId, m_roomId, requesterUserId(), engine(),
+                                                    m_skipUserCheck, parent);
 }
 
 Permission AddUserToPublicRoomPermissionWatcher::determinePermission() const
 {
     bool mayAdd = ModeratePublicRoomPermissionWatcher(m_roomId, requesterUserId(), engine()).permission().isGranted() ||
-                  isActiveAdmin();
+        isActiveAdmin();
     // Self-adding needs no membership; the inner reasons are not passed on.
     if (!mayAdd && m_targetUserId == requesterUserId()) {
         mayAdd = activeRequesterCheck(requester()).isGranted() &&
-                 CanUserSelfAddToRoomPermissionWatcher(m_roomId, requesterUserId(), engine()).permission().isGranted();
+            CanUserSelfAddToRoomPermissionWatcher(m_roomId, requesterUserId(), engine()).permission().isGranted();
     }
     if (!mayAdd)
         return Permission::denied();
@@ -41,7 +39,10 @@ Permission AddUserToPublicRoomPermissionWatcher::determinePermission() const
         return Permission::denied(QStringLiteral("Room is not exists"));
     if (room.roomType() != RoomType::Public)
         return Permission::denied(QStringLiteral("RoomType is not Public"));
-    if (!engine()->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(m_targetUserId, m_roomId).isNull())
+    if (!engine()
+             ->userToRoomRelationEngine()
+             ->findUserToRoomRelationByUserIdAndRoomId(m_targetUserId, m_roomId)
+             .isNull())
         return Permission::denied(QStringLiteral("User is already in Room"));
     return Permission::granted();
 }

@@ -10,12 +10,8 @@ class AddUserToPublicRoomPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    AddUserToPublicRoomPermissionWatcher(qint64 targetUserId,
-                                         qint64 roomId,
-                                         qint64 requesterUserId,
-                                         Engine* engine,
-                                         bool skipUserCheck = false,
-                                         QObject* parent = nullptr);
+    AddUserToPublicRoomPermissionWatcher(qint64 targetUserId, qint64 roomId, qint64 requesterUserId, Engine* engine,
+                                         bool skipUserCheck = false, QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;
     Permission determinePermission() const override;

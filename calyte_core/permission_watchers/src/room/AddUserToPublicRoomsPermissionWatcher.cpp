@@ -5,10 +5,8 @@
 
 AddUserToPublicRoomsPermissionWatcher::AddUserToPublicRoomsPermissionWatcher(qint64 targetUserId,
                                                                              const FlatSet<qint64>& roomIds,
-                                                                             qint64 requesterUserId,
-                                                                             Engine* engine,
-                                                                             bool skipUserCheck,
-                                                                             QObject* parent)
+                                                                             qint64 requesterUserId, Engine* engine,
+                                                                             bool skipUserCheck, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_targetUserId(targetUserId)
     , m_roomIds(roomIds)
@@ -19,7 +17,8 @@ AddUserToPublicRoomsPermissionWatcher::AddUserToPublicRoomsPermissionWatcher(qin
 
 PermissionWatcher* AddUserToPublicRoomsPermissionWatcher::clone(QObject* parent) const
 {
-    return new AddUserToPublicRoomsPermissionWatcher(m_targetUserId, m_roomIds, requesterUserId(), engine(), m_skipUserCheck, parent);
+    return new AddUserToPublicRoomsPermissionWatcher(m_targetUserId, m_roomIds, requesterUserId(), engine(),
+                                                     m_skipUserCheck, parent);
 }
 
 Permission AddUserToPublicRoomsPermissionWatcher::determinePermission() const

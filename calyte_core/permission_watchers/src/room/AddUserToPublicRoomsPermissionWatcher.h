@@ -10,12 +10,8 @@ class AddUserToPublicRoomsPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    AddUserToPublicRoomsPermissionWatcher(qint64 targetUserId,
-                                          const FlatSet<qint64>& roomIds,
-                                          qint64 requesterUserId,
-                                          Engine* engine,
-                                          bool skipUserCheck = false,
-                                          QObject* parent = nullptr);
+    AddUserToPublicRoomsPermissionWatcher(qint64 targetUserId, const FlatSet<qint64>& roomIds, qint64 requesterUserId,
+                                          Engine* engine, bool skipUserCheck = false, QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;
     Permission determinePermission() const override;

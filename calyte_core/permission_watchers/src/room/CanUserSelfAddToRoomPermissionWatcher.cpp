@@ -3,10 +3,8 @@
 #include "Engine.h"
 #include "EngineError.h"
 
-CanUserSelfAddToRoomPermissionWatcher::CanUserSelfAddToRoomPermissionWatcher(qint64 roomId,
-                                                                             qint64 requesterUserId,
-                                                                             Engine* engine,
-                                                                             QObject* parent)
+CanUserSelfAddToRoomPermissionWatcher::CanUserSelfAddToRoomPermissionWatcher(qint64 roomId, qint64 requesterUserId,
+                                                                             Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)
 {

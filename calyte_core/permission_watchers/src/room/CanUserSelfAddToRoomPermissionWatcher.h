@@ -9,9 +9,7 @@ class CanUserSelfAddToRoomPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    CanUserSelfAddToRoomPermissionWatcher(qint64 roomId,
-                                          qint64 requesterUserId,
-                                          Engine* engine,
+    CanUserSelfAddToRoomPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                           QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -5,8 +5,7 @@
 
 CanUserSelfRemoveFromRoomPermissionWatcher::CanUserSelfRemoveFromRoomPermissionWatcher(qint64 roomId,
                                                                                        qint64 requesterUserId,
-                                                                                       Engine* engine,
-                                                                                       QObject* parent)
+                                                                                       Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)
 {

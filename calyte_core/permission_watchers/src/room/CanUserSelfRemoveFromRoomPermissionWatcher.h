@@ -9,9 +9,7 @@ class CanUserSelfRemoveFromRoomPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    CanUserSelfRemoveFromRoomPermissionWatcher(qint64 roomId,
-                                               qint64 requesterUserId,
-                                               Engine* engine,
+    CanUserSelfRemoveFromRoomPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                                QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -3,9 +3,7 @@
 #include "Engine.h"
 #include "EngineError.h"
 
-DeleteRoomPermissionWatcher::DeleteRoomPermissionWatcher(qint64 roomId,
-                                                         qint64 requesterUserId,
-                                                         Engine* engine,
+DeleteRoomPermissionWatcher::DeleteRoomPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                                          QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)

@@ -3,10 +3,8 @@
 #include "Engine.h"
 #include "EngineError.h"
 
-ModeratePublicRoomPermissionWatcher::ModeratePublicRoomPermissionWatcher(qint64 roomId,
-                                                                         qint64 requesterUserId,
-                                                                         Engine* engine,
-                                                                         QObject* parent)
+ModeratePublicRoomPermissionWatcher::ModeratePublicRoomPermissionWatcher(qint64 roomId, qint64 requesterUserId,
+                                                                         Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)
 {

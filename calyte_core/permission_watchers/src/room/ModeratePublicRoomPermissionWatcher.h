@@ -9,9 +9,7 @@ class ModeratePublicRoomPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    ModeratePublicRoomPermissionWatcher(qint64 roomId,
-                                        qint64 requesterUserId,
-                                        Engine* engine,
+    ModeratePublicRoomPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                         QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

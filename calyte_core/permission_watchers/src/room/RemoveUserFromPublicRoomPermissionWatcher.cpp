@@ -5,11 +5,9 @@
 #include "EngineError.h"
 #include "ModeratePublicRoomPermissionWatcher.h"
 
-RemoveUserFromPublicRoomPermissionWatcher::RemoveUserFromPublicRoomPermissionWatcher(qint64 targetUserId,
-                                                                                     qint64 roomId,
+RemoveUserFromPublicRoomPermissionWatcher::RemoveUserFromPublicRoomPermissionWatcher(qint64 targetUserId, qint64 roomId,
                                                                                      qint64 requesterUserId,
-                                                                                     Engine* engine,
-                                                                                     QObject* parent)
+                                                                                     Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_targetUserId(targetUserId)
     , m_roomId(roomId)

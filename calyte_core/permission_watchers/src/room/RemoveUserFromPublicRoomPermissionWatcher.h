@@ -9,11 +9,8 @@ class RemoveUserFromPublicRoomPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    RemoveUserFromPublicRoomPermissionWatcher(qint64 targetUserId,
-                                              qint64 roomId,
-                                              qint64 requesterUserId,
-                                              Engine* engine,
-                                              QObject* parent = nullptr);
+    RemoveUserFromPublicRoomPermissionWatcher(qint64 targetUserId, qint64 roomId, qint64 requesterUserId,
+                                              Engine* engine, QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;
     Permission determinePermission() const override;

@@ -3,11 +3,9 @@
 #include "Engine.h"
 #include "EngineError.h"
 
-SetPublicRoomModeratorPermissionWatcher::SetPublicRoomModeratorPermissionWatcher(qint64 roomId,
-                                                                                 qint64 targetUserId,
+SetPublicRoomModeratorPermissionWatcher::SetPublicRoomModeratorPermissionWatcher(qint64 roomId, qint64 targetUserId,
                                                                                  bool isModerator,
-                                                                                 qint64 requesterUserId,
-                                                                                 Engine* engine,
+                                                                                 qint64 requesterUserId, Engine* engine,
                                                                                  QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)
@@ -19,7 +17,8 @@ SetPublicRoomModeratorPermissionWatcher::SetPublicRoomModeratorPermissionWatcher
 
 PermissionWatcher* SetPublicRoomModeratorPermissionWatcher::clone(QObject* parent) const
 {
-    return new SetPublicRoomModeratorPermissionWatcher(m_roomId, m_targetUserId, m_isModerator, requesterUserId(), engine(), parent);
+    return new SetPublicRoomModeratorPermissionWatcher(m_roomId, m_targetUserId, m_isModerator, requesterUserId(),
+                                                       engine(), parent);
 }
 
 Permission SetPublicRoomModeratorPermissionWatcher::determinePermission() const

@@ -9,12 +9,8 @@ class SetPublicRoomModeratorPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    SetPublicRoomModeratorPermissionWatcher(qint64 roomId,
-                                            qint64 targetUserId,
-                                            bool isModerator,
-                                            qint64 requesterUserId,
-                                            Engine* engine,
-                                            QObject* parent = nullptr);
+    SetPublicRoomModeratorPermissionWatcher(qint64 roomId, qint64 targetUserId, bool isModerator,
+                                            qint64 requesterUserId, Engine* engine, QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;
     Permission determinePermission() const override;

@@ -9,9 +9,7 @@ class SetRoomPinnedOrArchivedOrMutedPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    SetRoomPinnedOrArchivedOrMutedPermissionWatcher(qint64 roomId,
-                                                    qint64 requesterUserId,
-                                                    Engine* engine,
+    SetRoomPinnedOrArchivedOrMutedPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
                                                     QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -5,10 +5,8 @@
 #include "RoomPermissions.h"
 #include "UpdateTextMessagePermissionWatcher.h"
 
-CreateAttachmentForExistingTextMessagePermissionWatcher::CreateAttachmentForExistingTextMessagePermissionWatcher(qint64 textMessageId,
-                                                                                                                 qint64 requesterUserId,
-                                                                                                                 Engine* engine,
-                                                                                                                 QObject* parent)
+CreateAttachmentForExistingTextMessagePermissionWatcher::CreateAttachmentForExistingTextMessagePermissionWatcher(
+    qint64 textMessageId, qint64 requesterUserId, Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_textMessageId(textMessageId)
 {
@@ -17,7 +15,8 @@ CreateAttachmentForExistingTextMessagePermissionWatcher::CreateAttachmentForExis
 
 PermissionWatcher* CreateAttachmentForExistingTextMessagePermissionWatcher::clone(QObject* parent) const
 {
-    return new CreateAttachmentForExistingTextMessagePermissionWatcher(m_textMessageId, requesterUserId(), engine(), parent);
+    return new CreateAttachmentForExistingTextMessagePermissionWatcher(m_textMessageId, requesterUserId(), engine(),
+                                                                       parent);
 }
 
 Permission CreateAttachmentForExistingTextMessagePermissionWatcher::determinePermission() const
@@ -32,10 +31,12 @@ Permission CreateAttachmentForExistingTextMessagePermissionWatcher::determinePer
         return Permission::granted();
     if (textMessage.userId() == requesterUserId()) {
         if (UpdateTextMessagePermissionWatcher(m_textMessageId, requesterUserId(), engine()).permission().isDenied()) {
-            return Permission::denied(QStringLiteral("Since there is no permission to update a text message, there is no "
-                                                     "permission to add an attachment to it."));
+            return Permission::denied(
+                QStringLiteral("Since there is no permission to update a text message, there is no "
+                               "permission to add an attachment to it."));
         }
-        return grantedWhen(requesterRoomPermissions(roomId).canAttachOrDeleteFilesInOwnTextMessages(textMessage.isComment()));
+        return grantedWhen(
+            requesterRoomPermissions(roomId).canAttachOrDeleteFilesInOwnTextMessages(textMessage.isComment()));
     }
     return Permission::denied(QStringLiteral("Requester is not the owner of this text message"));
 }

@@ -9,10 +9,8 @@ class CreateAttachmentForExistingTextMessagePermissionWatcher : public Permissio
     Q_OBJECT
 
 public:
-    CreateAttachmentForExistingTextMessagePermissionWatcher(qint64 textMessageId,
-                                                            qint64 requesterUserId,
-                                                            Engine* engine,
-                                                            QObject* parent = nullptr);
+    CreateAttachmentForExistingTextMessagePermissionWatcher(qint64 textMessageId, qint64 requesterUserId,
+                                                            Engine* engine, QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;
     Permission determinePermission() const override;

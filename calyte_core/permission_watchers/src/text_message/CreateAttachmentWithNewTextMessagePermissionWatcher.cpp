@@ -4,11 +4,8 @@
 #include "EngineError.h"
 #include "RoomPermissions.h"
 
-CreateAttachmentWithNewTextMessagePermissionWatcher::CreateAttachmentWithNewTextMessagePermissionWatcher(qint64 roomId,
-                                                                                                         bool isComment,
-                                                                                                         qint64 requesterUserId,
-                                                                                                         Engine* engine,
-                                                                                                         QObject* parent)
+CreateAttachmentWithNewTextMessagePermissionWatcher::CreateAttachmentWithNewTextMessagePermissionWatcher(
+    qint64 roomId, bool isComment, qint64 requesterUserId, Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)
     , m_isComment(isComment)
@@ -18,7 +15,8 @@ CreateAttachmentWithNewTextMessagePermissionWatcher::CreateAttachmentWithNewText
 
 PermissionWatcher* CreateAttachmentWithNewTextMessagePermissionWatcher::clone(QObject* parent) const
 {
-    return new CreateAttachmentWithNewTextMessagePermissionWatcher(m_roomId, m_isComment, requesterUserId(), engine(), parent);
+    return new CreateAttachmentWithNewTextMessagePermissionWatcher(m_roomId, m_isComment, requesterUserId(), engine(),
+                                                                   parent);
 }
 
 Permission CreateAttachmentWithNewTextMessagePermissionWatcher::determinePermission() const

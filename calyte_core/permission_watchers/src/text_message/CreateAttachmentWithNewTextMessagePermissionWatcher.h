@@ -9,11 +9,8 @@ class CreateAttachmentWithNewTextMessagePermissionWatcher : public PermissionWat
     Q_OBJECT
 
 public:
-    CreateAttachmentWithNewTextMessagePermissionWatcher(qint64 roomId,
-                                                        bool isComment,
-                                                        qint64 requesterUserId,
-                                                        Engine* engine,
-                                                        QObject* parent = nullptr);
+    CreateAttachmentWithNewTextMessagePermissionWatcher(qint64 roomId, bool isComment, qint64 requesterUserId,
+                                                        Engine* engine, QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;
     Permission determinePermission() const override;

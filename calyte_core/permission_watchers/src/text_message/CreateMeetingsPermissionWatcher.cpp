@@ -3,11 +3,8 @@
 #include "Engine.h"
 #include "RoomPermissions.h"
 
-CreateMeetingsPermissionWatcher::CreateMeetingsPermissionWatcher(qint64 roomId,
-                                                                 bool isComment,
-                                                                 qint64 requesterUserId,
-                                                                 Engine* engine,
-                                                                 QObject* parent)
+CreateMeetingsPermissionWatcher::CreateMeetingsPermissionWatcher(qint64 roomId, bool isComment, qint64 requesterUserId,
+                                                                 Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_roomId(roomId)
     , m_isComment(isComment)

@@ -8,10 +8,7 @@ class CreateMeetingsPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    CreateMeetingsPermissionWatcher(qint64 roomId,
-                                    bool isComment,
-                                    qint64 requesterUserId,
-                                    Engine* engine,
+    CreateMeetingsPermissionWatcher(qint64 roomId, bool isComment, qint64 requesterUserId, Engine* engine,
                                     QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

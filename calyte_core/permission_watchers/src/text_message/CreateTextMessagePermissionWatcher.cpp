@@ -26,8 +26,8 @@ CreateTextMessagePermissionWatcher::CreateTextMessagePermissionWatcher(qint64 ro
 
 PermissionWatcher* CreateTextMessagePermissionWatcher::clone(QObject* parent) const
 {
-    return new CreateTextMessagePermissionWatcher(m_roomId, m_isComment, m_textMessageType, requesterUserId(),
-                                                  engine(), parent);
+    return new CreateTextMessagePermissionWatcher(m_roomId, m_isComment, m_textMessageType, requesterUserId(), engine(),
+                                                  parent);
 }
 
 Permission CreateTextMessagePermissionWatcher::determinePermission() const

@@ -4,10 +4,8 @@
 #include "EngineError.h"
 #include "RoomPermissions.h"
 
-DeleteTextMessagePermissionWatcher::DeleteTextMessagePermissionWatcher(qint64 textMessageId,
-                                                                       qint64 requesterUserId,
-                                                                       Engine* engine,
-                                                                       QObject* parent)
+DeleteTextMessagePermissionWatcher::DeleteTextMessagePermissionWatcher(qint64 textMessageId, qint64 requesterUserId,
+                                                                       Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_textMessageId(textMessageId)
 {

@@ -9,9 +9,7 @@ class DeleteTextMessagePermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    DeleteTextMessagePermissionWatcher(qint64 textMessageId,
-                                       qint64 requesterUserId,
-                                       Engine* engine,
+    DeleteTextMessagePermissionWatcher(qint64 textMessageId, qint64 requesterUserId, Engine* engine,
                                        QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -4,11 +4,8 @@
 #include "Engine.h"
 #include "RenameOrDeleteAttachmentPermissionWatcher.h"
 
-MoveAttachmentToAnotherTextMessagePermissionWatcher::MoveAttachmentToAnotherTextMessagePermissionWatcher(qint64 attachmentId,
-                                                                                                         qint64 targetTextMessageId,
-                                                                                                         qint64 requesterUserId,
-                                                                                                         Engine* engine,
-                                                                                                         QObject* parent)
+MoveAttachmentToAnotherTextMessagePermissionWatcher::MoveAttachmentToAnotherTextMessagePermissionWatcher(
+    qint64 attachmentId, qint64 targetTextMessageId, qint64 requesterUserId, Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_attachmentId(attachmentId)
     , m_targetTextMessageId(targetTextMessageId)
@@ -18,7 +15,8 @@ MoveAttachmentToAnotherTextMessagePermissionWatcher::MoveAttachmentToAnotherText
 
 PermissionWatcher* MoveAttachmentToAnotherTextMessagePermissionWatcher::clone(QObject* parent) const
 {
-    return new MoveAttachmentToAnotherTextMessagePermissionWatcher(m_attachmentId, m_targetTextMessageId, requesterUserId(), engine(), parent);
+    return new MoveAttachmentToAnotherTextMessagePermissionWatcher(m_attachmentId, m_targetTextMessageId,
+                                                                   requesterUserId(), engine(), parent);
 }
 
 Permission MoveAttachmentToAnotherTextMessagePermissionWatcher::determinePermission() const

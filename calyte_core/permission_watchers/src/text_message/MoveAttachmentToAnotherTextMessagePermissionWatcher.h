@@ -9,10 +9,8 @@ class MoveAttachmentToAnotherTextMessagePermissionWatcher : public PermissionWat
     Q_OBJECT
 
 public:
-    MoveAttachmentToAnotherTextMessagePermissionWatcher(qint64 attachmentId,
-                                                        qint64 targetTextMessageId,
-                                                        qint64 requesterUserId,
-                                                        Engine* engine,
+    MoveAttachmentToAnotherTextMessagePermissionWatcher(qint64 attachmentId, qint64 targetTextMessageId,
+                                                        qint64 requesterUserId, Engine* engine,
                                                         QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -1,13 +1,11 @@
 #include "RenameOrDeleteAttachmentPermissionWatcher.h"
 
 #include "Engine.h"
-#include "EngineError.h"
 #include "RoomPermissions.h"
 
 RenameOrDeleteAttachmentPermissionWatcher::RenameOrDeleteAttachmentPermissionWatcher(qint64 attachmentId,
                                                                                      qint64 requesterUserId,
-                                                                                     Engine* engine,
-                                                                                     QObject* parent)
+                                                                                     Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_attachmentId(attachmentId)
 {
@@ -21,13 +19,11 @@ PermissionWatcher* RenameOrDeleteAttachmentPermissionWatcher::clone(QObject* par
 
 Permission RenameOrDeleteAttachmentPermissionWatcher::determinePermission() const
 {
-    const Attachment attachment = engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
-    if (attachment.isNull())
-        return Permission::denied(EngineError::msgAttachmentNotFoundByAttachmentId(m_attachmentId));
-    const TextMessage textMessage =
-        engine()->textMessageEngine()->findTextMessageByTextMessageId(attachment.textMessageId());
-    if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(attachment.textMessageId()));
+    Attachment attachment;
+    TextMessage textMessage;
+    const Permission found = findAttachmentWithTextMessage(m_attachmentId, &attachment, &textMessage);
+    if (found.isDenied())
+        return found;
     if (isActiveAdmin() || isRoomModerator(textMessage.roomId()))
         return Permission::granted();
     if (textMessage.userId() == requesterUserId()) {

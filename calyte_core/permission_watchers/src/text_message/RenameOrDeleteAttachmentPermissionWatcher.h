@@ -9,9 +9,7 @@ class RenameOrDeleteAttachmentPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    RenameOrDeleteAttachmentPermissionWatcher(qint64 attachmentId,
-                                              qint64 requesterUserId,
-                                              Engine* engine,
+    RenameOrDeleteAttachmentPermissionWatcher(qint64 attachmentId, qint64 requesterUserId, Engine* engine,
                                               QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -5,10 +5,8 @@
 #include "RoomPermissions.h"
 #include "UpdateTextMessagePermissionWatcher.h"
 
-SetIssuePropertyPermissionWatcher::SetIssuePropertyPermissionWatcher(qint64 textMessageId,
-                                                                     qint64 requesterUserId,
-                                                                     Engine* engine,
-                                                                     QObject* parent)
+SetIssuePropertyPermissionWatcher::SetIssuePropertyPermissionWatcher(qint64 textMessageId, qint64 requesterUserId,
+                                                                     Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_textMessageId(textMessageId)
 {

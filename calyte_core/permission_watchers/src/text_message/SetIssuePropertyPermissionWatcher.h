@@ -9,9 +9,7 @@ class SetIssuePropertyPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    SetIssuePropertyPermissionWatcher(qint64 textMessageId,
-                                      qint64 requesterUserId,
-                                      Engine* engine,
+    SetIssuePropertyPermissionWatcher(qint64 textMessageId, qint64 requesterUserId, Engine* engine,
                                       QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;

@@ -1,13 +1,10 @@
 #include "UploadAttachmentPermissionWatcher.h"
 
 #include "Engine.h"
-#include "EngineError.h"
 #include "RoomPermissions.h"
 
-UploadAttachmentPermissionWatcher::UploadAttachmentPermissionWatcher(qint64 attachmentId,
-                                                                     qint64 requesterUserId,
-                                                                     Engine* engine,
-                                                                     QObject* parent)
+UploadAttachmentPermissionWatcher::UploadAttachmentPermissionWatcher(qint64 attachmentId, qint64 requesterUserId,
+                                                                     Engine* engine, QObject* parent)
     : PermissionWatcher(requesterUserId, engine, parent)
     , m_attachmentId(attachmentId)
 {
@@ -21,13 +18,11 @@ PermissionWatcher* UploadAttachmentPermissionWatcher::clone(QObject* parent) con
 
 Permission UploadAttachmentPermissionWatcher::determinePermission() const
 {
-    const Attachment attachment = engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
-    if (attachment.isNull())
-        return Permission::denied(EngineError::msgAttachmentNotFoundByAttachmentId(m_attachmentId));
-    const TextMessage textMessage =
-        engine()->textMessageEngine()->findTextMessageByTextMessageId(attachment.textMessageId());
-    if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(attachment.textMessageId()));
+    Attachment attachment;
+    TextMessage textMessage;
+    const Permission found = findAttachmentWithTextMessage(m_attachmentId, &attachment, &textMessage);
+    if (found.isDenied())
+        return found;
     const RoomPermissions permissions = requesterRoomPermissions(attachment.roomId());
     const bool isComment = textMessage.isComment();
     if (permissions.canAttachOrDeleteFilesInOwnTextMessages(isComment) != PermissionState::Granted &&

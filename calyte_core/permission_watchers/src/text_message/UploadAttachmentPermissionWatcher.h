@@ -9,9 +9,7 @@ class UploadAttachmentPermissionWatcher : public PermissionWatcher
     Q_OBJECT
 
 public:
-    UploadAttachmentPermissionWatcher(qint64 attachmentId,
-                                      qint64 requesterUserId,
-                                      Engine* engine,
+    UploadAttachmentPermissionWatcher(qint64 attachmentId, qint64 requesterUserId, Engine* engine,
                                       QObject* parent = nullptr);
 
     PermissionWatcher* clone(QObject* parent) const override;
