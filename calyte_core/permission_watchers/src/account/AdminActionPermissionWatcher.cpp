@@ -1,0 +1,21 @@
+#include "AdminActionPermissionWatcher.h"
+
+#include "Engine.h"
+
+AdminActionPermissionWatcher::AdminActionPermissionWatcher(qint64 requesterUserId, Engine* engine, QObject* parent)
+    : PermissionWatcher(requesterUserId, engine, parent)
+{
+    refresh();
+}
+
+PermissionWatcher* AdminActionPermissionWatcher::clone(QObject* parent) const
+{
+    return new AdminActionPermissionWatcher(requesterUserId(), engine(), parent);
+}
+
+Permission AdminActionPermissionWatcher::determinePermission() const
+{
+    if (isActiveAdmin())
+        return Permission::granted();
+    return Permission::denied(QStringLiteral("Admin rights required"));
+}

@@ -1,0 +1,22 @@
+#include "IntercomListenPermissionWatcher.h"
+
+#include "Engine.h"
+#include "RoomPermissions.h"
+
+IntercomListenPermissionWatcher::IntercomListenPermissionWatcher(qint64 roomId, qint64 requesterUserId, Engine* engine,
+                                                                 QObject* parent)
+    : PermissionWatcher(requesterUserId, engine, parent)
+    , m_roomId(roomId)
+{
+    refresh();
+}
+
+PermissionWatcher* IntercomListenPermissionWatcher::clone(QObject* parent) const
+{
+    return new IntercomListenPermissionWatcher(m_roomId, requesterUserId(), engine(), parent);
+}
+
+Permission IntercomListenPermissionWatcher::determinePermission() const
+{
+    return grantedWhen(requesterRoomPermissions(m_roomId).canIntercomListen());
+}

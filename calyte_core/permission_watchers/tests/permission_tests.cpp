@@ -1,0 +1,111 @@
+#include "EngineTestSupport.h"
+#include "LogCapture.h"
+#include "Permission.h"
+#include "PermissionTestSupport.h"
+#include "PermissionWatcher.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using engine_test::EngineTest;
+using permission_test::denied;
+using permission_test::granted;
+using test_support::LogCapture;
+
+namespace {
+
+// Answers what the test sets.
+class ScriptedWatcher : public PermissionWatcher
+{
+public:
+    ScriptedWatcher(const Permission& answer, Engine* engine)
+        : PermissionWatcher(1, engine, nullptr)
+        , m_answer(answer)
+    {
+        refresh();
+    }
+
+    PermissionWatcher* clone(QObject*) const override { return nullptr; }
+    Permission determinePermission() const override { return m_answer; }
+
+    Permission m_answer;
+};
+
+// Leaves the decision to the base class.
+class UnfinishedWatcher : public PermissionWatcher
+{
+public:
+    explicit UnfinishedWatcher(Engine* engine)
+        : PermissionWatcher(1, engine, nullptr)
+    {
+        refresh();
+    }
+
+    PermissionWatcher* clone(QObject*) const override { return nullptr; }
+};
+
+}  // namespace
+
+TEST(PermissionTest, DisplayTextAndEquality)
+{
+    struct Case
+    {
+        Permission permission;
+        QString displayText;
+    };
+    const QList<Case> cases = {
+        {denied(), QStringLiteral("Permission denied.")},
+        {denied(QStringLiteral("Admin rights required")), QStringLiteral("Permission denied: Admin rights required.")},
+        {denied(QStringLiteral("UserStatus must be active.")),
+         QStringLiteral("Permission denied: UserStatus must be active.")},
+        {Permission(true, QStringLiteral("ignored")), QStringLiteral("Permission granted.")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.permission.displayText(), c.displayText);
+
+    EXPECT_EQ(denied(QStringLiteral("a")), Permission(false, QStringLiteral("a")));
+    EXPECT_NE(denied(QStringLiteral("a")), denied(QStringLiteral("b")));
+    EXPECT_NE(denied(), granted());
+    // A granted answer keeps the reason it was built with, and compares by it.
+    EXPECT_NE(Permission(true, QStringLiteral("ignored")), granted());
+    EXPECT_EQ(Permission(), denied());
+    EXPECT_TRUE(granted().isGranted());
+    EXPECT_TRUE(denied().isDenied());
+}
+
+class PermissionWatcherBaseTest : public EngineTest
+{
+};
+
+TEST_F(PermissionWatcherBaseTest, RefreshEmitsChangedOnlyForAnotherAnswer)
+{
+    ScriptedWatcher watcher(denied(QStringLiteral("first")), engine());
+    EXPECT_EQ(watcher.permission(), denied(QStringLiteral("first")));
+    QSignalSpy spy(&watcher, &PermissionWatcher::changed);
+
+    watcher.refresh();
+    EXPECT_EQ(spy.count(), 0);
+
+    watcher.m_answer = denied(QStringLiteral("second"));
+    watcher.refresh();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(watcher.permission(), denied(QStringLiteral("second")));
+
+    // Any engine event evaluates again.
+    watcher.m_answer = granted();
+    engine()->serverPropertyEngine()->setBasicGlobalPermissions(GlobalPermissions::allDenied());
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(watcher.permission(), granted());
+    engine()->serverPropertyEngine()->setBasicGlobalPermissions(GlobalPermissions::allGranted());
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(PermissionWatcherBaseTest, BaseDecisionLogsAndDenies)
+{
+    LogCapture log;
+    UnfinishedWatcher watcher(engine());
+    EXPECT_EQ(watcher.permission(), denied());
+    EXPECT_EQ(watcher.determinePermission(), denied());
+    EXPECT_EQ(log.messages(QtCriticalMsg),
+              QStringList({QStringLiteral("Implement me in subclass"), QStringLiteral("Implement me in subclass")}));
+}
