@@ -11,6 +11,7 @@
 #include "EngineImpl.h"
 #include "EventLoopFreezeLogger.h"
 #include "InitialDataFiller.h"
+#include "PushServiceEndpoints.h"
 #include "StorageCache.h"
 #include "StorageImpl.h"
 #include "StorageOperationBracket.h"
@@ -56,6 +57,8 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
         exitLater(1);
         return;
     }
+
+    PushServiceEndpoints::setCurrent(PushServiceEndpoints::fromEnvironment());
 
     const CommandLineArgsHandler commandLineArgsHandler(args);
 

@@ -225,3 +225,15 @@ TEST(StartUpTest, MissingTlsBackEndEndsTheStartWithStatusOne)
 }
 
 }  // namespace
+
+TEST(StartUpTest, PushServiceAddressesAreReadFromTheEnvironment)
+{
+    ServerProcess server(server_test::serverPath());
+    server.setEnvironmentValue(QStringLiteral("CALYTE_APNS_PRODUCTION_URL"), QStringLiteral("http://127.0.0.1:9"));
+    ASSERT_TRUE(server.start(server.defaultArgs()));
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
+    EXPECT_TRUE(server.output().contains(
+        "The APNs production address is not an https base address and stays unset: \"http://127.0.0.1:9\""))
+        << server.output().toStdString();
+    server_test::stop(server);
+}
