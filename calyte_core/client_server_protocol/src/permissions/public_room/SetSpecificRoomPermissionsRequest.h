@@ -5,8 +5,8 @@
 
 namespace client_server_protocol {
 
-// An administrator or a moderator of the public room replaces the room's specific rights. Prints
-// no request id.
+// An administrator or a moderator of the public room replaces the rights that hold in that room alone.
+// Prints no request id.
 class SetSpecificRoomPermissionsRequest
     : public RequestOf<SetSpecificRoomPermissionsRequest, RequestText::WithoutRequestId>
 {
