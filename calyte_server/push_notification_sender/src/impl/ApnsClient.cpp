@@ -1,8 +1,8 @@
 #include "ApnsClient.h"
 
-#include "JsonEncryptor.h"
 #include "PushDeliveryContext.h"
 #include "PushPayload.h"
+#include "PushPayloadJson.h"
 #include "PushRequestPoster.h"
 #include "PushServiceEndpoints.h"
 #include "PushTokenManager.h"
@@ -42,14 +42,9 @@ void ApnsClient::send(const VoIpPushPayload& payload, const PushDeliveryContext&
         qCritical() << "Empty voIpDeviceToken";
         return;
     }
-    QJsonObject json = payload.nonsensitiveDataToJson();
-    if (!context.pushNotificationEncryptionKey().isEmpty()) {
-        // The call data: the ids of the clear part without the kind, and no caller name.
-        QJsonObject callData = json;
-        callData.remove(QStringLiteral("type"));
-        json.insert(QStringLiteral("calyte.call"),
-                    JsonEncryptor::encryptPayload(callData, context.pushNotificationEncryptionKey()));
-    }
+    // The call data holds no caller name.
+    const QJsonObject json =
+        PushPayloadJson::withEncipheredCall(payload, context.pushNotificationEncryptionKey(), false);
     postRequest(QStringLiteral("voip"), QStringLiteral(".voip"), context.voIpDeviceToken(), json,
                 context.isClientSignedByProductionCertificate());
 }
@@ -61,11 +56,8 @@ void ApnsClient::send(const PushPayload& payload, const PushDeliveryContext& con
         qCritical() << "Empty clientDeviceToken";
         return;
     }
-    QJsonObject json = payload.nonsensitiveDataToJson();
-    if (!context.pushNotificationEncryptionKey().isEmpty()) {
-        json.insert(QStringLiteral("calyte.message"),
-                    JsonEncryptor::encryptPayload(payload.toJson(), context.pushNotificationEncryptionKey()));
-    }
+    const QJsonObject json =
+        PushPayloadJson::withEncipheredMessage(payload, payload.toJson(), context.pushNotificationEncryptionKey());
     send(json, context, body, sound);
 }
 

@@ -1,9 +1,9 @@
 #include "FcmClient.h"
 
 #include "Engine.h"
-#include "JsonEncryptor.h"
 #include "PushDeliveryContext.h"
 #include "PushPayload.h"
+#include "PushPayloadJson.h"
 #include "PushRequestPoster.h"
 #include "PushServiceEndpoints.h"
 #include "PushTokenManager.h"
@@ -40,15 +40,8 @@ void FcmClient::send(const VoIpPushPayload& payload, const PushDeliveryContext& 
         qCritical() << "Empty voIpDeviceToken";
         return;
     }
-    QJsonObject data = payload.nonsensitiveDataToJson();
-    if (!context.pushNotificationEncryptionKey().isEmpty()) {
-        QJsonObject callData = data;
-        callData.remove(QStringLiteral("type"));
-        if (!payload.callerUserName().isEmpty())
-            callData.insert(QStringLiteral("callerUserName"), payload.callerUserName());
-        data.insert(QStringLiteral("calyte.call"),
-                    JsonEncryptor::encryptPayload(callData, context.pushNotificationEncryptionKey()));
-    }
+    const QJsonObject data =
+        PushPayloadJson::withEncipheredCall(payload, context.pushNotificationEncryptionKey(), true);
     postRequest(message(context.voIpDeviceToken(), data));
 }
 
@@ -59,13 +52,11 @@ void FcmClient::send(const PushPayload& payload, const PushDeliveryContext& cont
         qCritical() << "Empty clientDeviceToken";
         return;
     }
-    QJsonObject json = payload.nonsensitiveDataToJson();
-    if (!context.pushNotificationEncryptionKey().isEmpty()) {
-        QJsonObject full = payload.toJson();
-        full.insert(QStringLiteral("channel_id"), channelId);
-        json.insert(QStringLiteral("calyte.message"),
-                    JsonEncryptor::encryptPayload(full, context.pushNotificationEncryptionKey()));
-    }
+    // The enciphered part also tells the channel.
+    QJsonObject full = payload.toJson();
+    full.insert(QStringLiteral("channel_id"), channelId);
+    const QJsonObject json =
+        PushPayloadJson::withEncipheredMessage(payload, full, context.pushNotificationEncryptionKey());
     send(json, context, channelId, sound);
 }
 
