@@ -70,7 +70,8 @@ QString TextMessageUtil::leftWithoutSplitPair(const QString& text, int maxUnits)
 {
     if (text.size() <= maxUnits)
         return text;
-    const bool splitsPair = maxUnits > 0 && text.at(maxUnits - 1).isHighSurrogate() && text.at(maxUnits).isLowSurrogate();
+    const bool splitsPair =
+        maxUnits > 0 && text.at(maxUnits - 1).isHighSurrogate() && text.at(maxUnits).isLowSurrogate();
     return text.left(splitsPair ? maxUnits - 1 : maxUnits);
 }
 

@@ -20,7 +20,9 @@ PushNotificationSenderImpl::PushNotificationSenderImpl(Engine* engine, QObject* 
 
 bool PushNotificationSenderImpl::isPushEnabled() const
 {
-    return m_engine->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabledForAndroidOrIOS();
+    return m_engine->serverPropertyEngine()
+        ->serverPushNotificationOptions()
+        .isPushNotificationsEnabledForAndroidOrIOS();
 }
 
 QString PushNotificationSenderImpl::displayName(qint64 userId, const QString& fallback) const
@@ -57,9 +59,10 @@ void PushNotificationSenderImpl::sendVoIpPushNotification(qint64 roomId, qint64 
 {
     if (!isPushEnabled())
         return;
+    // No "Unknown User" for a caller: the call screen shows no name then.
+    const QString callerName = displayName(callerUserId, QString());
     m_pushNotificationClient->send(
-        VoIpPushPayload(context.serverId(), context.userId(), displayName(callerUserId, QString()), callerUserId, roomId),
-        context);
+        VoIpPushPayload(context.serverId(), context.userId(), callerName, callerUserId, roomId), context);
 }
 
 void PushNotificationSenderImpl::sendTestPushNotification(const PushDeliveryContext& context)
