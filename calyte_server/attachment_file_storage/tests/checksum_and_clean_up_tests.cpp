@@ -131,6 +131,14 @@ TEST_F(AttachmentFileStorageTest, FileOfADeletionThatIsTakenBackStays)
     engine()->attachmentEngine()->deleteAttachmentByAttachmentId(id);
     storage()->endOperation();
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(m_storage->attachmentFilePathName(id)); }));
+
+    // A stop right after the deletion still removes the file.
+    const qint64 last = createAttachment(1, "l").attachmentId();
+    ASSERT_TRUE(m_storage->setAttachment(last, QByteArray("l")));
+    const QString path = m_storage->attachmentFilePathName(last);
+    engine()->attachmentEngine()->deleteAttachmentByAttachmentId(last);
+    m_server.reset();
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(AttachmentFileStorageTest, VerificationCutOffByAStopRunsAgainAtStart)

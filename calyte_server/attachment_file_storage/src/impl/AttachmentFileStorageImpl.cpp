@@ -34,19 +34,18 @@ bool writeOwnerOnlyFile(const QString& path, const QByteArray& data)
 AttachmentFileStorageImpl::AttachmentFileStorageImpl(CalyteServer* server)
     : AttachmentFileStorage(server)
     , m_server(server)
+    , m_engine(server->engine())
     , m_attachmentsDir(server->config().attachmentsDir())
 {
     setObjectName(QString::fromLatin1(staticMetaObject.className()));
     m_filePool = new AttachmentFilePool(m_attachmentsDir, this);
-    new EngineEventHandler(this);
+    m_engineEventHandler = new EngineEventHandler(this);
     (new ChecksumVerificationResumer(this))->startAndDeleteWhenFinished();
 }
 
-AttachmentFileStorageImpl::~AttachmentFileStorageImpl() = default;
-
-Engine* AttachmentFileStorageImpl::engine() const
+AttachmentFileStorageImpl::~AttachmentFileStorageImpl()
 {
-    return m_server->engine();
+    delete m_engineEventHandler;
 }
 
 QString AttachmentFileStorageImpl::attachmentFilePathName(qint64 attachmentId) const

@@ -9,6 +9,7 @@ class Engine;
 namespace attachment_file_storage_impl {
 
 class AttachmentFilePool;
+class EngineEventHandler;
 
 // The attachment files under the server's attachments directory; directories are made the
 // owner's only (0700), files likewise (0600).
@@ -26,7 +27,7 @@ public:
     ~AttachmentFileStorageImpl() override;
 
     CalyteServer* server() const { return m_server; }
-    Engine* engine() const;
+    Engine* engine() const { return m_engine; }
     AttachmentFilePool* filePool() const { return m_filePool; }
     AppendAttachmentChunkRoutineQueue* routineQueue() { return &m_routineQueue; }
 
@@ -42,8 +43,11 @@ public:
 
 private:
     CalyteServer* const m_server;
+    // Kept here: the storage goes while the server is being destroyed.
+    Engine* const m_engine;
     const QString m_attachmentsDir;
     AttachmentFilePool* m_filePool = nullptr;
+    EngineEventHandler* m_engineEventHandler = nullptr;
     // Destroyed before the pool, a child: the routines go before the files they write.
     AppendAttachmentChunkRoutineQueue m_routineQueue;
 };

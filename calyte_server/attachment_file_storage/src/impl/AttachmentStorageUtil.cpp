@@ -47,7 +47,8 @@ bool AttachmentStorageUtil::deleteFile(const QString& filePath)
         const QString emptied = dir.absolutePath();
         if (!dir.cdUp())
             break;
-        QDir(emptied).removeRecursively();
+        // rmdir, not a recursive removal: it cannot take anything that appeared meanwhile.
+        QDir().rmdir(emptied);
     }
     return true;
 }

@@ -19,6 +19,12 @@ EngineEventHandler::EngineEventHandler(AttachmentFileStorageImpl* storage)
     connect(storage->engine(), &Engine::engineEvent, this, &EngineEventHandler::onEngineEvent);
 }
 
+EngineEventHandler::~EngineEventHandler()
+{
+    if (m_isPassScheduled)
+        onDeletionPass();
+}
+
 void EngineEventHandler::onEngineEvent(const EngineEvent& event)
 {
     switch (event.type().value()) {

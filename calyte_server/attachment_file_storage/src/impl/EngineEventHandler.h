@@ -22,6 +22,9 @@ class EngineEventHandler : public QObject
 
 public:
     explicit EngineEventHandler(AttachmentFileStorageImpl* storage);
+    // Runs a pass still pending, so that a stop right after a deletion leaves no file behind; the
+    // storage deletes it first, while it is whole.
+    ~EngineEventHandler() override;
 
 private slots:
     void onEngineEvent(const EngineEvent& event);
