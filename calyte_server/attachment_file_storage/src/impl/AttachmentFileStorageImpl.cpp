@@ -24,9 +24,14 @@ bool writeOwnerOnlyFile(const QString& path, const QByteArray& data)
     if (!AttachmentStorageUtil::ensurePath(QFileInfo(path).absolutePath()))
         return false;
     QFile file(path);
-    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile))
-        file.close();
-    return FileUtil::writeAll(path, data);
+    const bool isCreated = !file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile);
+    file.close();
+    if (FileUtil::writeAll(path, data))
+        return true;
+    // No empty file where there was none.
+    if (isCreated)
+        file.remove();
+    return false;
 }
 
 }  // namespace
