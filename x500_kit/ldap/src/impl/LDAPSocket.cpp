@@ -32,6 +32,13 @@ void LDAPSocket::setServiceTimeout(int milliseconds)
     m_serviceTimer->setInterval(milliseconds);
 }
 
+void LDAPSocket::connectToHost(const QString& hostName, quint16 port, OpenMode openMode,
+                               NetworkLayerProtocol protocol)
+{
+    m_peerText = hostName + QLatin1Char(':') + QString::number(port);
+    QSslSocket::connectToHost(hostName, port, openMode, protocol);
+}
+
 void LDAPSocket::onStateChanged(QAbstractSocket::SocketState state)
 {
     switch (state) {
@@ -41,15 +48,12 @@ void LDAPSocket::onStateChanged(QAbstractSocket::SocketState state)
             m_serviceTimer->start();
         return;
     case ConnectedState:
-        // A TLS connection is ready only after its handshake, which the watchdog covers too: a
-        // peer that accepts TCP and then stays silent would otherwise hold the connection for ever.
-        if (mode() != UnencryptedMode && !isEncrypted())
-            return;
-        break;
+        // Stopped by onConnected, once the socket knows whether a TLS handshake follows.
+        return;
     default:
-        break;
+        m_serviceTimer->stop();
+        return;
     }
-    m_serviceTimer->stop();
 }
 
 void LDAPSocket::onServiceTimerTimeout()
@@ -60,31 +64,31 @@ void LDAPSocket::onServiceTimerTimeout()
 
 void LDAPSocket::onConnected()
 {
-    qInfo().noquote() << "Connected to: " + peerText();
+    // A TLS connection is ready only after its handshake, which the watchdog covers too: a peer
+    // that accepts TCP and then stays silent would otherwise hold the connection for ever.
+    if (mode() == UnencryptedMode)
+        m_serviceTimer->stop();
+    qInfo().noquote() << "Connected to: " + m_peerText;
 }
 
 void LDAPSocket::onEncrypted()
 {
     m_serviceTimer->stop();
-    qInfo().noquote() << "Encrypted connection: " + peerText();
+    qInfo().noquote() << "Encrypted connection: " + m_peerText;
 }
 
 void LDAPSocket::onError(QAbstractSocket::SocketError error)
 {
     Q_UNUSED(error)
     m_serviceTimer->stop();
-    qCritical().noquote() << "Error " + errorString() + ", connection: " + peerText();
+    qCritical().noquote() << "Error " + errorString() + ", connection: " + m_peerText;
 }
 
 void LDAPSocket::onSSLErrors(const QList<QSslError>& errors)
 {
     // Not ignored: the handshake fails and errorOccurred follows.
-    qWarning().noquote() << "TLS errors: " + NetworkToStringHelper::toString(errors) + ", connection: " + peerText();
+    qWarning().noquote() << "TLS errors: " + NetworkToStringHelper::toString(errors) + ", connection: " + m_peerText;
 }
 
-QString LDAPSocket::peerText() const
-{
-    return peerName() + QLatin1Char(':') + QString::number(peerPort());
-}
 
 }  // namespace ldap_impl

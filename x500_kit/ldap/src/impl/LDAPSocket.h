@@ -25,6 +25,12 @@ public:
     // For tests; takes effect at the next start of the watchdog.
     void setServiceTimeout(int milliseconds);
 
+    // Keeps the host name and port for the log lines: a TLS socket learns its peer only once
+    // connected, and every socket forgets it after a failed attempt. connectToHostEncrypted
+    // comes here too.
+    void connectToHost(const QString& hostName, quint16 port, OpenMode openMode = ReadWrite,
+                       NetworkLayerProtocol protocol = AnyIPProtocol) override;
+
 private:
     void onServiceTimerTimeout();
     void onConnected();
@@ -33,10 +39,9 @@ private:
     void onSSLErrors(const QList<QSslError>& errors);
     void onStateChanged(QAbstractSocket::SocketState state);
 
-    // The host name given to the connection and the peer port.
-    QString peerText() const;
-
     QTimer* m_serviceTimer;
+    // The host name given to the connection, ":" and the port.
+    QString m_peerText;
 };
 
 }  // namespace ldap_impl
