@@ -280,7 +280,22 @@ void SlapdTestServer::stop()
 
 bool SlapdTestServer::suspend()
 {
-    return isRunning() && ::kill(static_cast<pid_t>(m_slapd->processId()), SIGSTOP) == 0;
+    if (!isRunning() || ::kill(static_cast<pid_t>(m_slapd->processId()), SIGSTOP) != 0)
+        return false;
+    // The signal is delivered asynchronously: wait until the process shows as stopped ("T").
+    QFile stat(QStringLiteral("/proc/") + QString::number(m_slapd->processId()) + QStringLiteral("/stat"));
+    QDeadlineTimer deadline(StopTimeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        stat.close();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end >= 0 && line.mid(end + 2, 1) == "T")
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 void SlapdTestServer::kill()
