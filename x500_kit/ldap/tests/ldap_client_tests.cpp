@@ -9,6 +9,7 @@
 #include "LdapTestValues.h"
 #include "LogCapture.h"
 #include "RawLdapConnection.h"
+#include "SlapdSuite.h"
 #include "SlapdTestServer.h"
 #include "TestUtil.h"
 
@@ -52,25 +53,9 @@ QStringList uids(const QList<LdapSearchResultEntry>& entries)
     return list;
 }
 
-class LdapClientSlapd : public ::testing::Test
+class LdapClientSlapd : public SlapdSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new SlapdTestServer();
-        QString error;
-        if (!s_server->start(&error))
-            s_error = error.isEmpty() ? QStringLiteral("slapd does not start") : error;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-    void SetUp() override { ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString(); }
-
     // A client connected (not bound) to the port, or null after a test failure.
     static std::unique_ptr<LdapClient> connected(quint16 port)
     {
@@ -96,12 +81,7 @@ protected:
         return result != nullptr && waitFor([&] { return result->state() != Result::InProgress; }, WaitMs);
     }
 
-    static SlapdTestServer* s_server;
-    static QString s_error;
 };
-
-SlapdTestServer* LdapClientSlapd::s_server = nullptr;
-QString LdapClientSlapd::s_error;
 
 TEST_F(LdapClientSlapd, BindsWithIdOneSearchesWithIdTwoAndRefusesCallsOutOfState)
 {

@@ -21,6 +21,7 @@
 #include "LogCapture.h"
 #include "OpenSslCertificateGenerator.h"
 #include "RawLdapConnection.h"
+#include "SlapdSuite.h"
 #include "SlapdTestServer.h"
 #include "SslCertificateChain.h"
 #include "TestUtil.h"
@@ -45,25 +46,9 @@ const QStringList PersonAttributes = {QStringLiteral("uid"),       QStringLitera
                                       QStringLiteral("mail"),      QStringLiteral("telephoneNumber"),
                                       QStringLiteral("title"),     QStringLiteral("jpegPhoto")};
 
-class LdapSlapd : public ::testing::Test
+class LdapSlapd : public SlapdSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new SlapdTestServer();
-        QString error;
-        if (!s_server->start(&error))
-            s_error = error.isEmpty() ? QStringLiteral("slapd does not start") : error;
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-    void SetUp() override { ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString(); }
-
     void connectBound(RawLdapConnection* connection)
     {
         ASSERT_TRUE(connection->connect(s_server->ldapPort()));
@@ -78,12 +63,7 @@ protected:
         return ldif;
     }
 
-    static SlapdTestServer* s_server;
-    static QString s_error;
 };
-
-SlapdTestServer* LdapSlapd::s_server = nullptr;
-QString LdapSlapd::s_error;
 
 void expectPerson(const LdapSearchResultEntry& entry, const SlapdTestPerson& person)
 {
