@@ -4,6 +4,7 @@
 #include "User.h"
 
 #include <QThreadPool>
+#include <openssl/crypto.h>
 
 DirectoryServerPasswordHashTask::DirectoryServerPasswordHashTask(bool isTypedPassword, int randomCount,
                                                                  const QString& typedPassword,
@@ -43,10 +44,13 @@ void DirectoryServerPasswordHashTask::runMonitored()
     }
     for (int i = 0; i < m_randomCount; ++i) {
         if (isInterruptionRequested())
-            return;
+            break;
         // 16 random bytes as 32 upper-case hex digits.
         hashes.append(User::passwordHash(QString::fromLatin1(RandomUtil::randomByteArray(16).toHex().toUpper())));
     }
+    // The pool thread gives its OpenSSL state back now: at process exit, OpenSSL's own clean-up
+    // may run before the idle pool threads end and would leave that state behind.
+    OPENSSL_thread_stop();
     if (!isInterruptionRequested())
         emit finished(hashes);
 }

@@ -192,6 +192,24 @@ TEST(LdapSocket, LdapsWithACertificateThatDoesNotVerifyFails)
     }
 }
 
+TEST(LdapSocket, AnEnvelopeThatCanNeverBeReadEndsTheConnection)
+{
+    // An indefinite length, which LDAP forbids, after the server's answer would have begun.
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&peer, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = peer.nextPendingConnection();
+        socket->write(QByteArray::fromHex("3080020101"));
+    });
+    LogCapture log;
+    LDAPClientImpl client(nullptr);
+    client.connect(SlapdTestServer::host(), peer.serverPort(), false);
+    ASSERT_TRUE(waitFor([&] { return client.state() == LdapClient::SocketError; }, WaitMs));
+    EXPECT_EQ(log.messages(QtCriticalMsg),
+              (QStringList{QStringLiteral("Unreadable LDAPMessage envelope: length octets 80"),
+                           QStringLiteral("LDAP protocol error: an envelope that cannot be read, connection closed")}));
+}
+
 TEST(LdapSocket, WarnsOfUnusualPortAndTlsPairs)
 {
     LogCapture log;
