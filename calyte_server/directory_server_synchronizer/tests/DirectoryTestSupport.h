@@ -31,7 +31,7 @@ inline DirectoryFieldMapping inetOrgPersonMapping()
     return DirectoryFieldMapping::fromByteArray(args.data());
 }
 
-struct OptionsSpec
+struct TestOptions
 {
     quint16 port = 0;
     QString rootPassword;
@@ -42,11 +42,13 @@ struct OptionsSpec
 };
 
 // Plain LDAP to 127.0.0.1 as the test slapd's root DN, users by uid, the inetOrgPerson mapping.
-inline DirectoryServerOptions directoryOptions(const OptionsSpec& spec)
+inline DirectoryServerOptions directoryOptions(const TestOptions& options)
 {
-    return DirectoryServerOptions(spec.isDirectoryServerEnabled, HostPort(test_support::SlapdTestServer::host(), spec.port),
-                                  false, test_support::SlapdTestServer::rootDn(), spec.rootPassword, spec.baseDn,
-                                  QStringLiteral("uid"), spec.isUserSyncEnabled, spec.intervalMs, inetOrgPersonMapping());
+    return DirectoryServerOptions(options.isDirectoryServerEnabled,
+                                  HostPort(test_support::SlapdTestServer::host(), options.port), false,
+                                  test_support::SlapdTestServer::rootDn(), options.rootPassword, options.baseDn,
+                                  QStringLiteral("uid"), options.isUserSyncEnabled, options.intervalMs,
+                                  inetOrgPersonMapping());
 }
 
 inline LdapAttribute textAttribute(const QString& name, const QStringList& values)

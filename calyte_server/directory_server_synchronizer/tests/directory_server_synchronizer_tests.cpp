@@ -20,7 +20,7 @@
 #include <memory>
 
 using directory_test::directoryOptions;
-using directory_test::OptionsSpec;
+using directory_test::TestOptions;
 using directory_test::textAttribute;
 using test_support::LogCapture;
 using test_support::processEventsFor;
@@ -51,22 +51,22 @@ protected:
         EngineTest::TearDown();
     }
 
-    OptionsSpec spec() const
+    TestOptions baseOptions() const
     {
-        OptionsSpec spec;
-        spec.port = m_server.ldapPort();
-        spec.rootPassword = m_server.rootPassword();
-        return spec;
+        TestOptions options;
+        options.port = m_server.ldapPort();
+        options.rootPassword = m_server.rootPassword();
+        return options;
     }
 
-    void setOptions(const OptionsSpec& spec)
+    void setOptions(const TestOptions& options)
     {
-        engine()->serverPropertyEngine()->setDirectoryServerOptions(directoryOptions(spec));
+        engine()->serverPropertyEngine()->setDirectoryServerOptions(directoryOptions(options));
     }
 
-    void start(const OptionsSpec& spec)
+    void start(const TestOptions& options)
     {
-        setOptions(spec);
+        setOptions(options);
         m_synchronizer = std::make_unique<DirectoryServerSynchronizer>(engine(), nullptr, FloorMs);
     }
 
@@ -96,7 +96,7 @@ TEST_F(DirectorySynchronizer, TheFirstRunCreatesTheAccountsAndAnUnchangedDirecto
     modify("dn: " + SlapdTestServer::personDn(QStringLiteral("alice")).toUtf8()
            + "\nchangetype: modify\nadd: description\ndescription: 19800517000000Z\n");
     LogCapture log;
-    OptionsSpec options = spec();
+    TestOptions options = baseOptions();
     options.intervalMs = 1000;
     start(options);
     ASSERT_TRUE(waitForRuns(&log, 1));
@@ -136,16 +136,16 @@ TEST_F(DirectorySynchronizer, AnEntryDeletedFromTheDirectorySuspendsItsAccountOn
 {
     storeUsers({100});
     LogCapture log;
-    start(spec());
+    start(baseOptions());
     ASSERT_TRUE(waitFor([&] { return !user(QStringLiteral("bob")).isNull() && !hasSession(); }, WaitMs));
 
     modify("dn: " + SlapdTestServer::personDn(QStringLiteral("bob")).toUtf8() + "\nchangetype: delete\n");
     recorder()->clear();
     log.clear();
     setOptions([&] {
-        OptionsSpec s = spec();
-        s.intervalMs = 1000;
-        return s;
+        TestOptions changed = baseOptions();
+        changed.intervalMs = 1000;
+        return changed;
     }());
     ASSERT_TRUE(waitForRuns(&log, 1));
     const User bob = user(QStringLiteral("bob"));
@@ -170,7 +170,7 @@ TEST_F(DirectorySynchronizer, DuplicateAndRefusedNamesAreSkippedWithAWarning)
            "dn: uid=ALICE," + others + "\nchangetype: add\nobjectClass: inetOrgPerson\nuid: ALICE\ncn: A\nsn: Other\n\n"
            "dn: uid=carol smith," + others + "\nchangetype: add\nobjectClass: inetOrgPerson\nuid: carol smith\ncn: C\nsn: S\n");
     LogCapture log;
-    OptionsSpec options = spec();
+    TestOptions options = baseOptions();
     options.baseDn = SlapdTestServer::suffix();
     start(options);
     ASSERT_TRUE(waitFor([&] { return !user(QStringLiteral("zoe")).isNull() && !hasSession(); }, WaitMs));
@@ -207,7 +207,7 @@ TEST_F(DirectorySynchronizer, OptionsChangedMidSearchDropTheRunAndStartANewOne)
     const QByteArray others = "ou=others," + SlapdTestServer::suffix().toUtf8();
     modify("dn: " + others + "\nchangetype: add\nobjectClass: organizationalUnit\nou: others\n\n"
            "dn: uid=olga," + others + "\nchangetype: add\nobjectClass: inetOrgPerson\nuid: olga\ncn: O\nsn: O\n");
-    start(spec());
+    start(baseOptions());
     // Right after the first run has sent its search, the options move the base elsewhere.
     ASSERT_TRUE(waitFor([&] { return hasSession(); }, WaitMs));
     LdapClient* firstClient = m_synchronizer->findChild<DirectoryServerSession*>()->client();
@@ -216,7 +216,7 @@ TEST_F(DirectorySynchronizer, OptionsChangedMidSearchDropTheRunAndStartANewOne)
         if (firstClient->state() != LdapClient::Bound || changed)
             return;
         changed = true;
-        OptionsSpec moved = spec();
+        TestOptions moved = baseOptions();
         moved.baseDn = QString::fromUtf8(others);
         setOptions(moved);
     });
@@ -229,11 +229,11 @@ TEST_F(DirectorySynchronizer, OptionsChangedMidSearchDropTheRunAndStartANewOne)
 
 TEST_F(DirectorySynchronizer, ASuccessfulSearchWithoutEntriesSuspendsNobody)
 {
-    start(spec());
+    start(baseOptions());
     ASSERT_TRUE(waitFor([&] { return !user(QStringLiteral("zoe")).isNull() && !hasSession(); }, WaitMs));
     LogCapture log;
     recorder()->clear();
-    OptionsSpec empty = spec();
+    TestOptions empty = baseOptions();
     empty.baseDn = SlapdTestServer::rootDn();
     modify("dn: " + SlapdTestServer::rootDn().toUtf8()
            + "\nchangetype: add\nobjectClass: organizationalRole\ncn: admin\n");
@@ -247,18 +247,18 @@ TEST_F(DirectorySynchronizer, ASuccessfulSearchWithoutEntriesSuspendsNobody)
 
 TEST_F(DirectorySynchronizer, AFailedSearchOrBindChangesNoUser)
 {
-    start(spec());
+    start(baseOptions());
     ASSERT_TRUE(waitFor([&] { return !user(QStringLiteral("zoe")).isNull() && !hasSession(); }, WaitMs));
     recorder()->clear();
 
     LogCapture log;
-    OptionsSpec missing = spec();
+    TestOptions missing = baseOptions();
     missing.baseDn = QStringLiteral("ou=nobody,") + SlapdTestServer::suffix();
     setOptions(missing);
     ASSERT_TRUE(waitForRuns(&log, 1));
     EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Directory Server search failure")));
 
-    OptionsSpec wrong = spec();
+    TestOptions wrong = baseOptions();
     wrong.rootPassword += QLatin1Char('x');
     setOptions(wrong);
     ASSERT_TRUE(waitFor([&] { return log.contains(QtWarningMsg, QStringLiteral("Directory Server binding failure, DN: ")
@@ -283,7 +283,7 @@ TEST_F(DirectorySynchronizerOff, MakesNoConnectionWhileTheDirectoryOrSynchronisa
 
     for (const bool isDirectoryServerEnabled : {false, true}) {
         SCOPED_TRACE(isDirectoryServerEnabled);
-        OptionsSpec off;
+        TestOptions off;
         off.port = directory.serverPort();
         off.isDirectoryServerEnabled = isDirectoryServerEnabled;
         off.isUserSyncEnabled = !isDirectoryServerEnabled;
@@ -302,7 +302,7 @@ TEST_F(DirectorySynchronizerOff, ASessionConnectsWhateverTheSwitchAndAnIntervalB
 {
     QTcpServer directory;
     ASSERT_TRUE(directory.listen(QHostAddress::LocalHost, 0));
-    OptionsSpec off;
+    TestOptions off;
     off.port = directory.serverPort();
     off.rootPassword = QStringLiteral("pw");
     off.isDirectoryServerEnabled = false;
@@ -312,7 +312,7 @@ TEST_F(DirectorySynchronizerOff, ASessionConnectsWhateverTheSwitchAndAnIntervalB
         EXPECT_TRUE(waitFor([&] { return session.client()->state() == LdapClient::Connected; }, WaitMs));
     }
 
-    OptionsSpec on = off;
+    TestOptions on = off;
     on.isDirectoryServerEnabled = true;
     on.intervalMs = qint64(1) << 40;
     engine()->serverPropertyEngine()->setDirectoryServerOptions(directoryOptions(on));
