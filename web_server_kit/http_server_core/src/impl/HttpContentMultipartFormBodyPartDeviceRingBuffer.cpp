@@ -15,13 +15,17 @@ qint64 HttpContentMultipartFormBodyPartDeviceRingBuffer::peek(QIODevice* device,
     if (m_position + n > m_count) {
         if (!discardConsumed(device))
             return -1;
-        qint64 wanted = Size;
+        qint64 wanted = qMin(Size, qMax(n, m_refillSize));
+        m_refillSize = qMin(Size, m_refillSize * 2);
         if (m_limit >= 0)
             wanted = qMin(wanted, m_limit - m_discarded);
         if (wanted <= 0)
             return 0;
-        if (m_data == nullptr)
-            m_data = std::make_unique<char[]>(Size);
+        if (m_capacity < wanted) {
+            m_data.reset();
+            m_data = std::make_unique<char[]>(size_t(wanted));
+            m_capacity = wanted;
+        }
         const qint64 got = device->peek(m_data.get(), wanted);
         if (got < 0)
             return -1;

@@ -9,11 +9,13 @@ namespace http_server_core_impl {
 
 // A look-ahead window over the first bytes of a device's unread input. Bytes before the read
 // position are consumed but leave the device only when the window is refilled, skipped past or
-// flushed, so that they are never held twice.
+// flushed, so that they are never held twice. The window starts small and doubles with each
+// refill up to Size: a small part costs no copy of the large input that may follow it.
 class HttpContentMultipartFormBodyPartDeviceRingBuffer
 {
 public:
     static constexpr qint64 Size = 524288;
+    static constexpr qint64 FirstRefillSize = 4096;
 
     // At most limit bytes are taken from the device; -1 for no limit.
     explicit HttpContentMultipartFormBodyPartDeviceRingBuffer(qint64 limit = -1);
@@ -37,8 +39,9 @@ public:
 private:
     bool discardConsumed(QIODevice* device);
 
-    // Allocated with the first refill.
     std::unique_ptr<char[]> m_data;
+    qint64 m_capacity = 0;
+    qint64 m_refillSize = FirstRefillSize;
     qint64 m_count = 0;
     qint64 m_position = 0;
     qint64 m_limit;

@@ -85,12 +85,7 @@ bool HttpContentMultipartFormBodyPartBuffer::writeContent(QIODevice* device, con
 
 std::unique_ptr<QTemporaryFile> HttpContentMultipartFormBodyPartBuffer::take()
 {
-    std::unique_ptr<QTemporaryFile> file = m_writer.take();
-    if (file == nullptr || !file->isOpen())
-        return nullptr;
-    // A finished part holds no descriptor: a body of many parts must not exhaust them.
-    file->close();
-    return file;
+    return m_writer.take();
 }
 
 HttpContentMultipartFormBodyPartReader::HttpContentMultipartFormBodyPartReader(
@@ -130,11 +125,11 @@ HttpMultipartBodyPart HttpContentMultipartFormBodyPartReader::result()
 {
     if (!m_isComplete || m_buffer == nullptr)
         return HttpMultipartBodyPart();
-    std::unique_ptr<QTemporaryFile> file = m_buffer->take();
+    // A finished part holds no descriptor: a body of many parts must not exhaust them.
+    const QSharedPointer<HttpMultipartBodyPartFile> file = HttpMultipartBodyPartFile::fromTemporaryFile(m_buffer->take());
     if (file == nullptr)
         return HttpMultipartBodyPart();
-    return HttpMultipartBodyPart(m_isLast, m_headers, httpHeadersParams(m_headers),
-                                 QSharedPointer<QTemporaryFile>(file.release()));
+    return HttpMultipartBodyPart(m_isLast, m_headers, httpHeadersParams(m_headers), file);
 }
 
 void HttpContentMultipartFormBodyPartReader::reset(qint64 limit)

@@ -26,7 +26,7 @@ public:
     bool isLast() const { return m_isLast; }
     // Bytes taken from the device, the delimiter included.
     qint64 bytesRead() const { return m_window.discarded(); }
-    // The written file, closed; none when it could not be written.
+    // The written file, still open; none when it could not be written.
     std::unique_ptr<QTemporaryFile> take();
 
 private:
@@ -52,7 +52,7 @@ public:
 
     int read(QIODevice* device) override;
     bool atEnd() const override { return m_isComplete; }
-    // The finished part; the null part unless complete with a written file.
+    // The finished part, its file closed; the null part unless complete with a written file.
     HttpMultipartBodyPart result();
     // Ready for the next part, with the bytes still allowed.
     void reset(qint64 limit);
