@@ -10,13 +10,13 @@
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
 #include "HttpServer.h"
+#include "MultipartTestBody.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -46,25 +46,6 @@ bool resetPeakResidentSize()
     return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
 }
 
-QByteArray writeRandomFile(const QString& path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QByteArray();
-    QRandomGenerator random(48);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    QByteArray block(1048576, Qt::Uninitialized);
-    for (qint64 written = 0; written < size;) {
-        random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-        const QByteArray piece = block.left(qMin<qint64>(block.size(), size - written));
-        if (file.write(piece) != piece.size())
-            return QByteArray();
-        hash.addData(piece);
-        written += piece.size();
-    }
-    return hash.result().toHex();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -87,8 +68,8 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("sent.bin"));
     std::printf("writing %lld MiB ...\n", static_cast<long long>(sizeMib));
     std::fflush(stdout);
-    const QByteArray warmUpSha1 = writeRandomFile(warmUpPath, 1048576);
-    const QByteArray sentSha1 = writeRandomFile(path, sizeMib * 1048576);
+    const QByteArray warmUpSha1 = test_support::writeUploadFile(warmUpPath, 1048576);
+    const QByteArray sentSha1 = test_support::writeUploadFile(path, sizeMib * 1048576);
     if (sentSha1.isEmpty() || warmUpSha1.isEmpty())
         return 2;
 

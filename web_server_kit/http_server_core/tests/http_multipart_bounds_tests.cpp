@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 using http_server_core_impl::HttpContentMultipartFormBodyPartDeviceRingBuffer;
@@ -18,27 +17,6 @@ using test_support::MultipartTestPart;
 using test_support::postRequest;
 
 namespace {
-
-// Random bytes of a fixed seed with CR LF "--" sprinkled in; returns the file's SHA-1.
-QByteArray writeTestFile(const QString& path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QByteArray();
-    QRandomGenerator random(48);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    QByteArray block(1048576, Qt::Uninitialized);
-    for (qint64 written = 0; written < size;) {
-        random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-        block.replace(0, 6, "\r\n--\r\n");
-        const QByteArray piece = block.left(qMin<qint64>(block.size(), size - written));
-        if (file.write(piece) != piece.size())
-            return QByteArray();
-        hash.addData(piece);
-        written += piece.size();
-    }
-    return hash.result().toHex();
-}
 
 int openDescriptorCount()
 {
@@ -91,7 +69,7 @@ TEST_F(HttpMultipartBoundsTest, CurlFormPartsComeBackWithTheirDigests)
         GTEST_SKIP() << "curl is not installed";
     test_support::TempDir sent;
     const QString path = sent.filePath("upload.bin");
-    const QByteArray sha1 = writeTestFile(path, 300000);
+    const QByteArray sha1 = test_support::writeUploadFile(path, 300000);
     ASSERT_FALSE(sha1.isEmpty());
     const QByteArray answer =
         runCurl({"-F", "a=hello", "-F", "f=@" + path + ";filename=a b.txt;type=application/octet-stream"}, 30000);
@@ -125,7 +103,7 @@ TEST_F(HttpMultipartBoundsTest, LargePartStreamsWithinBoundedMemory)
                              + HttpContentMultipartFormBodyPartTemporaryFile::BufferSize + 262144;
     test_support::TempDir sent;
     const QString path = sent.filePath("large.bin");
-    const QByteArray sha1 = writeTestFile(path, Size);
+    const QByteArray sha1 = test_support::writeUploadFile(path, Size);
     ASSERT_FALSE(sha1.isEmpty());
 
     const test_support::HeapPeak peak;

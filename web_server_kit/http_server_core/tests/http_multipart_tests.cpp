@@ -35,14 +35,14 @@ protected:
         bool operator==(const Outcome& o) const { return closed == o.closed && requests == o.requests; }
     };
 
-    Outcome exchange(const QByteArray& bytes, int answers, const QList<int>& cuts = {}, int gapMs = 5)
+    Outcome exchange(const QByteArray& bytes, int answers, const QList<int>& cuts = {}, int gapMs = 5, bool tls = false)
     {
         Outcome outcome;
         m_onRequest = [&outcome](HttpRequestContext* context) {
             outcome.requests.append(receivedParts(context));
             context->response()->send(QByteArrayLiteral("ok"));
         };
-        auto client = connectPlain();
+        auto client = tls ? connectTls() : connectPlain();
         client->socket()->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (cuts.isEmpty())
             client->send(bytes);
@@ -129,6 +129,7 @@ TEST_F(HttpMultipartTest, CutsAnywhereGiveTheSameParts)
     for (qsizetype at = bodyStart; at < request.size(); ++at)
         EXPECT_EQ(exchange(request, 1, cutsAt(at)), whole) << "cut at " << at;
     EXPECT_EQ(exchange(request, 1, QList<int>(request.size(), 1), 1), whole) << "one byte per read";
+    EXPECT_EQ(exchange(request, 1, cutsAt(request.indexOf("\r\n--xyz\r\n") + 3), 20, true), whole) << "over TLS";
 }
 
 TEST_F(HttpMultipartTest, ContentTypeDecidesTheFraming)

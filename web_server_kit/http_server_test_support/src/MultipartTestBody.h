@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QList>
+#include <QRandomGenerator>
 
-// Header-only, so that the fuzz targets' seeds are written by the same code as the tests' bodies.
+// Header-only, so that the fuzz targets' seeds and the benchmarks' uploads are written by the
+// same code as the tests'.
 namespace test_support {
 
 // One part as a test writes it: its header lines, each with its CR LF, and its content.
@@ -42,6 +46,28 @@ inline QByteArray postRequest(const QByteArray& contentType, const QByteArray& b
     if (withLength)
         head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     return head + "\r\n" + body;
+}
+
+// A file of random bytes of a fixed seed, each MiB beginning with CR LF "--" CR LF; returns its
+// SHA-1 as hex, or an empty array when it could not be written.
+inline QByteArray writeUploadFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QByteArray();
+    QRandomGenerator random(48);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QByteArray block(1048576, Qt::Uninitialized);
+    for (qint64 written = 0; written < size;) {
+        random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        block.replace(0, 6, "\r\n--\r\n");
+        const QByteArray piece = block.left(qMin<qint64>(block.size(), size - written));
+        if (file.write(piece) != piece.size())
+            return QByteArray();
+        hash.addData(piece);
+        written += piece.size();
+    }
+    return hash.result().toHex();
 }
 
 }  // namespace test_support
