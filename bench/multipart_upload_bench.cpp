@@ -4,7 +4,7 @@
 // the allocator's first blocks, so that the figure is what the size of an upload costs. Exits 1 when the digests differ or the
 // resident size grew by MAX_GROWTH_KIB or more.
 //
-//   bench_multipart_upload [SIZE_MIB [MAX_GROWTH_KIB]]    defaults: 1024 and 3072
+//   multipart_upload_bench [SIZE_MIB [MAX_GROWTH_KIB]]    defaults: 1024 and 3072
 #include "HttpMultipartPartDevice.h"
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"

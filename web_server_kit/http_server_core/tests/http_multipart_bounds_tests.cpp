@@ -90,7 +90,7 @@ TEST_F(HttpMultipartBoundsTest, CurlFormPartsComeBackWithTheirDigests)
 // window and the file writer's block, whatever the part's size. Qt's socket buffer may hold a
 // partly consumed block of up to its size beside the next read, so the socket side counts twice.
 // Under the sanitizer the live heap is measured (its quarantine makes the resident size
-// meaningless) on 256 MiB; bench_multipart_upload sends 1 GiB in the release build and measures
+// meaningless) on 256 MiB; multipart_upload_bench sends 1 GiB in the release build and measures
 // the resident size.
 TEST_F(HttpMultipartBoundsTest, LargePartStreamsWithinBoundedMemory)
 {
