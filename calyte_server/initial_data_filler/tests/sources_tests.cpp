@@ -10,6 +10,7 @@
 #include "TextSource.h"
 #include "TopLevelTextMessageIds.h"
 #include "UserTemplateList.h"
+#include "UserToRoomRelationTuner.h"
 #include "Util.h"
 
 #include <QDir>
@@ -272,6 +273,27 @@ TEST_F(SeededTest, ShuffledKeepsTheGivenList)
     Util::seedRandomGenerator(1234);
     EXPECT_EQ(Util::shuffled(list), result) << "fixed by the seed";
     EXPECT_EQ(Util::randomBetween(5, 3), 5) << "a maximum below the minimum";
+}
+
+TEST_F(SeededTest, TunedRelationsKeepTheirPairAndGetEachFlagOnceInFive)
+{
+    UserToRoomRelationProperties given;
+    given.setPinned(true);
+    int moderators = 0;
+    int muted = 0;
+    int archived = 0;
+    constexpr int kRelations = 4000;
+    for (int i = 0; i < kRelations; ++i) {
+        const UserToRoomRelation tuned = UserToRoomRelationTuner::tuned(UserToRoomRelation(3, 9, given));
+        ASSERT_EQ(tuned.userId(), 3);
+        ASSERT_EQ(tuned.roomId(), 9);
+        ASSERT_TRUE(tuned.properties().isPinned()) << "a flag set stays set";
+        moderators += tuned.properties().isModerator();
+        muted += tuned.properties().isNotificationsMuted();
+        archived += tuned.properties().isArchived();
+    }
+    for (const int count : {moderators, muted, archived})
+        EXPECT_NEAR(double(count) / kRelations, 0.2, 0.03);
 }
 
 TEST(StatsTest, Text)

@@ -211,6 +211,11 @@ TEST(TestDataProcessTest, ConfiguredFillIsCompleteAndConsistent)
             EXPECT_EQ(m.at(4).toInt(), 0);
         }
     }
+    // The k-th of c messages is (c - k) / c of a year older than its making: the first almost a year.
+    const qint64 yearMs = 365 * 24 * kHourMs;
+    EXPECT_GE(messages.first().at(8).toLongLong(), start - yearMs + yearMs / 200);
+    EXPECT_LE(messages.first().at(8).toLongLong(), end - yearMs + yearMs / 200);
+    EXPECT_GE(messages.last().at(8).toLongLong(), start);
     EXPECT_GT(comments, 0);
     EXPECT_GT(issues, 0);
 
