@@ -3,6 +3,7 @@
 #include "FileUtil.h"
 #include "ProcessTestSupport.h"
 #include "ReadOnlyDatabase.h"
+#include "TestUtil.h"
 #include "TextMessageProperties.h"
 #include "User.h"
 #include "UserProperties.h"
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTcpSocket>
 #include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -249,6 +251,40 @@ TEST(TestDataProcessTest, ConfiguredFillIsCompleteAndConsistent)
                                       &stored));
         EXPECT_EQ(stored, bytes);
     }
+}
+
+TEST(TestDataProcessTest, RequestDuringTheFillIsAnsweredAndAStopEndsTheFillInOrder)
+{
+    ServerProcess server(filler_test::serverPath());
+    const QString configPath = server.dir() + "/filler.json";
+    writeFile(configPath, R"({"total_number_of_users": 4, "number_of_private_rooms_per_user": 3,
+                              "total_number_of_text_messages": 2000000})");
+    ASSERT_TRUE(server.start(server.defaultArgs() + QStringList{"--test-data-filler-config", configPath}));
+    const quint16 port = server.waitForListeningPort();
+    ASSERT_NE(port, 0) << server.output().toStdString();
+    ASSERT_TRUE(server.waitForOutput("text messages created;")) << "a slice has ended";
+
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", port);
+    ASSERT_TRUE(test_support::waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    client.write("GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
+    QByteArray answer;
+    ASSERT_TRUE(test_support::waitFor([&] {
+        answer += client.readAll();
+        return client.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 501 Not Implemented\r\n")) << answer.constData();
+    EXPECT_FALSE(server.output().contains("*** DONE ***")) << "answered while the fill runs";
+
+    ASSERT_TRUE(server.sendSignal(SIGTERM));
+    ASSERT_TRUE(server.waitForFinished());
+    EXPECT_FALSE(server.crashed());
+    EXPECT_EQ(server.exitCode(), 0) << server.output().toStdString();
+    EXPECT_FALSE(server.output().contains("*** DONE ***"));
+    const ReadOnlyDatabase db(server.databaseFilePath());
+    const qint64 messages = db.number("SELECT COUNT(*) FROM TEXT_MESSAGE");
+    EXPECT_GT(messages, 0);
+    EXPECT_LT(messages, 2000000);
 }
 
 TEST(TestDataProcessTest, ConfigurationThatCannotBeLoadedEndsTheProcessWithStatusOne)
