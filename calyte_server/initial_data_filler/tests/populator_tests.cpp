@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kFillTimeoutMs = 30000;
 
-class PopulatorTest : public engine_test::EngineTest
+class TestDataPopulatorTest : public engine_test::EngineTest
 {
 protected:
     void SetUp() override
@@ -66,7 +66,7 @@ protected:
     std::unique_ptr<CalyteServer> m_server;
 };
 
-TEST_F(PopulatorTest, SliceEndsWhenTheBudgetIsSpentAndTheEventLoopRunsBeforeTheNextSlice)
+TEST_F(TestDataPopulatorTest, SliceEndsWhenTheBudgetIsSpentAndTheEventLoopRunsBeforeTheNextSlice)
 {
     qint64 now = 0;
     Stats::setClock([&now] { return now; });
@@ -91,7 +91,7 @@ TEST_F(PopulatorTest, SliceEndsWhenTheBudgetIsSpentAndTheEventLoopRunsBeforeTheN
     EXPECT_EQ(engine()->userEngine()->allUsers().size(), 6);
 }
 
-TEST_F(PopulatorTest, SmallFillWithFullRoomsAndNoAttachmentFiles)
+TEST_F(TestDataPopulatorTest, SmallFillWithFullRoomsAndNoAttachmentFiles)
 {
     writeFile("names/rooms.txt", "Hall\n");
     LogCapture log;
@@ -122,7 +122,7 @@ TEST_F(PopulatorTest, SmallFillWithFullRoomsAndNoAttachmentFiles)
     EXPECT_EQ(debug.count("Done."), 5);
 }
 
-TEST_F(PopulatorTest, NoRoomAtAllGivesNoMessageAndOneCriticalLine)
+TEST_F(TestDataPopulatorTest, NoRoomAtAllGivesNoMessageAndOneCriticalLine)
 {
     LogCapture log;
     ASSERT_TRUE(fill(log, R"({"total_number_of_users": 1, "number_of_private_rooms_per_user": 4,
@@ -136,7 +136,7 @@ TEST_F(PopulatorTest, NoRoomAtAllGivesNoMessageAndOneCriticalLine)
     EXPECT_EQ(critical.count("Cannot open file for reading: \"\""), 1) << "no text file";
 }
 
-TEST_F(PopulatorTest, SecondStartOfAPopulatorIsRefused)
+TEST_F(TestDataPopulatorTest, SecondStartOfAPopulatorIsRefused)
 {
     TestDataFillerContext context(writeConfig(R"({"total_number_of_users": 2})"), m_server.get());
     ASSERT_TRUE(context.isValid());
@@ -155,7 +155,7 @@ TEST_F(PopulatorTest, SecondStartOfAPopulatorIsRefused)
     EXPECT_EQ(engine()->userEngine()->findUserByUserName("admin").isAdmin(), true);
 }
 
-TEST_F(PopulatorTest, StartMakesTheAttachmentFileStorageAndFillsNothingWhenAUserExists)
+TEST_F(TestDataPopulatorTest, StartMakesTheAttachmentFileStorageAndFillsNothingWhenAUserExists)
 {
     ASSERT_EQ(m_server->findChild<AttachmentFileStorage*>(), nullptr);
     storeUsers({7});
@@ -170,7 +170,7 @@ TEST_F(PopulatorTest, StartMakesTheAttachmentFileStorageAndFillsNothingWhenAUser
     EXPECT_FALSE(log.contains("### Creating users..."));
 }
 
-TEST_F(PopulatorTest, ServerGoingFirstTakesTheRunningFillWithIt)
+TEST_F(TestDataPopulatorTest, ServerGoingFirstTakesTheRunningFillWithIt)
 {
     LogCapture log;
     InitialDataFiller::start(writeConfig(R"({"total_number_of_users": 2, "total_number_of_text_messages": 100000,

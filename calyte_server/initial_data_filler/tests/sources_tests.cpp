@@ -35,7 +35,7 @@ void writeFile(const QString& path, const QByteArray& data)
     file.write(data);
 }
 
-class SeededTest : public ::testing::Test
+class SeededTestDataTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Util::seedRandomGenerator(1234); }
@@ -101,7 +101,7 @@ TEST(TestDataFillerConfigTest, TextOfTheConfiguration)
                     "m_totalNumberOfTextMessages=0, m_totalNumberOfAttachments=4, m_randomSeed=99]");
 }
 
-TEST(SourcesTest, UserTemplatesOfPictureFiles)
+TEST(TestDataSourcesTest, UserTemplatesOfPictureFiles)
 {
     TempDir dir;
     for (const char* name : {"Red_Fox.JPG", "red_fox.jpeg", "sub/Mary__Ann.jpg", "notes.jpg.txt"})
@@ -121,7 +121,7 @@ TEST(SourcesTest, UserTemplatesOfPictureFiles)
     EXPECT_TRUE(UserTemplate().userPictureData().isEmpty());
 }
 
-TEST(SourcesTest, ShuffleIsAPermutationFixedByItsSeed)
+TEST(TestDataSourcesTest, ShuffleIsAPermutationFixedByItsSeed)
 {
     UserTemplateList templates;
     for (int i = 0; i < 20; ++i)
@@ -147,7 +147,7 @@ TEST(SourcesTest, ShuffleIsAPermutationFixedByItsSeed)
     EXPECT_EQ(sorted, original);
 }
 
-TEST(SourcesTest, TextFilesAndLines)
+TEST(TestDataSourcesTest, TextFilesAndLines)
 {
     TempDir dir;
     writeFile(dir.filePath("NOTES.TXT"), "  alpha  \n\n\tbeta\n");
@@ -176,7 +176,7 @@ TEST(SourcesTest, TextFilesAndLines)
     EXPECT_EQ(EndlessTextFilesIterator({}).nextTextFilePathName(), QString());
 }
 
-TEST_F(SeededTest, DiscussionParents)
+TEST_F(SeededTestDataTest, DiscussionParents)
 {
     TopLevelTextMessageIds ids;
     EXPECT_EQ(ids.randomParentTextMessageId(1), 0) << "a room without messages";
@@ -197,7 +197,7 @@ TEST_F(SeededTest, DiscussionParents)
     EXPECT_EQ(ids.randomParentTextMessageId(2), 0) << "another room's messages do not count";
 }
 
-TEST_F(SeededTest, RoomIdsFavourTheFirstOfTheirPermutation)
+TEST_F(SeededTestDataTest, RoomIdsFavourTheFirstOfTheirPermutation)
 {
     FlatSet<qint64> roomIds;
     for (qint64 id = 1; id <= 100; ++id)
@@ -216,7 +216,7 @@ TEST_F(SeededTest, RoomIdsFavourTheFirstOfTheirPermutation)
     EXPECT_TRUE(RoomIdRandomizer(FlatSet<qint64>()).isEmpty());
 }
 
-TEST_F(SeededTest, RelationGraphCounts)
+TEST_F(SeededTestDataTest, RelationGraphCounts)
 {
     const auto ids = [](qint64 n) {
         FlatSet<qint64> set;
@@ -242,7 +242,7 @@ TEST_F(SeededTest, RelationGraphCounts)
     }
 }
 
-TEST_F(SeededTest, PublicRoomNames)
+TEST_F(SeededTestDataTest, PublicRoomNames)
 {
     TempDir dir;
     writeFile(dir.filePath("names/a.TXT"), "One\r\n\r\n  \nTwo");
@@ -262,7 +262,7 @@ TEST_F(SeededTest, PublicRoomNames)
     EXPECT_EQ(log.messages(QtCriticalMsg), QStringList{"No public room names found: no public room is created"});
 }
 
-TEST_F(SeededTest, ShuffledKeepsTheGivenList)
+TEST_F(SeededTestDataTest, ShuffledKeepsTheGivenList)
 {
     const QStringList list{"a", "b", "c", "d", "e", "f"};
     const QStringList result = Util::shuffled(list);
@@ -275,7 +275,7 @@ TEST_F(SeededTest, ShuffledKeepsTheGivenList)
     EXPECT_EQ(Util::randomBetween(5, 3), 5) << "a maximum below the minimum";
 }
 
-TEST_F(SeededTest, TunedRelationsKeepTheirPairAndGetEachFlagOnceInFive)
+TEST_F(SeededTestDataTest, TunedRelationsKeepTheirPairAndGetEachFlagOnceInFive)
 {
     UserToRoomRelationProperties given;
     given.setPinned(true);
@@ -296,7 +296,7 @@ TEST_F(SeededTest, TunedRelationsKeepTheirPairAndGetEachFlagOnceInFive)
         EXPECT_NEAR(double(count) / kRelations, 0.2, 0.03);
 }
 
-TEST(StatsTest, Text)
+TEST(TestDataStatsTest, Text)
 {
     qint64 now = 5000;
     Stats::setClock([&now] { return now; });
@@ -322,7 +322,7 @@ TEST(StatsTest, Text)
     Stats::setClock({});
 }
 
-TEST(ResourcesTest, ThreePicturesOf400By400RgbStoredUncompressed)
+TEST(FirstStartPicturesTest, ThreePicturesOf400By400RgbStoredUncompressed)
 {
     const Resources& resources = Resources::global();
     EXPECT_EQ(&Resources::global(), &resources);

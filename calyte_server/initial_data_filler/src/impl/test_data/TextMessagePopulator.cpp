@@ -55,7 +55,7 @@ void TextMessagePopulator::createTextMessage(const QString& text)
 {
     const qint64 c = m_context->config().totalNumberOfTextMessages();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 created = now - qint64((1.0 - double(m_counter) / double(c)) * double(YearMs));
+    const qint64 created = qint64(double(now) - (1.0 - double(m_counter) / double(c)) * double(YearMs));
     qint64 lastEdited = created;
     if (Util::randomDecision(0.2))
         lastEdited += Util::randomBounded(MaxEditDelayMs);
