@@ -4,11 +4,14 @@
 
 class CalyteServer;
 
-// First-start data of an empty database.
+// The first-start data of a database without any user: the production content, or the
+// generated test data when a test-data configuration file is given.
 class InitialDataFiller
 {
 public:
-    // Makes the server's attachment file storage. Stand-in until provisioning is built: fills
-    // nothing.
+    // Makes sure the server's attachment file storage exists; then, only when no user at all is
+    // stored, fills the production content at once, or starts the test-data fill, which runs on
+    // in the event loop. A test-data configuration that cannot be loaded ends the process with
+    // status 1.
     static void start(const QString& testDataFillerConfigFilePath, bool isCloudModeEnabled, CalyteServer* server);
 };

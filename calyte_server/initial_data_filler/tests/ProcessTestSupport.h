@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ServerProcess.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace filler_test {
+
+inline QString serverPath()
+{
+    return QStringLiteral(CALYTE_SERVER_PATH);
+}
+
+// Starts the server, waits until it listens (the first-start content is complete by then, as it
+// is made before the event loop runs), stops it with SIGTERM and expects status 0.
+void runUntilListening(test_support::ServerProcess& server, const QStringList& extraArgs = {});
+
+}  // namespace filler_test
