@@ -11,7 +11,9 @@
 #include "EngineImpl.h"
 #include "EventLoopFreezeLogger.h"
 #include "InitialDataFiller.h"
+#include "NotImplementedWebApi.h"
 #include "PushServiceEndpoints.h"
+#include "SslCertificateManager.h"
 #include "StorageCache.h"
 #include "StorageImpl.h"
 #include "StorageOperationBracket.h"
@@ -107,6 +109,20 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     const CalyteServerConfig config(args.listenHostPort(), args.sslArgs(), args.isCloudModeEnabled(), attachmentsDir,
                                     args.webApiSessionTimeoutInSec(), args.mobileSessionTimeoutInSec());
     m_server = new CalyteServer(config, m_engine, this);
+    if (m_server->sslCertificateManager()->hasFailed()) {
+        exitLater(CalyteServer::CertificateFailureExitCode);
+        return;
+    }
+    connect(m_server, &CalyteServer::exitRequested, this, &CalyteServerApp::exitLater);
+
+    // Stand-in for the Web API (see the class).
+    auto* webApi = new NotImplementedWebApi(m_server);
+    connect(m_server, &CalyteServer::newHttpConnection, webApi, &NotImplementedWebApi::onNewHttpConnection);
+    connect(m_server, &CalyteServer::newWebSocketConnection, webApi, &NotImplementedWebApi::onNewWebSocketConnection);
+
+    m_server->restartTcpUdpListeners();
+    if (m_server->currentlyListeningHostPort().isNull())
+        return;
 
     if (args.isCloudModeEnabled() && !args.controlServerHostPort().isNull()) {
         CalyteServerControlExecutor* controlExecutor = CalyteServerControlExecutor::createImpl(

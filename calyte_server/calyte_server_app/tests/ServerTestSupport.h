@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SelfSignedSslCertificateOptions.h"
 #include "ServerProcess.h"
 #include "User.h"
 
@@ -23,5 +24,7 @@ void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);
 // A user row read straight from a database file the server has closed.
 std::optional<User> storedUser(const QString& databaseFilePath, const QString& userName);
 int storedUserCount(const QString& databaseFilePath);
+// The self-signed certificate the server keeps; null when none is stored.
+SelfSignedSslCertificateOptions storedSelfSignedCertificate(const QString& databaseFilePath);
 
 }  // namespace server_test

@@ -10,6 +10,8 @@ class CalyteServerHealthProbe;
 class Engine;
 class PushNotificationSender;
 class QTcpSocket;
+class SslCertificateManager;
+class TcpListener;
 
 // The object through which the parts of the running server reach each other. Its constructor
 // creates them in a fixed order, which is also the order in which they hear engine events and,
@@ -19,6 +21,10 @@ class CalyteServer : public QObject
     Q_OBJECT
 
 public:
+    // Process exit statuses the server asks for through exitRequested().
+    static constexpr int CertificateFailureExitCode = 1;
+    static constexpr int ListenFailureExitCode = 255;
+
     CalyteServer(const CalyteServerConfig& config, Engine* engine, QObject* parent);
     ~CalyteServer() override;
 
@@ -27,20 +33,36 @@ public:
     Engine* engine() const { return m_engine; }
     PushNotificationSender* pushNotificationSender() const { return m_pushNotificationSender; }
     CalyteServerHealthProbe* healthProbe() const { return m_healthProbe; }
+    SslCertificateManager* sslCertificateManager() const { return m_sslCertificateManager; }
 
-    // Where the listener is bound; null while there is none.
+    // Where the listener is bound; null while there is none or it could not bind.
     HostPort currentlyListeningHostPort() const;
+
+public slots:
+    // (Re)creates the listener with the certificate chain in force, on the address the previous
+    // listener was bound to (so a chosen port stays), else on the configured one. Connections
+    // already handed on stay up. A failure to bind asks for the exit with ListenFailureExitCode.
+    void restartTcpUdpListeners();
 
 signals:
     // A socket on which HTTP or a WebSocket upgrade was detected, already decrypted when it came
     // over TLS; the receiver takes it over.
     void newHttpConnection(QTcpSocket* tcpSocket);
     void newWebSocketConnection(QTcpSocket* tcpSocket);
+    // The server cannot go on; the application ends the process with this status through its
+    // event loop, so that what the start and the turn wrote is kept.
+    void exitRequested(int exitCode);
+
+private slots:
+    // Every socket of the native framed protocol, already decrypted, its bytes unread.
+    void onNewDataFrameConnection(QTcpSocket* socket);
 
 private:
     const CalyteServerConfig m_config;
     const qint64 m_startTimeUtcMillis;
     Engine* const m_engine;
+    TcpListener* m_tcpListener = nullptr;
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;
+    SslCertificateManager* m_sslCertificateManager = nullptr;
 };

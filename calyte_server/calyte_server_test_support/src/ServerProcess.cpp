@@ -61,6 +61,18 @@ bool ServerProcess::waitForOutput(const QString& text, int timeoutMs)
     }
 }
 
+quint16 ServerProcess::waitForListeningPort(int timeoutMs)
+{
+    static const QString line = QStringLiteral("TcpListener is waiting for incoming connections, address: ");
+    if (!waitForOutput(line, timeoutMs))
+        return 0;
+    const QString text = output();
+    const qsizetype at = text.indexOf(line) + line.size();
+    // host:port, then " ..."
+    const QString hostPort = text.mid(at, text.indexOf(QLatin1Char(' '), at) - at);
+    return quint16(hostPort.section(QLatin1Char(':'), -1).toUInt());
+}
+
 bool ServerProcess::waitForFinished(int timeoutMs)
 {
     if (isRunning() && !m_process.waitForFinished(timeoutMs)) {

@@ -41,6 +41,8 @@ public:
 
     // Waits until the captured output holds the text; false on the time-out or an earlier end.
     bool waitForOutput(const QString& text, int timeoutMs = DefaultTimeoutMs);
+    // The port of the "waiting for incoming connections" line; 0 on the time-out or an earlier end.
+    quint16 waitForListeningPort(int timeoutMs = DefaultTimeoutMs);
     // False when it is still running after the time-out.
     bool waitForFinished(int timeoutMs = DefaultTimeoutMs);
     bool sendSignal(int signalNumber);

@@ -1,0 +1,181 @@
+#include "FileUtil.h"
+#include "ServerTestSupport.h"
+#include "TestCertificates.h"
+#include "TestUtil.h"
+
+#include <QProcess>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using test_support::ServerProcess;
+using test_support::TestCertificates;
+using test_support::waitFor;
+
+namespace {
+
+const QString kSavedCertificateRead =
+    QStringLiteral("The saved self-signed SSL certificate successfully read from local storage.");
+
+// The chain a TLS client is shown on the port; empty when the handshake does not complete.
+QList<QSslCertificate> presentedChain(quint16 port)
+{
+    QSslSocket client;
+    client.setPeerVerifyMode(QSslSocket::VerifyNone);
+    client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    if (!waitFor([&] { return client.isEncrypted() || client.state() == QAbstractSocket::UnconnectedState; }, 15000)
+        || !client.isEncrypted())
+        return {};
+    return client.peerCertificateChain();
+}
+
+// The HTTP status curl gets for the URL.
+QByteArray curlStatus(const QString& url)
+{
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), {QStringLiteral("-sk"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                        QStringLiteral("-w"), QStringLiteral("%{http_code}"), url});
+    if (!curl.waitForStarted(5000) || !waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000))
+        return "curl did not finish";
+    return curl.readAllStandardOutput();
+}
+
+// Certificate and key files in the server's temporary directory, and the options naming them.
+QStringList writeCertificateFiles(const ServerProcess& server, const QList<QSslCertificate>& certificates,
+                                  const QSslKey& key)
+{
+    const QString certificatePath = server.dir() + QStringLiteral("/server.crt");
+    const QString keyPath = server.dir() + QStringLiteral("/server.key");
+    QByteArray pem;
+    for (const QSslCertificate& certificate : certificates)
+        pem += certificate.toPem();
+    EXPECT_TRUE(FileUtil::writeAll(certificatePath, pem));
+    EXPECT_TRUE(FileUtil::writeAll(keyPath, key.toPem()));
+    return {QStringLiteral("--ssl-certificate"), certificatePath, QStringLiteral("--ssl-private-key"), keyPath};
+}
+
+TEST(ListenerTest, SelfSignedCertificateIsMadeOnceAndPresentedAgainAfterARestart)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(server.start(server.defaultArgs()));
+    quint16 port = server.waitForListeningPort(120000);
+    ASSERT_NE(port, 0) << server.output().toStdString();
+    const QList<QSslCertificate> first = presentedChain(port);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_FALSE(server.output().contains(kSavedCertificateRead));
+    server_test::stop(server);
+
+    const SelfSignedSslCertificateOptions stored = server_test::storedSelfSignedCertificate(server.databaseFilePath());
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_EQ(QSslCertificate(stored.caCertificateInPem()).toDer(), first.first().toDer());
+
+    ASSERT_TRUE(server.start(server.defaultArgs()));
+    port = server.waitForListeningPort();
+    ASSERT_NE(port, 0) << server.output().toStdString();
+    EXPECT_EQ(server.outputCount(kSavedCertificateRead), 1);
+    const QList<QSslCertificate> second = presentedChain(port);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second.first().toDer(), first.first().toDer());
+    server_test::stop(server);
+    EXPECT_EQ(server_test::storedSelfSignedCertificate(server.databaseFilePath()).caCertificateInPem(),
+              stored.caCertificateInPem());
+}
+
+TEST(ListenerTest, CertificateFileWithAnIntermediatePresentsBoth)
+{
+    ServerProcess server(server_test::serverPath());
+    const SslCertificateChain& localhost = TestCertificates::localhost();
+    const QList<QSslCertificate> files = {localhost.leafCertificate(), TestCertificates::caCertificate()};
+    ASSERT_TRUE(server.start(server.defaultArgs() + writeCertificateFiles(server, files, localhost.privateKey())));
+    const quint16 port = server.waitForListeningPort();
+    ASSERT_NE(port, 0) << server.output().toStdString();
+    EXPECT_EQ(presentedChain(port), files);
+    server_test::stop(server);
+    EXPECT_TRUE(server_test::storedSelfSignedCertificate(server.databaseFilePath()).isNull())
+        << "no self-signed certificate is made while the files load";
+}
+
+TEST(ListenerTest, KeyOfAnotherCertificateFallsBackToTheSelfSignedOne)
+{
+    ServerProcess server(server_test::serverPath());
+    const QStringList files = writeCertificateFiles(server, {TestCertificates::localhost().leafCertificate()},
+                                                    TestCertificates::otherHost().privateKey());
+    ASSERT_TRUE(server.start(server.defaultArgs() + files));
+    const quint16 port = server.waitForListeningPort(120000);
+    ASSERT_NE(port, 0) << server.output().toStdString();
+    const QString output = server.output();
+    EXPECT_TRUE(output.contains("SSL Certificate or Private Key refused:")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Failed to load SSL Certificate from files: \"%1\" \"%2\"")
+                                    .arg(files.at(1), files.at(3))));
+    EXPECT_TRUE(output.contains("Cannot load SSL Certificate from files; using self signed SSL Certificate instead."));
+
+    const QList<QSslCertificate> presented = presentedChain(port);
+    server_test::stop(server);
+    const SelfSignedSslCertificateOptions stored = server_test::storedSelfSignedCertificate(server.databaseFilePath());
+    ASSERT_FALSE(stored.isNull());
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_EQ(presented.first().toDer(), QSslCertificate(stored.caCertificateInPem()).toDer());
+}
+
+// The end comes through the event loop: the self-signed certificate made before is kept.
+TEST(ListenerTest, AddressThatCannotBeBoundEndsWithStatus255)
+{
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(occupant.serverPort());
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(server.run({QStringLiteral("--listen"), address, QStringLiteral("--storage-dir"), server.storageDir()},
+                           120000));
+    EXPECT_EQ(server.exitCode(), 255) << server.output().toStdString();
+    EXPECT_FALSE(server.crashed());
+    EXPECT_TRUE(server.output().contains(QStringLiteral("Error in TcpListener, address: %1, error: ").arg(address)));
+    EXPECT_FALSE(server.output().contains("TcpListener is waiting for incoming connections"));
+    EXPECT_FALSE(server_test::storedSelfSignedCertificate(server.databaseFilePath()).isNull());
+}
+
+// Stand-ins: HTTP gets 501 from the HTTP server, WebSocket from a plain responder, framed
+// connections are closed.
+TEST(ListenerTest, EachProtocolMeetsItsStandIn)
+{
+    ServerProcess server(server_test::serverPath());
+    const SslCertificateChain& localhost = TestCertificates::localhost();
+    ASSERT_TRUE(server.start(server.defaultArgs()
+                             + writeCertificateFiles(server, localhost.certificates(), localhost.privateKey())));
+    const quint16 port = server.waitForListeningPort();
+    ASSERT_NE(port, 0) << server.output().toStdString();
+
+    EXPECT_EQ(curlStatus(QStringLiteral("http://127.0.0.1:%1/").arg(port)), QByteArray("501"));
+    EXPECT_EQ(curlStatus(QStringLiteral("https://127.0.0.1:%1/api/x").arg(port)), QByteArray("501"));
+
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "TLS" : "plain");
+        QSslSocket client;
+        client.setPeerVerifyName(QStringLiteral("localhost"));
+        if (encrypted)
+            client.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        else
+            client.connectToHost(QStringLiteral("127.0.0.1"), port);
+        ASSERT_TRUE(waitFor([&] { return encrypted ? client.isEncrypted() : client.state() == QAbstractSocket::ConnectedState; }));
+        client.write("GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
+        QByteArray answer;
+        EXPECT_TRUE(waitFor([&] {
+            answer += client.readAll();
+            return client.state() == QAbstractSocket::UnconnectedState;
+        }));
+        answer += client.readAll();
+        EXPECT_EQ(answer, QByteArray("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+    }
+
+    QSslSocket framed;
+    framed.setPeerVerifyName(QStringLiteral("localhost"));
+    framed.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(waitFor([&] { return framed.isEncrypted(); }));
+    framed.write("XPDEVDF:framed bytes");
+    EXPECT_TRUE(waitFor([&] { return framed.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(server.waitForOutput("Framed connection closed, client connections are not served yet; peer:"));
+    server_test::stop(server);
+}
+
+}  // namespace
