@@ -9,7 +9,6 @@
 #include "TcpListener.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QTcpSocket>
 
 CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QObject* parent)
