@@ -131,12 +131,13 @@ void TcpListener::startServerEncryption(QSslSocket* socket)
     socket->setPrivateKey(m_sslCertificateChain.privateKey());
     socket->setLocalCertificateChain(m_sslCertificateChain.certificates());
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-    connect(socket, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), this,
+    // The socket is the context: after the hand-over these run on the socket's own thread.
+    connect(socket, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), socket,
             [](const QList<QSslError>& errors) {
                 for (const QSslError& error : errors)
                     qDebug() << error;
             });
-    connect(socket, &QAbstractSocket::errorOccurred, this, [socket](QAbstractSocket::SocketError error) {
+    connect(socket, &QAbstractSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::SslHandshakeFailedError)
             qDebug() << "SSL-Handshake failed, peer:" << peerAddressText(socket) << "error:" << socket->errorString();
     });
