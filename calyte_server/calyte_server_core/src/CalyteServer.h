@@ -2,6 +2,7 @@
 
 #include "CalyteServerConfig.h"
 #include "HostPort.h"
+#include "NetworkMessage.h"
 
 #include <QObject>
 #include <QtGlobal>
@@ -11,6 +12,8 @@ class Engine;
 class PushNotificationSender;
 class QTcpSocket;
 class SslCertificateManager;
+class TcpConnection;
+class TcpConnectionPool;
 class TcpListener;
 
 // The object through which the parts of the running server reach each other. Its constructor
@@ -31,6 +34,7 @@ public:
     const CalyteServerConfig& config() const { return m_config; }
     qint64 startTimeUtcMillis() const { return m_startTimeUtcMillis; }
     Engine* engine() const { return m_engine; }
+    TcpConnectionPool* tcpConnectionPool() const { return m_tcpConnectionPool; }
     PushNotificationSender* pushNotificationSender() const { return m_pushNotificationSender; }
     CalyteServerHealthProbe* healthProbe() const { return m_healthProbe; }
     SslCertificateManager* sslCertificateManager() const { return m_sslCertificateManager; }
@@ -42,9 +46,12 @@ public slots:
     // (Re)creates the listener with the certificate chain in force, on the address the previous
     // listener was bound to (so a chosen port stays), else on the configured one. Connections
     // already handed on stay up. A failure to bind asks for the exit with ListenFailureExitCode.
+    // Only TCP so far: the UDP relay that shares the port is not built yet.
     void restartTcpUdpListeners();
 
 signals:
+    // Every decoded message of every native connection, valid during the emission only.
+    void networkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
     // A socket on which HTTP or a WebSocket upgrade was detected, already decrypted when it came
     // over TLS; the receiver takes it over.
     void newHttpConnection(QTcpSocket* tcpSocket);
@@ -54,13 +61,13 @@ signals:
     void exitRequested(int exitCode);
 
 private slots:
-    // Every socket of the native framed protocol, already decrypted, its bytes unread.
-    void onNewDataFrameConnection(QTcpSocket* socket);
+    void onNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
 
 private:
     const CalyteServerConfig m_config;
     const qint64 m_startTimeUtcMillis;
     Engine* const m_engine;
+    TcpConnectionPool* m_tcpConnectionPool = nullptr;
     TcpListener* m_tcpListener = nullptr;
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;

@@ -1,6 +1,7 @@
 #include "TcpConnectionPool.h"
 
 #include "TcpConnection.h"
+#include "TcpSocketWorkerThreadPool.h"
 
 TcpConnectionPool::TcpConnectionPool(QObject* parent, int readTimeoutMillis)
     : QObject(parent)
@@ -17,6 +18,11 @@ void TcpConnectionPool::createConnection(QTcpSocket* socket)
     connect(connection, &TcpConnection::userSessionIdSet, this, &TcpConnectionPool::onUserSessionIdSet);
     connect(connection, &TcpConnection::isAboutToBeDestroyed, this, &TcpConnectionPool::onConnectionIsAboutToBeDestroyed);
     emit connectionCreated(connection);
+}
+
+void TcpConnectionPool::stopWorkerThreads()
+{
+    tcp_connection_impl::TcpSocketWorkerThreadPool::shutdownGlobal();
 }
 
 TcpConnection* TcpConnectionPool::findConnectionByConnectionId(const QByteArray& connectionId) const

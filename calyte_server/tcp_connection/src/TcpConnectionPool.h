@@ -30,6 +30,11 @@ public:
     TcpConnectionList connectionsByUserSessionId(const QByteArray& userSessionId) const;
     int connectionCount() const { return int(m_connectionsByConnectionId.size()); }
 
+    // Stops the socket worker threads after the deletions of their workers have run. The
+    // application calls it once the server and with it every connection is gone, while the
+    // logger still runs.
+    static void stopWorkerThreads();
+
 signals:
     void connectionCreated(TcpConnection* connection);
     void userSessionIdSet(TcpConnection* connection);
