@@ -203,8 +203,8 @@ TEST_F(UserSessionTest, MobileSessionWithTokenOutlivesItsConnectionsWithItsMomen
 
 TEST_F(UserSessionTest, WebAndMobileSessionsExpireWithOrWithoutConnectionsAndAccessRestartsTheTimeOut)
 {
-    // One configured second lasts 100 ms: web 300 ms, mobile 500 ms.
-    m_intervals.sessionTimeoutSecondMillis = 100;
+    // One configured second lasts 200 ms: web 600 ms, mobile 1000 ms.
+    m_intervals.sessionTimeoutSecondMillis = 200;
     m_webTimeoutInSec = 3;
     m_mobileTimeoutInSec = 5;
     startServer();
@@ -216,18 +216,21 @@ TEST_F(UserSessionTest, WebAndMobileSessionsExpireWithOrWithoutConnectionsAndAcc
     QPointer<UserSession> mobile = createSession(1, ClientType::Android, QStringLiteral("device"));
     QPointer<UserSession> desktop = createSession(1, ClientType::Windows);
     QPointer<UserSession> accessed = createSession(2, ClientType::Web);
+    QElapsedTimer sinceCreation;
+    sinceCreation.start();
 
-    ASSERT_TRUE(waitFor([&] { return clock.elapsed() >= 150; }));
+    ASSERT_TRUE(waitFor([&] { return sinceCreation.elapsed() >= 300; }));
+    ASSERT_TRUE(accessed);
     accessed->expirer()->onUserSessionAccessedByClient();
     QElapsedTimer sinceAccess;
     sinceAccess.start();
 
     ASSERT_TRUE(waitFor([&] { return web.isNull(); }));
-    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_GE(clock.elapsed(), 550);
     ASSERT_TRUE(waitFor([&] { return mobile.isNull(); }));
-    EXPECT_GE(clock.elapsed(), 450);
+    EXPECT_GE(clock.elapsed(), 950);
     ASSERT_TRUE(waitFor([&] { return accessed.isNull(); }));
-    EXPECT_GE(sinceAccess.elapsed(), 250);
+    EXPECT_GE(sinceAccess.elapsed(), 550);
     EXPECT_TRUE(desktop);
     EXPECT_TRUE(log.contains(QtDebugMsg,
                              QStringLiteral("The Web client UserSession will be deleted because it has expired by timeout.")));
