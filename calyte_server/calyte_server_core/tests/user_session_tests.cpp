@@ -176,8 +176,9 @@ TEST_F(UserSessionTest, DesktopAndTokenlessMobileSessionsGoWithTheirLastConnecti
                                                             "last TcpConnection with the client was destroyed.")
                                                  .arg(clientType.name())))
             << log.messages().join('\n').toStdString();
-        EXPECT_TRUE(log.contains(QtDebugMsg,
-                                 QStringLiteral("UserSession destroyed for user \"user1\" (%1)").arg(clientType.name())))
+        const QString destroyed =
+            QStringLiteral("UserSession destroyed for user \"user1\" (%1)").arg(clientType.name());
+        EXPECT_TRUE(log.contains(QtDebugMsg, destroyed))
             << log.messages().join('\n').toStdString();
     }
 }
@@ -232,10 +233,11 @@ TEST_F(UserSessionTest, WebAndMobileSessionsExpireWithOrWithoutConnectionsAndAcc
     ASSERT_TRUE(waitFor([&] { return accessed.isNull(); }));
     EXPECT_GE(sinceAccess.elapsed(), 550);
     EXPECT_TRUE(desktop);
-    EXPECT_TRUE(log.contains(QtDebugMsg,
-                             QStringLiteral("The Web client UserSession will be deleted because it has expired by timeout.")));
-    EXPECT_TRUE(log.contains(
-        QtDebugMsg, QStringLiteral("The Android client UserSession will be deleted because it has expired by timeout.")));
+    for (const char* clientType : {"Web", "Android"}) {
+        const QString expired =
+            QStringLiteral("The %1 client UserSession will be deleted because it has expired by timeout.");
+        EXPECT_TRUE(log.contains(QtDebugMsg, expired.arg(QLatin1String(clientType))));
+    }
 }
 
 TEST_F(UserSessionTest, DeletingASessionClosesAllItsConnectionsAtOnceWithoutLastConnectionHandling)
@@ -263,7 +265,8 @@ TEST(UserSessionUtilTest, TimeOutsByClientTypeAreComputedInSixtyFourBits)
     EXPECT_EQ(UserSessionUtil::userSessionExpireTimeoutInMillis(ClientType::Web, config), 1800000);
     EXPECT_EQ(UserSessionUtil::userSessionExpireTimeoutInMillis(ClientType::Android, config), 2147483647000LL);
     EXPECT_EQ(UserSessionUtil::userSessionExpireTimeoutInMillis(ClientType::iOS, config), 2147483647000LL);
-    for (const ClientType other : {ClientType::Unknown, ClientType::Windows, ClientType::MacOS, ClientType::LinuxDesktop})
+    for (const ClientType other :
+         {ClientType::Unknown, ClientType::Windows, ClientType::MacOS, ClientType::LinuxDesktop})
         EXPECT_EQ(UserSessionUtil::userSessionExpireTimeoutInMillis(other, config), -1);
     EXPECT_EQ(UserSessionUtil::generateUserSessionId().size(), 32);
 }
