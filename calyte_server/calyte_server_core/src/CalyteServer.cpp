@@ -19,7 +19,6 @@
 #include "UsersIntercomPermissionsChangeWatcher.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QTcpSocket>
 
 CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QObject* parent)
