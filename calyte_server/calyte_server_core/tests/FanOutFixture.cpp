@@ -3,6 +3,8 @@
 #include "Storage.h"
 #include "TestUtil.h"
 #include "User.h"
+
+#include <gtest/gtest.h>
 #include "UserDao.h"
 
 using client_server_protocol::NetworkMessageType;
@@ -48,4 +50,13 @@ bool FanOutFixture::waitForCounts(const QList<Client>& clients, NetworkMessageTy
             return false;
     }
     return true;
+}
+
+void FanOutFixture::expectSendingCases(const QList<Client>& clients, const QList<SendingCase>& cases)
+{
+    for (const SendingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.action();
+        EXPECT_TRUE(waitForCounts(clients, c.type, c.counts));
+    }
 }

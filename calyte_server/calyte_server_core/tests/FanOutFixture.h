@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QSharedPointer>
+#include <functional>
 
 // The session server with the recording push sender, users 1 and 2 members of room 10, user 3 an
 // administrator in no room, and helpers to count what each client received.
@@ -12,6 +13,15 @@ class FanOutFixture : public SessionServerFixture
 {
 protected:
     static constexpr qint64 kRoomId = 10;
+
+    // One action and the number of messages of the type that each client must have afterwards.
+    struct SendingCase
+    {
+        const char* name;
+        std::function<void()> action;
+        client_server_protocol::NetworkMessageType type;
+        QList<int> counts;
+    };
 
     void SetUp() override;
 
@@ -32,6 +42,8 @@ protected:
     // what should not arrive has had its chance.
     static bool waitForCounts(const QList<Client>& clients, client_server_protocol::NetworkMessageType type,
                               const QList<int>& counts);
+    // Runs the cases in order, each checked with waitForCounts.
+    static void expectSendingCases(const QList<Client>& clients, const QList<SendingCase>& cases);
 
 private:
     test_support::RecordingPushNotificationSenderScope m_pushScope;

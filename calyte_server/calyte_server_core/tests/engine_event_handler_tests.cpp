@@ -43,12 +43,6 @@ using client_server_protocol::UserPictureChangedEvent;
 using test_support::processEventsFor;
 using test_support::waitFor;
 
-namespace {
-
-constexpr qint64 kRoomId = 10;
-
-}  // namespace
-
 class EngineEventHandlerTest : public FanOutFixture
 {
 protected:
@@ -96,15 +90,8 @@ TEST_F(EngineEventHandlerTest, EachEventReachesOneConnectionPerSessionOfItsRecip
     const Attachment attachment(500, textMessageId, kRoomId, AttachmentState::UploadFromClientToServerInProgress,
                                 QStringLiteral("a.txt"), 3, QByteArray(20, 'x'), AttachmentProperties(), 1, 2);
 
-    struct Row
-    {
-        const char* name;
-        std::function<void()> action;
-        NetworkMessageType type;
-        // Messages of the type for user 1's desktop and phone, user 2, the administrator.
-        QList<int> counts;
-    };
-    const QList<Row> rows = {
+    // Messages of the type for user 1's desktop and phone, user 2, the administrator.
+    const QList<SendingCase> cases = {
         // The author's own sessions included; the creation of the message above was the first.
         {"text message created", [&] { storeTextMessage(2); }, NetworkMessageType::TextMessageCreatedEvent, {2, 2, 2, 0}},
         {"text messages updated", [&] { emitEvent(TextMessagesUpdatedEngineEvent(TextMessageSet({message}), {})); },
@@ -151,11 +138,7 @@ TEST_F(EngineEventHandlerTest, EachEventReachesOneConnectionPerSessionOfItsRecip
     };
     // The creation of the first message.
     ASSERT_TRUE(waitForCounts(clients(), NetworkMessageType::TextMessageCreatedEvent, {1, 1, 1, 0}));
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        row.action();
-        EXPECT_TRUE(waitForCounts(clients(), row.type, row.counts));
-    }
+    expectSendingCases(clients(), cases);
 
     // A deleted room picture is a change to an empty one.
     const auto pictures = messagesOf<RoomPictureChangedEvent>(m_user2);

@@ -17,12 +17,6 @@ using namespace client_server_protocol;
 using test_support::processEventsFor;
 using test_support::waitFor;
 
-namespace {
-
-constexpr qint64 kRoomId = 10;
-
-}  // namespace
-
 class PresenceIntercomRemoteControlTest : public FanOutFixture
 {
 protected:

@@ -23,8 +23,6 @@ using test_support::waitFor;
 
 namespace {
 
-constexpr qint64 kRoomId = 10;
-
 ServerPushNotificationOptions withAndroidOptions(const CustomPushOptionsForAndroid& android)
 {
     return ServerPushNotificationOptions(true, true, true, false, android, CustomPushOptionsForIOS());
@@ -73,14 +71,7 @@ TEST_F(ServerPropertyChangeTest, PermissionsGoToEverySessionOptionsToAdministrat
                                            QStringLiteral("cn=admin"), QStringLiteral("ldap-secret"),
                                            QStringLiteral("ou=people"), QStringLiteral("uid"), false, 3600000,
                                            defaults.fieldMapping());
-    struct Row
-    {
-        const char* name;
-        std::function<void()> action;
-        NetworkMessageType type;
-        QList<int> counts;
-    };
-    const QList<Row> rows = {
+    const QList<SendingCase> cases = {
         {"global", [&] { properties->setBasicGlobalPermissions(global); },
          NetworkMessageType::BasicGlobalPermissionsChangedEvent, {1, 1, 1}},
         {"public rooms", [&] { properties->setBasicPublicRoomPermissions(room); },
@@ -98,11 +89,7 @@ TEST_F(ServerPropertyChangeTest, PermissionsGoToEverySessionOptionsToAdministrat
          },
          NetworkMessageType::WebClientOptionsChangedEvent, {0, 0, 1}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        row.action();
-        EXPECT_TRUE(waitForCounts(clients(), row.type, row.counts));
-    }
+    expectSendingCases(clients(), cases);
 
     const auto directories = messagesOf<DirectoryServerOptionsChangedEvent>(m_admin);
     ASSERT_EQ(directories.size(), 1);
