@@ -4,7 +4,15 @@
 #include "AttachmentUploadProgressEvent.h"
 #include "CalyteServerConfig.h"
 #include "Engine.h"
-#include "RoomMembersMessageSender.h"
+#include "FileUtil.h"
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+#include "TcpPingRequest.h"
+#include "TestCertificates.h"
+#include "TestUtil.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "UserSessionUtil.h"
 #include "TextMessageProperties.h"
 
 #include <QCryptographicHash>
@@ -16,7 +24,6 @@
 namespace attachment_file_storage_test {
 
 using attachment_file_storage_impl::AttachmentFileStorageImpl;
-using attachment_file_storage_impl::RoomMembersMessageSender;
 using client_server_protocol::AppendAttachmentChunkRequest;
 using client_server_protocol::AppendAttachmentChunkResponse;
 using client_server_protocol::AttachmentUploadProgressEvent;
@@ -33,25 +40,37 @@ void AttachmentFileStorageTest::SetUp()
         TextMessageProperties());
     ASSERT_GT(m_textMessageId, 0);
 
-    const CalyteServerConfig config(HostPort(), SslArgs(), false, attachmentsDir(), 0, 0);
+    const QString certificatePath = directory() + QStringLiteral("/server.crt");
+    const QString keyPath = directory() + QStringLiteral("/server.key");
+    const SslCertificateChain chain = test_support::TestCertificates::localhost();
+    ASSERT_TRUE(FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem()));
+    ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
+    const CalyteServerConfig config(HostPort(QStringLiteral("127.0.0.1"), 0), SslArgs(certificatePath, keyPath, QString()),
+                                    false, attachmentsDir(), 0, 0);
     m_server = std::make_unique<CalyteServer>(config, engine(), nullptr);
+    m_server->restartTcpUdpListeners();
     m_storage = qobject_cast<AttachmentFileStorageImpl*>(AttachmentFileStorage::instance(m_server.get()));
     ASSERT_NE(m_storage, nullptr);
 
-    RoomMembersMessageSender::instance(m_server.get())
-        ->setReceiver([this](qint64 roomId, const FlatSet<qint64>& memberIds,
-                             const QSharedPointer<const client_server_protocol::NetworkMessage>& message) {
-            EXPECT_EQ(roomId, kRoomId);
-            QStringList members;
-            for (qint64 id : memberIds)
-                members.append(QString::number(id));
-            const auto* progress = dynamic_cast<const AttachmentUploadProgressEvent*>(message.get());
-            ASSERT_NE(progress, nullptr);
-            m_timeline.append(QStringLiteral("progress %1 %2 to %3")
-                                  .arg(progress->attachmentId())
-                                  .arg(progress->numberOfBytesDone())
-                                  .arg(members.join(QLatin1Char(','))));
-        });
+    // Each user's session gets one bound client; the listener hands a socket on at its first bytes.
+    QList<TcpConnection*> created;
+    QObject::connect(m_server->tcpConnectionPool(), &TcpConnectionPool::connectionCreated, m_server.get(),
+                     [&created](TcpConnection* connection) { created.append(connection); });
+    for (qint64 userId : {1, 2, 3}) {
+        auto client = std::make_unique<test_support::CalyteTestClient>();
+        ASSERT_TRUE(client->connectToServer(m_server->currentlyListeningHostPort().port(),
+                                            test_support::CalyteTestClient::frame(
+                                                client_server_protocol::TcpPingRequest(1, 1000, 0))));
+        ASSERT_TRUE(test_support::waitFor([&] { return !created.isEmpty(); }));
+        TcpConnection* connection = created.takeFirst();
+        connection->setClientProtocolVersion(21);
+        const UserSession* session = m_server->userSessionPool()->createUserSession(
+            userId, UserSessionUtil::generateUserSessionId(), ClientType::Windows, QString(), QString(), QByteArray(),
+            false);
+        connection->setUserSessionId(session->userSessionId());
+        m_clients[userId] = std::move(client);
+    }
+    QObject::disconnect(m_server->tcpConnectionPool(), &TcpConnectionPool::connectionCreated, m_server.get(), nullptr);
     QObject::connect(engine(), &Engine::engineEvent, m_server.get(), [this](const EngineEvent& event) {
         if (event.type() != EngineEventType::AttachmentUpdated)
             return;
@@ -63,9 +82,17 @@ void AttachmentFileStorageTest::SetUp()
                      [this](const AppendAttachmentChunkResponse& response) { m_responses.append(response); });
 }
 
+void AttachmentFileStorageTest::TearDownTestSuite()
+{
+    TcpConnectionPool::stopWorkerThreads();
+}
+
 void AttachmentFileStorageTest::TearDown()
 {
+    m_clients.clear();
     m_server.reset();
+    // The workers' deletions run in their threads.
+    test_support::processEventsFor(50);
     EngineTest::TearDown();
 }
 
@@ -132,6 +159,23 @@ bool AttachmentFileStorageTest::isOpenInProcess(const QString& filePath)
             return true;
     }
     return false;
+}
+
+QStringList AttachmentFileStorageTest::progressOf(qint64 userId) const
+{
+    QStringList progress;
+    for (const auto& message : m_clients.at(userId)->messages()) {
+        if (message->type() != client_server_protocol::NetworkMessageType::AttachmentUploadProgressEvent)
+            continue;
+        const auto event = message.staticCast<AttachmentUploadProgressEvent>();
+        progress.append(QStringLiteral("%1 %2").arg(event->attachmentId()).arg(event->numberOfBytesDone()));
+    }
+    return progress;
+}
+
+bool AttachmentFileStorageTest::waitForProgress(qint64 userId, qsizetype count) const
+{
+    return test_support::waitFor([&] { return progressOf(userId).size() >= count; });
 }
 
 }  // namespace attachment_file_storage_test

@@ -4,24 +4,26 @@
 #include "Attachment.h"
 #include "AttachmentFileStorageImpl.h"
 #include "CalyteServer.h"
+#include "CalyteTestClient.h"
 #include "EngineTestSupport.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 
 namespace attachment_file_storage_test {
 
-// A server over the engine fixture's storage with its attachments directory in the fixture's
-// temporary directory; users 1 and 2 are members of room 10, which holds one text message of
-// user 1. What the storage sends to the room's members and the attachments' state changes are
-// recorded in one timeline, in order: "progress <attachmentId> <bytes> to <member ids>" and
-// "state <attachmentId> <state number>".
+// A listening server over the engine fixture's storage with its attachments directory in the
+// fixture's temporary directory; users 1 and 2 are members of room 10, which holds one text
+// message of user 1. Users 1 to 3 each have a session with a bound test client. The attachments'
+// state changes are recorded in order as "state <attachmentId> <state number>".
 class AttachmentFileStorageTest : public engine_test::EngineTest
 {
 protected:
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -42,6 +44,10 @@ protected:
     QByteArray fileContent(qint64 attachmentId) const;
     // Whether this process holds a descriptor of the file.
     static bool isOpenInProcess(const QString& filePath);
+    // The progress events the user's client has received so far, as "<attachmentId> <bytes>".
+    QStringList progressOf(qint64 userId) const;
+    // Until the user's client has received at least count progress events.
+    bool waitForProgress(qint64 userId, qsizetype count) const;
 
     static constexpr qint64 kRoomId = 10;
 
@@ -51,6 +57,7 @@ protected:
     int m_nextRequestId = 1;
     QList<client_server_protocol::AppendAttachmentChunkResponse> m_responses;
     QStringList m_timeline;
+    std::map<qint64, std::unique_ptr<test_support::CalyteTestClient>> m_clients;
 };
 
 }  // namespace attachment_file_storage_test

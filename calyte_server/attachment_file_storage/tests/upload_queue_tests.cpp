@@ -64,13 +64,18 @@ TEST_F(AttachmentFileStorageTest, ZeroLengthChunkThatCompletesTheFileStartsTheVe
     ASSERT_TRUE(m_storage->setAttachment(id, QByteArray("abc")));
 
     EXPECT_EQ(append(id, 3, QByteArray()).error(), AppendAttachmentChunkError::NoError);
-    EXPECT_EQ(m_timeline,
-              QStringList({QStringLiteral("progress %1 3 to 1,2").arg(id), QStringLiteral("state %1 12").arg(id)}));
+    EXPECT_EQ(m_timeline, QStringList({QStringLiteral("state %1 12").arg(id)}));
     EXPECT_NE(m_storage->findChild<AttachmentChecksumCalculator*>(), nullptr);
 
     ASSERT_TRUE(waitFor([&] { return stateOf(id) == AttachmentState::ReadyForDownloadFromServerToClient; }));
     EXPECT_EQ(m_timeline.last(), QStringLiteral("state %1 15").arg(id));
     EXPECT_TRUE(waitFor([&] { return m_storage->findChild<AttachmentChecksumCalculator*>() == nullptr; }));
+    // The room's members learned the upload's end first; the others nothing.
+    for (qint64 member : {1, 2}) {
+        ASSERT_TRUE(waitForProgress(member, 1));
+        EXPECT_EQ(progressOf(member).first(), QStringLiteral("%1 3").arg(id));
+    }
+    EXPECT_TRUE(progressOf(3).isEmpty());
 }
 
 TEST_F(AttachmentFileStorageTest, ChunkIsWrittenOnlyWhileItsAttachmentIsUploading)
@@ -154,16 +159,23 @@ TEST_F(AttachmentFileStorageTest, ProgressReportsFirstChunkThenAfterHalfASecondA
         now = 1000000 + 100 * i;
         ASSERT_EQ(append(id, i, QByteArray(1, char('0' + i))).error(), AppendAttachmentChunkError::NoError);
     }
-    EXPECT_EQ(m_timeline.mid(0, 4), QStringList({QStringLiteral("progress %1 1 to 1,2").arg(id),
-                                                 QStringLiteral("progress %1 8 to 1,2").arg(id),
-                                                 QStringLiteral("progress %1 10 to 1,2").arg(id),
-                                                 QStringLiteral("state %1 12").arg(id)}));
+    EXPECT_EQ(m_timeline.mid(0, 1), QStringList({QStringLiteral("state %1 12").arg(id)}));
+    const QStringList expected = {QStringLiteral("%1 1").arg(id), QStringLiteral("%1 8").arg(id),
+                                  QStringLiteral("%1 10").arg(id)};
+    for (qint64 member : {1, 2}) {
+        ASSERT_TRUE(waitForProgress(member, 3));
+        EXPECT_EQ(progressOf(member).mid(0, 3), expected);
+    }
 
+    const qsizetype before = progressOf(1).size();
     m_timeline.clear();
     LogCapture log;
     AttachmentUploadProgressEventSender::instance(m_server.get())->onAttachmentChunkAppended(id, 11);
     EXPECT_EQ(log.messages(QtCriticalMsg), QStringList({"attachment.fileSize() < numberOfUploadedBytes"}));
     EXPECT_TRUE(m_timeline.isEmpty());
+    test_support::processEventsFor(100);
+    EXPECT_EQ(progressOf(1).size(), before);
+    EXPECT_TRUE(progressOf(3).isEmpty());
 }
 
 }  // namespace

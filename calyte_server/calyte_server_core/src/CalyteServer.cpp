@@ -1,8 +1,12 @@
 #include "CalyteServer.h"
 
 #include "CalyteServerHealthProbe.h"
+#include "CanUsersChangePasswordChangeWatcher.h"
 #include "DirectoryServerSynchronizer.h"
 #include "Engine.h"
+#include "EngineEventHandler.h"
+#include "IntercomSummaryManager.h"
+#include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
 #include "TcpConnectionPool.h"
@@ -12,6 +16,7 @@
 #include "UserSessionInfoWatcher.h"
 #include "UserSessionPool.h"
 #include "UserSessionPreserver.h"
+#include "UsersIntercomPermissionsChangeWatcher.h"
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -24,6 +29,8 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
     m_userSessionPool = new UserSessionPool(this);
+    m_presenceStatusManager = new PresenceStatusManager(this);
+    m_intercomSummaryManager = new IntercomSummaryManager(this);
     m_pushNotificationSender = PushNotificationSender::createImpl(m_engine, this);
     m_healthProbe = new CalyteServerHealthProbe(m_engine, m_config.attachmentsDir(), this);
     m_sslCertificateManager = new SslCertificateManager(m_config.sslArgs(), m_engine, this);
@@ -32,6 +39,9 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
         qRegisterMetaType<QSharedPointer<client_server_protocol::NetworkMessage>>();
     new UserSessionInfoWatcher(this);
     new UserSessionPreserver(this);
+    new EngineEventHandler(this);
+    new UsersIntercomPermissionsChangeWatcher(this);
+    new CanUsersChangePasswordChangeWatcher(this);
     new DirectoryServerSynchronizer(m_engine, this);
 
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CalyteServer::onNetworkMessage);

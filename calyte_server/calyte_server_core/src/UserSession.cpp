@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "GreenTimer.h"
 #include "NetworkMessage.h"
+#include "RemoteControlAccessKeeper.h"
 #include "ServerPropertyEngine.h"
 #include "TcpConnectionPool.h"
 #include "UserEngine.h"
@@ -37,7 +38,8 @@ UserSession::UserSession(qint64 userId, const QByteArray& userSessionId, const C
     , m_server(server)
 {
     m_expirer = new UserSessionExpirer(this);
-    // The layered-video quality manager and the remote-control access keeper join here.
+    // The layered-video quality manager joins here, before the keeper.
+    m_remoteControlAccessKeeper = new RemoteControlAccessKeeper(m_server, m_userSessionId);
     m_userIntercomSummary = emptyIntercomSummary(m_userId);
     m_clientDeviceToken = clientDeviceToken;
     m_voIpDeviceToken = m_clientType == ClientType::Android ? clientDeviceToken : voIpDeviceToken;
@@ -50,6 +52,8 @@ UserSession::UserSession(qint64 userId, const QByteArray& userSessionId, const C
 UserSession::~UserSession()
 {
     emit isAboutToBeDestroyed(this);
+    delete m_remoteControlAccessKeeper;
+    m_remoteControlAccessKeeper = nullptr;
     // Ending a session closes its connections; their destruction no longer finds the session.
     const TcpConnectionList connections =
         m_server->tcpConnectionPool()->connectionsByUserSessionId(m_userSessionId);

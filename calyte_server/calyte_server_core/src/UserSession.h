@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 class CalyteServer;
+class RemoteControlAccessKeeper;
 class UserSessionExpirer;
 
 // One logged-in client: which user and kind of client, its push tokens and key, its momentary
@@ -40,6 +41,7 @@ public:
     bool isClientSignedByProductionCertificate() const { return m_isClientSignedByProductionCertificate; }
     CalyteServer* server() const { return m_server; }
     UserSessionExpirer* expirer() const { return m_expirer; }
+    RemoteControlAccessKeeper* remoteControlAccessKeeper() const { return m_remoteControlAccessKeeper; }
 
     const UserSessionDiagnosticSettings& userSessionDiagnosticSettings() const { return m_diagnosticSettings; }
     bool idleState() const { return m_idleState; }
@@ -92,6 +94,8 @@ private:
     const bool m_isClientSignedByProductionCertificate;
     CalyteServer* const m_server;
     UserSessionExpirer* m_expirer = nullptr;
+    // Owned without a QObject parent; deleted before the connections go.
+    RemoteControlAccessKeeper* m_remoteControlAccessKeeper = nullptr;
     UserSessionDiagnosticSettings m_diagnosticSettings;
     bool m_idleState = false;
     UserIntercomSummary m_userIntercomSummary;

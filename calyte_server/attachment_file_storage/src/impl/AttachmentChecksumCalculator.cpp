@@ -5,10 +5,10 @@
 #include "AttachmentUploadProgressEvent.h"
 #include "CalyteServer.h"
 #include "ChatHistoryClearedEngineEvent.h"
+#include "ConnectionSelector.h"
 #include "Engine.h"
 #include "FileHashCalculator.h"
 #include "RoomDeletedEngineEvent.h"
-#include "RoomMembersMessageSender.h"
 #include "UserDeletedEngineEvent.h"
 
 #include <QDebug>
@@ -51,9 +51,8 @@ void AttachmentChecksumCalculator::onFileHashCalculatorProgress(qint64 bytesDone
         stop();
         return;
     }
-    RoomMembersMessageSender::instance(m_server)->sendToRoomMembers(
-        attachment.roomId(),
-        QSharedPointer<const client_server_protocol::AttachmentUploadProgressEvent>::create(m_attachmentId, bytesDone));
+    ConnectionSelector(m_server).connectionsByRoomId(attachment.roomId()).sendToAll(
+        client_server_protocol::AttachmentUploadProgressEvent(m_attachmentId, bytesDone));
 }
 
 void AttachmentChecksumCalculator::onFileHashCalculatorFinished(const QByteArray& hash, const QString& errorText)

@@ -2,8 +2,8 @@
 
 #include "AttachmentUploadProgressEvent.h"
 #include "CalyteServer.h"
+#include "ConnectionSelector.h"
 #include "Engine.h"
-#include "RoomMembersMessageSender.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -71,10 +71,8 @@ void AttachmentUploadProgressEventSender::sendAttachmentUploadProgressEvent(qint
         qCritical() << "TextMessage not found by textMessageId=" << attachment.textMessageId();
         return;
     }
-    RoomMembersMessageSender::instance(m_server)->sendToRoomMembers(
-        textMessage.roomId(),
-        QSharedPointer<const client_server_protocol::AttachmentUploadProgressEvent>::create(attachmentId,
-                                                                                          numberOfUploadedBytes));
+    ConnectionSelector(m_server).connectionsByRoomId(textMessage.roomId()).sendToAll(
+        client_server_protocol::AttachmentUploadProgressEvent(attachmentId, numberOfUploadedBytes));
 }
 
 }  // namespace attachment_file_storage_impl

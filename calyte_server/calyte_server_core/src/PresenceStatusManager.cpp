@@ -1,0 +1,110 @@
+#include "PresenceStatusManager.h"
+
+#include "CalyteServer.h"
+#include "ConnectionSelector.h"
+#include "IntercomSummaryManager.h"
+#include "PresenceStatusChangedEvent.h"
+#include "TcpConnectionPool.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
+#include <QDebug>
+#include <QTimer>
+
+PresenceStatusManager::PresenceStatusManager(CalyteServer* server)
+    : QObject(server)
+    , m_server(server)
+{
+    const UserSessionPool* pool = m_server->userSessionPool();
+    connect(pool, &UserSessionPool::userSessionCreated, this, &PresenceStatusManager::scheduleRefresh);
+    connect(pool, &UserSessionPool::userSessionIsAboutToBeDestroyed, this, &PresenceStatusManager::scheduleRefresh);
+    connect(pool, &UserSessionPool::lastConnectionForUserSessionIsAboutToBeDestroyed, this,
+            &PresenceStatusManager::scheduleRefresh);
+    connect(pool, &UserSessionPool::userSessionIdleStateChanged, this, &PresenceStatusManager::scheduleRefresh);
+    connect(pool, &UserSessionPool::userSessionUserIntercomSummaryChanged, this,
+            &PresenceStatusManager::scheduleRefresh);
+    connect(m_server->tcpConnectionPool(), &TcpConnectionPool::userSessionIdSet, this,
+            &PresenceStatusManager::onUserSessionIdSet);
+}
+
+PresenceStatus PresenceStatusManager::finalPresenceStatusByUserId(qint64 userId)
+{
+    const auto found = m_finalPresenceStatuses.constFind(userId);
+    if (found != m_finalPresenceStatuses.constEnd())
+        return found.value();
+    const PresenceStatus status = calculateFinalPresenceStatus(userId);
+    m_finalPresenceStatuses.insert(userId, status);
+    return status;
+}
+
+void PresenceStatusManager::setUserDefinedPresenceStatus(qint64 userId, const PresenceStatus& status)
+{
+    m_userDefinedPresenceStatuses.insert(userId, status);
+    scheduleRefreshByUserId(userId);
+}
+
+void PresenceStatusManager::onUserSessionIdSet(TcpConnection* connection)
+{
+    const UserSession* session = m_server->userSessionPool()->findUserSessionByUserSessionId(connection->userSessionId());
+    if (session == nullptr) {
+        qCritical() << "UserSession not found by userSessionId" << connection->userSessionId().size();
+        return;
+    }
+    scheduleRefreshByUserId(session->userId());
+}
+
+void PresenceStatusManager::scheduleRefresh(UserSession* session)
+{
+    scheduleRefreshByUserId(session->userId());
+}
+
+void PresenceStatusManager::scheduleRefreshByUserId(qint64 userId)
+{
+    // On the next pass the triggering change is complete: an ending session is out of the pool,
+    // an ending connection is gone.
+    QTimer::singleShot(0, this, [this, userId] { refreshFinalPresenceStatus(userId); });
+}
+
+void PresenceStatusManager::refreshFinalPresenceStatus(qint64 userId)
+{
+    const PresenceStatus status = calculateFinalPresenceStatus(userId);
+    if (status == m_finalPresenceStatuses.value(userId, PresenceStatus::Offline))
+        return;
+    m_finalPresenceStatuses.insert(userId, status);
+    ConnectionSelector(m_server)
+        .connectionsOfObservingUsers(userId)
+        .sendToAll(client_server_protocol::PresenceStatusChangedEvent({{userId, status}}));
+}
+
+PresenceStatus PresenceStatusManager::calculateFinalPresenceStatus(qint64 userId) const
+{
+    const QList<UserSession*> sessions = m_server->userSessionPool()->userSessionsByUserId(userId);
+    if (sessions.isEmpty())
+        return PresenceStatus::Offline;
+    const PresenceStatus chosen = m_userDefinedPresenceStatuses.value(userId, PresenceStatus::Available);
+    if (chosen != PresenceStatus::Available)
+        return chosen;
+    if (isEveryNonWebUserSessionIsIdleOrNoConnections(sessions))
+        return PresenceStatus::Away;
+    const UserIntercomSummary summary = m_server->intercomSummaryManager()->userIntercomSummaryByUserId(userId);
+    if (!summary.roomIdsToReceiveAudioFrom().isEmpty() || !summary.roomIdsToStreamAudioTo().isEmpty())
+        return PresenceStatus::BusyMeeting;
+    return PresenceStatus::Available;
+}
+
+bool PresenceStatusManager::isEveryNonWebUserSessionIsIdleOrNoConnections(const QList<UserSession*>& sessions) const
+{
+    if (sessions.isEmpty()) {
+        qCritical() << "Must never enter here";
+        return false;
+    }
+    for (const UserSession* session : sessions) {
+        if (session->clientType() == ClientType::Web)
+            return false;
+        if (session->idleState())
+            continue;
+        if (!m_server->tcpConnectionPool()->connectionsByUserSessionId(session->userSessionId()).isEmpty())
+            return false;
+    }
+    return true;
+}

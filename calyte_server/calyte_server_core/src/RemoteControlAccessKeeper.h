@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FlatSet.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QtGlobal>
+#include <map>
+
+class CalyteServer;
+class UserSession;
+
+// Which users may control the owning session's shared screen, per room; tells them when that
+// changes, withdraws every grant when the session ends and repeats a grant to a permitted user's
+// new session. Owned by its session, without a QObject parent. Main thread only.
+class RemoteControlAccessKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The id is the owning session's own member, so it lives as long as the keeper.
+    RemoteControlAccessKeeper(CalyteServer* server, const QByteArray& userSessionId);
+
+    bool isRemoteControlEnabledForUserInRoom(qint64 userId, qint64 roomId) const;
+    void setRemoteControlEnabled(qint64 roomId, const FlatSet<qint64>& userIds);
+    void disableRemoteControlForRoom(qint64 roomId);
+    void disableRemoteControlForAllUsers();
+
+private slots:
+    void onUserSessionCreated(UserSession* session);
+    void onSessionAboutToBeDestroyed(UserSession* session);
+
+private:
+    void handleUserSessionCreated(const QByteArray& userSessionId);
+    // The owning session's user; -1 when the session is not in the pool.
+    qint64 allowingUserId() const;
+    void sendToUsers(qint64 roomId, const FlatSet<qint64>& enabledUserIds, const FlatSet<qint64>& recipients) const;
+
+    CalyteServer* const m_server;
+    const QByteArray& m_ownUserSessionId;
+    std::map<qint64, FlatSet<qint64>> m_enabledUserIdsByRoomId;
+};
