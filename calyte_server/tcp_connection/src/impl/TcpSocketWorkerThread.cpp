@@ -4,6 +4,8 @@
 #include "StringUtil.h"
 #include "TcpSocketWorker.h"
 
+#include <openssl/crypto.h>
+
 namespace tcp_connection_impl {
 
 TcpSocketWorkerThread::TcpSocketWorkerThread()
@@ -31,6 +33,9 @@ void TcpSocketWorkerThread::startInThisThread(TcpSocketWorker* worker)
 void TcpSocketWorkerThread::run()
 {
     ExecutionMonitor::execute([this] { QThread::run(); });
+    // The TLS sockets left OpenSSL state in this thread. Free it here: wait() returns before the
+    // thread-local destructors run, so a process ending right after would still hold it.
+    OPENSSL_thread_stop();
 }
 
 }  // namespace tcp_connection_impl
