@@ -103,14 +103,14 @@ function(calyte_module name)
 endfunction()
 
 # Adds every module folder (one holding a CMakeLists.txt) below the top-level module roots; the
-# fuzz targets are no module and come in only with CALYTE_FUZZ.
+# fuzz targets and the benchmarks are no modules and come in with CALYTE_FUZZ and CALYTE_BUILD_BENCH.
 function(calyte_add_all_modules)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/*/CMakeLists.txt")
   list(SORT lists)
   foreach(l IN LISTS lists)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${l}")
-    if(rel MATCHES "^(build|\\.|cmake/|fuzz/)" OR rel MATCHES "/(src|tests)/")
+    if(rel MATCHES "^(build|\\.|cmake/|fuzz/|bench/)" OR rel MATCHES "/(src|tests)/")
       continue()
     endif()
     get_filename_component(d "${l}" DIRECTORY)

@@ -53,11 +53,16 @@ TEST(SmtpSocketTest, ConnectsOnTheNextPassOfTheEventLoop)
 {
     SmtpSocket socket(clientConfig(1, QStringLiteral("pw")), nullptr, fastTimings());
     int changes = 0;
-    QObject::connect(&socket, &SmtpSocket::stateChanged, [&] { ++changes; });
+    SmtpSocket::State firstState = SmtpSocket::Unconnected;
+    QObject::connect(&socket, &SmtpSocket::stateChanged, [&] {
+        if (changes++ == 0)
+            firstState = socket.state();
+    });
     EXPECT_EQ(socket.state(), SmtpSocket::Unconnected);
     EXPECT_EQ(socket.sslSocket(), nullptr);
     EXPECT_TRUE(test_support::waitFor([&] { return changes > 0; }, 2000));
-    EXPECT_NE(socket.state(), SmtpSocket::Unconnected);
+    // The refusal from port 1 may already have come within the same wait.
+    EXPECT_NE(firstState, SmtpSocket::Unconnected);
     // Asking for the state it is in changes nothing.
     const int before = changes;
     socket.setState(socket.state());

@@ -46,6 +46,7 @@ public slots:
     // (Re)creates the listener with the certificate chain in force, on the address the previous
     // listener was bound to (so a chosen port stays), else on the configured one. Connections
     // already handed on stay up. A failure to bind asks for the exit with ListenFailureExitCode.
+    // Only TCP so far: the UDP relay that shares the port is not built yet.
     void restartTcpUdpListeners();
 
 signals:

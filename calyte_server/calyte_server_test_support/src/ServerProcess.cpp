@@ -64,13 +64,22 @@ bool ServerProcess::waitForOutput(const QString& text, int timeoutMs)
 quint16 ServerProcess::waitForListeningPort(int timeoutMs)
 {
     static const QString line = QStringLiteral("TcpListener is waiting for incoming connections, address: ");
+    QElapsedTimer timer;
+    timer.start();
     if (!waitForOutput(line, timeoutMs))
         return 0;
-    const QString text = output();
-    const qsizetype at = text.indexOf(line) + line.size();
-    // host:port, then " ..."
-    const QString hostPort = text.mid(at, text.indexOf(QLatin1Char(' '), at) - at);
-    return quint16(hostPort.section(QLatin1Char(':'), -1).toUInt());
+    for (;;) {
+        // host:port, then " ..."; the line may still be arriving.
+        const QString text = output();
+        const qsizetype at = text.indexOf(line) + line.size();
+        const qsizetype end = text.indexOf(QStringLiteral(" ..."), at);
+        if (end >= 0)
+            return quint16(text.mid(at, end - at).section(QLatin1Char(':'), -1).toUInt());
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0 || !isRunning())
+            return 0;
+        m_process.waitForReadyRead(int(qMin<qint64>(left, 100)));
+    }
 }
 
 bool ServerProcess::waitForFinished(int timeoutMs)

@@ -1,6 +1,18 @@
 #include "PushNotificationSender.h"
 
-#include "RecordingPushNotificationSender.h"
+#include "PushNotificationSenderImpl.h"
+
+#include <utility>
+
+namespace {
+
+PushNotificationSender::InstanceFactory& instanceFactory()
+{
+    static PushNotificationSender::InstanceFactory factory;
+    return factory;
+}
+
+}  // namespace
 
 PushNotificationSender::PushNotificationSender(QObject* parent)
     : QObject(parent)
@@ -9,7 +21,12 @@ PushNotificationSender::PushNotificationSender(QObject* parent)
 
 PushNotificationSender* PushNotificationSender::createImpl(Engine* engine, QObject* parent)
 {
-    Q_UNUSED(engine)
-    // Stand-in until the APNs and FCM clients with their routing and delay queue are built.
-    return new push_notification_sender_impl::RecordingPushNotificationSender(parent);
+    if (const InstanceFactory& factory = instanceFactory())
+        return factory(engine, parent);
+    return new push_notification_sender_impl::PushNotificationSenderImpl(engine, parent);
+}
+
+PushNotificationSender::InstanceFactory PushNotificationSender::setInstanceFactory(InstanceFactory factory)
+{
+    return std::exchange(instanceFactory(), std::move(factory));
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QtGlobal>
+#include <functional>
 
 class Engine;
 class TextMessage;
@@ -20,6 +21,11 @@ public:
 
     // The server's push sender, owned by the parent.
     static PushNotificationSender* createImpl(Engine* engine, QObject* parent);
+
+    using InstanceFactory = std::function<PushNotificationSender*(Engine* engine, QObject* parent)>;
+    // The seam of the tests: while a factory is set, createImpl returns what it makes. An empty
+    // factory restores the real sender. Returns the factory set before.
+    static InstanceFactory setInstanceFactory(InstanceFactory factory);
 
     virtual void sendTextMessagePushNotification(const TextMessage& message, const PushDeliveryContext& context) = 0;
     virtual void sendNudgePushNotification(qint64 senderUserId, qint64 roomId, const PushDeliveryContext& context) = 0;

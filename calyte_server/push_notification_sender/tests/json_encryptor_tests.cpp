@@ -4,35 +4,12 @@
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 using push_notification_sender_impl::JsonEncryptor;
+using push_test_support::decipher;
 using test_support::LogCapture;
 
 namespace {
-
-// AES-256-CTR as the mobile clients decipher it: the first 16 bytes are the IV.
-QByteArray decipher(const QByteArray& enciphered, const QByteArray& key)
-{
-    if (enciphered.size() < 16 || key.size() != 32)
-        return QByteArray();
-    const QByteArray iv = enciphered.left(16);
-    const QByteArray cipherText = enciphered.mid(16);
-    QByteArray plainText(cipherText.size(), '\0');
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int length = 0;
-    int finalLength = 0;
-    const bool ok =
-        EVP_DecryptInit_ex(ctx, EVP_aes_256_ctr(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                           reinterpret_cast<const unsigned char*>(iv.constData()))
-            == 1
-        && EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plainText.data()), &length,
-                             reinterpret_cast<const unsigned char*>(cipherText.constData()), int(cipherText.size()))
-               == 1
-        && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plainText.data()) + length, &finalLength) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    return ok ? plainText.left(length + finalLength) : QByteArray();
-}
 
 QByteArray testKey(int size)
 {

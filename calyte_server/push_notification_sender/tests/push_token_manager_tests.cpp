@@ -8,13 +8,11 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
 
 using push_notification_sender_impl::PushTokenManager;
 using push_notification_sender_impl::PushTokenManagerTiming;
 using push_test_support::EndpointsScope;
+using push_test_support::serviceAccountKey;
 using test_support::HttpsPeer;
 using test_support::HttpsPeerAnswer;
 using test_support::HttpsPeerRequest;
@@ -26,23 +24,6 @@ constexpr int kIntervalMillis = 600;
 const QByteArray kApnsToken = "service-apns-token-5d1e";
 const QByteArray kServiceFcmToken = "service-fcm-token-8c2b";
 const QByteArray kOauthFcmToken = "oauth-fcm-token-3a9f";
-
-// A service account key for the custom Android options, made once.
-const QString& serviceAccountKey()
-{
-    static const QString pem = []() {
-        EVP_PKEY* key = EVP_RSA_gen(2048);
-        BIO* bio = BIO_new(BIO_s_mem());
-        PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-        char* data = nullptr;
-        const long size = BIO_get_mem_data(bio, &data);
-        const QString text = QString::fromLatin1(data, int(size));
-        BIO_free(bio);
-        EVP_PKEY_free(key);
-        return text;
-    }();
-    return pem;
-}
 
 QByteArray serviceReply(qint64 apnsExpiry, qint64 fcmExpiry)
 {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using push_notification_sender_impl::RecordingPushNotificationSender;
+using test_support::RecordingPushNotificationSender;
 
 namespace {
 
@@ -25,6 +25,7 @@ TextMessage messageWithId(qint64 id)
 
 TEST(RecordingPushNotificationSenderTest, KeepsTheLastThousandHandOversOfEveryKind)
 {
+    const test_support::RecordingPushNotificationSenderScope scope;
     QObject parent;
     PushNotificationSender* sender = PushNotificationSender::createImpl(nullptr, &parent);
     auto* recorder = qobject_cast<RecordingPushNotificationSender*>(sender);

@@ -7,10 +7,9 @@
 #include <QList>
 #include <QtGlobal>
 
-namespace push_notification_sender_impl {
+namespace test_support {
 
-// Stand-in for the push sender until the APNs and FCM clients are built: it sends nothing and
-// keeps the last hand-overs, without any token or key, for the server's tests.
+// A push sender that sends nothing and keeps the last hand-overs, without any token or key.
 class RecordingPushNotificationSender : public PushNotificationSender
 {
     Q_OBJECT
@@ -43,4 +42,18 @@ private:
     QList<HandOver> m_handOvers;
 };
 
-}  // namespace push_notification_sender_impl
+// Puts RecordingPushNotificationSender behind PushNotificationSender::createImpl while it lives,
+// and the factory before it back afterwards.
+class RecordingPushNotificationSenderScope
+{
+public:
+    RecordingPushNotificationSenderScope();
+    ~RecordingPushNotificationSenderScope();
+    RecordingPushNotificationSenderScope(const RecordingPushNotificationSenderScope&) = delete;
+    RecordingPushNotificationSenderScope& operator=(const RecordingPushNotificationSenderScope&) = delete;
+
+private:
+    PushNotificationSender::InstanceFactory m_previousFactory;
+};
+
+}  // namespace test_support

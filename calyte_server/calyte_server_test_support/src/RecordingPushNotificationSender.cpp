@@ -2,7 +2,7 @@
 
 #include "TextMessage.h"
 
-namespace push_notification_sender_impl {
+namespace test_support {
 
 RecordingPushNotificationSender::RecordingPushNotificationSender(QObject* parent)
     : PushNotificationSender(parent)
@@ -38,4 +38,15 @@ void RecordingPushNotificationSender::record(const PushPayloadType& type, qint64
     m_handOvers.append({type, textMessageId, context.userId(), context.clientType()});
 }
 
-}  // namespace push_notification_sender_impl
+RecordingPushNotificationSenderScope::RecordingPushNotificationSenderScope()
+    : m_previousFactory(PushNotificationSender::setInstanceFactory(
+          [](Engine*, QObject* parent) { return new RecordingPushNotificationSender(parent); }))
+{
+}
+
+RecordingPushNotificationSenderScope::~RecordingPushNotificationSenderScope()
+{
+    PushNotificationSender::setInstanceFactory(m_previousFactory);
+}
+
+}  // namespace test_support
