@@ -7,6 +7,11 @@
 #include "SslCertificateManager.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
+#include "UdpCryptKeyChangedEvent.h"
+#include "UserSession.h"
+#include "UserSessionInfoWatcher.h"
+#include "UserSessionPool.h"
+#include "UserSessionPreserver.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -19,15 +24,20 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     , m_engine(engine)
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
+    m_userSessionPool = new UserSessionPool(this);
     m_pushNotificationSender = PushNotificationSender::createImpl(m_engine, this);
     m_healthProbe = new CalyteServerHealthProbe(m_engine, m_config.attachmentsDir(), this);
     m_sslCertificateManager = new SslCertificateManager(m_config.sslArgs(), m_engine, this);
     // Queued signals carry messages between the socket worker threads and the main thread.
     if (!QMetaType::fromType<QSharedPointer<client_server_protocol::NetworkMessage>>().isRegistered())
         qRegisterMetaType<QSharedPointer<client_server_protocol::NetworkMessage>>();
+    new UserSessionInfoWatcher(this);
+    new UserSessionPreserver(this);
     new DirectoryServerSynchronizer(m_engine, this);
 
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CalyteServer::onNetworkMessage);
+    connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
+            &CalyteServer::onUserSessionUdpCryptKeyChanged);
 
     connect(m_sslCertificateManager, &SslCertificateManager::changed, this, &CalyteServer::restartTcpUdpListeners);
     connect(m_sslCertificateManager, &SslCertificateManager::failed, this,
@@ -36,6 +46,9 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
 
 CalyteServer::~CalyteServer()
 {
+    // Every session ends while its connections still exist.
+    delete m_userSessionPool;
+    m_userSessionPool = nullptr;
     delete m_tcpConnectionPool;
     m_tcpConnectionPool = nullptr;
 }
@@ -68,4 +81,11 @@ void CalyteServer::restartTcpUdpListeners()
 void CalyteServer::onNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection)
 {
     emit networkMessage(message, connection);
+}
+
+void CalyteServer::onUserSessionUdpCryptKeyChanged(UserSession* session)
+{
+    const TcpConnectionList connections = m_tcpConnectionPool->connectionsByUserSessionId(session->userSessionId());
+    if (!connections.isEmpty())
+        connections.first()->sendToClient(client_server_protocol::UdpCryptKeyChangedEvent(session->udpCryptKey()));
 }

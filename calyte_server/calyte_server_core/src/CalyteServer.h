@@ -15,6 +15,8 @@ class SslCertificateManager;
 class TcpConnection;
 class TcpConnectionPool;
 class TcpListener;
+class UserSession;
+class UserSessionPool;
 
 // The object through which the parts of the running server reach each other. Its constructor
 // creates them in a fixed order, which is also the order in which they hear engine events and,
@@ -35,6 +37,7 @@ public:
     qint64 startTimeUtcMillis() const { return m_startTimeUtcMillis; }
     Engine* engine() const { return m_engine; }
     TcpConnectionPool* tcpConnectionPool() const { return m_tcpConnectionPool; }
+    UserSessionPool* userSessionPool() const { return m_userSessionPool; }
     PushNotificationSender* pushNotificationSender() const { return m_pushNotificationSender; }
     CalyteServerHealthProbe* healthProbe() const { return m_healthProbe; }
     SslCertificateManager* sslCertificateManager() const { return m_sslCertificateManager; }
@@ -62,12 +65,15 @@ signals:
 
 private slots:
     void onNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
+    // The new key goes to the session's most recently bound connection only.
+    void onUserSessionUdpCryptKeyChanged(UserSession* session);
 
 private:
     const CalyteServerConfig m_config;
     const qint64 m_startTimeUtcMillis;
     Engine* const m_engine;
     TcpConnectionPool* m_tcpConnectionPool = nullptr;
+    UserSessionPool* m_userSessionPool = nullptr;
     TcpListener* m_tcpListener = nullptr;
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;
