@@ -12,10 +12,10 @@
 #include "EngineImpl.h"
 #include "EventLoopFreezeLogger.h"
 #include "InitialDataFiller.h"
+#include "NetworkMessageProcessor.h"
 #include "NotImplementedWebApi.h"
 #include "PushServiceEndpoints.h"
 #include "SslCertificateManager.h"
-#include "StandInNetworkMessageProcessor.h"
 #include "StorageCache.h"
 #include "StorageImpl.h"
 #include "StorageOperationBracket.h"
@@ -135,10 +135,9 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     }
     connect(m_server, &CalyteServer::exitRequested, this, &CalyteServerApp::exitLater);
 
-    // Stand-in for the request processor (see the class).
-    auto* networkMessageProcessor = new StandInNetworkMessageProcessor(m_server);
+    auto* networkMessageProcessor = new NetworkMessageProcessor(m_server, m_server);
     connect(m_server, &CalyteServer::networkMessage, networkMessageProcessor,
-            &StandInNetworkMessageProcessor::onNetworkMessage);
+            &NetworkMessageProcessor::onNetworkMessage);
 
     // Stand-in for the Web API (see the class).
     auto* webApi = new NotImplementedWebApi(m_server);

@@ -79,15 +79,16 @@ TEST(NativeClientTest, HandshakeAndPingEndToEndAndTheSameServerAfterARestart)
     const HandshakeSeen first = handshakeAndPing(port);
     ASSERT_EQ(first.serverId.size(), 16);
 
-    // What the stand-in does not serve is named, and a mismatching version is told. The client
-    // stays connected through the stop.
+    // A request of a logged-in user is refused before a login, and a mismatching version is
+    // told. The client stays connected through the stop.
     const auto client = connectTo(port);
     {
-        client->send(LogoutRequest(3));
-        const auto unhandled = client->waitFor<ServerErrorEvent>();
-        ASSERT_NE(unhandled, nullptr);
-        EXPECT_EQ(unhandled->explanation(),
-                  QStringLiteral("Unhandled case: %1").arg(int(NetworkMessageType::LogoutRequest)));
+        const LogoutRequest logout(3);
+        client->send(logout);
+        const auto refused = client->waitFor<ServerErrorEvent>();
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->explanation(),
+                  QStringLiteral("You need to login first to perform this action: ") + logout.toString());
         const auto mismatch = client->handshake(20).staticCast<HandshakeResponse>();
         ASSERT_NE(mismatch, nullptr);
         EXPECT_EQ(mismatch->error().errorText(),

@@ -1,0 +1,74 @@
+#include "RequestHandler.h"
+
+#include "CalyteServer.h"
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+#include "UserSessionPool.h"
+
+#include <QDebug>
+#include <QMetaMethod>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+RequestHandler::RequestHandler()
+    : QObject(nullptr)
+{
+}
+
+void RequestHandler::init(qint64 userId, CalyteServer* server, const QByteArray& connectionId,
+                          const QByteArray& userSessionId)
+{
+    m_userId = userId;
+    m_server = server;
+    m_connectionId = connectionId;
+    m_userSessionId = userSessionId;
+}
+
+TcpConnection* RequestHandler::findRequesterConnection() const
+{
+    if (m_connectionId.isEmpty())
+        return nullptr;
+    return m_server->tcpConnectionPool()->findConnectionByConnectionId(m_connectionId);
+}
+
+UserSession* RequestHandler::findRequesterSession() const
+{
+    if (m_userSessionId.isEmpty())
+        return nullptr;
+    return m_server->userSessionPool()->findUserSessionByUserSessionId(m_userSessionId);
+}
+
+void RequestHandler::sendToRequester(const NetworkMessage& message) const
+{
+    if (TcpConnection* connection = findRequesterConnection())
+        connection->sendToClient(message);
+}
+
+void RequestHandler::startAndDeleteLater()
+{
+    finalize(handle());
+}
+
+Response* RequestHandler::handle()
+{
+    qCritical() << "Not implemented";
+    return nullptr;
+}
+
+void RequestHandler::finalize(Response* response)
+{
+    if (response == nullptr) {
+        qCritical() << "response == nullptr";
+    } else if (isSignalConnected(QMetaMethod::fromSignal(&RequestHandler::responseCreated))) {
+        emit responseCreated(response);
+    } else {
+        // The receivers disconnected when they went: no one would ever free it.
+        qDebug().noquote() << "No receiver for" << response->type().name() << "any more; dropped";
+        delete response;
+    }
+    deleteLater();
+}
+
+}  // namespace network_message_processor_impl

@@ -1,0 +1,25 @@
+#pragma once
+
+// The one list of request handlers. Both tables of RequestHandlerFactory are expanded from it;
+// a type may stand on one line only (the expansion is a switch).
+//
+// X(type, Request, table)
+//   type     the type number of the request
+//   Request  the request class of client_server_protocol; its handler is the class Request##Handler
+//            of network_message_processor_impl, constructed from a const Request&
+//   table    NoLogin: served before any login, with user id -1 and no session;
+//            Login:   served to a logged-in user after the permission check
+//
+// Adding a handler: write the class, include its header in RequestHandlerClasses.h and add its
+// line here.
+#define CALYTE_REQUEST_HANDLERS(X)    \
+    X(1, HandshakeRequest, NoLogin)  \
+    X(3, TcpPingRequest, NoLogin)
+
+// The messages that are not requests and are relayed, after the permission check, by a static
+// function of their own: Message##Handler::handle(const Message&, CalyteServer*, UserSession*,
+// TcpConnection*), which answers or relays by itself. Its header goes into
+// RequestHandlerClasses.h as well.
+//
+// X(type, Message)
+#define CALYTE_MESSAGE_RELAYS(X)
