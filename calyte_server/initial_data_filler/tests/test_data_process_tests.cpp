@@ -266,13 +266,16 @@ TEST(TestDataProcessTest, RequestDuringTheFillIsAnsweredAndAStopEndsTheFillInOrd
 
     QTcpSocket client;
     client.connectToHost("127.0.0.1", port);
-    ASSERT_TRUE(test_support::waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    // The answer comes between two slices of the fill; a loaded sanitizer build makes those long.
+    ASSERT_TRUE(test_support::waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 30000));
     client.write("GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
     QByteArray answer;
-    ASSERT_TRUE(test_support::waitFor([&] {
-        answer += client.readAll();
-        return client.state() == QAbstractSocket::UnconnectedState;
-    }));
+    ASSERT_TRUE(test_support::waitFor(
+        [&] {
+            answer += client.readAll();
+            return client.state() == QAbstractSocket::UnconnectedState;
+        },
+        30000));
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 501 Not Implemented\r\n")) << answer.constData();
     EXPECT_FALSE(server.output().contains("*** DONE ***")) << "answered while the fill runs";
 
