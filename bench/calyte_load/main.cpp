@@ -1,7 +1,7 @@
 // Load generator of the native client protocol; see the README ("scripts/bench-load").
 //
 //   calyte_load --port P [--server-pid PID] [--certificate FILE --key FILE] [--in-flight K]
-//               [--hold-seconds S] [--ping-interval-seconds S] N
+//               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S] N
 //   calyte_load --serve-tls CERTIFICATE_FILE KEY_FILE      (the baseline, started by the above)
 
 #include "EchoTlsServer.h"
@@ -11,8 +11,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSslSocket>
+#include <QThread>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -72,11 +75,45 @@ void report(const QString& name, const LoadRun::Settings& settings, const LoadRu
     std::fflush(stdout);
 }
 
-LoadRun::Results measure(const LoadRun::Settings& settings, qint64 serverPid, qint64* rssBefore, qint64* rssAfter)
+// The connections spread over client threads, so that no client event loop polls them all;
+// the server is measured once every thread has its connections up.
+LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qint64 serverPid, qint64* rssBefore,
+                         qint64* rssAfter)
 {
     *rssBefore = residentBytes(serverPid);
-    LoadRun run(settings);
-    return run.run([&] { *rssAfter = residentBytes(serverPid); });
+    QSemaphore up;
+    QSemaphore hold;
+    std::vector<LoadRun::Results> results;
+    results.resize(size_t(threadCount));
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < threadCount; ++i) {
+        LoadRun::Settings share = settings;
+        share.connectionCount = settings.connectionCount / threadCount + (i < settings.connectionCount % threadCount);
+        share.handshakesInFlight = qMax(1, settings.handshakesInFlight / threadCount);
+        threads.emplace_back(QThread::create([share, &up, &hold, &result = results[size_t(i)]] {
+            LoadRun run(share);
+            result = run.run([&] {
+                up.release();
+                hold.acquire();
+            });
+        }));
+        threads.back()->start();
+    }
+    up.acquire(threadCount);
+    *rssAfter = residentBytes(serverPid);
+    hold.release(threadCount);
+    LoadRun::Results all;
+    for (int i = 0; i < threadCount; ++i) {
+        threads[size_t(i)]->wait();
+        const LoadRun::Results& part = results[size_t(i)];
+        all.held += part.held;
+        all.failed += part.failed;
+        all.dropped += part.dropped;
+        all.connectPhaseMs = qMax(all.connectPhaseMs, part.connectPhaseMs);
+        all.handshakeMs.insert(all.handshakeMs.end(), part.handshakeMs.begin(), part.handshakeMs.end());
+        all.pingMs.insert(all.pingMs.end(), part.pingMs.begin(), part.pingMs.end());
+    }
+    return all;
 }
 
 int serveTls(const QString& certificateFile, const QString& keyFile)
@@ -117,11 +154,13 @@ int main(int argc, char** argv)
     const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("Its private key."), QStringLiteral("FILE"));
     const QCommandLineOption inFlightOption(QStringLiteral("in-flight"), QStringLiteral("Handshakes in flight."),
                                             QStringLiteral("K"), QStringLiteral("64"));
+    const QCommandLineOption threadsOption(QStringLiteral("client-threads"), QStringLiteral("Client threads."),
+                                           QStringLiteral("T"), QStringLiteral("4"));
     const QCommandLineOption holdOption(QStringLiteral("hold-seconds"), QStringLiteral("Holding time."),
                                         QStringLiteral("S"), QStringLiteral("40"));
     const QCommandLineOption pingOption(QStringLiteral("ping-interval-seconds"), QStringLiteral("Ping interval."),
                                         QStringLiteral("S"), QStringLiteral("30"));
-    parser.addOptions({serveTlsOption, portOption, pidOption, certificateOption, keyOption, inFlightOption, holdOption,
+    parser.addOptions({serveTlsOption, portOption, pidOption, certificateOption, keyOption, inFlightOption, threadsOption, holdOption,
                        pingOption});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("Connections."));
     parser.process(application);
@@ -140,10 +179,11 @@ int main(int argc, char** argv)
         parser.showHelp(1);
     }
 
+    const int threadCount = qBound(1, parser.value(threadsOption).toInt(), settings.connectionCount);
     qint64 before = -1;
     qint64 after = -1;
     const qint64 serverPid = parser.value(pidOption).toLongLong();
-    const LoadRun::Results results = measure(settings, serverPid, &before, &after);
+    const LoadRun::Results results = measure(settings, threadCount, serverPid, &before, &after);
     report(QStringLiteral("calyte_server"), settings, results, before, after);
 
     if (parser.isSet(certificateOption) && parser.isSet(keyOption)) {
@@ -156,7 +196,7 @@ int main(int argc, char** argv)
         }
         LoadRun::Settings baselineSettings = settings;
         baselineSettings.port = quint16(baseline.readLine().trimmed().split(' ').value(2).toUInt());
-        const LoadRun::Results baselineResults = measure(baselineSettings, baseline.processId(), &before, &after);
+        const LoadRun::Results baselineResults = measure(baselineSettings, threadCount, baseline.processId(), &before, &after);
         report(QStringLiteral("minimal TLS echo server, same certificate"), baselineSettings, baselineResults, before,
                after);
         baseline.kill();

@@ -55,24 +55,26 @@ void UserSessionInfoWatcher::onLastConnectionForUserSessionIsAboutToBeDestroyed(
     QTimer::singleShot(0, this, [this, id] { sendUserSessionInfoChangedEvent(id); });
 }
 
-void UserSessionInfoWatcher::sendUserSessionCreatedEvent(const QByteArray& userSessionId)
+template <typename Event>
+void UserSessionInfoWatcher::sendUserSessionInfoEvent(const QByteArray& userSessionId)
 {
+    // A session gone meanwhile is announced by its deleted event alone.
     const UserSession* session = m_server->userSessionPool()->findUserSessionByUserSessionId(userSessionId);
     if (session == nullptr)
         return;
     ConnectionSelector(m_server)
         .connectionsByUserId(session->userId())
-        .sendToAll(UserSessionCreatedEvent(UserSessionUtil::toUserSessionInfo(session)));
+        .sendToAll(Event(UserSessionUtil::toUserSessionInfo(session)));
+}
+
+void UserSessionInfoWatcher::sendUserSessionCreatedEvent(const QByteArray& userSessionId)
+{
+    sendUserSessionInfoEvent<UserSessionCreatedEvent>(userSessionId);
 }
 
 void UserSessionInfoWatcher::sendUserSessionInfoChangedEvent(const QByteArray& userSessionId)
 {
-    const UserSession* session = m_server->userSessionPool()->findUserSessionByUserSessionId(userSessionId);
-    if (session == nullptr)
-        return;
-    ConnectionSelector(m_server)
-        .connectionsByUserId(session->userId())
-        .sendToAll(UserSessionInfoChangedEvent(UserSessionUtil::toUserSessionInfo(session)));
+    sendUserSessionInfoEvent<UserSessionInfoChangedEvent>(userSessionId);
 }
 
 void UserSessionInfoWatcher::sendUserSessionDeletedEvent(qint64 userId, const QByteArray& userSessionIdHash)

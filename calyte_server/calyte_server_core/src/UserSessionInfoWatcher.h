@@ -28,6 +28,8 @@ private:
     void sendUserSessionCreatedEvent(const QByteArray& userSessionId);
     void sendUserSessionInfoChangedEvent(const QByteArray& userSessionId);
     void sendUserSessionDeletedEvent(qint64 userId, const QByteArray& userSessionIdHash);
+    template <typename Event>
+    void sendUserSessionInfoEvent(const QByteArray& userSessionId);
 
     CalyteServer* const m_server;
 };

@@ -94,9 +94,12 @@ QList<QSharedPointer<NetworkMessage>> ProcessorServerFixture::exchange(CalyteTes
     if (client->waitFor<TcpPingResponse>() == nullptr)
         return received;
     for (qsizetype i = before; i < client->messages().size(); ++i) {
-        if (client->messages().at(i)->type() == NetworkMessageType::TcpPingResponse)
+        const QSharedPointer<NetworkMessage>& message = client->messages().at(i);
+        if (message->type() == NetworkMessageType::TcpPingResponse)
             break;
-        received.append(client->messages().at(i));
+        // The events a session sends on its own (its UDP key, its info) are no answers.
+        if (message->isResponse() || message->type() == NetworkMessageType::ServerErrorEvent)
+            received.append(message);
     }
     return received;
 }

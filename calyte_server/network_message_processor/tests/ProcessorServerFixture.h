@@ -38,7 +38,8 @@ protected:
     Client connectClient(qint64 userId = 0, const ClientType& clientType = ClientType::LinuxDesktop);
     UserSession* sessionOf(const Client& client) const;
 
-    // Sends the message and then a ping, and returns what came before the ping's answer.
+    // Sends the message and then a ping, and returns the responses and error events that came
+    // before the ping's answer.
     static QList<QSharedPointer<client_server_protocol::NetworkMessage>> exchange(
         test_support::CalyteTestClient* client, const client_server_protocol::NetworkMessage& message);
 

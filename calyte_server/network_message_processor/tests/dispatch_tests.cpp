@@ -1,6 +1,7 @@
 #include "ProcessorServerFixture.h"
 
 #include "LogCapture.h"
+#include "NetworkMessageStatistician.h"
 #include "NetworkMessageClasses.h"
 #include "TestUtil.h"
 #include "UserSession.h"
@@ -164,6 +165,26 @@ TEST_F(DispatchTest, AConnectionBoundToASessionThatHasEndedCountsAsNotLoggedIn)
     const auto received = exchange(bound.client, health);
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(explanationOf(received.first()), loginFirst + health.toString());
+}
+
+TEST_F(DispatchTest, EveryDispatchedMessageIsTimedUnderItsType)
+{
+    startServer();
+    const Client outsider = connectClient(4);
+    auto* statistician = m_server->findChild<NetworkMessageStatistician*>(
+        QStringLiteral("[TCP] NetworkMessageStatistician"));
+    ASSERT_NE(statistician, nullptr);
+    // The handshake of the connection's set-up is in the table too; start a fresh one.
+    ASSERT_TRUE(QMetaObject::invokeMethod(statistician, "dump"));
+
+    ASSERT_EQ(exchange(outsider.client, ServerHealthRequest(91)).size(), 1);
+    ASSERT_EQ(exchange(outsider.client, ServerHealthRequest(92)).size(), 1);
+    LogCapture log;
+    ASSERT_TRUE(QMetaObject::invokeMethod(statistician, "dump"));
+    const QStringList lines = log.messages(QtDebugMsg).filter(QStringLiteral("[TCP] NetworkMessageStatistician["));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("ServerHealthRequest:2:"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("TcpPingRequest:2:"))) << lines.first().toStdString();
 }
 
 TEST_F(DispatchTest, StatelessRequestsAreUnsupportedThroughTheMetaObject)

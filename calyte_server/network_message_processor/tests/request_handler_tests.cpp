@@ -139,10 +139,8 @@ TEST_F(RequestHandlerTest, HandlersOfTheFacadeHaveNoConnection)
     // Not even to a logged-in connection of the same user.
     handler->sendToRequester(ServerErrorEvent(QStringLiteral("to nobody")));
     const auto received = exchange(member.client, HandshakeRequest(2, 21, HostPort(), FlatSet<short>()));
-    ASSERT_FALSE(received.isEmpty());
-    EXPECT_EQ(received.last()->type(), NetworkMessageType::HandshakeResponse);
-    for (const auto& message : received)
-        EXPECT_NE(message->type(), NetworkMessageType::ServerErrorEvent) << message->toString().toStdString();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first()->type(), NetworkMessageType::HandshakeResponse);
 }
 
 TEST_F(RequestHandlerTest, AHandlerWithoutAnswerSaysSoAndDeletesItself)

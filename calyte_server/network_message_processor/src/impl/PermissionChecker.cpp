@@ -225,10 +225,10 @@ Permission PermissionChecker::checkPermission(const NetworkMessage& message) con
 #undef CALYTE_ADMIN_ONLY_CASE
         return AdminActionPermissionWatcher(u, e).permission();
 
-#define CALYTE_WATCHED_CASE(number, Name, watcher)          \
-    case NetworkMessageType::Name: {                        \
+#define CALYTE_WATCHED_CASE(number, Name, watcher)                          \
+    case NetworkMessageType::Name: {                                        \
         [[maybe_unused]] const auto& r = static_cast<const Name&>(message); \
-        return watcher.permission();                        \
+        return watcher.permission();                                        \
     }
         CALYTE_WATCHED_TYPES(CALYTE_WATCHED_CASE)
 #undef CALYTE_WATCHED_CASE

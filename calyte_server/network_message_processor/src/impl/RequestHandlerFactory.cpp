@@ -4,6 +4,8 @@
 #include "RequestHandlerClasses.h"
 #include "RequestHandlerList.h"
 
+#include <type_traits>
+
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
