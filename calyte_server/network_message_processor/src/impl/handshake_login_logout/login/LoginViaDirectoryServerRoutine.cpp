@@ -64,8 +64,11 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerAdminSessionStateChanged()
     case LdapClient::Connected:
         return;
     case LdapClient::Bound:
+        if (m_isUserSearchStarted)
+            return;
         break;
     }
+    m_isUserSearchStarted = true;
     const DirectoryServerOptions options = m_server->engine()->serverPropertyEngine()->directoryServerOptions();
     // The name travels as an assertion value: no filter text is built from it.
     const LdapSearchConfig config(
@@ -74,9 +77,6 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerAdminSessionStateChanged()
         QSharedPointer<LdapSearchFilter>(new LdapSearchEqualityMatchFilter(
             options.attrNameForUserAuth(), LdapAttributeValue(m_request.userName().toUtf8()))),
         DirectoryServerUserSynchronizerUtil::directoryAttributeNamesToSynchronize(m_server->engine()));
-    // The administrator session is not followed any more: its end after the search is expected.
-    disconnect(client, &LdapClient::stateChanged, this,
-               &LoginViaDirectoryServerRoutine::onDirectoryServerAdminSessionStateChanged);
     LdapSearchResults* results = client->search(config);
     if (results == nullptr) {
         replyWithError(LoginResponseStatus::DirectoryServerUnavailableError);

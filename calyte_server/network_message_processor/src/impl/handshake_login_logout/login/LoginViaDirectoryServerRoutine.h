@@ -45,6 +45,7 @@ private:
     QPointer<CalyteServer> m_server;
     DirectoryServerSession* m_adminSession = nullptr;
     DirectoryServerSession* m_userSession = nullptr;
+    bool m_isUserSearchStarted = false;
     bool m_isAnswered = false;
 };
 
