@@ -23,6 +23,7 @@
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QThread>
+#include <QThreadPool>
 #include <QWaitCondition>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -58,15 +59,44 @@ quint16 closedPort()
     return server.serverPort();
 }
 
+// Every password check waits on the pool thread, after saying so, until it is released; the threads
+// of the checks are recorded.
+struct HeldPasswordChecks
+{
+    HeldPasswordChecks()
+    {
+        LoginPasswordCheckTask::setBeforeCheckHookForTests([this] {
+            {
+                QMutexLocker locker(&mutex);
+                checkThreads.append(QThread::currentThread());
+            }
+            entered.release();
+            release.acquire();
+        });
+    }
+    // Lets a check still held after a failed assertion go, and waits for the pool.
+    ~HeldPasswordChecks()
+    {
+        release.release(64);
+        QThreadPool::globalInstance()->waitForDone(LoginTimeoutMs);
+        LoginPasswordCheckTask::setBeforeCheckHookForTests(nullptr);
+    }
+
+    QList<QThread*> threads()
+    {
+        QMutexLocker locker(&mutex);
+        return checkThreads;
+    }
+
+    QSemaphore entered;
+    QSemaphore release;
+    QMutex mutex;
+    QList<QThread*> checkThreads;
+};
+
 class LoginTest : public ProcessorServerFixture
 {
 protected:
-    void TearDown() override
-    {
-        LoginPasswordCheckTask::setBeforeCheckHookForTests(nullptr);
-        ProcessorServerFixture::TearDown();
-    }
-
     void storeAccount(qint64 userId, const QString& userName, const QString& passwordHash,
                       UserStatus::Value status = UserStatus::Active, bool isFromDirectory = false, bool isAdmin = false)
     {
@@ -267,18 +297,9 @@ TEST_F(LoginTest, TheHashRunsOnThePoolWhileTheServerGoesOnServingAndAGoneConnect
     startServer();
     storeAccount(21, QStringLiteral("salted"), saltedHash());
 
-    QMutex mutex;
-    QList<QThread*> threads;
-    QSemaphore entered;
-    QSemaphore release;
-    LoginPasswordCheckTask::setBeforeCheckHookForTests([&] {
-        {
-            QMutexLocker locker(&mutex);
-            threads.append(QThread::currentThread());
-        }
-        entered.release();
-        release.acquire();
-    });
+    HeldPasswordChecks held;
+    QSemaphore& entered = held.entered;
+    QSemaphore& release = held.release;
 
     const Client client = connectClient();
     client.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
@@ -313,7 +334,7 @@ TEST_F(LoginTest, TheHashRunsOnThePoolWhileTheServerGoesOnServingAndAGoneConnect
     EXPECT_TRUE(waitFor([&] { return ended == 1; }));
     EXPECT_EQ(sessionCount(), before);
 
-    QMutexLocker locker(&mutex);
+    const QList<QThread*> threads = held.threads();
     ASSERT_EQ(threads.size(), 2);
     for (QThread* thread : threads)
         EXPECT_NE(thread, QThread::currentThread());
@@ -323,12 +344,9 @@ TEST_F(LoginTest, AnAccountChangedWhileItsHashRunsGetsTheAnswerOfItsNewState)
 {
     startServer();
     storeAccount(21, QStringLiteral("salted"), saltedHash());
-    QSemaphore entered;
-    QSemaphore release;
-    LoginPasswordCheckTask::setBeforeCheckHookForTests([&] {
-        entered.release();
-        release.acquire();
-    });
+    HeldPasswordChecks held;
+    QSemaphore& entered = held.entered;
+    QSemaphore& release = held.release;
     const Client client = connectClient();
     client.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
                                      ClientType::LinuxDesktop, QString(), false));

@@ -53,21 +53,8 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerAdminSessionStateChanged()
     if (m_isAnswered)
         return;
     LdapClient* client = m_adminSession->client();
-    switch (client->state()) {
-    case LdapClient::Unconnected:
-    case LdapClient::SocketError:
-        replyWithError(LoginResponseStatus::DirectoryServerUnavailableError);
+    if (!isBoundElseReply(client, LoginResponseStatus::DirectoryServerMisconfigurationError) || m_isUserSearchStarted)
         return;
-    case LdapClient::BindFailed:
-        replyWithError(LoginResponseStatus::DirectoryServerMisconfigurationError);
-        return;
-    case LdapClient::Connected:
-        return;
-    case LdapClient::Bound:
-        if (m_isUserSearchStarted)
-            return;
-        break;
-    }
     m_isUserSearchStarted = true;
     const DirectoryServerOptions options = m_server->engine()->serverPropertyEngine()->directoryServerOptions();
     // The name travels as an assertion value: no filter text is built from it.
@@ -118,19 +105,8 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerUserSessionStateChanged()
     if (m_isAnswered)
         return;
     LdapClient* client = m_userSession->client();
-    switch (client->state()) {
-    case LdapClient::Unconnected:
-    case LdapClient::SocketError:
-        replyWithError(LoginResponseStatus::DirectoryServerUnavailableError);
+    if (!isBoundElseReply(client, LoginResponseStatus::DirectoryServerInvalidCredentialsError))
         return;
-    case LdapClient::BindFailed:
-        replyWithError(LoginResponseStatus::DirectoryServerInvalidCredentialsError);
-        return;
-    case LdapClient::Connected:
-        return;
-    case LdapClient::Bound:
-        break;
-    }
     // From here on only the synchronisation and the local login decide; the sessions are done.
     m_isAnswered = true;
     disconnect(client, &LdapClient::stateChanged, this,
@@ -145,6 +121,25 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerUserSessionStateChanged()
             }
             continueAsLocalLogin();
         });
+}
+
+bool LoginViaDirectoryServerRoutine::isBoundElseReply(const LdapClient* client,
+                                                      const LoginResponseStatus& bindRefusedStatus)
+{
+    switch (client->state()) {
+    case LdapClient::Unconnected:
+    case LdapClient::SocketError:
+        replyWithError(LoginResponseStatus::DirectoryServerUnavailableError);
+        return false;
+    case LdapClient::BindFailed:
+        replyWithError(bindRefusedStatus);
+        return false;
+    case LdapClient::Connected:
+        return false;
+    case LdapClient::Bound:
+        break;
+    }
+    return true;
 }
 
 void LoginViaDirectoryServerRoutine::onEngineEvent(const EngineEvent& event)

@@ -9,6 +9,7 @@
 class CalyteServer;
 class DirectoryServerSession;
 class EngineEvent;
+class LdapClient;
 class UserSession;
 
 namespace network_message_processor_impl {
@@ -38,6 +39,9 @@ private slots:
 
 private:
     void replyWithError(const client_server_protocol::LoginResponseStatus& status);
+    // True when bound; answers unavailable for a lost connection and the given status for a
+    // refused bind; false without an answer while the bind is under way.
+    bool isBoundElseReply(const LdapClient* client, const client_server_protocol::LoginResponseStatus& bindRefusedStatus);
     void continueAsLocalLogin();
     QString searchQuery() const;
 

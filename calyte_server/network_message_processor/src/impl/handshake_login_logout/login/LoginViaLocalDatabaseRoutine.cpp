@@ -52,15 +52,9 @@ User LoginViaLocalDatabaseRoutine::findUserForLogin(Engine* engine, const QStrin
 void LoginViaLocalDatabaseRoutine::checkAccount()
 {
     const User user = findUserForLogin(m_server->engine(), m_request.userName());
-    if (user.isNull()) {
-        replyWithError(LoginResponseStatus::NoSuchUserError);
-        return;
-    }
     // The status is tested before the password.
-    if (user.status() != UserStatus::Active) {
-        replyWithError(LoginResponseStatus::AccountIsNotActiveError);
+    if (!isActiveElseReply(user))
         return;
-    }
     // Never by hashing the typed password again: stored hashes are salted.
     auto* task = new LoginPasswordCheckTask(m_request.password(), user.passwordHash());
     const QString checkedHash = user.passwordHash();
@@ -77,14 +71,8 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash,
     }
     // The account may have changed or gone while the check ran: the answer is the one it gives now.
     const User user = findUserForLogin(m_server->engine(), m_request.userName());
-    if (user.isNull()) {
-        replyWithError(LoginResponseStatus::NoSuchUserError);
+    if (!isActiveElseReply(user))
         return;
-    }
-    if (user.status() != UserStatus::Active) {
-        replyWithError(LoginResponseStatus::AccountIsNotActiveError);
-        return;
-    }
     if (user.passwordHash() != checkedHash) {
         checkAccount();
         return;
@@ -105,6 +93,19 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash,
                             user.userId(), m_server->config().isCloudModeEnabled()),
               session);
     deleteLater();
+}
+
+bool LoginViaLocalDatabaseRoutine::isActiveElseReply(const User& user)
+{
+    if (user.isNull()) {
+        replyWithError(LoginResponseStatus::NoSuchUserError);
+        return false;
+    }
+    if (user.status() != UserStatus::Active) {
+        replyWithError(LoginResponseStatus::AccountIsNotActiveError);
+        return false;
+    }
+    return true;
 }
 
 void LoginViaLocalDatabaseRoutine::replyWithError(const LoginResponseStatus& status)

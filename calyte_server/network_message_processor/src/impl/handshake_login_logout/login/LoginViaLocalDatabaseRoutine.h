@@ -43,6 +43,8 @@ signals:
 private:
     void checkAccount();
     void onPasswordChecked(const QString& checkedHash, bool isPasswordValid);
+    // Answers for a missing or not active account.
+    bool isActiveElseReply(const User& user);
     void replyWithError(const client_server_protocol::LoginResponseStatus& status);
 
     const client_server_protocol::LoginRequest m_request;
