@@ -31,7 +31,8 @@ std::unique_ptr<CalyteTestClient> connectTo(quint16 port)
 QSharedPointer<LoginResponse> login(CalyteTestClient* client, const QString& password,
                                     const QString& userName = AdminName)
 {
-    client->send(LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
+    client->send(
+        LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
     return client->waitFor<LoginResponse>(LoginTimeoutMs);
 }
 

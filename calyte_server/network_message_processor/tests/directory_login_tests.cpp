@@ -31,8 +31,9 @@ protected:
         QString error;
         ASSERT_TRUE(m_slapd->start(&error)) << error.toStdString();
         // The fixture's records were stored past the id counter: new accounts start above them.
-        while (engine()->userEngine()->nextUserId() < 100) {
-        }
+        qint64 nextUserId = 0;
+        while (nextUserId < 100)
+            nextUserId = engine()->userEngine()->nextUserId();
         setOptions(m_slapd->rootPassword());
         startServer();
     }
@@ -40,10 +41,10 @@ protected:
     // Plain LDAP as the root DN, users by uid under the people, no synchronisation runs.
     void setOptions(const QString& adminPassword)
     {
-        engine()->serverPropertyEngine()->setDirectoryServerOptions(DirectoryServerOptions(
-            true, HostPort(SlapdTestServer::host(), m_slapd->ldapPort()), false, SlapdTestServer::rootDn(),
-            adminPassword, SlapdTestServer::peopleDn(), QStringLiteral("uid"), false, 3600000,
-            DirectoryFieldMapping::defaultValue()));
+        engine()->serverPropertyEngine()->setDirectoryServerOptions(
+            DirectoryServerOptions(true, HostPort(SlapdTestServer::host(), m_slapd->ldapPort()), false,
+                                   SlapdTestServer::rootDn(), adminPassword, SlapdTestServer::peopleDn(),
+                                   QStringLiteral("uid"), false, 3600000, DirectoryFieldMapping::defaultValue()));
     }
 
     void modify(const QByteArray& ldif)
@@ -55,8 +56,8 @@ protected:
     QSharedPointer<LoginResponse> login(const QString& userName, const QString& password)
     {
         test_support::CalyteTestClient* client = connectClient().client;
-        client->send(LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(),
-                                  false));
+        client->send(
+            LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
         return client->waitFor<LoginResponse>(LoginTimeoutMs);
     }
 
@@ -115,7 +116,8 @@ TEST_F(DirectoryLoginTest, ADirectoryUserLogsInAsALowerCaseMarkedAccountThatFoll
            + "\nchangetype: modify\nreplace: userPassword\nuserPassword: New-directory-pass-2\n");
     EXPECT_EQ(statusOf(QStringLiteral("alice"), QStringLiteral("New-directory-pass-2")), LoginResponseStatus::Success);
     EXPECT_EQ(statusOf(QStringLiteral("alice"), password), LoginResponseStatus::DirectoryServerInvalidCredentialsError);
-    EXPECT_TRUE(User::verifyPassword(QStringLiteral("New-directory-pass-2"), account(QStringLiteral("alice")).passwordHash()));
+    EXPECT_TRUE(
+        User::verifyPassword(QStringLiteral("New-directory-pass-2"), account(QStringLiteral("alice")).passwordHash()));
 }
 
 TEST_F(DirectoryLoginTest, SearchOutcomesAndDirectoryFailuresHaveTheirOwnAnswers)
@@ -151,6 +153,23 @@ TEST_F(DirectoryLoginTest, SearchOutcomesAndDirectoryFailuresHaveTheirOwnAnswers
     m_slapd->stop();
     EXPECT_EQ(statusOf(QStringLiteral("bob"), password), LoginResponseStatus::DirectoryServerUnavailableError);
     EXPECT_TRUE(account(QStringLiteral("bob")).isNull());
+}
+
+TEST_F(DirectoryLoginTest, ChangedDirectoryOptionsEndAWaitingLoginAsUnavailable)
+{
+    startDirectory();
+    // slapd keeps the connection but answers nothing: the login waits for its administrator bind.
+    ASSERT_TRUE(m_slapd->suspend());
+    test_support::CalyteTestClient* client = connectClient().client;
+    client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("bob"), m_slapd->peoplePassword(),
+                              ClientType::LinuxDesktop, QString(), false));
+    EXPECT_EQ(client->waitFor<LoginResponse>(300), nullptr);
+    setOptions(QStringLiteral("another-password"));
+    const auto response = client->waitFor<LoginResponse>(LoginTimeoutMs);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->status().value(), LoginResponseStatus::DirectoryServerUnavailableError);
+    EXPECT_EQ(client->waitFor<LoginResponse>(300), nullptr);
+    m_slapd->kill();
 }
 
 TEST_F(DirectoryLoginTest, AnEmptyPasswordNeverReachesADirectoryThatGrantsUnauthenticatedBinds)

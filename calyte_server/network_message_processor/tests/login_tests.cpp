@@ -380,7 +380,8 @@ TEST_F(SessionRequestTest, SessionsAreListedToTheirUserAndAdministratorsOnly)
     const Client outsider = connectClient(4);
 
     for (const Client& asker : {admin, phone}) {
-        const auto infos = ask<UserSessionInfosResponse>(asker.client, UserSessionInfosRequest(Request::nextRequestId(), 3));
+        const auto infos =
+            ask<UserSessionInfosResponse>(asker.client, UserSessionInfosRequest(Request::nextRequestId(), 3));
         ASSERT_NE(infos, nullptr);
         EXPECT_EQ(infos->userId(), 3);
         ASSERT_EQ(infos->userSessionInfos().size(), 2);
@@ -413,19 +414,21 @@ TEST_F(SessionRequestTest, OnlyTheOwnerOrAnAdministratorEndsASession)
     QPointer<UserSession> targetSession = sessionOf(target);
     const QByteArray hash = targetSession->userSessionIdHash();
 
-    const auto refused = ask<DeleteUserSessionResponse>(outsider.client, DeleteUserSessionRequest(Request::nextRequestId(), hash));
+    const auto refused =
+        ask<DeleteUserSessionResponse>(outsider.client, DeleteUserSessionRequest(Request::nextRequestId(), hash));
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(refused->error().errorText(), QStringLiteral("Permission denied."));
     test_support::processEventsFor(20);
     EXPECT_FALSE(targetSession.isNull());
 
-    const auto unknown =
-        ask<DeleteUserSessionResponse>(owner.client, DeleteUserSessionRequest(Request::nextRequestId(), QByteArray(16, 'x')));
+    const auto unknown = ask<DeleteUserSessionResponse>(
+        owner.client, DeleteUserSessionRequest(Request::nextRequestId(), QByteArray(16, 'x')));
     ASSERT_NE(unknown, nullptr);
     EXPECT_FALSE(unknown->error().hasError());
     EXPECT_TRUE(unknown->error().errorText().isEmpty());
 
-    const auto ended = ask<DeleteUserSessionResponse>(admin.client, DeleteUserSessionRequest(Request::nextRequestId(), hash));
+    const auto ended =
+        ask<DeleteUserSessionResponse>(admin.client, DeleteUserSessionRequest(Request::nextRequestId(), hash));
     ASSERT_NE(ended, nullptr);
     EXPECT_TRUE(ended->error().errorText().isEmpty());
     EXPECT_TRUE(waitFor([&] { return targetSession.isNull(); }));
@@ -457,9 +460,10 @@ TEST_F(SessionRequestTest, PushKeyAndOptionsLandOnTheRequesterSession)
     startServer();
     const Client client = connectClient(3, ClientType::iOS);
     const UserPushNotificationOptions options(false, FlatSet<qint8>({1, 3}));
-    EXPECT_NE(ask<SetPushNotificationEncryptionKeyResponse>(
-                  client.client, SetPushNotificationEncryptionKeyRequest(Request::nextRequestId(), QByteArray(32, 'k'))),
-              nullptr);
+    EXPECT_NE(
+        ask<SetPushNotificationEncryptionKeyResponse>(
+            client.client, SetPushNotificationEncryptionKeyRequest(Request::nextRequestId(), QByteArray(32, 'k'))),
+        nullptr);
     EXPECT_NE(ask<SetUserPushNotificationOptionsResponse>(
                   client.client, SetUserPushNotificationOptionsRequest(Request::nextRequestId(), options)),
               nullptr);
@@ -483,8 +487,8 @@ TEST_F(SessionRequestTest, ARenewalReplacesTheEarlierTokenAndKeepsOnlyItsDigest)
     const Client admin = connectClient(1);
     QList<QByteArray> tokens;
     for (int i = 0; i < 2; ++i) {
-        const auto answer =
-            ask<RenewWebApiAccessTokenResponse>(admin.client, RenewWebApiAccessTokenRequest(Request::nextRequestId(), 3, 12345));
+        const auto answer = ask<RenewWebApiAccessTokenResponse>(
+            admin.client, RenewWebApiAccessTokenRequest(Request::nextRequestId(), 3, 12345));
         ASSERT_NE(answer, nullptr);
         tokens.append(answer->webApiAccessToken());
         ASSERT_EQ(tokens.last().size(), 16);

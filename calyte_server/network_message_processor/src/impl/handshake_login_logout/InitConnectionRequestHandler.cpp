@@ -17,7 +17,8 @@ InitConnectionRequestHandler::InitConnectionRequestHandler(const InitConnectionR
 Response* InitConnectionRequestHandler::handle()
 {
     const QByteArray& userSessionId = m_request.userSessionId();
-    if (userSessionId.isEmpty() || server()->userSessionPool()->findUserSessionByUserSessionId(userSessionId) == nullptr)
+    if (userSessionId.isEmpty()
+        || server()->userSessionPool()->findUserSessionByUserSessionId(userSessionId) == nullptr)
         return new InitConnectionResponse(m_request.requestId(), InitConnectionResponse::UserSessionNotFound);
     if (TcpConnection* connection = findRequesterConnection()) {
         // A connection keeps its first binding: answering 0 here would let the client believe it

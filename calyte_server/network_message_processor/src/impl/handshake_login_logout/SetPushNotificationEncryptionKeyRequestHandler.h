@@ -11,7 +11,8 @@ class SetPushNotificationEncryptionKeyRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit SetPushNotificationEncryptionKeyRequestHandler(const client_server_protocol::SetPushNotificationEncryptionKeyRequest& request);
+    explicit SetPushNotificationEncryptionKeyRequestHandler(
+        const client_server_protocol::SetPushNotificationEncryptionKeyRequest& request);
 
     client_server_protocol::Response* handle() override;
 

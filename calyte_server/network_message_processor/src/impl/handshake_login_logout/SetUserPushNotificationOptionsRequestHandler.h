@@ -11,7 +11,8 @@ class SetUserPushNotificationOptionsRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit SetUserPushNotificationOptionsRequestHandler(const client_server_protocol::SetUserPushNotificationOptionsRequest& request);
+    explicit SetUserPushNotificationOptionsRequestHandler(
+        const client_server_protocol::SetUserPushNotificationOptionsRequest& request);
 
     client_server_protocol::Response* handle() override;
 

@@ -19,11 +19,13 @@ DeleteUserSessionRequestHandler::DeleteUserSessionRequestHandler(const DeleteUse
 Response* DeleteUserSessionRequestHandler::handle()
 {
     const User requester = server()->engine()->userEngine()->findUserByUserId(userId());
-    UserSession* session = server()->userSessionPool()->findUserSessionByUserSessionIdHash(m_request.userSessionIdHash());
+    UserSession* session =
+        server()->userSessionPool()->findUserSessionByUserSessionIdHash(m_request.userSessionIdHash());
     if (session != nullptr) {
         // Only the administrator flag counts, not the account's status.
         if (session->userId() != userId() && !requester.isAdmin())
-            return new DeleteUserSessionResponse(m_request.requestId(), ResponseError(Permission::denied().displayText()));
+            return new DeleteUserSessionResponse(m_request.requestId(),
+                                                 ResponseError(Permission::denied().displayText()));
         // It ends on the next pass, after this answer has been handed to the requester.
         session->deleteLater();
     }

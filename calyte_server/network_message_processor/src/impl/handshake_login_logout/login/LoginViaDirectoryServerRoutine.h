@@ -41,7 +41,8 @@ private:
     void replyWithError(const client_server_protocol::LoginResponseStatus& status);
     // True when bound; answers unavailable for a lost connection and the given status for a
     // refused bind; false without an answer while the bind is under way.
-    bool isBoundElseReply(const LdapClient* client, const client_server_protocol::LoginResponseStatus& bindRefusedStatus);
+    bool isBoundElseReply(const LdapClient* client,
+                          const client_server_protocol::LoginResponseStatus& bindRefusedStatus);
     void continueAsLocalLogin();
     QString searchQuery() const;
 
