@@ -3,6 +3,8 @@
 #include "DataFrame.h"
 #include "HandshakeRequest.h"
 #include "HostPort.h"
+#include "LoginRequest.h"
+#include "LoginResponse.h"
 #include "NetworkMessageType.h"
 #include "TcpPingRequest.h"
 
@@ -10,6 +12,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QSslSocket>
+#include <memory>
 
 using namespace client_server_protocol;
 
@@ -87,10 +90,7 @@ void LoadRun::startNext()
     client.socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     connect(client.socket, &QSslSocket::readyRead, this, [this, index] { onReadyRead(index); });
     connect(client.socket, &QSslSocket::disconnected, this, [this, index] { onDisconnected(index); });
-    connect(client.socket, &QSslSocket::errorOccurred, this, [this, index] {
-        if (m_clients[size_t(index)].state == State::Connecting)
-            fail(index);
-    });
+    connect(client.socket, &QSslSocket::errorOccurred, this, [this, index] { fail(index); });
     client.sentAt.start();
     client.awaitsAnswer = true;
     client.socket->connectToHostEncrypted(m_settings.host, m_settings.port);
@@ -106,27 +106,62 @@ void LoadRun::onReadyRead(int index)
         const DataFrame frame = DataFrame::readFrom(&client.inBuffer, kMaxFramePayloadSize);
         if (frame.isNull())
             return;
-        onFrame(index);
+        onFrame(index, frame.data());
     }
 }
 
-void LoadRun::onFrame(int index)
+void LoadRun::onFrame(int index, const QByteArray& payload)
 {
     Client& client = m_clients[size_t(index)];
     if (!client.awaitsAnswer)
         return;
-    client.awaitsAnswer = false;
+    // Events of the server (session notices, UDP keys) are no answers.
+    const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
     const double elapsedMs = double(client.sentAt.nsecsElapsed()) / 1e6;
     if (client.state == State::Connecting) {
-        client.state = State::Up;
+        if (!answers(message.get(), NetworkMessageType::HandshakeResponse))
+            return;
+        client.awaitsAnswer = false;
         m_results.handshakeMs.push_back(elapsedMs);
-        ++m_settled;
-        // Spread over the interval, so that the pings do not come in waves.
-        client.nextPingAtMs = m_clock.elapsed() + qint64(index) * m_settings.pingIntervalMs / qMax(1, int(m_clients.size()));
-        startNext();
-    } else if (m_holding) {
+        if (m_settings.userName.isEmpty()) {
+            becomeUp(index);
+            return;
+        }
+        client.state = State::LoggingIn;
+        client.sentAt.start();
+        client.awaitsAnswer = true;
+        client.socket->write(framed(LoginRequest(3, m_settings.userName, m_settings.password, ClientType::LinuxDesktop,
+                                                 QString(), false)));
+    } else if (client.state == State::LoggingIn) {
+        if (message == nullptr || message->type() != NetworkMessageType::LoginResponse)
+            return;
+        client.awaitsAnswer = false;
+        if (static_cast<const LoginResponse*>(message.get())->status().value() != LoginResponseStatus::Success) {
+            client.state = State::Connecting;
+            fail(index);
+            return;
+        }
+        m_results.loginMs.push_back(elapsedMs);
+        becomeUp(index);
+    } else if (m_holding && answers(message.get(), NetworkMessageType::TcpPingResponse)) {
+        client.awaitsAnswer = false;
         m_results.pingMs.push_back(elapsedMs);
     }
+}
+
+bool LoadRun::answers(const NetworkMessage* message, NetworkMessageType::Value type) const
+{
+    return m_settings.anyFrameAnswers || (message != nullptr && message->type() == type);
+}
+
+void LoadRun::becomeUp(int index)
+{
+    Client& client = m_clients[size_t(index)];
+    client.state = State::Up;
+    ++m_settled;
+    // Spread over the interval, so that the pings do not come in waves.
+    client.nextPingAtMs = m_clock.elapsed() + qint64(index) * m_settings.pingIntervalMs / qMax(1, int(m_clients.size()));
+    startNext();
 }
 
 void LoadRun::onDisconnected(int index)
@@ -134,14 +169,14 @@ void LoadRun::onDisconnected(int index)
     Client& client = m_clients[size_t(index)];
     if (client.state == State::Up)
         client.state = State::Dropped;
-    else if (client.state == State::Connecting)
+    else if (client.state == State::Connecting || client.state == State::LoggingIn)
         fail(index);
 }
 
 void LoadRun::fail(int index)
 {
     Client& client = m_clients[size_t(index)];
-    if (client.state != State::Connecting)
+    if (client.state != State::Connecting && client.state != State::LoggingIn)
         return;
     client.state = State::Failed;
     client.socket->abort();
@@ -154,7 +189,7 @@ void LoadRun::onTick()
     const qint64 now = m_clock.elapsed();
     for (int i = 0; i < m_started; ++i) {
         Client& client = m_clients[size_t(i)];
-        if (client.state == State::Connecting) {
+        if (client.state == State::Connecting || client.state == State::LoggingIn) {
             if (client.sentAt.elapsed() > m_settings.handshakeTimeoutMs)
                 fail(i);
         } else if (client.state == State::Up && client.nextPingAtMs <= now) {

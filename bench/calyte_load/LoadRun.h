@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NetworkMessage.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -12,8 +14,9 @@
 class QSslSocket;
 
 // N native clients against one TLS port: connects them with a bounded number of handshakes in
-// flight, each sending its HandshakeRequest right behind the TLS handshake and waiting for the
-// first frame back; then holds them all, each sending a TcpPingRequest every ping interval and
+// flight, each sending its HandshakeRequest right behind the TLS handshake and waiting for its
+// answer, then, with a user name, logging in as a desktop client (each its own session) and
+// waiting for the LoginResponse; then holds them all, each sending a TcpPingRequest every ping interval and
 // timing the first frame back. Counts what failed to come up and what dropped later.
 class LoadRun : public QObject
 {
@@ -30,6 +33,11 @@ public:
         int pingIntervalMs = 30000;
         // How long all connections are held after the last one came up.
         int holdMs = 40000;
+        // The baseline echoes what it gets: any frame counts as the answer.
+        bool anyFrameAnswers = false;
+        // Empty: no login.
+        QString userName;
+        QString password;
     };
 
     struct Results
@@ -39,6 +47,8 @@ public:
         int dropped = 0;
         qint64 connectPhaseMs = 0;
         std::vector<double> handshakeMs;
+        // From the LoginRequest to its answer.
+        std::vector<double> loginMs;
         std::vector<double> pingMs;
     };
 
@@ -49,7 +59,7 @@ public:
     Results run(const std::function<void()>& whenAllUp);
 
 private:
-    enum class State { Connecting, Up, Failed, Dropped };
+    enum class State { Connecting, LoggingIn, Up, Failed, Dropped };
 
     struct Client
     {
@@ -62,7 +72,10 @@ private:
     };
 
     void startNext();
-    void onFrame(int index);
+    void onFrame(int index, const QByteArray& payload);
+    void becomeUp(int index);
+    bool answers(const client_server_protocol::NetworkMessage* message,
+                 client_server_protocol::NetworkMessageType::Value type) const;
     void onReadyRead(int index);
     void onDisconnected(int index);
     void onTick();

@@ -1,14 +1,17 @@
 // Load generator of the native client protocol; see the README ("scripts/bench-load").
 //
 //   calyte_load --port P [--server-pid PID] [--certificate FILE --key FILE] [--in-flight K]
-//               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S] N
+//               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S]
+//               [--user NAME --password PASSWORD] N
 //   calyte_load --serve-tls CERTIFICATE_FILE KEY_FILE      (the baseline, started by the above)
 
 #include "EchoTlsServer.h"
 #include "LoadRun.h"
+#include "User.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSemaphore>
@@ -71,8 +74,30 @@ void report(const QString& name, const LoadRun::Settings& settings, const LoadRu
                 double(results.handshakeMs.size()) * 1000.0 / double(qMax<qint64>(1, results.connectPhaseMs)),
                 settings.handshakesInFlight);
     std::printf("  handshake ms: %s\n", qPrintable(percentiles(results.handshakeMs)));
+    if (!settings.userName.isEmpty()) {
+        std::printf("  %.0f logins/s\n",
+                    double(results.loginMs.size()) * 1000.0 / double(qMax<qint64>(1, results.connectPhaseMs)));
+        std::printf("  login ms: %s\n", qPrintable(percentiles(results.loginMs)));
+    }
     std::printf("  ping ms (all held): %s\n", qPrintable(percentiles(results.pingMs)));
     std::fflush(stdout);
+}
+
+// The cost of one password check in this process: the median of a few verifications of a fresh
+// hash of the password.
+double passwordCheckMs(const QString& password)
+{
+    const QString hash = User::passwordHash(password);
+    std::vector<double> samples;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!User::verifyPassword(password, hash))
+            return -1;
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
 }
 
 // The connections spread over client threads, so that no client event loop polls them all;
@@ -111,6 +136,7 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
         all.dropped += part.dropped;
         all.connectPhaseMs = qMax(all.connectPhaseMs, part.connectPhaseMs);
         all.handshakeMs.insert(all.handshakeMs.end(), part.handshakeMs.begin(), part.handshakeMs.end());
+        all.loginMs.insert(all.loginMs.end(), part.loginMs.begin(), part.loginMs.end());
         all.pingMs.insert(all.pingMs.end(), part.pingMs.begin(), part.pingMs.end());
     }
     return all;
@@ -160,8 +186,12 @@ int main(int argc, char** argv)
                                         QStringLiteral("S"), QStringLiteral("40"));
     const QCommandLineOption pingOption(QStringLiteral("ping-interval-seconds"), QStringLiteral("Ping interval."),
                                         QStringLiteral("S"), QStringLiteral("30"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Logs every connection in as this user."),
+                                        QStringLiteral("NAME"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Its password."),
+                                            QStringLiteral("PASSWORD"));
     parser.addOptions({serveTlsOption, portOption, pidOption, certificateOption, keyOption, inFlightOption, threadsOption, holdOption,
-                       pingOption});
+                       pingOption, userOption, passwordOption});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("Connections."));
     parser.process(application);
     const QStringList positional = parser.positionalArguments();
@@ -175,6 +205,8 @@ int main(int argc, char** argv)
     settings.handshakesInFlight = qMax(1, parser.value(inFlightOption).toInt());
     settings.holdMs = parser.value(holdOption).toInt() * 1000;
     settings.pingIntervalMs = qMax(1, parser.value(pingOption).toInt()) * 1000;
+    settings.userName = parser.value(userOption);
+    settings.password = parser.value(passwordOption);
     if (settings.port == 0 || settings.connectionCount <= 0) {
         parser.showHelp(1);
     }
@@ -185,6 +217,8 @@ int main(int argc, char** argv)
     const qint64 serverPid = parser.value(pidOption).toLongLong();
     const LoadRun::Results results = measure(settings, threadCount, serverPid, &before, &after);
     report(QStringLiteral("calyte_server"), settings, results, before, after);
+    if (!settings.userName.isEmpty())
+        std::printf("  one password check in this process: %.2f ms\n", passwordCheckMs(settings.password));
 
     if (parser.isSet(certificateOption) && parser.isSet(keyOption)) {
         QProcess baseline;
@@ -195,6 +229,8 @@ int main(int argc, char** argv)
             return 1;
         }
         LoadRun::Settings baselineSettings = settings;
+        baselineSettings.userName.clear();
+        baselineSettings.anyFrameAnswers = true;
         baselineSettings.port = quint16(baseline.readLine().trimmed().split(' ').value(2).toUInt());
         const LoadRun::Results baselineResults = measure(baselineSettings, threadCount, baseline.processId(), &before, &after);
         report(QStringLiteral("minimal TLS echo server, same certificate"), baselineSettings, baselineResults, before,

@@ -35,7 +35,8 @@ void ProcessorServerFixture::TearDown()
     EngineTest::TearDown();
 }
 
-void ProcessorServerFixture::startServer(const CalyteServerIntervals& intervals, qint32 mobileTimeoutInSec)
+void ProcessorServerFixture::startServer(const CalyteServerIntervals& intervals, qint32 mobileTimeoutInSec,
+                                          bool isCloudModeEnabled)
 {
     const QString certificatePath = directory() + QStringLiteral("/server.crt");
     const QString keyPath = directory() + QStringLiteral("/server.key");
@@ -44,7 +45,7 @@ void ProcessorServerFixture::startServer(const CalyteServerIntervals& intervals,
     ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
     m_server = std::make_unique<CalyteServer>(
         CalyteServerConfig(HostPort(QStringLiteral("127.0.0.1"), 0), SslArgs(certificatePath, keyPath, QString()),
-                           false, directory() + QStringLiteral("/attachments"), 1800, mobileTimeoutInSec, intervals),
+                           isCloudModeEnabled, directory() + QStringLiteral("/attachments"), 1800, mobileTimeoutInSec, intervals),
         engine(), nullptr);
     m_processor = new NetworkMessageProcessor(m_server.get(), m_server.get());
     QObject::connect(m_server.get(), &CalyteServer::networkMessage, m_processor,

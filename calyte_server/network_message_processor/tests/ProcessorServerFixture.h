@@ -31,7 +31,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void startServer(const CalyteServerIntervals& intervals = CalyteServerIntervals(), qint32 mobileTimeoutInSec = 604800);
+    void startServer(const CalyteServerIntervals& intervals = CalyteServerIntervals(), qint32 mobileTimeoutInSec = 604800,
+                     bool isCloudModeEnabled = false);
 
     // A handshaken client; its connection bound to a new session of the user when userId > 0.
     Client connectClient(qint64 userId = 0, const ClientType& clientType = ClientType::LinuxDesktop);

@@ -13,8 +13,16 @@
 // Adding a handler: write the class, include its header in RequestHandlerClasses.h and add its
 // line here.
 #define CALYTE_REQUEST_HANDLERS(X)    \
-    X(1, HandshakeRequest, NoLogin)  \
-    X(3, TcpPingRequest, NoLogin)
+    X(1, HandshakeRequest, NoLogin)                          \
+    X(3, TcpPingRequest, NoLogin)                            \
+    X(7, LoginRequest, NoLogin)                              \
+    X(78, InitConnectionRequest, NoLogin)                    \
+    X(159, LogoutRequest, Login)                             \
+    X(234, SetPushNotificationEncryptionKeyRequest, Login)   \
+    X(243, RenewWebApiAccessTokenRequest, Login)             \
+    X(286, UserSessionInfosRequest, Login)                   \
+    X(288, DeleteUserSessionRequest, Login)                  \
+    X(387, SetUserPushNotificationOptionsRequest, Login)
 
 // The messages that are not requests and are relayed, after the permission check, by a static
 // function of their own: Message##Handler::handle(const Message&, CalyteServer*, UserSession*,

@@ -1,0 +1,78 @@
+#include "LoginRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "DirectoryServerOptions.h"
+#include "Engine.h"
+#include "LoginViaDirectoryServerRoutine.h"
+#include "LoginViaLocalDatabaseRoutine.h"
+#include "ServerPropertyEngine.h"
+#include "TcpConnection.h"
+#include "UdpCryptKeyChangedEvent.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
+#include <QTimer>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+LoginRequestHandler::LoginRequestHandler(const LoginRequest& request)
+    : m_request(request)
+{
+}
+
+void LoginRequestHandler::startAndDeleteLater()
+{
+    QTimer::singleShot(0, this, &LoginRequestHandler::doStartLoginRoutine);
+}
+
+void LoginRequestHandler::doStartLoginRoutine()
+{
+    connect(server()->userSessionPool(), &UserSessionPool::userSessionCreated, this,
+            [this](UserSession* session) { m_lastCreatedSession = session; });
+
+    // An unmarked local account under the typed name or its lower-case form logs in locally, so
+    // that no directory entry takes it over.
+    const User user = LoginViaLocalDatabaseRoutine::findUserForLogin(server()->engine(), m_request.userName());
+    const DirectoryServerOptions options = server()->engine()->serverPropertyEngine()->directoryServerOptions();
+    if (options.isDirectoryServerEnabled() && (user.isNull() || user.properties().isUserFromDirectoryServer())) {
+        auto* routine = new LoginViaDirectoryServerRoutine(m_request, server());
+        connect(routine, &LoginViaDirectoryServerRoutine::done, this, &LoginRequestHandler::onLoginRoutineDone);
+        routine->startAndDeleteLater();
+        return;
+    }
+    auto* routine = new LoginViaLocalDatabaseRoutine(m_request, server());
+    connect(routine, &LoginViaLocalDatabaseRoutine::done, this, &LoginRequestHandler::onLoginRoutineDone);
+    routine->startAndDeleteLater();
+}
+
+void LoginRequestHandler::onLoginRoutineDone(const LoginResponse& response, UserSession* session)
+{
+    disconnect(server()->userSessionPool(), nullptr, this, nullptr);
+    if (session == nullptr || connectionId().isEmpty()) {
+        finalize(new LoginResponse(response));
+        return;
+    }
+
+    // A connection keeps its first binding: a login on one bound to another session would be
+    // served as that session's user. A session made for a connection that has gone would never
+    // end. Either way the session this login made ends, a reused one stays.
+    TcpConnection* connection = findRequesterConnection();
+    if (connection == nullptr
+        || (!connection->userSessionId().isEmpty() && connection->userSessionId() != session->userSessionId())) {
+        if (session == m_lastCreatedSession)
+            session->deleteLater();
+        finalize(new LoginResponse(response.requestId(), LoginResponseStatus::UnknownError, QByteArray(), -1,
+                                   response.isCloudModeEnabled()));
+        return;
+    }
+
+    finalize(new LoginResponse(response));
+    if (connection->userSessionId().isEmpty())
+        connection->setUserSessionId(session->userSessionId());
+    if (!session->udpCryptKey().isEmpty())
+        connection->sendToClient(UdpCryptKeyChangedEvent(session->udpCryptKey()));
+}
+
+}  // namespace network_message_processor_impl

@@ -1,0 +1,46 @@
+#include "RenewWebApiAccessTokenRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "RandomUtil.h"
+#include "RenewWebApiAccessTokenResponse.h"
+#include "ServerPropertyEngine.h"
+#include "UserEngine.h"
+#include "WebApiAccessTokens.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+namespace {
+
+const int WebApiAccessTokenSize = 16;
+
+}  // namespace
+
+RenewWebApiAccessTokenRequestHandler::RenewWebApiAccessTokenRequestHandler(const RenewWebApiAccessTokenRequest& request)
+    : m_request(request)
+{
+}
+
+Response* RenewWebApiAccessTokenRequestHandler::handle()
+{
+    Engine* engine = server()->engine();
+    const User user = engine->userEngine()->findUserByUserId(m_request.targetUserId());
+    if (user.isNull()) {
+        qCritical().noquote() << EngineError::msgUserNotFoundByUserId(m_request.targetUserId());
+        return new RenewWebApiAccessTokenResponse(m_request.requestId(), QByteArray());
+    }
+    WebApiAccessTokens tokens = engine->serverPropertyEngine()->webApiAccessTokens();
+    const QByteArray token = RandomUtil::randomByteArray(WebApiAccessTokenSize);
+    // The requested expiry is not used: a token lasts until it is renewed.
+    tokens.insert(WebApiAccessToken(user.userId(), -1, QCryptographicHash::hash(token, QCryptographicHash::Sha1)));
+    engine->serverPropertyEngine()->setWebApiAccessTokens(tokens);
+    return new RenewWebApiAccessTokenResponse(m_request.requestId(), token);
+}
+
+}  // namespace network_message_processor_impl

@@ -1,0 +1,520 @@
+#include "ProcessorServerFixture.h"
+
+#include "ArgList.h"
+#include "DirectoryServerOptions.h"
+#include "LogCapture.h"
+#include "LoginPasswordCheckTask.h"
+#include "NetworkMessageClasses.h"
+#include "RenewWebApiAccessTokenRequestHandler.h"
+#include "ServerPropertyEngine.h"
+#include "SetPushNotificationEncryptionKeyRequestHandler.h"
+#include "Storage.h"
+#include "TcpConnectionPool.h"
+#include "TestUtil.h"
+#include "User.h"
+#include "UserDao.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "WebApiAccessTokens.h"
+
+#include <QCryptographicHash>
+#include <QMutex>
+#include <QPointer>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace client_server_protocol;
+using network_message_processor_impl::LoginPasswordCheckTask;
+using test_support::CalyteTestClient;
+using test_support::LogCapture;
+using test_support::waitFor;
+
+namespace {
+
+// Slow hashes under the sanitizers.
+const int LoginTimeoutMs = 30000;
+const QString RightPassword = QStringLiteral("Right-pass-phrase-1");
+
+const QString& saltedHash()
+{
+    static const QString hash = User::passwordHash(RightPassword);
+    return hash;
+}
+
+QString legacyHash(const QString& password)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// A loopback port on which nobody listens.
+quint16 closedPort()
+{
+    QTcpServer server;
+    EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+    return server.serverPort();
+}
+
+// Every password check waits on the pool thread, after saying so, until it is released; the threads
+// of the checks are recorded.
+struct HeldPasswordChecks
+{
+    HeldPasswordChecks()
+    {
+        LoginPasswordCheckTask::setBeforeCheckHookForTests([this] {
+            {
+                QMutexLocker locker(&mutex);
+                checkThreads.append(QThread::currentThread());
+            }
+            entered.release();
+            release.acquire();
+        });
+    }
+    // Lets a check still held after a failed assertion go, and waits for the pool.
+    ~HeldPasswordChecks()
+    {
+        release.release(64);
+        QThreadPool::globalInstance()->waitForDone(LoginTimeoutMs);
+        LoginPasswordCheckTask::setBeforeCheckHookForTests(nullptr);
+    }
+
+    QList<QThread*> threads()
+    {
+        QMutexLocker locker(&mutex);
+        return checkThreads;
+    }
+
+    QSemaphore entered;
+    QSemaphore release;
+    QMutex mutex;
+    QList<QThread*> checkThreads;
+};
+
+class LoginTest : public ProcessorServerFixture
+{
+protected:
+    void storeAccount(qint64 userId, const QString& userName, const QString& passwordHash,
+                      UserStatus::Value status = UserStatus::Active, bool isFromDirectory = false, bool isAdmin = false)
+    {
+        UserProperties properties;
+        properties.setUserFromDirectoryServer(isFromDirectory);
+        storage()->userDao()->insertOrReplaceUser(
+            User(userId, userName, passwordHash, status, isAdmin, properties, 10, 20));
+    }
+
+    void enableDirectoryOnClosedPort()
+    {
+        engine()->serverPropertyEngine()->setDirectoryServerOptions(DirectoryServerOptions(
+            true, HostPort(QStringLiteral("127.0.0.1"), closedPort()), false, QStringLiteral("cn=admin"),
+            QStringLiteral("admin-secret"), QStringLiteral("ou=people"), QStringLiteral("uid"), false, 3600000,
+            DirectoryFieldMapping::defaultValue()));
+    }
+
+    static QSharedPointer<LoginResponse> login(CalyteTestClient* client, const QString& userName,
+                                               const QString& password,
+                                               const ClientType& clientType = ClientType::LinuxDesktop,
+                                               const QString& deviceToken = QString())
+    {
+        client->send(LoginRequest(Request::nextRequestId(), userName, password, clientType, deviceToken, false));
+        return client->waitFor<LoginResponse>(LoginTimeoutMs);
+    }
+
+    int sessionCount() const { return m_server->userSessionPool()->userSessionCount(); }
+};
+
+TEST_F(LoginTest, LocalLoginChecksTheStatusFirstAndThePasswordOnlyThroughItsVerification)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    storeAccount(22, QStringLiteral("legacy"), legacyHash(RightPassword));
+    storeAccount(23, QStringLiteral("halted"), saltedHash(), UserStatus::Suspended);
+    storeAccount(24, QStringLiteral("leaving"), saltedHash(), UserStatus::DeletionInProgress);
+
+    struct Case
+    {
+        QString userName;
+        QString password;
+        LoginResponseStatus::Value status;
+        qint64 userId;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("salted"), RightPassword, LoginResponseStatus::Success, 21},
+        {QStringLiteral("legacy"), RightPassword, LoginResponseStatus::Success, 22},
+        {QStringLiteral("salted"), QStringLiteral("wrong"), LoginResponseStatus::InvalidPasswordError, -1},
+        {QStringLiteral("legacy"), QStringLiteral("wrong"), LoginResponseStatus::InvalidPasswordError, -1},
+        {QStringLiteral("salted"), QString(), LoginResponseStatus::InvalidPasswordError, -1},
+        {QStringLiteral("nobody"), RightPassword, LoginResponseStatus::NoSuchUserError, -1},
+        {QStringLiteral("halted"), RightPassword, LoginResponseStatus::AccountIsNotActiveError, -1},
+        {QStringLiteral("halted"), QStringLiteral("wrong"), LoginResponseStatus::AccountIsNotActiveError, -1},
+        {QStringLiteral("leaving"), RightPassword, LoginResponseStatus::AccountIsNotActiveError, -1},
+        {QStringLiteral("leaving"), QStringLiteral("wrong"), LoginResponseStatus::AccountIsNotActiveError, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.userName + QLatin1Char('/') + c.password).toStdString());
+        const Client client = connectClient();
+        const int before = sessionCount();
+        const auto response = login(client.client, c.userName, c.password);
+        ASSERT_NE(response, nullptr);
+        EXPECT_EQ(response->status().value(), c.status);
+        EXPECT_EQ(response->userId(), c.userId);
+        EXPECT_FALSE(response->isCloudModeEnabled());
+        if (c.status != LoginResponseStatus::Success) {
+            EXPECT_TRUE(response->userSessionId().isEmpty());
+            EXPECT_EQ(sessionCount(), before);
+            EXPECT_TRUE(client.connection->userSessionId().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(response->userSessionId().size(), 32);
+        EXPECT_EQ(client.connection->userSessionId(), response->userSessionId());
+        EXPECT_EQ(sessionCount(), before + 1);
+        // The key follows the answer.
+        const auto key = client.client->waitFor<UdpCryptKeyChangedEvent>();
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->udpCryptKey().size(), 32);
+        const auto& messages = client.client->messages();
+        EXPECT_LT(messages.indexOf(response.staticCast<NetworkMessage>()),
+                  messages.indexOf(key.staticCast<NetworkMessage>()));
+    }
+}
+
+TEST_F(LoginTest, EveryAnswerCarriesTheHostedModeFlagOfTheConfiguration)
+{
+    startServer(CalyteServerIntervals(), 604800, true);
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    for (const QString& password : {RightPassword, QStringLiteral("wrong")}) {
+        const auto response = login(connectClient().client, QStringLiteral("salted"), password);
+        ASSERT_NE(response, nullptr);
+        EXPECT_TRUE(response->isCloudModeEnabled());
+    }
+}
+
+TEST_F(LoginTest, APhoneLoggingInTwiceKeepsItsSessionWhileDesktopsGetOneEach)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+
+    const auto first = login(connectClient().client, QStringLiteral("salted"), RightPassword, ClientType::Android,
+                             QStringLiteral("token-1"));
+    const auto second = login(connectClient().client, QStringLiteral("salted"), RightPassword, ClientType::Android,
+                              QStringLiteral("token-1"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->userSessionId(), second->userSessionId());
+    EXPECT_EQ(sessionCount(), 1);
+    // Another token, or another phone type with that token: sessions of their own.
+    const auto otherToken = login(connectClient().client, QStringLiteral("salted"), RightPassword, ClientType::Android,
+                                  QStringLiteral("token-2"));
+    const auto otherType = login(connectClient().client, QStringLiteral("salted"), RightPassword, ClientType::iOS,
+                                 QStringLiteral("token-1"));
+    ASSERT_NE(otherToken, nullptr);
+    ASSERT_NE(otherType, nullptr);
+    EXPECT_NE(otherToken->userSessionId(), first->userSessionId());
+    EXPECT_NE(otherType->userSessionId(), first->userSessionId());
+    EXPECT_EQ(sessionCount(), 3);
+
+    const auto desktop1 = login(connectClient().client, QStringLiteral("salted"), RightPassword);
+    const auto desktop2 = login(connectClient().client, QStringLiteral("salted"), RightPassword);
+    ASSERT_NE(desktop1, nullptr);
+    ASSERT_NE(desktop2, nullptr);
+    EXPECT_NE(desktop1->userSessionId(), desktop2->userSessionId());
+    EXPECT_EQ(sessionCount(), 5);
+}
+
+TEST_F(LoginTest, OnlyDirectoryOrUnknownAccountsTakeTheDirectoryPathAndNeverWithAnEmptyPassword)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("local"), saltedHash());
+    storeAccount(22, QStringLiteral("marked"), saltedHash(), UserStatus::Active, true);
+    storeAccount(23, QStringLiteral("alice"), saltedHash());
+    enableDirectoryOnClosedPort();
+
+    struct Case
+    {
+        QString userName;
+        QString password;
+        LoginResponseStatus::Value status;
+    };
+    const QList<Case> cases = {
+        // The directory is not reachable: its path answers unavailable.
+        {QStringLiteral("nobody"), RightPassword, LoginResponseStatus::DirectoryServerUnavailableError},
+        {QStringLiteral("marked"), RightPassword, LoginResponseStatus::DirectoryServerUnavailableError},
+        {QStringLiteral("local"), RightPassword, LoginResponseStatus::Success},
+        {QStringLiteral("local"), QStringLiteral("wrong"), LoginResponseStatus::InvalidPasswordError},
+        {QStringLiteral("Alice"), RightPassword, LoginResponseStatus::Success},
+        {QStringLiteral("Alice"), QStringLiteral("wrong"), LoginResponseStatus::InvalidPasswordError},
+        {QStringLiteral("nobody"), QString(), LoginResponseStatus::DirectoryServerInvalidCredentialsError},
+        {QStringLiteral("marked"), QString(), LoginResponseStatus::DirectoryServerInvalidCredentialsError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.userName + QLatin1Char('/') + c.password).toStdString());
+        const auto response = login(connectClient().client, c.userName, c.password);
+        ASSERT_NE(response, nullptr);
+        EXPECT_EQ(response->status().value(), c.status);
+    }
+}
+
+TEST_F(LoginTest, AConnectionKeepsItsFirstBindingAndALoginThatCannotBindEndsItsSession)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("first"), saltedHash());
+    storeAccount(22, QStringLiteral("second"), saltedHash());
+    const Client client = connectClient();
+    const auto first = login(client.client, QStringLiteral("first"), RightPassword);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->status().value(), LoginResponseStatus::Success);
+    const Client other = connectClient();
+    const auto otherLogin = login(other.client, QStringLiteral("second"), RightPassword);
+    ASSERT_NE(otherLogin, nullptr);
+    ASSERT_EQ(sessionCount(), 2);
+
+    const auto again = login(client.client, QStringLiteral("second"), RightPassword);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->status().value(), LoginResponseStatus::UnknownError);
+    EXPECT_TRUE(again->userSessionId().isEmpty());
+    EXPECT_EQ(again->userId(), -1);
+    test_support::processEventsFor(20);
+    EXPECT_EQ(sessionCount(), 2);
+    EXPECT_EQ(client.connection->userSessionId(), first->userSessionId());
+
+    // A restore onto another session cannot bind either; onto its own it is a success.
+    client.client->send(InitConnectionRequest(Request::nextRequestId(), otherLogin->userSessionId()));
+    const auto restore = client.client->waitFor<InitConnectionResponse>();
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->status(), InitConnectionResponse::UserSessionNotFound);
+    client.client->send(InitConnectionRequest(Request::nextRequestId(), first->userSessionId()));
+    const auto own = client.client->waitFor<InitConnectionResponse>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->status(), InitConnectionResponse::Success);
+    EXPECT_EQ(client.connection->userSessionId(), first->userSessionId());
+}
+
+TEST_F(LoginTest, TheHashRunsOnThePoolWhileTheServerGoesOnServingAndAGoneConnectionGetsNoSession)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+
+    HeldPasswordChecks held;
+    QSemaphore& entered = held.entered;
+    QSemaphore& release = held.release;
+
+    const Client client = connectClient();
+    client.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
+                                     ClientType::LinuxDesktop, QString(), false));
+    ASSERT_TRUE(waitFor([&] { return entered.tryAcquire(); }, LoginTimeoutMs));
+    // The hash is held: a ping is answered meanwhile.
+    client.client->send(TcpPingRequest(Request::nextRequestId(), 42, 0));
+    EXPECT_NE(client.client->waitFor<TcpPingResponse>(), nullptr);
+    EXPECT_EQ(client.client->waitFor<LoginResponse>(0), nullptr);
+    release.release();
+    const auto response = client.client->waitFor<LoginResponse>(LoginTimeoutMs);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->status().value(), LoginResponseStatus::Success);
+
+    // The requester goes while its hash runs: the session made for it ends.
+    const Client leaving = connectClient();
+    QPointer<TcpConnection> leavingConnection = leaving.connection;
+    leaving.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
+                                      ClientType::LinuxDesktop, QString(), false));
+    ASSERT_TRUE(waitFor([&] { return entered.tryAcquire(); }, LoginTimeoutMs));
+    leaving.client->socket()->abort();
+    ASSERT_TRUE(waitFor([&] { return leavingConnection.isNull(); }));
+    const int before = sessionCount();
+    int created = 0;
+    int ended = 0;
+    QObject::connect(m_server->userSessionPool(), &UserSessionPool::userSessionCreated, m_server.get(),
+                     [&] { ++created; });
+    QObject::connect(m_server->userSessionPool(), &UserSessionPool::userSessionIsAboutToBeDestroyed, m_server.get(),
+                     [&] { ++ended; });
+    release.release();
+    ASSERT_TRUE(waitFor([&] { return created == 1; }, LoginTimeoutMs));
+    EXPECT_TRUE(waitFor([&] { return ended == 1; }));
+    EXPECT_EQ(sessionCount(), before);
+
+    const QList<QThread*> threads = held.threads();
+    ASSERT_EQ(threads.size(), 2);
+    for (QThread* thread : threads)
+        EXPECT_NE(thread, QThread::currentThread());
+}
+
+TEST_F(LoginTest, AnAccountChangedWhileItsHashRunsGetsTheAnswerOfItsNewState)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    HeldPasswordChecks held;
+    QSemaphore& entered = held.entered;
+    QSemaphore& release = held.release;
+    const Client client = connectClient();
+    client.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
+                                     ClientType::LinuxDesktop, QString(), false));
+    ASSERT_TRUE(waitFor([&] { return entered.tryAcquire(); }, LoginTimeoutMs));
+    storeAccount(21, QStringLiteral("salted"), saltedHash(), UserStatus::Suspended);
+    release.release();
+    const auto response = client.client->waitFor<LoginResponse>(LoginTimeoutMs);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->status().value(), LoginResponseStatus::AccountIsNotActiveError);
+    EXPECT_EQ(sessionCount(), 0);
+}
+
+class SessionRequestTest : public ProcessorServerFixture
+{
+protected:
+    // The answer of the type, skipping the session events that other sessions cause meanwhile.
+    template <typename T>
+    static QSharedPointer<T> ask(CalyteTestClient* client, const NetworkMessage& message)
+    {
+        client->send(message);
+        return client->waitFor<T>();
+    }
+};
+
+TEST_F(SessionRequestTest, SessionsAreListedToTheirUserAndAdministratorsOnly)
+{
+    startServer();
+    const Client admin = connectClient(1);
+    const Client phone = connectClient(3, ClientType::Android);
+    const Client desktop = connectClient(3, ClientType::Windows);
+    const Client outsider = connectClient(4);
+
+    for (const Client& asker : {admin, phone}) {
+        const auto infos =
+            ask<UserSessionInfosResponse>(asker.client, UserSessionInfosRequest(Request::nextRequestId(), 3));
+        ASSERT_NE(infos, nullptr);
+        EXPECT_EQ(infos->userId(), 3);
+        ASSERT_EQ(infos->userSessionInfos().size(), 2);
+        QSet<QByteArray> hashes;
+        QSet<int> types;
+        for (const UserSessionInfo& info : infos->userSessionInfos()) {
+            hashes.insert(info.userSessionIdHash());
+            types.insert(info.clientType());
+            EXPECT_EQ(info.clientIpV4Address(), 0x7F000001u);
+        }
+        const auto hashOf = [&](const Client& c) {
+            return QCryptographicHash::hash(sessionOf(c)->userSessionId(), QCryptographicHash::Sha1).left(16);
+        };
+        EXPECT_EQ(hashes, QSet<QByteArray>({hashOf(phone), hashOf(desktop)}));
+        EXPECT_EQ(types, QSet<int>({ClientType::Android, ClientType::Windows}));
+    }
+    const auto refused = ask<ServerErrorEvent>(outsider.client, UserSessionInfosRequest(Request::nextRequestId(), 3));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->explanation(), QStringLiteral("Permission denied."));
+    EXPECT_EQ(outsider.client->waitFor<UserSessionInfosResponse>(100), nullptr);
+}
+
+TEST_F(SessionRequestTest, OnlyTheOwnerOrAnAdministratorEndsASession)
+{
+    startServer();
+    const Client admin = connectClient(1);
+    const Client owner = connectClient(3);
+    const Client target = connectClient(3);
+    const Client outsider = connectClient(4);
+    QPointer<UserSession> targetSession = sessionOf(target);
+    const QByteArray hash = targetSession->userSessionIdHash();
+
+    const auto refused =
+        ask<DeleteUserSessionResponse>(outsider.client, DeleteUserSessionRequest(Request::nextRequestId(), hash));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->error().errorText(), QStringLiteral("Permission denied."));
+    test_support::processEventsFor(20);
+    EXPECT_FALSE(targetSession.isNull());
+
+    const auto unknown = ask<DeleteUserSessionResponse>(
+        owner.client, DeleteUserSessionRequest(Request::nextRequestId(), QByteArray(16, 'x')));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_FALSE(unknown->error().hasError());
+    EXPECT_TRUE(unknown->error().errorText().isEmpty());
+
+    const auto ended =
+        ask<DeleteUserSessionResponse>(admin.client, DeleteUserSessionRequest(Request::nextRequestId(), hash));
+    ASSERT_NE(ended, nullptr);
+    EXPECT_TRUE(ended->error().errorText().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return targetSession.isNull(); }));
+    EXPECT_TRUE(target.client->waitForDisconnected());
+
+    // One's own: the answer comes before the close.
+    owner.client->send(DeleteUserSessionRequest(Request::nextRequestId(), sessionOf(owner)->userSessionIdHash()));
+    const auto own = owner.client->waitFor<DeleteUserSessionResponse>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->error().errorText().isEmpty());
+    EXPECT_TRUE(owner.client->waitForDisconnected());
+}
+
+TEST_F(SessionRequestTest, LogoutAnswersThenEndsTheSessionAndItsConnections)
+{
+    startServer();
+    const Client client = connectClient(3);
+    const Client sibling = connectClient(4);
+    QPointer<UserSession> session = sessionOf(client);
+    client.client->send(LogoutRequest(Request::nextRequestId()));
+    EXPECT_NE(client.client->waitFor<LogoutResponse>(), nullptr);
+    EXPECT_TRUE(client.client->waitForDisconnected());
+    EXPECT_TRUE(waitFor([&] { return session.isNull(); }));
+    EXPECT_TRUE(sibling.client->isConnected());
+}
+
+TEST_F(SessionRequestTest, PushKeyAndOptionsLandOnTheRequesterSession)
+{
+    startServer();
+    const Client client = connectClient(3, ClientType::iOS);
+    const UserPushNotificationOptions options(false, FlatSet<qint8>({1, 3}));
+    EXPECT_NE(
+        ask<SetPushNotificationEncryptionKeyResponse>(
+            client.client, SetPushNotificationEncryptionKeyRequest(Request::nextRequestId(), QByteArray(32, 'k'))),
+        nullptr);
+    EXPECT_NE(ask<SetUserPushNotificationOptionsResponse>(
+                  client.client, SetUserPushNotificationOptionsRequest(Request::nextRequestId(), options)),
+              nullptr);
+    EXPECT_EQ(sessionOf(client)->pushNotificationEncryptionKey(), QByteArray(32, 'k'));
+    EXPECT_EQ(sessionOf(client)->userPushNotificationOptions(), options);
+
+    // Without a session (a Web API caller with an access token): logged, and a success.
+    LogCapture log;
+    network_message_processor_impl::SetPushNotificationEncryptionKeyRequestHandler handler(
+        SetPushNotificationEncryptionKeyRequest(5, QByteArray(32, 'k')));
+    handler.init(3, m_server.get(), QByteArray(), QByteArray());
+    std::unique_ptr<Response> response(handler.handle());
+    ASSERT_NE(response, nullptr);
+    EXPECT_TRUE(response->error().errorText().isEmpty());
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("UserSession not found")));
+}
+
+TEST_F(SessionRequestTest, ARenewalReplacesTheEarlierTokenAndKeepsOnlyItsDigest)
+{
+    startServer();
+    const Client admin = connectClient(1);
+    QList<QByteArray> tokens;
+    for (int i = 0; i < 2; ++i) {
+        const auto answer = ask<RenewWebApiAccessTokenResponse>(
+            admin.client, RenewWebApiAccessTokenRequest(Request::nextRequestId(), 3, 12345));
+        ASSERT_NE(answer, nullptr);
+        tokens.append(answer->webApiAccessToken());
+        ASSERT_EQ(tokens.last().size(), 16);
+    }
+    EXPECT_NE(tokens.at(0), tokens.at(1));
+    const WebApiAccessTokens stored = engine()->serverPropertyEngine()->webApiAccessTokens();
+    EXPECT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.userIdByTokenDataHash(QCryptographicHash::hash(tokens.at(0), QCryptographicHash::Sha1)), -1);
+    EXPECT_EQ(stored.userIdByTokenDataHash(QCryptographicHash::hash(tokens.at(1), QCryptographicHash::Sha1)), 3);
+    ArgList items;
+    ASSERT_TRUE(ArgList::fromByteArray(stored.toByteArray(), &items));
+    QByteArray item;
+    ASSERT_TRUE(items.getByteArray(0, &item));
+    const WebApiAccessToken token = WebApiAccessToken::fromByteArray(item);
+    EXPECT_EQ(token.reservedValue(), -1);
+    EXPECT_FALSE(stored.toByteArray().contains(tokens.at(1)));
+
+    LogCapture log;
+    network_message_processor_impl::RenewWebApiAccessTokenRequestHandler handler(
+        RenewWebApiAccessTokenRequest(6, 999, 0));
+    handler.init(1, m_server.get(), QByteArray(), QByteArray());
+    std::unique_ptr<Response> response(handler.handle());
+    ASSERT_NE(response, nullptr);
+    EXPECT_TRUE(static_cast<RenewWebApiAccessTokenResponse*>(response.get())->webApiAccessToken().isEmpty());
+    EXPECT_EQ(log.messages(QtCriticalMsg).size(), 1);
+    EXPECT_EQ(engine()->serverPropertyEngine()->webApiAccessTokens().size(), 1);
+}
+
+}  // namespace
