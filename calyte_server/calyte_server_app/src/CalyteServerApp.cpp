@@ -4,6 +4,7 @@
 #include "ApplicationLoggerConfig.h"
 #include "CalyteServer.h"
 #include "CalyteServerConfig.h"
+#include "CalyteServerIdleDetector.h"
 #include "CalyteServerControlExecutor.h"
 #include "CalyteServerVersion.h"
 #include "CommandLineArgs.h"
@@ -14,9 +15,11 @@
 #include "NotImplementedWebApi.h"
 #include "PushServiceEndpoints.h"
 #include "SslCertificateManager.h"
+#include "StandInNetworkMessageProcessor.h"
 #include "StorageCache.h"
 #include "StorageImpl.h"
 #include "StorageOperationBracket.h"
+#include "TcpConnectionPool.h"
 #include "TerminationSignalHandler.h"
 #include "V8ToV9DatabaseConvertor.h"
 
@@ -27,11 +30,27 @@
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr qint64 kMaxLogFileSize = 104857600;
 constexpr int kMaxLogFileCount = 50;
+
+// Every client connection holds a descriptor; the usual soft limit of 1,024 would cap the server
+// near a thousand clients.
+void raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return;
+    const rlim_t previous = limit.rlim_cur;
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) == 0)
+        qInfo() << "Open file limit raised from" << quint64(previous) << "to" << quint64(limit.rlim_max);
+    else
+        qWarning() << "Cannot raise the open file limit from" << quint64(previous) << "to" << quint64(limit.rlim_max);
+}
 
 }  // namespace
 
@@ -53,6 +72,7 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
                                                                    QString(), args.logDir()));
     qInfo().noquote().nospace() << "Starting Calyte Server...";
     qInfo().noquote().nospace() << "Version: " << applicationVersion();
+    raiseOpenFileLimit();
 
     if (!QSslSocket::supportsSsl()) {
         qCritical() << "No TLS back end can be loaded; available back ends:" << QSslSocket::availableBackends();
@@ -115,6 +135,11 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     }
     connect(m_server, &CalyteServer::exitRequested, this, &CalyteServerApp::exitLater);
 
+    // Stand-in for the request processor (see the class).
+    auto* networkMessageProcessor = new StandInNetworkMessageProcessor(m_server);
+    connect(m_server, &CalyteServer::networkMessage, networkMessageProcessor,
+            &StandInNetworkMessageProcessor::onNetworkMessage);
+
     // Stand-in for the Web API (see the class).
     auto* webApi = new NotImplementedWebApi(m_server);
     connect(m_server, &CalyteServer::newHttpConnection, webApi, &NotImplementedWebApi::onNewHttpConnection);
@@ -124,6 +149,8 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     if (m_server->currentlyListeningHostPort().isNull())
         return;
 
+    if (args.isCloudModeEnabled() && args.idleTimeoutInSec() != 0)
+        new CalyteServerIdleDetector(args.idleTimeoutInSec(), m_server->tcpConnectionPool(), this);
     if (args.isCloudModeEnabled() && !args.controlServerHostPort().isNull()) {
         CalyteServerControlExecutor* controlExecutor = CalyteServerControlExecutor::createImpl(
             m_engine, args.controlServerHostPort(), m_server->currentlyListeningHostPort(), this);
@@ -137,6 +164,8 @@ CalyteServerApp::~CalyteServerApp()
 {
     delete m_server;
     m_server = nullptr;
+    // Before the logger and the rest of the process go: the workers log their end.
+    TcpConnectionPool::stopWorkerThreads();
     m_storage = nullptr;
     delete m_engine;
     m_engine = nullptr;

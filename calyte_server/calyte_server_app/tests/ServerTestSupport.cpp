@@ -73,19 +73,25 @@ int storedUserCount(const QString& databaseFilePath)
     return count;
 }
 
-SelfSignedSslCertificateOptions storedSelfSignedCertificate(const QString& databaseFilePath)
+QByteArray storedServerPropertyData(const QString& databaseFilePath, int type)
 {
     Database db(databaseFilePath);
     sqlite3_stmt* statement = nullptr;
     if (!db.handle
-        || sqlite3_prepare_v2(db.handle, "SELECT DATA FROM SERVER_PROPERTY WHERE TYPE = 12", -1, &statement, nullptr)
+        || sqlite3_prepare_v2(db.handle, "SELECT DATA FROM SERVER_PROPERTY WHERE TYPE = ?", -1, &statement, nullptr)
                != SQLITE_OK)
-        return SelfSignedSslCertificateOptions();
+        return QByteArray();
+    sqlite3_bind_int(statement, 1, type);
     QByteArray data;
     if (sqlite3_step(statement) == SQLITE_ROW)
         data = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
     sqlite3_finalize(statement);
-    return SelfSignedSslCertificateOptions::fromByteArray(data);
+    return data;
+}
+
+SelfSignedSslCertificateOptions storedSelfSignedCertificate(const QString& databaseFilePath)
+{
+    return SelfSignedSslCertificateOptions::fromByteArray(storedServerPropertyData(databaseFilePath, 12));
 }
 
 }  // namespace server_test

@@ -24,6 +24,8 @@ void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);
 // A user row read straight from a database file the server has closed.
 std::optional<User> storedUser(const QString& databaseFilePath, const QString& userName);
 int storedUserCount(const QString& databaseFilePath);
+// The stored bytes of the server property of the type; empty when there is none.
+QByteArray storedServerPropertyData(const QString& databaseFilePath, int type);
 // The self-signed certificate the server keeps; null when none is stored.
 SelfSignedSslCertificateOptions storedSelfSignedCertificate(const QString& databaseFilePath);
 

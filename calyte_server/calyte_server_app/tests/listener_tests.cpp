@@ -135,9 +135,8 @@ TEST(ListenerTest, AddressThatCannotBeBoundEndsWithStatus255)
     EXPECT_FALSE(server_test::storedSelfSignedCertificate(server.databaseFilePath()).isNull());
 }
 
-// Stand-ins: HTTP gets 501 from the HTTP server, WebSocket from a plain responder, framed
-// connections are closed.
-TEST(ListenerTest, EachProtocolMeetsItsStandIn)
+// Stand-ins: HTTP gets 501 from the HTTP server, WebSocket from a plain responder.
+TEST(ListenerTest, HttpAndWebSocketMeetTheirStandIn)
 {
     ServerProcess server(server_test::serverPath());
     const SslCertificateChain& localhost = TestCertificates::localhost();
@@ -168,13 +167,6 @@ TEST(ListenerTest, EachProtocolMeetsItsStandIn)
         EXPECT_EQ(answer, QByteArray("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
     }
 
-    QSslSocket framed;
-    framed.setPeerVerifyName(QStringLiteral("localhost"));
-    framed.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
-    ASSERT_TRUE(waitFor([&] { return framed.isEncrypted(); }));
-    framed.write("XPDEVDF:framed bytes");
-    EXPECT_TRUE(waitFor([&] { return framed.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_TRUE(server.waitForOutput("Framed connection closed, client connections are not served yet; peer:"));
     server_test::stop(server);
 }
 

@@ -5,7 +5,13 @@
 #include "Engine.h"
 #include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
+#include "TcpConnectionPool.h"
 #include "TcpListener.h"
+#include "UdpCryptKeyChangedEvent.h"
+#include "UserSession.h"
+#include "UserSessionInfoWatcher.h"
+#include "UserSessionPool.h"
+#include "UserSessionPreserver.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -17,17 +23,35 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     , m_startTimeUtcMillis(QDateTime::currentMSecsSinceEpoch())
     , m_engine(engine)
 {
+    m_tcpConnectionPool = new TcpConnectionPool(this);
+    m_userSessionPool = new UserSessionPool(this);
     m_pushNotificationSender = PushNotificationSender::createImpl(m_engine, this);
     m_healthProbe = new CalyteServerHealthProbe(m_engine, m_config.attachmentsDir(), this);
     m_sslCertificateManager = new SslCertificateManager(m_config.sslArgs(), m_engine, this);
+    // Queued signals carry messages between the socket worker threads and the main thread.
+    if (!QMetaType::fromType<QSharedPointer<client_server_protocol::NetworkMessage>>().isRegistered())
+        qRegisterMetaType<QSharedPointer<client_server_protocol::NetworkMessage>>();
+    new UserSessionInfoWatcher(this);
+    new UserSessionPreserver(this);
     new DirectoryServerSynchronizer(m_engine, this);
+
+    connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CalyteServer::onNetworkMessage);
+    connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
+            &CalyteServer::onUserSessionUdpCryptKeyChanged);
 
     connect(m_sslCertificateManager, &SslCertificateManager::changed, this, &CalyteServer::restartTcpUdpListeners);
     connect(m_sslCertificateManager, &SslCertificateManager::failed, this,
             [this] { emit exitRequested(CertificateFailureExitCode); });
 }
 
-CalyteServer::~CalyteServer() = default;
+CalyteServer::~CalyteServer()
+{
+    // Every session ends while its connections still exist.
+    delete m_userSessionPool;
+    m_userSessionPool = nullptr;
+    delete m_tcpConnectionPool;
+    m_tcpConnectionPool = nullptr;
+}
 
 HostPort CalyteServer::currentlyListeningHostPort() const
 {
@@ -48,18 +72,20 @@ void CalyteServer::restartTcpUdpListeners()
         emit exitRequested(ListenFailureExitCode);
         return;
     }
-    connect(m_tcpListener, &TcpListener::newDataFrameConnection, this, &CalyteServer::onNewDataFrameConnection);
+    connect(m_tcpListener, &TcpListener::newDataFrameConnection, m_tcpConnectionPool,
+            &TcpConnectionPool::createConnection);
     connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CalyteServer::newHttpConnection);
     connect(m_tcpListener, &TcpListener::newWebSocketConnection, this, &CalyteServer::newWebSocketConnection);
 }
 
-// Stand-in until client connections are built: the connection is logged and closed.
-void CalyteServer::onNewDataFrameConnection(QTcpSocket* socket)
+void CalyteServer::onNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection)
 {
-    qInfo() << "Framed connection closed, client connections are not served yet; peer:"
-            << socket->peerAddress().toString();
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    socket->disconnectFromHost();
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        socket->deleteLater();
+    emit networkMessage(message, connection);
+}
+
+void CalyteServer::onUserSessionUdpCryptKeyChanged(UserSession* session)
+{
+    const TcpConnectionList connections = m_tcpConnectionPool->connectionsByUserSessionId(session->userSessionId());
+    if (!connections.isEmpty())
+        connections.first()->sendToClient(client_server_protocol::UdpCryptKeyChangedEvent(session->udpCryptKey()));
 }

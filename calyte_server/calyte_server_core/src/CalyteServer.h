@@ -2,6 +2,7 @@
 
 #include "CalyteServerConfig.h"
 #include "HostPort.h"
+#include "NetworkMessage.h"
 
 #include <QObject>
 #include <QtGlobal>
@@ -11,7 +12,11 @@ class Engine;
 class PushNotificationSender;
 class QTcpSocket;
 class SslCertificateManager;
+class TcpConnection;
+class TcpConnectionPool;
 class TcpListener;
+class UserSession;
+class UserSessionPool;
 
 // The object through which the parts of the running server reach each other. Its constructor
 // creates them in a fixed order, which is also the order in which they hear engine events and,
@@ -31,6 +36,8 @@ public:
     const CalyteServerConfig& config() const { return m_config; }
     qint64 startTimeUtcMillis() const { return m_startTimeUtcMillis; }
     Engine* engine() const { return m_engine; }
+    TcpConnectionPool* tcpConnectionPool() const { return m_tcpConnectionPool; }
+    UserSessionPool* userSessionPool() const { return m_userSessionPool; }
     PushNotificationSender* pushNotificationSender() const { return m_pushNotificationSender; }
     CalyteServerHealthProbe* healthProbe() const { return m_healthProbe; }
     SslCertificateManager* sslCertificateManager() const { return m_sslCertificateManager; }
@@ -46,6 +53,8 @@ public slots:
     void restartTcpUdpListeners();
 
 signals:
+    // Every decoded message of every native connection, valid during the emission only.
+    void networkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
     // A socket on which HTTP or a WebSocket upgrade was detected, already decrypted when it came
     // over TLS; the receiver takes it over.
     void newHttpConnection(QTcpSocket* tcpSocket);
@@ -55,13 +64,16 @@ signals:
     void exitRequested(int exitCode);
 
 private slots:
-    // Every socket of the native framed protocol, already decrypted, its bytes unread.
-    void onNewDataFrameConnection(QTcpSocket* socket);
+    void onNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
+    // The new key goes to the session's most recently bound connection only.
+    void onUserSessionUdpCryptKeyChanged(UserSession* session);
 
 private:
     const CalyteServerConfig m_config;
     const qint64 m_startTimeUtcMillis;
     Engine* const m_engine;
+    TcpConnectionPool* m_tcpConnectionPool = nullptr;
+    UserSessionPool* m_userSessionPool = nullptr;
     TcpListener* m_tcpListener = nullptr;
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;

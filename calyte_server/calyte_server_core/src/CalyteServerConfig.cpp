@@ -2,12 +2,14 @@
 
 CalyteServerConfig::CalyteServerConfig(const HostPort& listenHostPort, const SslArgs& sslArgs,
                                        bool isCloudModeEnabled, const QString& attachmentsDir,
-                                       qint32 webApiSessionTimeoutInSec, qint32 mobileSessionTimeoutInSec)
+                                       qint32 webApiSessionTimeoutInSec, qint32 mobileSessionTimeoutInSec,
+                                       const CalyteServerIntervals& intervals)
     : m_listenHostPort(listenHostPort)
     , m_sslArgs(sslArgs)
     , m_isCloudModeEnabled(isCloudModeEnabled)
     , m_attachmentsDir(attachmentsDir)
     , m_webApiSessionTimeoutInSec(webApiSessionTimeoutInSec)
     , m_mobileSessionTimeoutInSec(mobileSessionTimeoutInSec)
+    , m_intervals(intervals)
 {
 }

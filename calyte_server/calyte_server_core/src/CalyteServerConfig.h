@@ -6,13 +6,28 @@
 #include <QString>
 #include <QtGlobal>
 
+// The periods of the server's own timers, in milliseconds. The server runs with the defaults;
+// only tests shorten them.
+struct CalyteServerIntervals
+{
+    // How long one second of the configured session time-outs lasts.
+    qint64 sessionTimeoutSecondMillis = 1000;
+    qint64 udpCryptKeyRotationMillis = 3600000;
+    qint64 sessionPreservationMillis = 60000;
+    // A data-sync notice waits this long for further requests, but no longer than the
+    // maximum after its first request.
+    qint64 dataSyncMergeMillis = 100;
+    qint64 dataSyncMaxDelayMillis = 1000;
+};
+
 // The start-up settings of the server object, built once by the application from its command line.
 class CalyteServerConfig
 {
 public:
     CalyteServerConfig(const HostPort& listenHostPort, const SslArgs& sslArgs, bool isCloudModeEnabled,
                        const QString& attachmentsDir, qint32 webApiSessionTimeoutInSec,
-                       qint32 mobileSessionTimeoutInSec);
+                       qint32 mobileSessionTimeoutInSec,
+                       const CalyteServerIntervals& intervals = CalyteServerIntervals());
 
     const HostPort& listenHostPort() const { return m_listenHostPort; }
     const SslArgs& sslArgs() const { return m_sslArgs; }
@@ -20,6 +35,7 @@ public:
     const QString& attachmentsDir() const { return m_attachmentsDir; }
     qint32 webApiSessionTimeoutInSec() const { return m_webApiSessionTimeoutInSec; }
     qint32 mobileSessionTimeoutInSec() const { return m_mobileSessionTimeoutInSec; }
+    const CalyteServerIntervals& intervals() const { return m_intervals; }
 
 private:
     HostPort m_listenHostPort;
@@ -28,4 +44,5 @@ private:
     QString m_attachmentsDir;
     qint32 m_webApiSessionTimeoutInSec;
     qint32 m_mobileSessionTimeoutInSec;
+    CalyteServerIntervals m_intervals;
 };

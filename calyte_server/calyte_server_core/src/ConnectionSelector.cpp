@@ -1,0 +1,84 @@
+#include "ConnectionSelector.h"
+
+#include "CalyteServer.h"
+#include "Engine.h"
+#include "TcpConnectionPool.h"
+#include "UserEngine.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "UserSet.h"
+#include "UserToRoomRelationEngine.h"
+
+#include <QSet>
+
+ConnectionSelector::ConnectionSelector(CalyteServer* server)
+    : m_server(server)
+{
+}
+
+TcpConnection* ConnectionSelector::findConnectionByUserSessionId(const QByteArray& userSessionId) const
+{
+    if (m_server->userSessionPool()->findUserSessionByUserSessionId(userSessionId) == nullptr)
+        return nullptr;
+    const TcpConnectionList connections = m_server->tcpConnectionPool()->connectionsByUserSessionId(userSessionId);
+    return connections.isEmpty() ? nullptr : connections.first();
+}
+
+template <typename Sessions>
+TcpConnectionList ConnectionSelector::connectionsOfSessions(const Sessions& sessions) const
+{
+    TcpConnectionList result;
+    for (const UserSession* session : sessions) {
+        if (TcpConnection* connection = findConnectionByUserSessionId(session->userSessionId()))
+            result.append(connection);
+    }
+    return result;
+}
+
+TcpConnectionList ConnectionSelector::connectionsByUserId(qint64 userId) const
+{
+    return connectionsOfSessions(m_server->userSessionPool()->userSessionsByUserId(userId));
+}
+
+TcpConnectionList ConnectionSelector::connectionsByUserIds(const FlatSet<qint64>& userIds) const
+{
+    // A hash set keeps large rooms linear.
+    TcpConnectionList result;
+    QSet<const TcpConnection*> listed;
+    for (qint64 userId : userIds) {
+        for (TcpConnection* connection : connectionsByUserId(userId)) {
+            if (!listed.contains(connection)) {
+                listed.insert(connection);
+                result.append(connection);
+            }
+        }
+    }
+    return result;
+}
+
+TcpConnectionList ConnectionSelector::connectionsByRoomId(qint64 roomId) const
+{
+    return connectionsByUserIds(m_server->engine()->userEngine()->userIdsByRoomId(roomId));
+}
+
+TcpConnectionList ConnectionSelector::connectionForEveryUserSession() const
+{
+    return connectionsOfSessions(m_server->userSessionPool()->allUserSessions());
+}
+
+TcpConnectionList ConnectionSelector::connectionsByClientType(const ClientType& clientType) const
+{
+    return connectionsOfSessions(m_server->userSessionPool()->userSessionsByClientType(clientType));
+}
+
+TcpConnectionList ConnectionSelector::connectionsByMutualRooms(qint64 userId) const
+{
+    return connectionsByUserIds(m_server->engine()->userToRoomRelationEngine()->userIdsByMutualRooms(userId));
+}
+
+TcpConnectionList ConnectionSelector::connectionsOfObservingUsers(qint64 userId) const
+{
+    FlatSet<qint64> userIds = m_server->engine()->userToRoomRelationEngine()->userIdsByMutualRooms(userId);
+    userIds.unite(m_server->engine()->userEngine()->allUsers().usersByAdminRole(true).userIds());
+    return connectionsByUserIds(userIds);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ClientType.h"
+#include "FlatSet.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMultiHash>
+#include <QObject>
+#include <QtGlobal>
+
+class CalyteServer;
+class TcpConnection;
+class UserSession;
+
+// Holds every session of the running server, finds them by id, id hash, user, room membership
+// and client type, and relays their signals, so that listeners connect once to the pool. The
+// sessions are its QObject children; its deletion ends them without relaying anything.
+// Main thread only.
+class UserSessionPool : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UserSessionPool(CalyteServer* server);
+    ~UserSessionPool() override;
+
+    // Never null. Indexed, wired and announced before it returns.
+    UserSession* createUserSession(qint64 userId, const QByteArray& userSessionId, const ClientType& clientType,
+                                   const QString& clientDeviceToken, const QString& voIpDeviceToken,
+                                   const QByteArray& pushNotificationEncryptionKey,
+                                   bool isClientSignedByProductionCertificate);
+
+    int userSessionCount() const { return int(m_sessionsById.size()); }
+    // No defined order.
+    QList<UserSession*> allUserSessions() const;
+    // The most recently added first.
+    QList<UserSession*> userSessionsByUserId(qint64 userId) const;
+    // By ascending user id, each user's sessions newest first.
+    QList<UserSession*> userSessionsByUserIds(const FlatSet<qint64>& userIds) const;
+    // By ascending room id and member id; a session of several rooms only at its first place.
+    QList<UserSession*> userSessionsByRoomIds(const FlatSet<qint64>& roomIds) const;
+    QList<UserSession*> userSessionsByClientType(const ClientType& clientType) const;
+    UserSession* findUserSessionByUserSessionId(const QByteArray& userSessionId) const;
+    UserSession* findUserSessionByUserSessionIdHash(const QByteArray& userSessionIdHash) const;
+
+signals:
+    void userSessionCreated(UserSession* session);
+    // While the listeners run the session is still found everywhere.
+    void userSessionIsAboutToBeDestroyed(UserSession* session);
+    void userSessionIdleStateChanged(UserSession* session);
+    void userSessionUserIntercomSummaryChanged(UserSession* session);
+    void userSessionDiagnosticSettingsChanged(UserSession* session);
+    void userSessionUdpCryptKeyChanged(UserSession* session);
+    void userSessionClientDeviceTokenChanged(UserSession* session);
+    void userSessionVoIpDeviceTokenChanged(UserSession* session);
+    void userSessionPushNotificationEncryptionKeyChanged(UserSession* session);
+    void userPushNotificationOptionsChanged(UserSession* session);
+    // Before the session's own handling of the loss.
+    void lastConnectionForUserSessionIsAboutToBeDestroyed(UserSession* session);
+
+private slots:
+    void onUserSessionIsAboutToBeDestroyed(UserSession* session);
+    void onUserSessionIdleStateChanged();
+    void onUserSessionUserIntercomSummaryChanged();
+    void onConnectionIsAboutToBeDestroyed(TcpConnection* connection);
+
+private:
+    void addUserSession(UserSession* session);
+
+    CalyteServer* const m_server;
+    QHash<QByteArray, UserSession*> m_sessionsById;
+    QHash<QByteArray, UserSession*> m_sessionsByIdHash;
+    QMultiHash<qint64, UserSession*> m_sessionsByUserId;
+};

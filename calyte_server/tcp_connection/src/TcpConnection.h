@@ -1,0 +1,75 @@
+#pragma once
+
+#include "NetworkMessage.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QSharedPointer>
+#include <memory>
+
+class QTcpSocket;
+
+namespace tcp_connection_impl {
+class InboundBacklog;
+class TcpSocketWorker;
+}  // namespace tcp_connection_impl
+
+// The main-thread side of one native client connection. The socket lives in a worker thread
+// (tcp_connection_impl::TcpSocketWorker); this object never touches it and reaches it only by
+// queued signals carrying shared pointers to messages.
+class TcpConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes the socket over (encrypted, maybe holding unread bytes) and starts its worker in a
+    // worker thread. readTimeoutMillis: silence that ends the connection; only tests shorten it.
+    TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeoutMillis = DefaultReadTimeoutMillis);
+    ~TcpConnection() override;
+
+    static const int DefaultReadTimeoutMillis;
+
+    // 16 random bytes, fixed for the connection's life.
+    const QByteArray& connectionId() const { return m_connectionId; }
+    // −1 until the handshake.
+    int clientProtocolVersion() const { return m_clientProtocolVersion; }
+    void setClientProtocolVersion(int clientProtocolVersion) { m_clientProtocolVersion = clientProtocolVersion; }
+    // Empty while unbound.
+    const QByteArray& userSessionId() const { return m_userSessionId; }
+    // Binds the connection to a session, once; an empty id, the same id again or another id
+    // are refused with a critical line.
+    void setUserSessionId(const QByteArray& userSessionId);
+    const QHostAddress& peerAddress() const { return m_peerAddress; }
+
+    // Bytes of this connection's decoded messages that wait for the main thread; its worker stops
+    // reading above tcp_connection_impl::InboundBacklog::MaxBytes.
+    qint64 undeliveredInboundBytes() const;
+
+public slots:
+    // Sends a copy; the caller's message stays its own.
+    void sendToClient(const client_server_protocol::NetworkMessage& message);
+    // Takes the heap message over; it is deleted once the worker has encoded it.
+    void sendToClientWithDeletion(client_server_protocol::NetworkMessage* message);
+
+signals:
+    void sendToClientWithDeletionRequested(QSharedPointer<client_server_protocol::NetworkMessage> message);
+    void userSessionIdSet(TcpConnection* connection);
+    // The message is valid only during the emission; a listener that needs it later copies it.
+    void networkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
+    void disconnectedFromHost(TcpConnection* connection);
+    // From the destructor, while id, session id and peer address can still be read.
+    void isAboutToBeDestroyed(TcpConnection* connection);
+
+public slots:
+    void onNetworkMessageCreated(QSharedPointer<client_server_protocol::NetworkMessage> message);
+    void onDisconnectedFromHost();
+
+private:
+    const QByteArray m_connectionId;
+    int m_clientProtocolVersion = -1;
+    QByteArray m_userSessionId;
+    std::shared_ptr<tcp_connection_impl::InboundBacklog> m_inboundBacklog;
+    tcp_connection_impl::TcpSocketWorker* m_socketWorker;
+    QHostAddress m_peerAddress;
+};

@@ -1,0 +1,174 @@
+#include "LogCapture.h"
+#include "ServerErrorEvent.h"
+#include "TcpConnectionFixture.h"
+#include "TcpSocketWorkerThread.h"
+#include "TcpSocketWorkerThreadPool.h"
+#include "TestUtil.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+using client_server_protocol::NetworkMessageType;
+using client_server_protocol::ServerErrorEvent;
+using tcp_connection_impl::TcpSocketWorkerThreadPool;
+using test_support::CalyteTestClient;
+using test_support::LogCapture;
+using test_support::processEventsFor;
+using test_support::waitFor;
+
+using ConnectionPoolTest = TcpConnectionFixture;
+
+TEST_F(ConnectionPoolTest, BindingRefusesAnEmptyIdTheSameIdAgainAndAnotherId)
+{
+    TcpConnection* connection = nullptr;
+    connectClient(&connection);
+    int poolSignals = 0;
+    QObject::connect(m_pool.get(), &TcpConnectionPool::userSessionIdSet, m_pool.get(),
+                     [&](TcpConnection* bound) { poolSignals += bound == connection ? 1 : 100; });
+    LogCapture log;
+
+    connection->setUserSessionId(QByteArray());
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("The userSessionId is empty.")));
+    EXPECT_TRUE(connection->userSessionId().isEmpty());
+
+    connection->setUserSessionId("session-a");
+    connection->setUserSessionId("session-a");
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("The userSessionId is already set to this value.")));
+    connection->setUserSessionId("session-b");
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Attempt to change an already set m_userSessionId.")));
+
+    EXPECT_EQ(poolSignals, 1);
+    EXPECT_EQ(connection->userSessionId(), QByteArray("session-a"));
+    EXPECT_EQ(m_pool->connectionsByUserSessionId("session-a"), TcpConnectionList({connection}));
+    EXPECT_TRUE(m_pool->connectionsByUserSessionId("session-b").isEmpty());
+}
+
+TEST_F(ConnectionPoolTest, ConnectionsOfASessionComeLatestBoundFirstAndLeaveTheIndexesInOrder)
+{
+    TcpConnection* first = nullptr;
+    TcpConnection* second = nullptr;
+    CalyteTestClient* firstClient = connectClient(&first);
+    connectClient(&second);
+    first->setUserSessionId("session");
+    second->setUserSessionId("session");
+    EXPECT_EQ(m_pool->connectionsByUserSessionId("session"), TcpConnectionList({second, first}));
+    EXPECT_EQ(m_pool->connectionCount(), 2);
+
+    const QByteArray firstId = first->connectionId();
+    TcpConnectionList duringAboutToBeDestroyed;
+    TcpConnection* foundDuringAboutToBeDestroyed = nullptr;
+    TcpConnection* foundAfterDestroyed = first;
+    TcpConnectionList afterDestroyed;
+    QObject::connect(m_pool.get(), &TcpConnectionPool::connectionIsAboutToBeDestroyed, m_pool.get(),
+                     [&](TcpConnection* ending) {
+                         EXPECT_EQ(ending->connectionId(), firstId);
+                         foundDuringAboutToBeDestroyed = m_pool->findConnectionByConnectionId(firstId);
+                         duringAboutToBeDestroyed = m_pool->connectionsByUserSessionId("session");
+                     });
+    QObject::connect(m_pool.get(), &TcpConnectionPool::connectionDestroyed, m_pool.get(), [&] {
+        foundAfterDestroyed = m_pool->findConnectionByConnectionId(firstId);
+        afterDestroyed = m_pool->connectionsByUserSessionId("session");
+    });
+
+    LogCapture log;
+    firstClient->socket()->disconnectFromHost();
+    ASSERT_TRUE(waitFor([&] { return foundAfterDestroyed == nullptr; }));
+    EXPECT_EQ(foundDuringAboutToBeDestroyed, first);
+    EXPECT_EQ(duringAboutToBeDestroyed, TcpConnectionList({second, first}));
+    EXPECT_EQ(afterDestroyed, TcpConnectionList({second}));
+    EXPECT_EQ(m_pool->connectionCount(), 1);
+    // The worker goes in its own thread and reports what it exchanged.
+    EXPECT_TRUE(waitFor([&] { return log.contains(QtDebugMsg, QStringLiteral("Destroyed;")); }));
+    const QRegularExpression statistics(
+        QStringLiteral("^Destroyed; Peer: 127\\.0\\.0\\.1, Uptime: \\S+, Sent: 0B, Received: [0-9.]+B$"));
+    EXPECT_EQ(log.messages(QtDebugMsg).filter(statistics).size(), 1) << log.messages().join('\n').toStdString();
+}
+
+TEST_F(ConnectionPoolTest, ConnectionDeletedOnTheMainThreadClosesItsSocket)
+{
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection);
+    connection->setUserSessionId("session");
+    int destroyedSignals = 0;
+    QObject::connect(m_pool.get(), &TcpConnectionPool::connectionDestroyed, m_pool.get(), [&] { ++destroyedSignals; });
+    delete connection;
+    EXPECT_EQ(destroyedSignals, 1);
+    EXPECT_TRUE(m_pool->connectionsByUserSessionId("session").isEmpty());
+    EXPECT_EQ(m_pool->connectionCount(), 0);
+    EXPECT_TRUE(client->waitForDisconnected());
+}
+
+TEST_F(ConnectionPoolTest, ListSkipsNullsAndDuplicatesAndSendToAllOnlyReachesHandshakenConnections)
+{
+    TcpConnection* handshaken = nullptr;
+    TcpConnection* fresh = nullptr;
+    CalyteTestClient* handshakenClient = connectClient(&handshaken);
+    CalyteTestClient* freshClient = connectClient(&fresh);
+    handshaken->setClientProtocolVersion(21);
+    handshaken->setUserSessionId("session");
+
+    LogCapture log;
+    const TcpConnectionList list = {handshaken, nullptr, fresh, handshaken};
+    EXPECT_EQ(list.allByClientProtocolVersionRange(0, 32767), TcpConnectionList({handshaken}));
+    EXPECT_EQ(list.allByClientProtocolVersionRange(-1, 20), TcpConnectionList({fresh}));
+    EXPECT_EQ(log.messages(QtCriticalMsg).count(QStringLiteral("The nullptr encountered while a Connection* expected.")),
+              2);
+    EXPECT_EQ(log.messages(QtCriticalMsg).count(QStringLiteral("Duplicate connection encountered. Ignored.")), 1);
+
+    log.clear();
+    list.sendToAll(ServerErrorEvent(QStringLiteral("to all")));
+    fresh->sendToClient(ServerErrorEvent(QStringLiteral("direct")));
+    const auto received = handshakenClient->waitFor<ServerErrorEvent>();
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->explanation(), QStringLiteral("to all"));
+    const auto direct = freshClient->waitFor<ServerErrorEvent>();
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->explanation(), QStringLiteral("direct"));
+    processEventsFor(100);
+    EXPECT_EQ(handshakenClient->messages().size(), 1);
+    EXPECT_EQ(freshClient->messages().size(), 1);
+
+    TcpConnectionList edited = list;
+    edited.removeAllByUserSessionId("nobody");
+    EXPECT_EQ(edited, TcpConnectionList({handshaken, fresh, handshaken}));
+    edited.removeAllByUserSessionId(QByteArray());
+    EXPECT_EQ(edited, TcpConnectionList({handshaken, handshaken}));
+    edited.removeAllByUserSessionId("session");
+    EXPECT_TRUE(edited.isEmpty());
+}
+
+TEST_F(ConnectionPoolTest, ConnectionIdsAreKeptAsBytes)
+{
+    TcpConnection* first = nullptr;
+    TcpConnection* second = nullptr;
+    connectClient(&first);
+    connectClient(&second);
+    EXPECT_NE(first->connectionId(), second->connectionId());
+    EXPECT_EQ(m_pool->findConnectionByConnectionId(first->connectionId()), first);
+    EXPECT_EQ(m_pool->findConnectionByConnectionId(second->connectionId()), second);
+    // Two ids that decode to the same text as UTF-8 stay apart.
+    EXPECT_EQ(m_pool->findConnectionByConnectionId(QByteArray(16, '\xff')), nullptr);
+}
+
+TEST(SocketWorkerThreadPoolTest, OneNamedThreadPerHardwareThreadAndUniformPicks)
+{
+    const TcpSocketWorkerThreadPool* pool = TcpSocketWorkerThreadPool::global();
+    EXPECT_EQ(pool->threadCount(), qMax(1, QThread::idealThreadCount()));
+    const QRegularExpression name(QStringLiteral("^TcpSocketWorkerThread-[0-9a-f]+$"));
+    for (const auto* thread : pool->threads()) {
+        EXPECT_TRUE(name.match(thread->objectName()).hasMatch()) << thread->objectName().toStdString();
+        EXPECT_TRUE(thread->isRunning());
+    }
+    for (const int count : {1, 3, 5, 16}) {
+        QList<int> hits(count, 0);
+        for (int i = 0; i < 200 * count; ++i) {
+            const int index = TcpSocketWorkerThreadPool::randomIndex(count);
+            ASSERT_GE(index, 0);
+            ASSERT_LT(index, count);
+            ++hits[index];
+        }
+        for (const int hit : hits)
+            EXPECT_GT(hit, 100);
+    }
+    TcpSocketWorkerThreadPool::shutdownGlobal();
+}

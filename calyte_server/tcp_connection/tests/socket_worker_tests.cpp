@@ -1,0 +1,307 @@
+#include "AppendAttachmentChunkRequest.h"
+#include "DataFrame.h"
+#include "HandshakeRequest.h"
+#include "HeapPeak.h"
+#include "LogCapture.h"
+#include "ServerErrorEvent.h"
+#include "TcpConnectionFixture.h"
+#include "TcpPingRequest.h"
+#include "TestUtil.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtEndian>
+#include <atomic>
+
+using client_server_protocol::AppendAttachmentChunkRequest;
+using client_server_protocol::HandshakeRequest;
+using client_server_protocol::NetworkMessage;
+using client_server_protocol::NetworkMessageType;
+using client_server_protocol::ServerErrorEvent;
+using client_server_protocol::TcpPingRequest;
+using test_support::CalyteTestClient;
+using test_support::LogCapture;
+using test_support::processEventsFor;
+using test_support::waitFor;
+
+namespace {
+
+QByteArray pingFrame(qint64 timestamp)
+{
+    return CalyteTestClient::frame(TcpPingRequest(int(timestamp), timestamp, 0));
+}
+
+qint64 pingTimestamp(const QSharedPointer<NetworkMessage>& message)
+{
+    if (message->type() != NetworkMessageType::TcpPingRequest)
+        return -1;
+    return message.staticCast<TcpPingRequest>()->clientTimestampUtcInMillis();
+}
+
+// A frame whose header names the length and the checksum given.
+QByteArray frameWithHeader(const QByteArray& payload, qint32 length, qint32 checksum)
+{
+    QByteArray frame(DataFrame::DataFrameSignature, DataFrame::SignatureSize);
+    char numbers[8];
+    qToLittleEndian<qint32>(length, numbers);
+    qToLittleEndian<qint32>(checksum, numbers + 4);
+    return frame + QByteArray(numbers, 8) + payload;
+}
+
+}  // namespace
+
+using SocketWorkerTest = TcpConnectionFixture;
+
+TEST_F(SocketWorkerTest, FrameSentWithTheTlsHandshakeIsDecodedWithoutFurtherData)
+{
+    TcpConnection* connection = nullptr;
+    connectClient(&connection, pingFrame(7));
+    ASSERT_TRUE(waitForReceived(1, 1000));
+    EXPECT_EQ(pingTimestamp(m_received.at(0).message), 7);
+    EXPECT_EQ(m_received.at(0).connection, connection);
+    EXPECT_EQ(connection->peerAddress().toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(connection->connectionId().size(), 16);
+    EXPECT_EQ(connection->clientProtocolVersion(), -1);
+}
+
+TEST_F(SocketWorkerTest, FramesAreCutFromTheStreamAndDamageIsSkipped)
+{
+    const QByteArray notAMessage = DataFrame(QByteArray("\x7e\x7e", 2)).toByteArray();
+    const QByteArray good = pingFrame(2);
+    const QByteArray badChecksum = frameWithHeader("abc", 3, 12345);
+    const QByteArray badLength = frameWithHeader(QByteArray(), -5, 0);
+    const QByteArray tooLong = frameWithHeader(QByteArray(), 8388609, 0);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QList<qint64> timestamps;
+        const char* logged;
+    };
+    const QList<Case> cases = {
+        {"two frames in one write", pingFrame(1) + pingFrame(2), {1, 2}, nullptr},
+        {"garbage before a frame", QByteArray("garbage") + good, {2}, "found at index"},
+        {"negative length", badLength + good, {2}, "Invalid dataLength:  -5"},
+        {"length above 8 MiB", tooLong + good, {2}, "Invalid dataLength:  8388609"},
+        {"wrong checksum, the next frame in the same write", badChecksum + good, {2}, "Wrong checksum"},
+        {"payload that is no message", notAMessage + good, {2}, "Cannot create NetworkMessage from DataFrame."},
+    };
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const int before = int(m_received.size());
+        client->sendRaw(c.bytes);
+        ASSERT_TRUE(waitForReceived(before + int(c.timestamps.size())));
+        for (qsizetype i = 0; i < c.timestamps.size(); ++i)
+            EXPECT_EQ(pingTimestamp(m_received.at(before + i).message), c.timestamps.at(i));
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.contains(QtCriticalMsg, QString::fromLatin1(c.logged)))
+                << log.messages().join('\n').toStdString();
+        }
+        EXPECT_TRUE(client->isConnected());
+        EXPECT_EQ(m_pool->findConnectionByConnectionId(connection->connectionId()), connection);
+    }
+}
+
+TEST_F(SocketWorkerTest, FrameWrittenByteByByteGivesItsMessageAtTheLastByte)
+{
+    CalyteTestClient* client = connectClient();
+    const QByteArray frame = pingFrame(3);
+    for (qsizetype i = 0; i + 1 < frame.size(); ++i)
+        client->sendRaw(frame.mid(i, 1));
+    processEventsFor(200);
+    EXPECT_EQ(m_received.size(), 1);
+    client->sendRaw(frame.right(1));
+    ASSERT_TRUE(waitForReceived(2));
+    EXPECT_EQ(pingTimestamp(m_received.at(1).message), 3);
+}
+
+TEST_F(SocketWorkerTest, HandshakeWithTheMarkTurnsCompressionOnAndOneWithoutItOff)
+{
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection);
+    const ServerErrorEvent large(QString(2000, QLatin1Char('x')));
+    const ServerErrorEvent small(QStringLiteral("short"));
+    const QByteArray plain = large.toByteArray(false);
+    const QByteArray compressed = large.toByteArray(true);
+    ASSERT_NE(plain, compressed);
+
+    const auto sendAndTakePayload = [&](const NetworkMessage& message) {
+        const qsizetype before = client->receivedPayloads().size();
+        connection->sendToClient(message);
+        EXPECT_TRUE(waitFor([&] { return client->receivedPayloads().size() > before; }));
+        return client->receivedPayloads().isEmpty() ? QByteArray() : client->receivedPayloads().last();
+    };
+    const auto handshake = [&](bool acceptsCompression) {
+        const int before = int(m_received.size());
+        client->send(HandshakeRequest(1, 21, HostPort(), CalyteTestClient::supportedTypes(acceptsCompression)));
+        EXPECT_TRUE(waitForReceived(before + 1));
+    };
+
+    EXPECT_EQ(sendAndTakePayload(large), plain);
+    handshake(true);
+    EXPECT_EQ(sendAndTakePayload(large), compressed);
+    EXPECT_EQ(sendAndTakePayload(small), small.toByteArray(false));
+    handshake(false);
+    EXPECT_EQ(sendAndTakePayload(large), plain);
+    ASSERT_FALSE(client->messages().isEmpty());
+    EXPECT_EQ(client->messages().last().staticCast<ServerErrorEvent>()->explanation(), large.explanation());
+}
+
+TEST_F(SocketWorkerTest, SilenceEndsTheConnectionAndEachMessageBeforeTheTimeOutKeepsIt)
+{
+    constexpr int kTimeoutMs = 400;
+    pool(kTimeoutMs);
+    LogCapture log;
+    TcpConnection* silentConnection = nullptr;
+    TcpConnection* talkingConnection = nullptr;
+    CalyteTestClient* silent = connectClient(&silentConnection);
+    CalyteTestClient* talking = connectClient(&talkingConnection);
+    const QByteArray silentId = silentConnection->connectionId();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 6; ++i) {
+        processEventsFor(kTimeoutMs / 2);
+        talking->sendRaw(pingFrame(100 + i));
+    }
+    EXPECT_GE(timer.elapsed(), 3 * kTimeoutMs);
+    EXPECT_TRUE(silent->waitForDisconnected());
+    EXPECT_TRUE(waitForDestroyed(silentId));
+    EXPECT_TRUE(log.contains(QtDebugMsg, QStringLiteral("Ping timeout; timeout:")));
+    EXPECT_TRUE(talking->isConnected());
+    EXPECT_EQ(m_pool->findConnectionByConnectionId(talkingConnection->connectionId()), talkingConnection);
+
+    EXPECT_TRUE(talking->waitForDisconnected(5 * kTimeoutMs));
+}
+
+TEST_F(SocketWorkerTest, MessageBeyondTheOutBufferCapClosesTheConnection)
+{
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection);
+    const QByteArray id = connection->connectionId();
+    // The client stops reading: the kernel's buffers fill, then the server socket's.
+    client->socket()->setReadBufferSize(4096);
+    client->socket()->blockSignals(true);
+    LogCapture log;
+    const AppendAttachmentChunkRequest chunk(1, 1, 0, QByteArray(1024 * 1024, 'c'));
+    for (int i = 0; i < 80; ++i)
+        connection->sendToClient(chunk);
+    EXPECT_TRUE(waitForDestroyed(id, 20000));
+    EXPECT_TRUE(log.contains(QtCriticalMsg,
+                             QStringLiteral("Unable to send networkMessage to client because m_outBuffer is full.")));
+}
+
+namespace {
+
+// Sends frames of 1 MiB from a thread of its own as fast as its socket takes them, keeping at
+// most a few frames in its own buffer; counts what its socket has handed to the system.
+class FloodingClient : public QThread
+{
+public:
+    FloodingClient(quint16 port, int frameCount)
+        : m_port(port)
+        , m_frameCount(frameCount)
+    {
+    }
+
+    std::atomic<qint64> writtenBytes{0};
+    std::atomic<bool> failed{false};
+
+protected:
+    void run() override
+    {
+        CalyteTestClient client;
+        if (!client.connectToServer(m_port, CalyteTestClient::frame(TcpPingRequest(1, -1, 0)), 10000)) {
+            failed = true;
+            return;
+        }
+        QSslSocket* socket = client.socket();
+        QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket,
+                         [this](qint64 bytes) { writtenBytes += bytes; });
+        int sent = 0;
+        const auto refill = [&] {
+            while (sent < m_frameCount && socket->bytesToWrite() < 4 * 1024 * 1024) {
+                socket->write(CalyteTestClient::frame(
+                    AppendAttachmentChunkRequest(sent, 1, sent, QByteArray(1024 * 1024, char('a' + sent % 26)))));
+                ++sent;
+            }
+        };
+        QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, refill);
+        refill();
+        waitFor([&] { return (sent == m_frameCount && socket->bytesToWrite() == 0) || !client.isConnected(); },
+                120000);
+        failed = sent != m_frameCount || socket->bytesToWrite() != 0;
+        // Lets the server read the rest before the socket goes.
+        waitFor([&] { return !client.isConnected() || m_done.load(); }, 120000);
+    }
+
+public:
+    std::atomic<bool> m_done{false};
+
+private:
+    quint16 m_port;
+    int m_frameCount;
+};
+
+}  // namespace
+
+TEST_F(SocketWorkerTest, StalledMainThreadHoldsTheClientBackAndAllIsServedInOrder)
+{
+    constexpr int kFrames = 200;
+    constexpr qint64 kFrameBytes = 1024 * 1024;
+    std::unique_ptr<test_support::HeapPeak> peak;
+    if (test_support::HeapPeak::isAvailable())
+        peak = std::make_unique<test_support::HeapPeak>();
+    // Each message is dropped once served.
+    m_recordsMessages = false;
+    pool();
+    auto flooder = std::make_unique<FloodingClient>(m_listener->serverPort(), kFrames);
+
+    qint64 backlogWhenStalled = 0;
+    qint64 writtenWhenStalled = 0;
+    bool stalled = false;
+    QList<qint64> offsets;
+    QObject::connect(m_pool.get(), &TcpConnectionPool::networkMessage, m_pool.get(),
+                     [&, flooder = flooder.get()](const NetworkMessage& message, TcpConnection* connection) {
+                         if (message.type() != NetworkMessageType::AppendAttachmentChunkRequest)
+                             return;
+                         offsets.append(static_cast<const AppendAttachmentChunkRequest&>(message).chunkOffset());
+                         if (stalled)
+                             return;
+                         stalled = true;
+                         // The main thread serves nothing meanwhile: the worker must stop reading,
+                         // and the client must stop getting rid of its bytes.
+                         QElapsedTimer timer;
+                         timer.start();
+                         while (connection->undeliveredInboundBytes() <= 16 * kFrameBytes && timer.elapsed() < 30000)
+                             QThread::msleep(5);
+                         backlogWhenStalled = connection->undeliveredInboundBytes();
+                         qint64 written = -1;
+                         while (timer.elapsed() < 30000) {
+                             const qint64 now = flooder->writtenBytes.load();
+                             if (now == written)
+                                 break;
+                             written = now;
+                             QThread::msleep(500);
+                         }
+                         writtenWhenStalled = written;
+                     });
+    flooder->start();
+
+    ASSERT_TRUE(waitFor([&] { return offsets.size() == kFrames || flooder->failed.load(); }, 120000));
+    flooder->m_done = true;
+    flooder->wait();
+    EXPECT_FALSE(flooder->failed.load());
+    ASSERT_EQ(offsets.size(), kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        ASSERT_EQ(offsets.at(i), i);
+    EXPECT_GT(backlogWhenStalled, 16 * kFrameBytes);
+    EXPECT_LE(backlogWhenStalled, 17 * kFrameBytes + 4096);
+    EXPECT_LT(writtenWhenStalled, 60 * kFrameBytes);
+    if (peak != nullptr) {
+        EXPECT_LT(peak->peakBytes(), 80 * kFrameBytes);
+    }
+}
