@@ -8,6 +8,8 @@
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
 #include "UdpCryptKeyChangedEvent.h"
+#include "UdpDatagramProcessor.h"
+#include "UdpDatagramProcessorHandler.h"
 #include "UserSession.h"
 #include "UserSessionInfoWatcher.h"
 #include "UserSessionPool.h"
@@ -33,6 +35,8 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
         qRegisterMetaType<QSharedPointer<client_server_protocol::NetworkMessage>>();
     new UserSessionInfoWatcher(this);
     new UserSessionPreserver(this);
+    m_udpDatagramProcessor = new UdpDatagramProcessor(this);
+    new UdpDatagramProcessorHandler(m_udpDatagramProcessor, this);
     new DirectoryServerSynchronizer(m_engine, this);
 
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CalyteServer::onNetworkMessage);
@@ -42,6 +46,7 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     connect(m_sslCertificateManager, &SslCertificateManager::changed, this, &CalyteServer::restartTcpUdpListeners);
     connect(m_sslCertificateManager, &SslCertificateManager::failed, this,
             [this] { emit exitRequested(CertificateFailureExitCode); });
+    connect(m_udpDatagramProcessor, &UdpDatagramProcessor::exitRequested, this, &CalyteServer::exitRequested);
 }
 
 CalyteServer::~CalyteServer()
@@ -76,6 +81,8 @@ void CalyteServer::restartTcpUdpListeners()
             &TcpConnectionPool::createConnection);
     connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CalyteServer::newHttpConnection);
     connect(m_tcpListener, &TcpListener::newWebSocketConnection, this, &CalyteServer::newWebSocketConnection);
+    // The port the listener really took, also when 0 was configured.
+    m_udpDatagramProcessor->restartUdpListener(HostPort(hostPort.host(), m_tcpListener->serverPort()));
 }
 
 void CalyteServer::onNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection)

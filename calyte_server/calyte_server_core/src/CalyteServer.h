@@ -15,6 +15,7 @@ class SslCertificateManager;
 class TcpConnection;
 class TcpConnectionPool;
 class TcpListener;
+class UdpDatagramProcessor;
 class UserSession;
 class UserSessionPool;
 
@@ -38,6 +39,7 @@ public:
     Engine* engine() const { return m_engine; }
     TcpConnectionPool* tcpConnectionPool() const { return m_tcpConnectionPool; }
     UserSessionPool* userSessionPool() const { return m_userSessionPool; }
+    UdpDatagramProcessor* udpDatagramProcessor() const { return m_udpDatagramProcessor; }
     PushNotificationSender* pushNotificationSender() const { return m_pushNotificationSender; }
     CalyteServerHealthProbe* healthProbe() const { return m_healthProbe; }
     SslCertificateManager* sslCertificateManager() const { return m_sslCertificateManager; }
@@ -49,7 +51,8 @@ public slots:
     // (Re)creates the listener with the certificate chain in force, on the address the previous
     // listener was bound to (so a chosen port stays), else on the configured one. Connections
     // already handed on stay up. A failure to bind asks for the exit with ListenFailureExitCode.
-    // Only TCP so far: the UDP relay that shares the port is not built yet.
+    // Then the UDP relay is bound anew to the same host and the port the listener took; when it
+    // cannot be, the relay asks for the exit with status 1.
     void restartTcpUdpListeners();
 
 signals:
@@ -74,6 +77,7 @@ private:
     Engine* const m_engine;
     TcpConnectionPool* m_tcpConnectionPool = nullptr;
     UserSessionPool* m_userSessionPool = nullptr;
+    UdpDatagramProcessor* m_udpDatagramProcessor = nullptr;
     TcpListener* m_tcpListener = nullptr;
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;

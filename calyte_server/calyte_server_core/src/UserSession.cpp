@@ -6,6 +6,7 @@
 #include "GreenTimer.h"
 #include "NetworkMessage.h"
 #include "ServerPropertyEngine.h"
+#include "SvcVideoQualityManager.h"
 #include "TcpConnectionPool.h"
 #include "UserEngine.h"
 #include "UserSessionExpirer.h"
@@ -37,7 +38,8 @@ UserSession::UserSession(qint64 userId, const QByteArray& userSessionId, const C
     , m_server(server)
 {
     m_expirer = new UserSessionExpirer(this);
-    // The layered-video quality manager and the remote-control access keeper join here.
+    m_svcVideoQualityManager = new SvcVideoQualityManager(this);
+    // The remote-control access keeper joins here.
     m_userIntercomSummary = emptyIntercomSummary(m_userId);
     m_clientDeviceToken = clientDeviceToken;
     m_voIpDeviceToken = m_clientType == ClientType::Android ? clientDeviceToken : voIpDeviceToken;

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 class CalyteServer;
+class SvcVideoQualityManager;
 class UserSessionExpirer;
 
 // One logged-in client: which user and kind of client, its push tokens and key, its momentary
@@ -40,6 +41,8 @@ public:
     bool isClientSignedByProductionCertificate() const { return m_isClientSignedByProductionCertificate; }
     CalyteServer* server() const { return m_server; }
     UserSessionExpirer* expirer() const { return m_expirer; }
+    // The layers of the layered video relayed to this session.
+    SvcVideoQualityManager* svcVideoQualityManager() const { return m_svcVideoQualityManager; }
 
     const UserSessionDiagnosticSettings& userSessionDiagnosticSettings() const { return m_diagnosticSettings; }
     bool idleState() const { return m_idleState; }
@@ -92,6 +95,7 @@ private:
     const bool m_isClientSignedByProductionCertificate;
     CalyteServer* const m_server;
     UserSessionExpirer* m_expirer = nullptr;
+    SvcVideoQualityManager* m_svcVideoQualityManager = nullptr;
     UserSessionDiagnosticSettings m_diagnosticSettings;
     bool m_idleState = false;
     UserIntercomSummary m_userIntercomSummary;

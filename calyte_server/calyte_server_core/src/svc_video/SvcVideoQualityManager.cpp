@@ -4,6 +4,7 @@
 #include "SvcVideoFrame.h"
 #include "SvcVideoFrameEvent.h"
 #include "SvcVideoFrameEventConfirmationCommand.h"
+#include "UserSession.h"
 
 using client_server_protocol::SvcVideoFrameEvent;
 using client_server_protocol::SvcVideoFrameEventConfirmationCommand;
@@ -21,6 +22,12 @@ SvcVideoQualityManager::SvcVideoQualityManager(QObject* parent, const QSharedPoi
 }
 
 SvcVideoQualityManager::~SvcVideoQualityManager() = default;
+
+void SvcVideoQualityManager::makeVideoFrameEvent(const UserSession* sender, const SvcVideoFrame& frame,
+                                                 SvcVideoFrameEvent* event)
+{
+    makeVideoFrameEvent(sender->userSessionId(), sender->userId(), frame, event);
+}
 
 void SvcVideoQualityManager::makeVideoFrameEvent(const QByteArray& senderUserSessionId, qint64 senderUserId,
                                                  const SvcVideoFrame& frame, SvcVideoFrameEvent* event)

@@ -12,6 +12,7 @@
 
 class GreenTimer;
 class SvcVideoFrame;
+class UserSession;
 
 namespace client_server_protocol {
 class SvcVideoFrameEvent;
@@ -40,6 +41,8 @@ public:
     // Fills the event with the frame cut to the sender's recommended layers and the next event
     // id, or leaves it null when the receiver has too many unconfirmed frames: the frame is then
     // not relayed to it.
+    void makeVideoFrameEvent(const UserSession* sender, const SvcVideoFrame& frame,
+                             client_server_protocol::SvcVideoFrameEvent* event);
     void makeVideoFrameEvent(const QByteArray& senderUserSessionId, qint64 senderUserId, const SvcVideoFrame& frame,
                              client_server_protocol::SvcVideoFrameEvent* event);
     void onVideoFrameConfirmation(const client_server_protocol::SvcVideoFrameEventConfirmationCommand& command);
