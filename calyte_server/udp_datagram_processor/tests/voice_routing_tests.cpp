@@ -134,6 +134,8 @@ TEST_F(VoiceRoutingTest, ReceiversOfAFrame)
             for (const UdpTestClient::Received& received : heard) {
                 receivers.append(i);
                 ASSERT_TRUE(received.message);
+                EXPECT_EQ(received.userSessionId, clients[i]->userSessionId());
+                EXPECT_EQ(received.serializedMessage, received.message->toByteArray(false));
                 if (c.opusRoomId) {
                     ASSERT_EQ(received.message->type(), NetworkMessageType::OpusFrameEvent);
                     const auto& event = static_cast<const OpusFrameEvent&>(*received.message);
