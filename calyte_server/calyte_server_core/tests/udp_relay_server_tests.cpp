@@ -43,17 +43,6 @@ protected:
         return m_udpClients.back().get();
     }
 
-    // Pings until one is answered: the relay has then applied what the main thread told it before.
-    static bool answers(UdpTestClient* client, int timeoutMs = 5000)
-    {
-        return waitFor(
-            [client] {
-                QList<UdpTestClient::Received> before;
-                return client->pingAndCollect(&before, 100);
-            },
-            timeoutMs);
-    }
-
     // The audio frames the client received before the answer to a ping of its own.
     static int framesHeard(UdpTestClient* client)
     {
@@ -77,7 +66,7 @@ TEST_F(UdpRelayServerTest, SessionKeyFromTheTlsConnectionSealsPingsOnTheTcpPortA
     }));
     UserSession* session = createSession(1, ClientType::Android);
     UdpTestClient* udp = udpClientOf(session);
-    ASSERT_TRUE(answers(udp));
+    ASSERT_TRUE(udp->pingUntilAnswered());
 
     // The rotated key reaches the client over TLS; datagrams under the previous one are dropped.
     const Client tls = bind(session);
@@ -88,7 +77,7 @@ TEST_F(UdpRelayServerTest, SessionKeyFromTheTlsConnectionSealsPingsOnTheTcpPortA
     ASSERT_EQ(event->udpCryptKey(), session->udpCryptKey());
     ASSERT_NE(event->udpCryptKey(), previousKey);
     udp->setUdpCryptKey(event->udpCryptKey());
-    ASSERT_TRUE(answers(udp));
+    ASSERT_TRUE(udp->pingUntilAnswered());
     udp->setUdpCryptKey(previousKey);
     QList<UdpTestClient::Received> before;
     EXPECT_FALSE(udp->pingAndCollect(&before, 300));
@@ -121,7 +110,7 @@ TEST_F(UdpRelayServerTest, VoiceFollowsSummariesEchoFlagsAndMemberships)
     UdpTestClient* listener = udpClientOf(listenerSession);
     UdpTestClient* newcomer = udpClientOf(newcomerSession);
     for (UdpTestClient* client : {speaker, listener, newcomer})
-        ASSERT_TRUE(answers(client));
+        ASSERT_TRUE(client->pingUntilAnswered());
     const TransmitAudioFrameCommand frame(OldCalyteAudioFrame(QByteArray("voice"), 1, 1));
 
     speaker->send(frame);
@@ -132,7 +121,7 @@ TEST_F(UdpRelayServerTest, VoiceFollowsSummariesEchoFlagsAndMemberships)
     // Echo on, and a member more: the relay hears of both before the speaker's next ping.
     speakerSession->setUserSessionDiagnosticSettings(UserSessionDiagnosticSettings(true, false, false));
     engine()->userToRoomRelationEngine()->createUserToRoomRelation(engine_test::testRelation(3, kRoom));
-    ASSERT_TRUE(answers(speaker));
+    ASSERT_TRUE(speaker->pingUntilAnswered());
     speaker->send(frame);
     EXPECT_EQ(framesHeard(speaker), 1);
     EXPECT_EQ(framesHeard(listener), 1);
@@ -141,7 +130,7 @@ TEST_F(UdpRelayServerTest, VoiceFollowsSummariesEchoFlagsAndMemberships)
     // The listener leaves the room, the newcomer stops listening.
     engine()->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(2, kRoom);
     newcomerSession->setUserIntercomSummary(UserIntercomSummary(3, {}, {}, {}, {}));
-    ASSERT_TRUE(answers(speaker));
+    ASSERT_TRUE(speaker->pingUntilAnswered());
     speaker->send(frame);
     EXPECT_EQ(framesHeard(speaker), 1);
     EXPECT_EQ(framesHeard(listener), 0);
@@ -154,14 +143,14 @@ TEST_F(UdpRelayServerTest, UdpSocketKeepsTheTcpPortAcrossListenerRestarts)
     startServer();
     const quint16 tcpPort = port();
     UdpTestClient* udp = udpClientOf(createSession(1, ClientType::Android));
-    ASSERT_TRUE(answers(udp));
+    ASSERT_TRUE(udp->pingUntilAnswered());
 
     // What a certificate change does.
     m_server->restartTcpUdpListeners();
     ASSERT_EQ(port(), tcpPort);
     const QString bound = QStringLiteral("Successfully bound to 127.0.0.1:%1. Waiting for incoming datagrams.").arg(tcpPort);
     ASSERT_TRUE(waitFor([&] { return log.messages().count(bound) == 2; }));
-    EXPECT_TRUE(answers(udp));
+    EXPECT_TRUE(udp->pingUntilAnswered());
 }
 
 TEST_F(UdpRelayServerTest, UdpPortTakenWithoutAddressSharingAsksForStatus1)

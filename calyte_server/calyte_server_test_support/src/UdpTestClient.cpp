@@ -114,6 +114,16 @@ bool UdpTestClient::pingAndCollect(QList<Received>* before, int timeoutMs)
     return false;
 }
 
+bool UdpTestClient::pingUntilAnswered(int timeoutMs)
+{
+    return waitFor(
+        [this] {
+            QList<Received> before;
+            return pingAndCollect(&before, 100);
+        },
+        timeoutMs);
+}
+
 quint16 freeUdpPort(const QHostAddress& address)
 {
     QUdpSocket probe;

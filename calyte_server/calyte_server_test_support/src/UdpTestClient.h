@@ -67,6 +67,9 @@ public:
     // before it (the relay handles datagrams in order, so what a message sent earlier caused is
     // there). False when the response does not come in time.
     bool pingAndCollect(QList<Received>* before, int timeoutMs = DefaultTimeoutMs);
+    // Pings until one is answered: the relay has then applied what it was told before and knows
+    // the client's address. False when none is answered within the time-out.
+    bool pingUntilAnswered(int timeoutMs = DefaultTimeoutMs);
 
 private:
     QByteArray m_userSessionId;

@@ -2,10 +2,7 @@
 
 #include "AesCrypt.h"
 #include "TestUtil.h"
-#include "UdpPingRequest.h"
 
-using client_server_protocol::NetworkMessageType;
-using client_server_protocol::UdpPingRequest;
 using test_support::UdpTestClient;
 
 void RelayFixture::SetUp()
@@ -41,16 +38,6 @@ void RelayFixture::setSummary(UdpTestClient* client, qint64 userId, const FlatSe
 {
     m_processor->onUserSessionUserIntercomSummaryChanged(
         client->userSessionId(), UserIntercomSummary(userId, receiveAudioFrom, streamAudioTo, {}, {}));
-}
-
-bool RelayFixture::answers(UdpTestClient* client, int timeoutMs)
-{
-    return test_support::waitFor(
-        [client] {
-            QList<UdpTestClient::Received> before;
-            return client->pingAndCollect(&before, 100);
-        },
-        timeoutMs);
 }
 
 UserToRoomRelationSet RelayFixture::memberships(const QList<QPair<qint64, qint64>>& userAndRoomIds)

@@ -26,9 +26,6 @@ protected:
     test_support::UdpTestClient* newSession(qint64 userId, bool withKey = true);
     void setSummary(test_support::UdpTestClient* client, qint64 userId, const FlatSet<qint64>& receiveAudioFrom,
                     const FlatSet<qint64>& streamAudioTo);
-    // Pings until one is answered, so that the relay has applied every call made before and
-    // knows the client's address; false when none is answered within the time-out.
-    bool answers(test_support::UdpTestClient* client, int timeoutMs = 5000);
 
     test_support::LogCapture m_log;
     quint16 m_port = 0;

@@ -28,7 +28,7 @@ using UdpRelayTest = RelayFixture;
 TEST_F(UdpRelayTest, PingIsAnsweredSealedForTheSessionUncompressedFromTheRelayPort)
 {
     UdpTestClient* client = newSession(1);
-    ASSERT_TRUE(answers(client));
+    ASSERT_TRUE(client->pingUntilAnswered());
 
     client->send(UdpPingRequest(77));
     UdpTestClient::Received reply;
@@ -51,8 +51,8 @@ TEST_F(UdpRelayTest, ClientAddressFollowsAuthenticatedDatagramsOnly)
     UdpTestClient* listener = newSession(2);
     setSummary(speaker, 1, {}, {kRoom});
     setSummary(listener, 2, {kRoom}, {});
-    ASSERT_TRUE(answers(speaker));
-    ASSERT_TRUE(answers(listener));
+    ASSERT_TRUE(speaker->pingUntilAnswered());
+    ASSERT_TRUE(listener->pingUntilAnswered());
 
     // The listener's hash from another socket: under a wrong key, and with the right key around
     // another session id.
@@ -94,7 +94,7 @@ TEST_F(UdpRelayTest, DatagramsBeforeTheFirstKeyAreDroppedThenAnswered)
     EXPECT_FALSE(client->waitForDatagram(&reply, 0));
 
     m_processor->onUserSessionUdpCryptKeyChanged(client->userSessionId(), client->udpCryptKey());
-    EXPECT_TRUE(answers(client));
+    EXPECT_TRUE(client->pingUntilAnswered());
 
     // A rotated key: datagrams under the previous one are dropped.
     const QByteArray previousKey = client->udpCryptKey();
@@ -108,7 +108,7 @@ TEST_F(UdpRelayTest, DatagramsBeforeTheFirstKeyAreDroppedThenAnswered)
 TEST_F(UdpRelayTest, MalformedDatagramsAreDroppedAndExtraElementsIgnored)
 {
     UdpTestClient* client = newSession(1);
-    ASSERT_TRUE(answers(client));
+    ASSERT_TRUE(client->pingUntilAnswered());
     const QByteArray ping = UdpPingRequest(3).toByteArray(false);
     const QByteArray id = client->userSessionId();
     const QByteArray hash = client->userSessionIdHash();
@@ -167,7 +167,7 @@ TEST_F(UdpRelayTest, SessionCallsRunInOrderAndRefusalsAreLogged)
     UdpTestClient* client = newSession(1);
     m_processor->onUserSessionCreated(1, client->userSessionId(), client->userSessionIdHash());
     m_processor->onUserSessionIsAboutToBeDestroyed(QByteArray(32, 'n'));
-    ASSERT_TRUE(answers(client));
+    ASSERT_TRUE(client->pingUntilAnswered());
     EXPECT_EQ(m_log.messages(QtCriticalMsg),
               QStringList({QStringLiteral("This UdpConnectionPool contains UdpConnection with given userSessionId"),
                            QStringLiteral("UdpConnection not found by userSessionId")}));
@@ -183,7 +183,7 @@ TEST_F(UdpRelayTest, SessionCallsRunInOrderAndRefusalsAreLogged)
 TEST_F(UdpRelayTest, RebindKeepsSessionsAndAPortTakenWithoutSharingAsksForStatus1)
 {
     UdpTestClient* client = newSession(1);
-    ASSERT_TRUE(answers(client));
+    ASSERT_TRUE(client->pingUntilAnswered());
 
     QUdpSocket occupant;
     ASSERT_TRUE(occupant.bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress));
@@ -197,7 +197,7 @@ TEST_F(UdpRelayTest, RebindKeepsSessionsAndAPortTakenWithoutSharingAsksForStatus
     const quint16 newPort = test_support::freeUdpPort();
     m_processor->restartUdpListener(HostPort(QStringLiteral("127.0.0.1"), newPort));
     client->setRelay(QHostAddress(QHostAddress::LocalHost), newPort);
-    EXPECT_TRUE(answers(client));
+    EXPECT_TRUE(client->pingUntilAnswered());
     EXPECT_EQ(exitRequests.size(), 1);
 }
 
@@ -218,7 +218,7 @@ TEST_F(UdpRelayTest, ReplyLeavesFromTheLocalAddressThePingArrivedAt)
         client->setRelay(address, port);
         m_processor->onUserSessionCreated(1, client->userSessionId(), client->userSessionIdHash());
         m_processor->onUserSessionUdpCryptKeyChanged(client->userSessionId(), client->udpCryptKey());
-        ASSERT_TRUE(answers(client));
+        ASSERT_TRUE(client->pingUntilAnswered());
         client->send(UdpPingRequest(2));
         UdpTestClient::Received reply;
         ASSERT_TRUE(client->waitForDatagram(&reply));

@@ -118,7 +118,7 @@ TEST_F(VoiceRoutingTest, ReceiversOfAFrame)
             clients.append(client);
         }
         for (UdpTestClient* client : clients)
-            ASSERT_TRUE(answers(client));
+            ASSERT_TRUE(client->pingUntilAnswered());
         const qint32 ssrcBefore = GlobalSsrc::current();
 
         const QByteArray voice("voice");
@@ -177,7 +177,7 @@ TEST_F(VoiceRoutingTest, StreamIdentifiersPerSessionAndRoom)
     setSummary(otherSpeaker, 1, {}, {A});
     setSummary(listener, 2, {A, B}, {});
     for (UdpTestClient* client : {speaker, otherSpeaker, listener})
-        ASSERT_TRUE(answers(client));
+        ASSERT_TRUE(client->pingUntilAnswered());
 
     const OldCalyteAudioFrame legacy(QByteArray("l"), 1, 1);
     const CalyteAudioFrame opus(QByteArray("o"), 1, 1);
@@ -207,8 +207,8 @@ TEST_F(VoiceRoutingTest, MemberWhoLeftStopsHearingWithTheNextFrame)
     UdpTestClient* listener = newSession(2);
     setSummary(speaker, 1, {}, {A});
     setSummary(listener, 2, {A}, {});
-    ASSERT_TRUE(answers(speaker));
-    ASSERT_TRUE(answers(listener));
+    ASSERT_TRUE(speaker->pingUntilAnswered());
+    ASSERT_TRUE(listener->pingUntilAnswered());
     const TransmitAudioFrameCommand frame(OldCalyteAudioFrame(QByteArray("v"), 1, 1));
 
     speaker->send(frame);
@@ -217,7 +217,7 @@ TEST_F(VoiceRoutingTest, MemberWhoLeftStopsHearingWithTheNextFrame)
     EXPECT_EQ(heard.size(), 1);
 
     m_processor->onUserToRoomRelationsChanged(memberships({{1, A}}));
-    ASSERT_TRUE(answers(speaker));
+    ASSERT_TRUE(speaker->pingUntilAnswered());
     speaker->send(frame);
     heard.clear();
     ASSERT_TRUE(listener->pingAndCollect(&heard));
