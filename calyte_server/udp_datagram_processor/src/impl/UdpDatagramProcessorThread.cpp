@@ -6,6 +6,8 @@
 #include "UserIntercomSummary.h"
 #include "UserToRoomRelationSet.h"
 
+#include <openssl/crypto.h>
+
 namespace udp_datagram_processor_impl {
 
 UdpDatagramProcessorThread::UdpDatagramProcessorThread(QObject* parent)
@@ -27,6 +29,9 @@ void UdpDatagramProcessorThread::run()
 {
     exec();
     delete m_udpDatagramProcessorImpl;
+    // The cipher's per-thread state goes before wait() returns, not in the thread's exit
+    // handlers, which may still run when the process ends.
+    OPENSSL_thread_stop();
 }
 
 template <typename Call>
