@@ -12,6 +12,7 @@
 #include <QObject>
 
 using http_server_core_impl::HttpContentAbstractReader;
+using http_server_core_impl::HttpRequestRawBody;
 using http_server_core_impl::HttpRequestStreamReader;
 
 namespace {
@@ -21,6 +22,9 @@ QByteArray describe(const HttpRequest* request)
     QByteArray text = request->method().name().toLatin1() + ' ' + request->originalUrl().toUtf8() + '\n';
     for (const HttpHeader& header : request->headers().list())
         text += header.name().toUtf8() + ": " + header.value().toUtf8() + '\n';
+    // Multipart bodies are the other target's.
+    if (qobject_cast<const HttpRequestRawBody*>(request->body()) == nullptr)
+        return text + "multipart";
     const QByteArray body = request->body()->data();
     fuzzCheck(body.size() == qMax<qint64>(request->headers().contentLength(), 0), "a body of another length than declared");
     fuzzCheck(body.size() <= HttpContentAbstractReader::MaxBodyLength, "a body over the bound");

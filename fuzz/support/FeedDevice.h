@@ -25,6 +25,9 @@ protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         const qint64 n = qMin<qint64>(maxSize, m_buffer.size());
+        // QIODevice::skip() reads nothing into no buffer at the end.
+        if (n <= 0)
+            return 0;
         std::memcpy(data, m_buffer.constData(), size_t(n));
         m_buffer.remove(0, n);
         return n;

@@ -106,7 +106,8 @@ void UserSessionPreserver::preserveAllPreservableSessions()
 
 void UserSessionPreserver::restoreUserSessionsFromSnapshots()
 {
-    const QList<UserSessionSnapshot> snapshots = m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
+    const QList<UserSessionSnapshot> snapshots =
+        m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
     const UserEngine* userEngine = m_server->engine()->userEngine();
     int restoredCount = 0;
     for (const UserSessionSnapshot& snapshot : snapshots) {

@@ -80,8 +80,8 @@ SessionServerFixture::Client SessionServerFixture::connectClient()
     Client result;
     result.client = m_clients.back().get();
     // The listener hands the socket on once it has seen the first bytes.
-    EXPECT_TRUE(result.client->connectToServer(m_server->currentlyListeningHostPort().port(),
-                                               CalyteTestClient::frame(client_server_protocol::TcpPingRequest(1, 1000, 0))));
+    const QByteArray ping = CalyteTestClient::frame(client_server_protocol::TcpPingRequest(1, 1000, 0));
+    EXPECT_TRUE(result.client->connectToServer(m_server->currentlyListeningHostPort().port(), ping));
     EXPECT_TRUE(waitFor([&] { return m_created.size() > before; }));
     if (m_created.size() > before) {
         result.connection = m_created.last();

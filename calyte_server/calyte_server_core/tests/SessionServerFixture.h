@@ -46,7 +46,8 @@ protected:
     Client bind(UserSession* session);
 
     // The types of the messages the client has received so far, in order.
-    static QList<client_server_protocol::NetworkMessageType> receivedTypes(const test_support::CalyteTestClient* client);
+    static QList<client_server_protocol::NetworkMessageType> receivedTypes(
+        const test_support::CalyteTestClient* client);
 
     std::unique_ptr<CalyteServer> m_server;
     std::vector<std::unique_ptr<test_support::CalyteTestClient>> m_clients;

@@ -55,7 +55,8 @@ TEST_F(UserSessionInfoWatcherTest, LoginTellsTheNewSessionAndTheUsersOtherSessio
     Client other = bind(createSession(1, ClientType::Windows));
     Client stranger = bind(createSession(2, ClientType::Windows));
     Client fresh = connectClient();
-    processEventsFor(50);
+    // The binding of its own session told it first.
+    ASSERT_TRUE(waitFor([&] { return sessionEvents(other.client).size() >= 1; }));
     const qsizetype otherBefore = sessionEvents(other.client).size();
 
     // A login creates the session and binds the connection in one turn.
@@ -86,7 +87,7 @@ TEST_F(UserSessionInfoWatcherTest, SessionCreatedAndDeletedInOneTurnGivesOnlyThe
 {
     startServer();
     Client other = bind(createSession(1, ClientType::Windows));
-    processEventsFor(50);
+    ASSERT_TRUE(waitFor([&] { return sessionEvents(other.client).size() >= 1; }));
     const qsizetype before = sessionEvents(other.client).size();
 
     UserSession* session = createSession(1, ClientType::Web);
@@ -108,7 +109,8 @@ TEST_F(UserSessionInfoWatcherTest, DesktopSessionLosingItsLastConnectionIsChange
     UserSession* desktop = createSession(1, ClientType::MacOS);
     const QByteArray idHash = desktop->userSessionIdHash();
     Client leaving = bind(desktop);
-    processEventsFor(100);
+    // Its own binding, then the created and the changed event of the desktop session.
+    ASSERT_TRUE(waitFor([&] { return sessionEvents(other.client).size() >= 3; }));
     const qsizetype before = sessionEvents(other.client).size();
 
     leaving.client->socket()->disconnectFromHost();

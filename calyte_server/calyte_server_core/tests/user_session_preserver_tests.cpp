@@ -141,7 +141,8 @@ TEST_F(UserSessionPreserverTest, RestartRestoresPreservedSessionsByIdWithFreshTi
     EXPECT_EQ(restoredMobile->pushNotificationEncryptionKey(), QByteArray("push key"));
     EXPECT_EQ(restoredMobile->userPushNotificationOptions(), options);
     EXPECT_EQ(rowIds(), sorted({webId, mobileId}));
-    EXPECT_EQ(row(mobileId).lastAccessedByClientUtcMillis(), restoredMobile->expirer()->lastAccessedByClientUtcMillis());
+    EXPECT_EQ(row(mobileId).lastAccessedByClientUtcMillis(),
+              restoredMobile->expirer()->lastAccessedByClientUtcMillis());
 
     Client client = connectClient();
     client.connection->setUserSessionId(mobileId);

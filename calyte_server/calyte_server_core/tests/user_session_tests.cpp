@@ -176,8 +176,9 @@ TEST_F(UserSessionTest, DesktopAndTokenlessMobileSessionsGoWithTheirLastConnecti
                                                             "last TcpConnection with the client was destroyed.")
                                                  .arg(clientType.name())))
             << log.messages().join('\n').toStdString();
-        EXPECT_TRUE(log.contains(QtDebugMsg,
-                                 QStringLiteral("UserSession destroyed for user \"user1\" (%1)").arg(clientType.name())))
+        const QString destroyed =
+            QStringLiteral("UserSession destroyed for user \"user1\" (%1)").arg(clientType.name());
+        EXPECT_TRUE(log.contains(QtDebugMsg, destroyed))
             << log.messages().join('\n').toStdString();
     }
 }
@@ -203,8 +204,8 @@ TEST_F(UserSessionTest, MobileSessionWithTokenOutlivesItsConnectionsWithItsMomen
 
 TEST_F(UserSessionTest, WebAndMobileSessionsExpireWithOrWithoutConnectionsAndAccessRestartsTheTimeOut)
 {
-    // One configured second lasts 100 ms: web 300 ms, mobile 500 ms.
-    m_intervals.sessionTimeoutSecondMillis = 100;
+    // One configured second lasts 200 ms: web 600 ms, mobile 1000 ms.
+    m_intervals.sessionTimeoutSecondMillis = 200;
     m_webTimeoutInSec = 3;
     m_mobileTimeoutInSec = 5;
     startServer();
@@ -216,23 +217,27 @@ TEST_F(UserSessionTest, WebAndMobileSessionsExpireWithOrWithoutConnectionsAndAcc
     QPointer<UserSession> mobile = createSession(1, ClientType::Android, QStringLiteral("device"));
     QPointer<UserSession> desktop = createSession(1, ClientType::Windows);
     QPointer<UserSession> accessed = createSession(2, ClientType::Web);
+    QElapsedTimer sinceCreation;
+    sinceCreation.start();
 
-    ASSERT_TRUE(waitFor([&] { return clock.elapsed() >= 150; }));
+    ASSERT_TRUE(waitFor([&] { return sinceCreation.elapsed() >= 300; }));
+    ASSERT_TRUE(accessed);
     accessed->expirer()->onUserSessionAccessedByClient();
     QElapsedTimer sinceAccess;
     sinceAccess.start();
 
     ASSERT_TRUE(waitFor([&] { return web.isNull(); }));
-    EXPECT_GE(clock.elapsed(), 250);
+    EXPECT_GE(clock.elapsed(), 550);
     ASSERT_TRUE(waitFor([&] { return mobile.isNull(); }));
-    EXPECT_GE(clock.elapsed(), 450);
+    EXPECT_GE(clock.elapsed(), 950);
     ASSERT_TRUE(waitFor([&] { return accessed.isNull(); }));
-    EXPECT_GE(sinceAccess.elapsed(), 250);
+    EXPECT_GE(sinceAccess.elapsed(), 550);
     EXPECT_TRUE(desktop);
-    EXPECT_TRUE(log.contains(QtDebugMsg,
-                             QStringLiteral("The Web client UserSession will be deleted because it has expired by timeout.")));
-    EXPECT_TRUE(log.contains(
-        QtDebugMsg, QStringLiteral("The Android client UserSession will be deleted because it has expired by timeout.")));
+    for (const char* clientType : {"Web", "Android"}) {
+        const QString expired =
+            QStringLiteral("The %1 client UserSession will be deleted because it has expired by timeout.");
+        EXPECT_TRUE(log.contains(QtDebugMsg, expired.arg(QLatin1String(clientType))));
+    }
 }
 
 TEST_F(UserSessionTest, DeletingASessionClosesAllItsConnectionsAtOnceWithoutLastConnectionHandling)
@@ -260,7 +265,8 @@ TEST(UserSessionUtilTest, TimeOutsByClientTypeAreComputedInSixtyFourBits)
     EXPECT_EQ(UserSessionUtil::userSessionExpireTimeoutInMillis(ClientType::Web, config), 1800000);
     EXPECT_EQ(UserSessionUtil::userSessionExpireTimeoutInMillis(ClientType::Android, config), 2147483647000LL);
     EXPECT_EQ(UserSessionUtil::userSessionExpireTimeoutInMillis(ClientType::iOS, config), 2147483647000LL);
-    for (const ClientType other : {ClientType::Unknown, ClientType::Windows, ClientType::MacOS, ClientType::LinuxDesktop})
+    for (const ClientType other :
+         {ClientType::Unknown, ClientType::Windows, ClientType::MacOS, ClientType::LinuxDesktop})
         EXPECT_EQ(UserSessionUtil::userSessionExpireTimeoutInMillis(other, config), -1);
     EXPECT_EQ(UserSessionUtil::generateUserSessionId().size(), 32);
 }

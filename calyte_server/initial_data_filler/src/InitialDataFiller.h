@@ -8,6 +8,7 @@ class CalyteServer;
 class InitialDataFiller
 {
 public:
-    // Stand-in until provisioning is built: fills nothing.
+    // Makes the server's attachment file storage. Stand-in until provisioning is built: fills
+    // nothing.
     static void start(const QString& testDataFillerConfigFilePath, bool isCloudModeEnabled, CalyteServer* server);
 };

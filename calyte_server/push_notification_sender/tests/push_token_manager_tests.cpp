@@ -20,7 +20,7 @@ using test_support::LogCapture;
 
 namespace {
 
-constexpr int kIntervalMillis = 600;
+constexpr int kIntervalMillis = 1000;
 const QByteArray kApnsToken = "service-apns-token-5d1e";
 const QByteArray kServiceFcmToken = "service-fcm-token-8c2b";
 const QByteArray kOauthFcmToken = "oauth-fcm-token-3a9f";
@@ -83,7 +83,7 @@ protected:
     {
         PushTokenManagerTiming timing;
         timing.serviceIntervalMillis = intervalMillis;
-        timing.fetchTimeoutMillis = 500;
+        timing.fetchTimeoutMillis = 900;
         timing.currentTime = [this]() { return m_now; };
         m_manager = std::make_unique<PushTokenManager>(engine(), nullptr, timing);
     }

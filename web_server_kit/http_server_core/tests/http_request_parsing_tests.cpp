@@ -89,7 +89,7 @@ TEST_F(HttpRequestParsingTest, ServesOrClosesAsTheRulesSay)
         {"POST with Content-Type and no length", post + "Content-Type: text/plain\r\n\r\n", Outcome::Closed},
         {"POST without Content-Type and length", post + "\r\n", Outcome::Served},
         {"DELETE with neither", "DELETE / HTTP/1.1\r\n\r\n", Outcome::Served},
-        {"multipart body", post + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 0\r\n\r\n",
+        {"multipart body of length 0", post + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 0\r\n\r\n",
          Outcome::Closed},
         {"chunked", post + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", Outcome::Closed},
         {"Transfer-Encoding with a length", post + "Content-Length: 3\r\ntransfer-encoding: identity\r\n\r\nabc",

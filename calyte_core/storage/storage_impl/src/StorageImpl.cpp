@@ -6,6 +6,7 @@
 #include "DaoImplNeeds.h"
 #include "DataLayerException.h"
 #include "EntityIdCounterDaoImpl.h"
+#include "FileUtil.h"
 #include "LocalDataItemDaoImpl.h"
 #include "PreparedStatementPool.h"
 #include "RoomDaoImpl.h"
@@ -20,7 +21,6 @@
 #include "UserToRoomRelationDaoImpl.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,20 +28,7 @@ namespace storage_impl {
 
 namespace {
 
-const QFile::Permissions kOwnerOnlyDirectory = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 const QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
-
-// Creates the directory and its missing parents, each with kOwnerOnlyDirectory.
-bool makeOwnerOnlyPath(const QString& absolutePath)
-{
-    const QDir dir(absolutePath);
-    if (dir.exists())
-        return true;
-    const QString parent = QFileInfo(absolutePath).absolutePath();
-    if (parent != absolutePath && !makeOwnerOnlyPath(parent))
-        return false;
-    return QDir().mkdir(absolutePath, kOwnerOnlyDirectory) || dir.exists();
-}
 
 }  // namespace
 
@@ -53,7 +40,7 @@ StorageImpl::StorageImpl(const QString& databaseFilePathName, QObject* parent)
                                  QStringLiteral("The databaseFilePathName is empty."));
     m_databaseFilePathName = databaseFilePathName;
     const QString folder = QFileInfo(databaseFilePathName).absolutePath();
-    if (!makeOwnerOnlyPath(folder))
+    if (!FileUtil::makeOwnerOnlyPath(folder))
         throw DataLayerException(DATA_LAYER_PLACE("StorageImpl::StorageImpl(const QString &, QObject *)"),
                                  QStringLiteral("Cannot create folder: ") + folder);
     // SQLite would create the file with the process's default mode; its journals take the file's.

@@ -42,16 +42,17 @@ void PushTokensFetcher::startAndDeleteLater()
 
     QUrl tokenServerUrl = PushServiceEndpoints::current().pushTokenServiceUrl();
     tokenServerUrl.setPath(tokenServerPath());
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("calyte-version"),
-                       Version::fromString(QCoreApplication::applicationVersion()).toMajorMinorPatchBuildString());
-    tokenServerUrl.setQuery(query);
 
     // No service address is set: the service cannot be reached, and nothing leaves the process.
     if (tokenServerUrl.host().isEmpty()) {
         logUnreachable(tokenServerUrl);
         return;
     }
+
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("calyte-version"),
+                       Version::fromString(QCoreApplication::applicationVersion()).toMajorMinorPatchBuildString());
+    tokenServerUrl.setQuery(query);
 
     auto* networkAccessManager = new QNetworkAccessManager(this);
     networkAccessManager->setAutoDeleteReplies(true);

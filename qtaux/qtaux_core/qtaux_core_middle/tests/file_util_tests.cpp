@@ -157,3 +157,27 @@ TEST(FileUtilWriteAll, FailsAndLogsWhenFolderIsMissingOrPathIsFolder)
         EXPECT_TRUE(QFileInfo(dir.path()).isDir());
     }
 }
+
+TEST(FileUtilMakeOwnerOnlyPath, MakesMissingLevelsOwnerOnlyAndLeavesExistingOnes)
+{
+    TempDir dir;
+    const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                        | QFile::ExeOther;
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions open = ownerOnly | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QString existing = dir.filePath("existing");
+    ASSERT_TRUE(QDir().mkdir(existing));
+    ASSERT_TRUE(QFile::setPermissions(existing, open));
+
+    const QString deep = existing + "/a/b";
+    EXPECT_TRUE(FileUtil::makeOwnerOnlyPath(deep));
+    EXPECT_EQ(QFile::permissions(existing + "/a") & modeBits, ownerOnly);
+    EXPECT_EQ(QFile::permissions(deep) & modeBits, ownerOnly);
+    EXPECT_EQ(QFile::permissions(existing) & modeBits, open);
+    EXPECT_TRUE(FileUtil::makeOwnerOnlyPath(deep));
+
+    // A file in the way.
+    ASSERT_TRUE(writeRaw(dir.filePath("file"), "x"));
+    EXPECT_FALSE(FileUtil::makeOwnerOnlyPath(dir.filePath("file") + "/sub"));
+}

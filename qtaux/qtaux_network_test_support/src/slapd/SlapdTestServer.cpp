@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <csignal>
+#include <sys/types.h>
 
 namespace test_support {
 
@@ -217,7 +219,8 @@ bool SlapdTestServer::launch(QString* error)
     m_slapd = std::make_unique<QProcess>();
     m_slapd->setProcessChannelMode(QProcess::MergedChannels);
     // -d keeps slapd in the foreground, so that this object owns the process.
-    m_slapd->start(QStringLiteral("slapd"), {QStringLiteral("-d"), QStringLiteral("0"), QStringLiteral("-h"), urls,
+    const QString debugLevel = m_options.logsOperations ? QStringLiteral("256") : QStringLiteral("0");
+    m_slapd->start(QStringLiteral("slapd"), {QStringLiteral("-d"), debugLevel, QStringLiteral("-h"), urls,
                                              QStringLiteral("-F"), m_dir.filePath(QStringLiteral("slapd.d"))});
     if (!m_slapd->waitForStarted(ToolTimeoutMs)) {
         *error = QStringLiteral("slapd does not start: ") + m_slapd->errorString();
@@ -263,13 +266,65 @@ void SlapdTestServer::stop()
     if (!m_slapd)
         return;
     if (m_slapd->state() != QProcess::NotRunning) {
+        // A suspended slapd would not see the SIGTERM.
+        ::kill(static_cast<pid_t>(m_slapd->processId()), SIGCONT);
         m_slapd->terminate();
         if (!m_slapd->waitForFinished(StopTimeoutMs)) {
             m_slapd->kill();
             m_slapd->waitForFinished(StopTimeoutMs);
         }
     }
+    m_log += m_slapd->readAll();
     m_slapd.reset();
+}
+
+bool SlapdTestServer::suspend()
+{
+    if (!isRunning() || ::kill(static_cast<pid_t>(m_slapd->processId()), SIGSTOP) != 0)
+        return false;
+    // The signal is delivered asynchronously: wait until the process shows as stopped ("T").
+    QFile stat(QStringLiteral("/proc/") + QString::number(m_slapd->processId()) + QStringLiteral("/stat"));
+    QDeadlineTimer deadline(StopTimeoutMs);
+    while (!deadline.hasExpired()) {
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        stat.close();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end >= 0 && line.mid(end + 2, 1) == "T")
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+void SlapdTestServer::kill()
+{
+    if (!m_slapd)
+        return;
+    m_slapd->kill();
+    m_slapd->waitForFinished(StopTimeoutMs);
+    m_log += m_slapd->readAll();
+    m_slapd.reset();
+}
+
+QByteArray SlapdTestServer::log()
+{
+    if (m_slapd)
+        m_log += m_slapd->readAll();
+    return m_log;
+}
+
+bool SlapdTestServer::modify(const QByteArray& ldif, QString* error)
+{
+    const QString path = m_dir.filePath(QStringLiteral("modify.ldif"));
+    if (!writeFile(path, ldif, error))
+        return false;
+    const QString url = QStringLiteral("ldap://") + host() + QLatin1Char(':') + QString::number(m_ldapPort);
+    return run(QStringLiteral("ldapmodify"),
+               {QStringLiteral("-x"), QStringLiteral("-M"), QStringLiteral("-H"), url, QStringLiteral("-D"), rootDn(),
+                QStringLiteral("-y"), m_dir.filePath(QStringLiteral("rootpw")), QStringLiteral("-f"), path},
+               nullptr, error);
 }
 
 bool SlapdTestServer::isRunning() const

@@ -41,6 +41,8 @@ public:
         QStringList allows;
         // olcSizeLimit of the database; 0 keeps slapd's default.
         int sizeLimit = 0;
+        // slapd writes its "stats" lines (connections and operations) to log().
+        bool logsOperations = false;
     };
 
     SlapdTestServer();
@@ -54,6 +56,12 @@ public:
     bool start(QString* error);
     void stop();
     bool isRunning() const;
+    // SIGSTOP: slapd keeps its connections but answers nothing until it is killed.
+    bool suspend();
+    // SIGKILL and the wait for its end: the connections drop without a word.
+    void kill();
+    // What slapd wrote so far.
+    QByteArray log();
 
     static QString host() { return QStringLiteral("127.0.0.1"); }
     quint16 ldapPort() const { return m_ldapPort; }
@@ -71,6 +79,9 @@ public:
     // ldapsearch -LLL as the root DN over ldap://, unwrapped LDIF; the arguments follow the
     // connection options (for example -b, a filter, attribute names).
     bool search(const QStringList& arguments, QString* ldif, QString* error) const;
+    // ldapmodify as the root DN over ldap:// with the ManageDsaIT control, so that referral
+    // objects are written as entries; the LDIF holds changetype records (add, delete, modify).
+    bool modify(const QByteArray& ldif, QString* error);
 
 private:
     bool hasTls() const;
@@ -85,6 +96,7 @@ private:
     std::unique_ptr<QProcess> m_slapd;
     quint16 m_ldapPort = 0;
     quint16 m_ldapsPort = 0;
+    QByteArray m_log;
     QString m_rootPassword;
     QString m_peoplePassword;
 };

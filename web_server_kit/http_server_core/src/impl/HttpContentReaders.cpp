@@ -1,9 +1,11 @@
 #include "HttpContentReaders.h"
 
+#include "HttpContentMultipartFormBodyReader.h"
 #include "HttpRequestImpl.h"
 #include "HttpRequestRawBody.h"
 
 #include <QIODevice>
+#include <QTcpSocket>
 
 namespace http_server_core_impl {
 
@@ -103,6 +105,11 @@ int HttpContentRequestLineReader::read(QIODevice* device)
     return StatusOk;
 }
 
+HttpContentHeadersReader::HttpContentHeadersReader(qint64 byteLimit)
+    : m_byteLimit(byteLimit)
+{
+}
+
 int HttpContentHeadersReader::read(QIODevice* device)
 {
     if (m_isComplete)
@@ -113,10 +120,14 @@ int HttpContentHeadersReader::read(QIODevice* device)
         QByteArray line;
         qint64 length = 0;
         bool complete = false;
-        const int status =
-            takeLine(device, qMin(MaxLineLength, MaxHeaderBlockLength - m_totalLength), &line, &length, &complete);
-        if (status != StatusOk || !complete)
+        qint64 budget = qMin(MaxLineLength, MaxHeaderBlockLength - m_totalLength);
+        if (m_byteLimit >= 0)
+            budget = qMin(budget, m_byteLimit - m_totalLength);
+        const int status = takeLine(device, budget, &line, &length, &complete);
+        if (status != StatusOk)
             return status;
+        if (!complete)
+            return m_byteLimit >= 0 && device->bytesAvailable() >= budget ? StatusMalformed : StatusOk;
         m_totalLength += length;
         if (line.isEmpty()) {
             m_isComplete = true;
@@ -150,8 +161,14 @@ std::unique_ptr<HttpContentAbstractBodyReader> HttpContentAbstractBodyReader::cr
     const HttpRequestMethod::Value method = request->method();
     const bool carriesBody = method == HttpRequestMethod::Post || method == HttpRequestMethod::Put
                              || method == HttpRequestMethod::Delete || method == HttpRequestMethod::Patch;
-    if (carriesBody && headers.isMultipart())
-        return nullptr;  // multipart bodies are not read yet
+    if (carriesBody && headers.isMultipart()) {
+        // Parts stream to files; the socket holds no more than this ahead of the stage.
+        if (QTcpSocket* socket = request->tcpSocket())
+            socket->setReadBufferSize(MultipartReadBufferSize);
+        auto* body = new HttpRequestMultipartRawBody(headers.multipartBoundary());
+        request->setBody(body);
+        return std::make_unique<HttpContentMultipartFormBodyReader>(body, declared ? length : -1);
+    }
     if (!declared) {
         if (carriesBody && !headers.contentType().isEmpty())
             return nullptr;

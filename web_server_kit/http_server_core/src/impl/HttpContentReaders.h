@@ -25,6 +25,8 @@ public:
     static constexpr qint64 MaxLineLength = 32768;
     static constexpr qint64 MaxHeaderBlockLength = 32768;
     static constexpr qint64 MaxBodyLength = 209715200;
+    // What a socket buffers ahead of a multipart body, whose size has no bound.
+    static constexpr qint64 MultipartReadBufferSize = 1048576;
 
     virtual ~HttpContentAbstractReader() = default;
     virtual Type type() const = 0;
@@ -64,16 +66,23 @@ private:
 class HttpContentHeadersReader : public HttpContentAbstractReader
 {
 public:
+    // A block that does not end within byteLimit bytes of the device is malformed; -1 for no
+    // limit but the block's own.
+    explicit HttpContentHeadersReader(qint64 byteLimit = -1);
+
     Type type() const override { return Headers; }
     int read(QIODevice* device) override;
     bool atEnd() const override { return m_isComplete; }
 
     const HttpHeaders& headers() const { return m_headers; }
+    // Bytes taken from the device, line ends included.
+    qint64 bytesRead() const { return m_totalLength; }
 
 private:
     bool m_isComplete = false;
     HttpHeaders m_headers;
     qint64 m_totalLength = 0;
+    qint64 m_byteLimit;
 };
 
 class HttpContentAbstractBodyReader : public HttpContentAbstractReader
@@ -82,7 +91,8 @@ public:
     Type type() const override { return Body; }
 
     // The body stage for the request's method and headers, after creating its body and
-    // attaching it to the request; none when the request's body framing is refused.
+    // attaching it to the request; none when the request's body framing is refused. A
+    // multipart/form-data body of a method that carries one has no size bound.
     static std::unique_ptr<HttpContentAbstractBodyReader> createFrom(HttpRequestImpl* request);
 };
 

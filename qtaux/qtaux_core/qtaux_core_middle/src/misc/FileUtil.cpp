@@ -1,7 +1,9 @@
 #include "FileUtil.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -82,4 +84,15 @@ bool FileUtil::writeAll(const QString& path, const QByteArray& data)
         return false;
     }
     return true;
+}
+
+bool FileUtil::makeOwnerOnlyPath(const QString& absolutePath)
+{
+    const QDir dir(absolutePath);
+    if (dir.exists())
+        return true;
+    const QString parent = QFileInfo(absolutePath).absolutePath();
+    if (parent != absolutePath && !makeOwnerOnlyPath(parent))
+        return false;
+    return QDir().mkdir(absolutePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) || dir.exists();
 }

@@ -21,4 +21,8 @@ public:
     // True when the file now holds exactly the data. The file is replaced atomically: until the
     // new content is complete the old file stays as it was.
     static bool writeAll(const QString& path, const QByteArray& data);
+    // Creates the directory of the absolute path with its missing parents, each one the owner's
+    // only (0700); directories that exist keep their mode. True when the directory exists
+    // afterwards.
+    static bool makeOwnerOnlyPath(const QString& absolutePath);
 };

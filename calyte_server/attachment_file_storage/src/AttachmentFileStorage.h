@@ -1,0 +1,47 @@
+#pragma once
+
+#include "AppendAttachmentChunkRequest.h"
+#include "AppendAttachmentChunkResponse.h"
+#include "AttachmentChunkRequest.h"
+#include "AttachmentChunkResponse.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+class CalyteServer;
+class QFile;
+
+// The attachment files and thumbnails on disk, under paths derived from the attachment id: the
+// only writer of them. It also verifies completed uploads by their checksum and removes the files
+// of deleted attachments. Main thread only.
+class AttachmentFileStorage : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The server's storage, made as its child on the first call.
+    static AttachmentFileStorage* instance(CalyteServer* server);
+
+    // The file need not exist.
+    virtual QString attachmentFilePathName(qint64 attachmentId) const = 0;
+    // True also when there was nothing to delete.
+    virtual bool deleteAttachmentFileAlongWithThumbnail(qint64 attachmentId) = 0;
+    // Answered through appendAttachmentChunkDone, possibly before this returns: connect first.
+    virtual void appendAttachmentChunk(const client_server_protocol::AppendAttachmentChunkRequest& request) = 0;
+    virtual client_server_protocol::AttachmentChunkResponse attachmentChunk(
+        const client_server_protocol::AttachmentChunkRequest& request) = 0;
+    // Copies the file into place; false when an attachment file exists already.
+    virtual bool setAttachment(qint64 attachmentId, QFile* file) = 0;
+    virtual bool setAttachment(qint64 attachmentId, const QByteArray& data) = 0;
+    virtual bool setAttachmentThumbnail(qint64 attachmentId, const QByteArray& data) = 0;
+    virtual bool attachmentThumbnail(qint64 attachmentId, QByteArray* out) = 0;
+
+signals:
+    // One per chunk handed to appendAttachmentChunk, with the chunk request's id.
+    void appendAttachmentChunkDone(const client_server_protocol::AppendAttachmentChunkResponse& response);
+
+protected:
+    explicit AttachmentFileStorage(QObject* parent);
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AppendAttachmentChunkRoutineQueue.h"
+#include "AttachmentFileStorage.h"
+
+class CalyteServer;
+class Engine;
+
+namespace attachment_file_storage_impl {
+
+class AttachmentFilePool;
+class EngineEventHandler;
+
+// The attachment files under the server's attachments directory; directories are made the
+// owner's only (0700), files likewise (0600).
+class AttachmentFileStorageImpl : public AttachmentFileStorage
+{
+    Q_OBJECT
+
+public:
+    // The most a chunk read returns: its response may be compressed, which adds a header and, on
+    // data that does not compress, zlib's expansion, and must still fit into one 8 MiB frame.
+    static constexpr int kMaxAttachmentChunkLength = 8388608 - 16384;
+
+    // A child of the server. Starts verifying again the uploads whose verification a stop cut off.
+    explicit AttachmentFileStorageImpl(CalyteServer* server);
+    ~AttachmentFileStorageImpl() override;
+
+    CalyteServer* server() const { return m_server; }
+    Engine* engine() const { return m_engine; }
+    AttachmentFilePool* filePool() const { return m_filePool; }
+    AppendAttachmentChunkRoutineQueue* routineQueue() { return &m_routineQueue; }
+
+    QString attachmentFilePathName(qint64 attachmentId) const override;
+    bool deleteAttachmentFileAlongWithThumbnail(qint64 attachmentId) override;
+    void appendAttachmentChunk(const client_server_protocol::AppendAttachmentChunkRequest& request) override;
+    client_server_protocol::AttachmentChunkResponse attachmentChunk(
+        const client_server_protocol::AttachmentChunkRequest& request) override;
+    bool setAttachment(qint64 attachmentId, QFile* file) override;
+    bool setAttachment(qint64 attachmentId, const QByteArray& data) override;
+    bool setAttachmentThumbnail(qint64 attachmentId, const QByteArray& data) override;
+    bool attachmentThumbnail(qint64 attachmentId, QByteArray* out) override;
+
+private:
+    CalyteServer* const m_server;
+    // Kept here: the storage goes while the server is being destroyed.
+    Engine* const m_engine;
+    const QString m_attachmentsDir;
+    AttachmentFilePool* m_filePool = nullptr;
+    EngineEventHandler* m_engineEventHandler = nullptr;
+    // Destroyed before the pool, a child: the routines go before the files they write.
+    AppendAttachmentChunkRoutineQueue m_routineQueue;
+};
+
+}  // namespace attachment_file_storage_impl

@@ -1,0 +1,46 @@
+#include "ChecksumVerificationResumer.h"
+
+#include "AttachmentChecksumCalculator.h"
+#include "AttachmentFileStorageImpl.h"
+#include "Engine.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace attachment_file_storage_impl {
+
+ChecksumVerificationResumer::ChecksumVerificationResumer(AttachmentFileStorageImpl* storage)
+    : QObject(storage)
+    , m_storage(storage)
+{
+}
+
+void ChecksumVerificationResumer::startAndDeleteWhenFinished()
+{
+    m_roomIds = m_storage->engine()->roomEngine()->allRooms().roomIds();
+    QTimer::singleShot(0, this, &ChecksumVerificationResumer::onPass);
+}
+
+void ChecksumVerificationResumer::onPass()
+{
+    AttachmentEngine* attachmentEngine = m_storage->engine()->attachmentEngine();
+    const qsizetype end = qMin(m_nextRoomIndex + kRoomsPerPass, m_roomIds.size());
+    for (; m_nextRoomIndex < end; ++m_nextRoomIndex) {
+        const FlatSet<qint64> attachmentIds =
+            attachmentEngine->attachmentIdToLastModifiedMap(m_roomIds.at(m_nextRoomIndex)).entityIds();
+        if (attachmentIds.isEmpty())
+            continue;
+        for (const Attachment& attachment : attachmentEngine->attachmentsByAttachmentIds(attachmentIds)) {
+            if (attachment.attachmentState() != AttachmentState::ChecksumVerificationOnServerSideInProgress)
+                continue;
+            qInfo() << "Checksum verification restarted for attachmentId:" << attachment.attachmentId();
+            (new AttachmentChecksumCalculator(attachment.attachmentId(), m_storage))->startAndDeleteWhenFinished();
+        }
+    }
+    if (m_nextRoomIndex < m_roomIds.size())
+        QTimer::singleShot(0, this, &ChecksumVerificationResumer::onPass);
+    else
+        deleteLater();
+}
+
+}  // namespace attachment_file_storage_impl

@@ -1,0 +1,170 @@
+#include "AttachmentChecksumCalculator.h"
+#include "AttachmentFileStorageTest.h"
+#include "AttachmentStorageUtil.h"
+#include "LogCapture.h"
+#include "TextMessageProperties.h"
+
+#include <QFileInfo>
+
+namespace attachment_file_storage_test {
+namespace {
+
+using attachment_file_storage_impl::AttachmentChecksumCalculator;
+using test_support::LogCapture;
+using test_support::processEventsFor;
+using test_support::waitFor;
+
+bool isFinalState(const AttachmentState& state)
+{
+    return state == AttachmentState::ReadyForDownloadFromServerToClient
+           || state == AttachmentState::ChecksumVerificationOnServerSideMismatch
+           || state == AttachmentState::ChecksumVerificationOnServerSideFailed;
+}
+
+TEST_F(AttachmentFileStorageTest, CompletedUploadIsVerifiedAgainstTheStoredChecksum)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray uploaded;
+        QByteArray stated;
+        AttachmentState expected;
+    };
+    const std::vector<Case> cases = {
+        {"matching", "some file content", "some file content", AttachmentState::ReadyForDownloadFromServerToClient},
+        {"one byte changed", "some file content", "some file cOntent",
+         AttachmentState::ChecksumVerificationOnServerSideMismatch},
+        {"empty file", "", "", AttachmentState::ReadyForDownloadFromServerToClient},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = createAttachment(c.uploaded.size(), c.stated).attachmentId();
+        LogCapture log;
+        ASSERT_EQ(append(id, 0, c.uploaded).error(), AppendAttachmentChunkError::NoError);
+        ASSERT_TRUE(waitFor([&] { return isFinalState(stateOf(id)); }));
+        EXPECT_EQ(stateOf(id), c.expected);
+        const QStringList critical = log.messages(QtCriticalMsg);
+        if (c.expected == AttachmentState::ReadyForDownloadFromServerToClient) {
+            EXPECT_EQ(critical, QStringList());
+        } else {
+            const QString line = QStringLiteral("\"ChecksumVerificationOnServerSideMismatch\" : \"file.bin\" : \"%1\"");
+            EXPECT_EQ(critical, QStringList({line.arg(m_storage->attachmentFilePathName(id))}));
+        }
+    }
+}
+
+TEST_F(AttachmentFileStorageTest, AttachmentDeletedWhileHashingChangesNothingAndLogsNothing)
+{
+    const QByteArray content(4 * 1024 * 1024, 'c');
+    const qint64 id = createAttachment(content.size(), content).attachmentId();
+    LogCapture log;
+    ASSERT_EQ(append(id, 0, content).error(), AppendAttachmentChunkError::NoError);
+    ASSERT_NE(m_storage->findChild<AttachmentChecksumCalculator*>(), nullptr);
+    recorder()->clear();
+    engine()->attachmentEngine()->deleteAttachmentByAttachmentId(id);
+
+    EXPECT_TRUE(waitFor([&] { return m_storage->findChild<AttachmentChecksumCalculator*>() == nullptr; }));
+    processEventsFor(300);
+    EXPECT_EQ(recorder()->types(), QList<EngineEventType>({EngineEventType::AttachmentDeleted}));
+    EXPECT_EQ(log.messages(QtCriticalMsg), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(m_storage->attachmentFilePathName(id)));
+}
+
+TEST_F(AttachmentFileStorageTest, FilesGoWithTheirRoomOrUserAfterThePass)
+{
+    // Three attachments in room 10, one of user 3 in room 20.
+    storeRooms({20});
+    storeRelation(3, 20);
+    const qint64 otherMessageId = engine()->textMessageEngine()->createTextMessage(
+        3, 20, 0, TextMessageType::Regular, TextMarkupType::TextPlain, QStringLiteral("mine"), TextMessageProperties());
+    QList<qint64> roomIds;
+    for (int i = 0; i < 3; ++i) {
+        roomIds.append(createAttachment(1, "r").attachmentId());
+        ASSERT_TRUE(m_storage->setAttachment(roomIds.last(), QByteArray("r")));
+    }
+    const qint64 userAttachmentId = createAttachment(1, "u", AttachmentState::Initial, otherMessageId).attachmentId();
+    ASSERT_TRUE(m_storage->setAttachment(userAttachmentId, QByteArray("u")));
+    ASSERT_TRUE(m_storage->setAttachmentThumbnail(userAttachmentId, QByteArray("t")));
+
+    LogCapture log;
+    engine()->roomEngine()->deleteRoomByRoomId(kRoomId);
+    // The files stay until the operation that deleted the records is over.
+    for (qint64 id : roomIds)
+        EXPECT_TRUE(QFileInfo::exists(m_storage->attachmentFilePathName(id)));
+    EXPECT_TRUE(waitFor([&] {
+        for (qint64 id : roomIds) {
+            if (QFileInfo::exists(m_storage->attachmentFilePathName(id)))
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_TRUE(QFileInfo::exists(m_storage->attachmentFilePathName(userAttachmentId)));
+    EXPECT_FALSE(log.contains(QtDebugMsg, "Attachment file deleted for attachmentId:"));
+
+    engine()->userEngine()->deleteUserByUserId(3);
+    const QString path = m_storage->attachmentFilePathName(userAttachmentId);
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(path); }));
+    EXPECT_FALSE(QFileInfo::exists(path + "_thumb.png"));
+    EXPECT_FALSE(QFileInfo::exists(attachmentsDir()));
+    QStringList deletedLines;
+    for (const QString& message : log.messages(QtDebugMsg)) {
+        if (message.startsWith("Attachment file deleted for attachmentId:"))
+            deletedLines.append(message);
+    }
+    EXPECT_EQ(deletedLines,
+              QStringList({QStringLiteral("Attachment file deleted for attachmentId: %1").arg(userAttachmentId)}));
+}
+
+TEST_F(AttachmentFileStorageTest, FileOfADeletionThatIsTakenBackStays)
+{
+    const qint64 id = createAttachment(1, "k").attachmentId();
+    ASSERT_TRUE(m_storage->setAttachment(id, QByteArray("k")));
+
+    storage()->beginOperation();
+    engine()->attachmentEngine()->deleteAttachmentByAttachmentId(id);
+    storage()->undoOperation();
+    processEventsFor(200);
+    ASSERT_FALSE(engine()->attachmentEngine()->findAttachmentByAttachmentId(id).isNull());
+    EXPECT_EQ(fileContent(id), QByteArray("k"));
+
+    storage()->beginOperation();
+    engine()->attachmentEngine()->deleteAttachmentByAttachmentId(id);
+    storage()->endOperation();
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(m_storage->attachmentFilePathName(id)); }));
+
+    // A stop right after the deletion still removes the file.
+    const qint64 last = createAttachment(1, "l").attachmentId();
+    ASSERT_TRUE(m_storage->setAttachment(last, QByteArray("l")));
+    const QString path = m_storage->attachmentFilePathName(last);
+    engine()->attachmentEngine()->deleteAttachmentByAttachmentId(last);
+    m_server.reset();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(AttachmentFileStorageTest, VerificationCutOffByAStopRunsAgainAtStart)
+{
+    const AttachmentState verifying = AttachmentState::ChecksumVerificationOnServerSideInProgress;
+    const qint64 ready = createAttachment(3, "abc", verifying).attachmentId();
+    ASSERT_TRUE(m_storage->setAttachment(ready, QByteArray("abc")));
+    const qint64 missing = createAttachment(3, "abc", verifying).attachmentId();
+    const qint64 uploading = createAttachment(3, "abc").attachmentId();
+
+    // A new server over the same engine: a restart.
+    m_server.reset();
+    const CalyteServerConfig config(HostPort(), SslArgs(), false, attachmentsDir(), 0, 0);
+    m_server = std::make_unique<CalyteServer>(config, engine(), nullptr);
+    LogCapture log;
+    m_storage = qobject_cast<attachment_file_storage_impl::AttachmentFileStorageImpl*>(
+        AttachmentFileStorage::instance(m_server.get()));
+    ASSERT_NE(m_storage, nullptr);
+
+    EXPECT_TRUE(waitFor([&] { return isFinalState(stateOf(ready)) && isFinalState(stateOf(missing)); }));
+    EXPECT_EQ(stateOf(ready), AttachmentState::ReadyForDownloadFromServerToClient);
+    // A file that cannot be read fails its verification rather than staying in it.
+    EXPECT_EQ(stateOf(missing), AttachmentState::ChecksumVerificationOnServerSideFailed);
+    EXPECT_EQ(stateOf(uploading), AttachmentState::UploadFromClientToServerInProgress);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, "Cannot open file: " + m_storage->attachmentFilePathName(missing)));
+}
+
+}  // namespace
+}  // namespace attachment_file_storage_test
