@@ -5,6 +5,8 @@
 #include "LogCapture.h"
 #include "RoomEngine.h"
 #include "SessionServerFixture.h"
+#include "SslCertificateManager.h"
+#include "SslCertificateWatcher.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
 #include "TransmitAudioFrameCommand.h"
@@ -137,7 +139,7 @@ TEST_F(UdpRelayServerTest, VoiceFollowsSummariesEchoFlagsAndMemberships)
     EXPECT_EQ(framesHeard(newcomer), 0);
 }
 
-TEST_F(UdpRelayServerTest, UdpSocketKeepsTheTcpPortAcrossListenerRestarts)
+TEST_F(UdpRelayServerTest, UdpSocketKeepsTheTcpPortAcrossCertificateChanges)
 {
     LogCapture log;
     startServer();
@@ -145,11 +147,17 @@ TEST_F(UdpRelayServerTest, UdpSocketKeepsTheTcpPortAcrossListenerRestarts)
     UdpTestClient* udp = udpClientOf(createSession(1, ClientType::Android));
     ASSERT_TRUE(udp->pingUntilAnswered());
 
-    // What a certificate change does.
-    m_server->restartTcpUdpListeners();
+    // New certificate files: each of the two changes restarts the listeners.
+    int restarts = 0;
+    QObject::connect(m_server->sslCertificateManager(), &SslCertificateManager::changed, [&] { ++restarts; });
+    m_server->sslCertificateManager()->watcher()->setCheckIntervalInMillis(100);
+    const SslCertificateChain chain = test_support::TestCertificates::localhostValidBetween(-86400, 365 * 86400);
+    ASSERT_TRUE(FileUtil::writeAll(directory() + QStringLiteral("/server.crt"), chain.leafCertificate().toPem()));
+    ASSERT_TRUE(FileUtil::writeAll(directory() + QStringLiteral("/server.key"), chain.privateKey().toPem()));
+    ASSERT_TRUE(waitFor([&] { return restarts >= 2; }, 10000));
     ASSERT_EQ(port(), tcpPort);
     const QString bound = QStringLiteral("Successfully bound to 127.0.0.1:%1. Waiting for incoming datagrams.").arg(tcpPort);
-    ASSERT_TRUE(waitFor([&] { return log.messages().count(bound) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return log.messages().count(bound) == 1 + restarts; }));
     EXPECT_TRUE(udp->pingUntilAnswered());
 }
 
