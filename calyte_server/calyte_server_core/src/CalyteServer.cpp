@@ -16,7 +16,6 @@
 #include "UserSessionPreserver.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QTcpSocket>
 
 CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QObject* parent)
