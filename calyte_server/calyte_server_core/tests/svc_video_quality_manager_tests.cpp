@@ -248,6 +248,21 @@ TEST_F(SvcVideoQualityManagerTest, ConfirmationsThatMatchNothingOrAnExpiredStrea
     EXPECT_EQ(m_manager.videoStreams().at(0).confirmedFrames().size(), 1);
 }
 
+// Two senders whose id bytes would decode to the same text keep streams of their own.
+TEST_F(SvcVideoQualityManagerTest, StreamsAreKeptApartByTheSenderIdBytes)
+{
+    const QByteArray first(32, '\xff');
+    const QByteArray second(32, '\xfe');
+    ASSERT_EQ(QString::fromUtf8(first), QString::fromUtf8(second));
+    SvcVideoFrameEvent event;
+    m_manager.makeVideoFrameEvent(first, 1, frameOfLayers(3), &event);
+    m_manager.makeVideoFrameEvent(second, 2, frameOfLayers(3), &event);
+    confirmInRhythm(event.svcVideoFrameEventId());
+    ASSERT_EQ(m_manager.videoStreams().size(), 2);
+    EXPECT_TRUE(m_manager.videoStreams().at(0).confirmedFrames().isEmpty());
+    EXPECT_EQ(m_manager.videoStreams().at(1).confirmedFrames().size(), 1);
+}
+
 // Frames lost on the way do not hold the receiver at its bound once they are older than a stream's
 // validity, at the next frame or at the cleanup.
 TEST_F(SvcVideoQualityManagerTest, UnconfirmedFramesExpire)
