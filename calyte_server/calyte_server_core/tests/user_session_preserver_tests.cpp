@@ -99,9 +99,14 @@ TEST_F(UserSessionPreserverTest, PeriodicRunRefreshesTheRowsAndAnEndedSessionLea
 
     processEventsFor(20);
     web->expirer()->onUserSessionAccessedByClient();
-    const qint64 access = web->expirer()->lastAccessedByClientUtcMillis();
-    ASSERT_GT(access, writtenAccess);
-    ASSERT_TRUE(waitFor([&] { return row(web->userSessionId()).lastAccessedByClientUtcMillis() == access; }));
+    mobile->expirer()->onUserSessionAccessedByClient();
+    const qint64 webAccess = web->expirer()->lastAccessedByClientUtcMillis();
+    const qint64 mobileAccess = mobile->expirer()->lastAccessedByClientUtcMillis();
+    ASSERT_GT(webAccess, writtenAccess);
+    ASSERT_TRUE(waitFor([&] {
+        return row(web->userSessionId()).lastAccessedByClientUtcMillis() == webAccess
+               && row(mobileId).lastAccessedByClientUtcMillis() == mobileAccess;
+    }));
 
     Client client = bind(mobile);
     client.client->socket()->disconnectFromHost();

@@ -47,9 +47,9 @@ private:
 
 }  // namespace
 
-using UserSessionTest = SessionServerFixture;
+using ServerUserSessionTest = SessionServerFixture;
 
-TEST_F(UserSessionTest, AndroidSessionUsesItsDeviceTokenForVoIpWhilePushDeliveryCarriesTheStoredField)
+TEST_F(ServerUserSessionTest, AndroidSessionUsesItsDeviceTokenForVoIpWhilePushDeliveryCarriesTheStoredField)
 {
     startServer();
     UserSession* android = createSession(1, ClientType::Android, QStringLiteral("device"), QStringLiteral("voip"));
@@ -70,7 +70,7 @@ TEST_F(UserSessionTest, AndroidSessionUsesItsDeviceTokenForVoIpWhilePushDelivery
     EXPECT_EQ(ios->pushDeliveryContext().voIpDeviceToken(), QStringLiteral("voip"));
 }
 
-TEST_F(UserSessionTest, SettersSignalOnlyChangesExceptThePushOptions)
+TEST_F(ServerUserSessionTest, SettersSignalOnlyChangesExceptThePushOptions)
 {
     startServer();
     struct Case
@@ -119,7 +119,7 @@ TEST_F(UserSessionTest, SettersSignalOnlyChangesExceptThePushOptions)
     }
 }
 
-TEST_F(UserSessionTest, UdpKeyComesOnTheFirstPassToTheLatestBoundConnectionAndRotates)
+TEST_F(ServerUserSessionTest, UdpKeyComesOnTheFirstPassToTheLatestBoundConnectionAndRotates)
 {
     m_intervals.udpCryptKeyRotationMillis = 200;
     startServer();
@@ -161,7 +161,7 @@ TEST_F(UserSessionTest, UdpKeyComesOnTheFirstPassToTheLatestBoundConnectionAndRo
         << log.messages().join('\n').toStdString();
 }
 
-TEST_F(UserSessionTest, DesktopAndTokenlessMobileSessionsGoWithTheirLastConnection)
+TEST_F(ServerUserSessionTest, DesktopAndTokenlessMobileSessionsGoWithTheirLastConnection)
 {
     startServer();
     for (const ClientType clientType : {ClientType::Windows, ClientType::Android}) {
@@ -183,7 +183,7 @@ TEST_F(UserSessionTest, DesktopAndTokenlessMobileSessionsGoWithTheirLastConnecti
     }
 }
 
-TEST_F(UserSessionTest, MobileSessionWithTokenOutlivesItsConnectionsWithItsMomentaryStateReset)
+TEST_F(ServerUserSessionTest, MobileSessionWithTokenOutlivesItsConnectionsWithItsMomentaryStateReset)
 {
     startServer();
     UserSession* session = createSession(1, ClientType::iOS, QStringLiteral("device"));
@@ -202,7 +202,7 @@ TEST_F(UserSessionTest, MobileSessionWithTokenOutlivesItsConnectionsWithItsMomen
     EXPECT_TRUE(session->pingStats().roundTripTimes().isEmpty());
 }
 
-TEST_F(UserSessionTest, WebAndMobileSessionsExpireWithOrWithoutConnectionsAndAccessRestartsTheTimeOut)
+TEST_F(ServerUserSessionTest, WebAndMobileSessionsExpireWithOrWithoutConnectionsAndAccessRestartsTheTimeOut)
 {
     // One configured second lasts 200 ms: web 600 ms, mobile 1000 ms.
     m_intervals.sessionTimeoutSecondMillis = 200;
@@ -240,7 +240,7 @@ TEST_F(UserSessionTest, WebAndMobileSessionsExpireWithOrWithoutConnectionsAndAcc
     }
 }
 
-TEST_F(UserSessionTest, DeletingASessionClosesAllItsConnectionsAtOnceWithoutLastConnectionHandling)
+TEST_F(ServerUserSessionTest, DeletingASessionClosesAllItsConnectionsAtOnceWithoutLastConnectionHandling)
 {
     startServer();
     UserSession* session = createSession(1, ClientType::Windows);
@@ -271,7 +271,7 @@ TEST(UserSessionUtilTest, TimeOutsByClientTypeAreComputedInSixtyFourBits)
     EXPECT_EQ(UserSessionUtil::generateUserSessionId().size(), 32);
 }
 
-TEST_F(UserSessionTest, SessionInfoReportsTheAddressOfTheLatestBoundConnection)
+TEST_F(ServerUserSessionTest, SessionInfoReportsTheAddressOfTheLatestBoundConnection)
 {
     startServer();
     UserSession* session = createSession(1, ClientType::Windows);

@@ -18,7 +18,7 @@ class CalyteTestClient : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int DefaultTimeoutMs = 5000;
+    static constexpr int DefaultTimeoutMs = 15000;
     static constexpr int MaxFramePayloadSize = 8388608;
 
     CalyteTestClient();

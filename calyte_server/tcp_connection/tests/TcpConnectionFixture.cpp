@@ -58,7 +58,7 @@ CalyteTestClient* TcpConnectionFixture::connectClient(TcpConnection** connection
     const QByteArray firstBytes = bytesWithHandshake.isEmpty() ? firstFrame() : bytesWithHandshake;
     const qsizetype receivedBefore = m_received.size();
     EXPECT_TRUE(client->connectToServer(m_listener->serverPort(), firstBytes));
-    EXPECT_TRUE(waitFor([&] { return m_created.size() > before; }));
+    EXPECT_TRUE(waitFor([&] { return m_created.size() > before; }, WaitMs));
     if (bytesWithHandshake.isEmpty()) {
         EXPECT_TRUE(waitForReceived(int(receivedBefore) + 1));
     }

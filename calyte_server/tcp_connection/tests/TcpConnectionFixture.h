@@ -22,6 +22,9 @@ protected:
         TcpConnection* connection;
     };
 
+    // Generous: the tests share the machine with process tests that make RSA keys.
+    static constexpr int WaitMs = 15000;
+
     static void TearDownTestSuite();
 
     void SetUp() override;
@@ -34,9 +37,9 @@ protected:
     // A client whose TLS handshake carried the bytes, and the connection the pool made for it.
     test_support::CalyteTestClient* connectClient(TcpConnection** connection = nullptr,
                                                   const QByteArray& bytesWithHandshake = QByteArray());
-    bool waitForReceived(int count, int timeoutMs = 5000);
+    bool waitForReceived(int count, int timeoutMs = WaitMs);
     // Waits until the connection of the id is gone from the pool.
-    bool waitForDestroyed(const QByteArray& connectionId, int timeoutMs = 5000);
+    bool waitForDestroyed(const QByteArray& connectionId, int timeoutMs = WaitMs);
 
     std::unique_ptr<TcpListener> m_listener;
     std::unique_ptr<TcpConnectionPool> m_pool;

@@ -72,13 +72,13 @@ TEST_F(ConnectionPoolTest, ConnectionsOfASessionComeLatestBoundFirstAndLeaveTheI
 
     LogCapture log;
     firstClient->socket()->disconnectFromHost();
-    ASSERT_TRUE(waitFor([&] { return foundAfterDestroyed == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return foundAfterDestroyed == nullptr; }, WaitMs));
     EXPECT_EQ(foundDuringAboutToBeDestroyed, first);
     EXPECT_EQ(duringAboutToBeDestroyed, TcpConnectionList({second, first}));
     EXPECT_EQ(afterDestroyed, TcpConnectionList({second}));
     EXPECT_EQ(m_pool->connectionCount(), 1);
     // The worker goes in its own thread and reports what it exchanged.
-    EXPECT_TRUE(waitFor([&] { return log.contains(QtDebugMsg, QStringLiteral("Destroyed;")); }));
+    EXPECT_TRUE(waitFor([&] { return log.contains(QtDebugMsg, QStringLiteral("Destroyed;")); }, WaitMs));
     const QRegularExpression statistics(
         QStringLiteral("^Destroyed; Peer: 127\\.0\\.0\\.1, Uptime: \\S+, Sent: 0B, Received: [0-9.]+B$"));
     EXPECT_EQ(log.messages(QtDebugMsg).filter(statistics).size(), 1) << log.messages().join('\n').toStdString();

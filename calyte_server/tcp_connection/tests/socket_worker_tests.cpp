@@ -131,7 +131,7 @@ TEST_F(SocketWorkerTest, HandshakeWithTheMarkTurnsCompressionOnAndOneWithoutItOf
     const auto sendAndTakePayload = [&](const NetworkMessage& message) {
         const qsizetype before = client->receivedPayloads().size();
         connection->sendToClient(message);
-        EXPECT_TRUE(waitFor([&] { return client->receivedPayloads().size() > before; }));
+        EXPECT_TRUE(waitFor([&] { return client->receivedPayloads().size() > before; }, WaitMs));
         return client->receivedPayloads().isEmpty() ? QByteArray() : client->receivedPayloads().last();
     };
     const auto handshake = [&](bool acceptsCompression) {
@@ -152,7 +152,8 @@ TEST_F(SocketWorkerTest, HandshakeWithTheMarkTurnsCompressionOnAndOneWithoutItOf
 
 TEST_F(SocketWorkerTest, SilenceEndsTheConnectionAndEachMessageBeforeTheTimeOutKeepsIt)
 {
-    constexpr int kTimeoutMs = 400;
+    // Sends every quarter of the time-out leave room for a loaded machine.
+    constexpr int kTimeoutMs = 1000;
     pool(kTimeoutMs);
     LogCapture log;
     TcpConnection* silentConnection = nullptr;
@@ -163,8 +164,8 @@ TEST_F(SocketWorkerTest, SilenceEndsTheConnectionAndEachMessageBeforeTheTimeOutK
 
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < 6; ++i) {
-        processEventsFor(kTimeoutMs / 2);
+    for (int i = 0; i < 12; ++i) {
+        processEventsFor(kTimeoutMs / 4);
         talking->sendRaw(pingFrame(100 + i));
     }
     EXPECT_GE(timer.elapsed(), 3 * kTimeoutMs);

@@ -160,6 +160,9 @@ void TcpSocketWorker::flushOutBuffer()
     const qint64 written = m_socket->write(m_outBuffer);
     if (written < 0) {
         qCritical().noquote() << "QTcpSocket write error; peer:" << m_stats.peerAddress().toString();
+        // A closed socket never takes them: kept, they would pile up to the cap until the worker goes.
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            m_outBuffer.clear();
         return;
     }
     m_stats.onDataSent(written);
