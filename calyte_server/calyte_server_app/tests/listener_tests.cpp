@@ -7,6 +7,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -133,6 +134,22 @@ TEST(ListenerTest, AddressThatCannotBeBoundEndsWithStatus255)
     EXPECT_TRUE(server.output().contains(QStringLiteral("Error in TcpListener, address: %1, error: ").arg(address)));
     EXPECT_FALSE(server.output().contains("TcpListener is waiting for incoming connections"));
     EXPECT_FALSE(server_test::storedSelfSignedCertificate(server.databaseFilePath()).isNull());
+}
+
+// The UDP relay binds the TCP port's number; when it cannot, the end comes through the event loop.
+TEST(ListenerTest, UdpPortThatCannotBeBoundEndsWithStatus1)
+{
+    QUdpSocket occupant;
+    ASSERT_TRUE(occupant.bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(occupant.localPort());
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(server.run({QStringLiteral("--listen"), address, QStringLiteral("--storage-dir"), server.storageDir()},
+                           120000));
+    EXPECT_EQ(server.exitCode(), 1) << server.output().toStdString();
+    EXPECT_FALSE(server.crashed());
+    EXPECT_TRUE(server.output().contains(QStringLiteral("TcpListener is waiting for incoming connections, address: %1")
+                                             .arg(address)));
+    EXPECT_TRUE(server.output().contains(QStringLiteral("Failed to bind UDP socket to: \"%1\"").arg(address)));
 }
 
 // Stand-ins: HTTP gets 501 from the HTTP server, WebSocket from a plain responder.

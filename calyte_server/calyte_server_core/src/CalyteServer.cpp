@@ -12,6 +12,8 @@
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
 #include "UdpCryptKeyChangedEvent.h"
+#include "UdpDatagramProcessor.h"
+#include "UdpDatagramProcessorHandler.h"
 #include "UserSession.h"
 #include "UserSessionInfoWatcher.h"
 #include "UserSessionPool.h"
@@ -42,6 +44,8 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     new EngineEventHandler(this);
     new UsersIntercomPermissionsChangeWatcher(this);
     new CanUsersChangePasswordChangeWatcher(this);
+    m_udpDatagramProcessor = new UdpDatagramProcessor(this);
+    new UdpDatagramProcessorHandler(m_udpDatagramProcessor, this);
     new DirectoryServerSynchronizer(m_engine, this);
 
     connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this, &CalyteServer::onNetworkMessage);
@@ -51,6 +55,7 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     connect(m_sslCertificateManager, &SslCertificateManager::changed, this, &CalyteServer::restartTcpUdpListeners);
     connect(m_sslCertificateManager, &SslCertificateManager::failed, this,
             [this] { emit exitRequested(CertificateFailureExitCode); });
+    connect(m_udpDatagramProcessor, &UdpDatagramProcessor::exitRequested, this, &CalyteServer::exitRequested);
 }
 
 CalyteServer::~CalyteServer()
@@ -85,6 +90,8 @@ void CalyteServer::restartTcpUdpListeners()
             &TcpConnectionPool::createConnection);
     connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CalyteServer::newHttpConnection);
     connect(m_tcpListener, &TcpListener::newWebSocketConnection, this, &CalyteServer::newWebSocketConnection);
+    // The port the listener really took, also when 0 was configured.
+    m_udpDatagramProcessor->restartUdpListener(HostPort(hostPort.host(), m_tcpListener->serverPort()));
 }
 
 void CalyteServer::onNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection)

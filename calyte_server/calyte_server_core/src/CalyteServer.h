@@ -17,6 +17,7 @@ class SslCertificateManager;
 class TcpConnection;
 class TcpConnectionPool;
 class TcpListener;
+class UdpDatagramProcessor;
 class UserSession;
 class UserSessionPool;
 
@@ -42,6 +43,7 @@ public:
     UserSessionPool* userSessionPool() const { return m_userSessionPool; }
     PresenceStatusManager* presenceStatusManager() const { return m_presenceStatusManager; }
     IntercomSummaryManager* intercomSummaryManager() const { return m_intercomSummaryManager; }
+    UdpDatagramProcessor* udpDatagramProcessor() const { return m_udpDatagramProcessor; }
     PushNotificationSender* pushNotificationSender() const { return m_pushNotificationSender; }
     CalyteServerHealthProbe* healthProbe() const { return m_healthProbe; }
     SslCertificateManager* sslCertificateManager() const { return m_sslCertificateManager; }
@@ -53,7 +55,8 @@ public slots:
     // (Re)creates the listener with the certificate chain in force, on the address the previous
     // listener was bound to (so a chosen port stays), else on the configured one. Connections
     // already handed on stay up. A failure to bind asks for the exit with ListenFailureExitCode.
-    // Only TCP so far: the UDP relay that shares the port is not built yet.
+    // Then the UDP relay is bound anew to the same host and the port the listener took; when it
+    // cannot be, the relay asks for the exit with status 1.
     void restartTcpUdpListeners();
 
 signals:
@@ -80,6 +83,7 @@ private:
     UserSessionPool* m_userSessionPool = nullptr;
     PresenceStatusManager* m_presenceStatusManager = nullptr;
     IntercomSummaryManager* m_intercomSummaryManager = nullptr;
+    UdpDatagramProcessor* m_udpDatagramProcessor = nullptr;
     TcpListener* m_tcpListener = nullptr;
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;

@@ -7,6 +7,7 @@
 #include "NetworkMessage.h"
 #include "RemoteControlAccessKeeper.h"
 #include "ServerPropertyEngine.h"
+#include "SvcVideoQualityManager.h"
 #include "TcpConnectionPool.h"
 #include "UserEngine.h"
 #include "UserSessionExpirer.h"
@@ -38,7 +39,7 @@ UserSession::UserSession(qint64 userId, const QByteArray& userSessionId, const C
     , m_server(server)
 {
     m_expirer = new UserSessionExpirer(this);
-    // The layered-video quality manager joins here, before the keeper.
+    m_svcVideoQualityManager = new SvcVideoQualityManager(this);
     m_remoteControlAccessKeeper = new RemoteControlAccessKeeper(m_server, m_userSessionId);
     m_userIntercomSummary = emptyIntercomSummary(m_userId);
     m_clientDeviceToken = clientDeviceToken;

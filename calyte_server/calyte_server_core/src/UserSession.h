@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 class CalyteServer;
+class SvcVideoQualityManager;
 class RemoteControlAccessKeeper;
 class UserSessionExpirer;
 
@@ -41,6 +42,8 @@ public:
     bool isClientSignedByProductionCertificate() const { return m_isClientSignedByProductionCertificate; }
     CalyteServer* server() const { return m_server; }
     UserSessionExpirer* expirer() const { return m_expirer; }
+    // The layers of the layered video relayed to this session.
+    SvcVideoQualityManager* svcVideoQualityManager() const { return m_svcVideoQualityManager; }
     RemoteControlAccessKeeper* remoteControlAccessKeeper() const { return m_remoteControlAccessKeeper; }
 
     const UserSessionDiagnosticSettings& userSessionDiagnosticSettings() const { return m_diagnosticSettings; }
@@ -94,6 +97,7 @@ private:
     const bool m_isClientSignedByProductionCertificate;
     CalyteServer* const m_server;
     UserSessionExpirer* m_expirer = nullptr;
+    SvcVideoQualityManager* m_svcVideoQualityManager = nullptr;
     // Owned without a QObject parent; deleted before the connections go.
     RemoteControlAccessKeeper* m_remoteControlAccessKeeper = nullptr;
     UserSessionDiagnosticSettings m_diagnosticSettings;
