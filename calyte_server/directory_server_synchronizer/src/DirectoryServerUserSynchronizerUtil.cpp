@@ -58,12 +58,13 @@ bool DirectoryServerUserSynchronizerUtil::sync()
                                     + m_userName;
         return false;
     }
-    createOrUpdateUser();
+    if (!createOrUpdateUser())
+        return false;
     createOrUpdateUserAvatar();
     return true;
 }
 
-void DirectoryServerUserSynchronizerUtil::createOrUpdateUser()
+bool DirectoryServerUserSynchronizerUtil::createOrUpdateUser()
 {
     UserEngine* userEngine = m_engine->userEngine();
     const User user = userEngine->findUserByUserName(m_userName);
@@ -74,13 +75,20 @@ void DirectoryServerUserSynchronizerUtil::createOrUpdateUser()
         properties.setUserFromDirectoryServer(true);
         userEngine->createUser(
             User(userEngine->nextUserId(), m_userName, m_passwordHash, UserStatus::Active, false, properties, now, now));
-        return;
+        // The engine refuses without telling; the account is there or not.
+        if (userEngine->findUserByUserName(m_userName).isNull()) {
+            qWarning().noquote() << "Can't create User from Directory Server, the engine refused it, userName: "
+                                        + m_userName;
+            return false;
+        }
+        return true;
     }
     const UserProperties properties = fetchUserProperties();
     if (m_passwordHash == user.passwordHash() && properties == user.properties())
-        return;
+        return true;
     userEngine->updateUser(User(user.userId(), user.userName(), m_passwordHash, user.status(), user.isAdmin(),
                                 properties, user.createdUtcMillis(), now));
+    return true;
 }
 
 void DirectoryServerUserSynchronizerUtil::createOrUpdateUserAvatar()

@@ -39,7 +39,8 @@ public:
                                       const std::function<void(bool)>& done);
 
 private:
-    void createOrUpdateUser();
+    // False when the engine refused to create the account.
+    bool createOrUpdateUser();
     void createOrUpdateUserAvatar();
     UserProperties fetchUserProperties() const;
     // The first attribute of exactly that name, or the null attribute.

@@ -138,6 +138,19 @@ TEST_F(DirectoryUserSync, RefusesNamesTheValidatorRefusesAndLocalAccounts)
     EXPECT_EQ(recorder()->count(), 0);
 }
 
+TEST_F(DirectoryUserSync, AnAccountTheEngineRefusesToCreateIsNoSuccess)
+{
+    // The next id is taken, so the engine refuses the new account.
+    storeUsers({engine()->userEngine()->nextUserId() + 1});
+    recorder()->clear();
+    LogCapture log;
+    EXPECT_FALSE(sync(QStringLiteral("alice"), aliceAttributes()));
+    EXPECT_TRUE(user(QStringLiteral("alice")).isNull());
+    EXPECT_TRUE(log.messages(QtWarningMsg)
+                    .contains(QStringLiteral("Can't create User from Directory Server, the engine refused it, userName: alice")));
+    EXPECT_EQ(recorder()->count(), 0);
+}
+
 TEST_F(DirectoryUserSync, ATypedPasswordKeepsAMatchingHashAndReplacesAnotherOne)
 {
     const auto syncTyped = [&](const QString& password) {
