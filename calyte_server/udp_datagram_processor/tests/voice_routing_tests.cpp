@@ -41,7 +41,7 @@ TEST(UdpDatagramDispatcherTest, ConnectionsOfRoomsByRoomThenUserNewestSessionFir
 
 using VoiceRoutingTest = RelayFixture;
 
-struct SessionSpec
+struct RoutedSession
 {
     qint64 userId;
     FlatSet<qint64> receiveAudioFrom;
@@ -54,7 +54,7 @@ struct RoutingCase
 {
     const char* name;
     std::optional<QList<QPair<qint64, qint64>>> memberships;
-    QList<SessionSpec> sessions;
+    QList<RoutedSession> sessions;
     std::optional<qint64> opusRoomId;
     QList<int> expectedReceivers;
 };
@@ -111,10 +111,10 @@ TEST_F(VoiceRoutingTest, ReceiversOfAFrame)
         if (c.memberships)
             m_processor->onUserToRoomRelationsChanged(memberships(*c.memberships));
         QList<UdpTestClient*> clients;
-        for (const SessionSpec& spec : c.sessions) {
-            UdpTestClient* client = newSession(spec.userId);
-            setSummary(client, spec.userId, spec.receiveAudioFrom, spec.streamAudioTo);
-            m_processor->onUserSessionIsVoiceEchoEnabledChanged(client->userSessionId(), spec.isVoiceEchoEnabled);
+        for (const RoutedSession& session : c.sessions) {
+            UdpTestClient* client = newSession(session.userId);
+            setSummary(client, session.userId, session.receiveAudioFrom, session.streamAudioTo);
+            m_processor->onUserSessionIsVoiceEchoEnabledChanged(client->userSessionId(), session.isVoiceEchoEnabled);
             clients.append(client);
         }
         for (UdpTestClient* client : clients)
