@@ -1,0 +1,26 @@
+#include "UserIntercomSummariesRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "Engine.h"
+#include "IntercomSummaryManager.h"
+#include "UserIntercomSummariesResponse.h"
+#include "UserToRoomRelationEngine.h"
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+UserIntercomSummariesRequestHandler::UserIntercomSummariesRequestHandler(const UserIntercomSummariesRequest& request)
+    : m_request(request)
+{
+}
+
+Response* UserIntercomSummariesRequestHandler::handle()
+{
+    QList<UserIntercomSummary> summaries;
+    for (const qint64 id : server()->engine()->userToRoomRelationEngine()->userIdsByMutualRooms(userId()))
+        summaries.append(server()->intercomSummaryManager()->userIntercomSummaryByUserId(id));
+    return new UserIntercomSummariesResponse(m_request.requestId(), summaries);
+}
+
+}  // namespace network_message_processor_impl
