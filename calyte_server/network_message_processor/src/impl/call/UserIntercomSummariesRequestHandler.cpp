@@ -17,8 +17,12 @@ UserIntercomSummariesRequestHandler::UserIntercomSummariesRequestHandler(const U
 
 Response* UserIntercomSummariesRequestHandler::handle()
 {
+    const UserToRoomRelationEngine* relations = server()->engine()->userToRoomRelationEngine();
     QList<UserIntercomSummary> summaries;
-    for (const qint64 id : server()->engine()->userToRoomRelationEngine()->userIdsByMutualRooms(userId()))
+    // The mutual-room ids hold the user himself even when he is in no room; then there is nobody.
+    if (relations->roomIdsByUserId(userId()).isEmpty())
+        return new UserIntercomSummariesResponse(m_request.requestId(), summaries);
+    for (const qint64 id : relations->userIdsByMutualRooms(userId()))
         summaries.append(server()->intercomSummaryManager()->userIntercomSummaryByUserId(id));
     return new UserIntercomSummariesResponse(m_request.requestId(), summaries);
 }
