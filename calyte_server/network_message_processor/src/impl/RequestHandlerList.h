@@ -16,13 +16,31 @@
     X(1, HandshakeRequest, NoLogin)                          \
     X(3, TcpPingRequest, NoLogin)                            \
     X(7, LoginRequest, NoLogin)                              \
+    X(14, PresenceStatusesRequest, Login)                    \
     X(78, InitConnectionRequest, NoLogin)                    \
+    X(147, UserIntercomSummariesRequest, Login)              \
     X(159, LogoutRequest, Login)                             \
+    X(163, TransmitSvcVideoFrameRequest, Login)              \
+    X(223, SetVoIPDeviceTokenRequest, Login)                 \
+    X(229, SendNudgeRequest, Login)                          \
     X(234, SetPushNotificationEncryptionKeyRequest, Login)   \
     X(243, RenewWebApiAccessTokenRequest, Login)             \
+    X(245, SendScreenVideoFrameRequest, Login)               \
+    X(261, SetRemoteControlEnabledRequest, Login)            \
+    X(268, SetIdleStateRequest, Login)                       \
+    X(270, SetPresenceStatusRequest, Login)                  \
+    X(272, SetUserIntercomSummaryRequest, Login)             \
     X(286, UserSessionInfosRequest, Login)                   \
     X(288, DeleteUserSessionRequest, Login)                  \
-    X(387, SetUserPushNotificationOptionsRequest, Login)
+    X(311, KeyFrameForScreenSharingRequiredRequest, Login)   \
+    X(378, TransmitVideoFrameRequest, Login)                 \
+    X(387, SetUserPushNotificationOptionsRequest, Login)     \
+    X(396, SetClientDeviceTokenRequest, Login)               \
+    X(398, FirebaseOptionsRequest, Login)                    \
+    X(417, StartOutgoingDialingRequest, Login)               \
+    X(419, EndCallRequest, Login)                            \
+    X(421, AcceptIncomingCallRequest, Login)                 \
+    X(428, CancelOutgoingDialingRequest, Login)
 
 // The messages that are not requests and are relayed, after the permission check, by a static
 // function of their own: Message##Handler::handle(const Message&, CalyteServer*, UserSession*,
@@ -30,4 +48,9 @@
 // RequestHandlerClasses.h as well.
 //
 // X(type, Message)
-#define CALYTE_MESSAGE_RELAYS(X)
+#define CALYTE_MESSAGE_RELAYS(X)                  \
+    X(51, CameraSnapshotBroadcast)                \
+    X(52, TypingStateBroadcast)                   \
+    X(135, NotifyScreenSharingFinishedCommand)    \
+    X(166, SvcVideoFrameEventConfirmationCommand) \
+    X(171, RemoteUserInputEvent)
