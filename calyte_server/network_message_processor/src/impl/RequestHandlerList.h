@@ -16,12 +16,30 @@
     X(1, HandshakeRequest, NoLogin)                          \
     X(3, TcpPingRequest, NoLogin)                            \
     X(7, LoginRequest, NoLogin)                              \
+    X(55, TextMessageSummaryChecksumsRequest, Login)         \
+    X(57, TextMessagePagesRequest, Login)                    \
+    X(59, TextMessageIdToLastModifiedRequest, Login)         \
     X(78, InitConnectionRequest, NoLogin)                    \
+    X(120, TextMessagesRequest, Login)                       \
     X(159, LogoutRequest, Login)                             \
+    X(167, LatestTextMessagesInRoomRequest, Login)           \
+    X(198, CreateTextMessageRequest, Login)                  \
+    X(200, UpdateTextMessageRequest, Login)                  \
+    X(202, DeleteTextMessageRequest, Login)                  \
+    X(232, SetTextMessagesReadTimestampsRequest, Login)      \
     X(234, SetPushNotificationEncryptionKeyRequest, Login)   \
     X(243, RenewWebApiAccessTokenRequest, Login)             \
+    X(264, SetIssueAssigneesRequest, Login)                  \
+    X(274, SetTextMessageUserReactionRequest, Login)         \
+    X(276, SetTextMessageTypeRequest, Login)                 \
+    X(278, SetTextMessagePriorityRequest, Login)             \
+    X(280, SetIssueTypeRequest, Login)                       \
+    X(282, SetIssueStatusRequest, Login)                     \
+    X(284, SetMeetingDateTimeDurationRequest, Login)         \
     X(286, UserSessionInfosRequest, Login)                   \
     X(288, DeleteUserSessionRequest, Login)                  \
+    X(376, TextMessagesInRoomRequest, Login)                 \
+    X(385, TextMessageBundleRequest, Login)                  \
     X(387, SetUserPushNotificationOptionsRequest, Login)
 
 // The messages that are not requests and are relayed, after the permission check, by a static
