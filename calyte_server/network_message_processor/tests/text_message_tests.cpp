@@ -33,6 +33,41 @@ qint64 nowMillis()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+QList<qint64> idsOf(const TextMessageSet& textMessages)
+{
+    QList<qint64> ids;
+    for (const TextMessage& textMessage : textMessages)
+        ids.append(textMessage.textMessageId());
+    return ids;
+}
+
+QList<qint64> idsOf(const AttachmentSet& attachments)
+{
+    QList<qint64> ids;
+    for (const Attachment& attachment : attachments)
+        ids.append(attachment.attachmentId());
+    return ids;
+}
+
+QList<qint64> idRange(qint64 first, qint64 last)
+{
+    QList<qint64> ids;
+    for (qint64 id = first; id <= last; ++id)
+        ids.append(id);
+    return ids;
+}
+
+// The page rule on the wire: SHA-1 over each entry's id and time as 8-byte little-endian integers.
+QByteArray sha1OfEntries(const QList<QPair<qint64, qint64>>& entries)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const auto& entry : entries) {
+        const qint64 values[2] = {qToLittleEndian(entry.first), qToLittleEndian(entry.second)};
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(values), sizeof(values)));
+    }
+    return hash.result();
+}
+
 class TextMessageTest : public ProcessorServerFixture
 {
 protected:
@@ -484,6 +519,187 @@ TEST_F(TextMessageTest, ReadTimesAreNowOrTheSentTimesWithinTheirBounds)
     EXPECT_LE(readTimeOf(104), after);
     EXPECT_EQ(readTimeOf(110), earliest);
     EXPECT_EQ(readTimeOf(111), earliest + 2000);
+}
+
+TEST_F(TextMessageTest, PageReadsGiveTheEngineReadsWithCommentCountsAndAttachments)
+{
+    // Room 10: 100 (file 200, comment 106), 104 (comments 130..132, file 201 on 104 and 202 on
+    // 130), 120..127 (comment 135 of 120).
+    storeTexts(Room, 120, 8);
+    storeTexts(Room, 130, 3, 104);
+    storeTexts(Room, 135, 1, 120);
+    storeAttachment(201, 104, Room);
+    storeAttachment(202, 130, Room);
+    const QMap<qint64, int> commentCounts = {{100, 1}, {104, 3}, {120, 1}};
+    const QMap<qint64, QList<qint64>> attachmentIds = {{100, {200}}, {104, {201}}, {130, {202}}};
+    startServer();
+    const Client member = connectClient(Member);
+
+    struct Case
+    {
+        qint64 parentId;
+        qint64 boundaryId;
+        int limit;
+    };
+    const QList<Case> cases = {
+        {0, 123, 3}, {0, 123, 2147483647}, {0, 0, 2147483647}, {104, 131, 2147483647}, {104, 130, 1},
+    };
+    for (const Case& c : cases) {
+        const TextMessageSet previous = textMessages()->previousTextMessagesInRoom(Room, c.parentId, c.boundaryId, c.limit);
+        const TextMessageSet next = textMessages()->nextTextMessagesInRoom(Room, c.parentId, c.boundaryId, c.limit);
+        EXPECT_NE(idsOf(previous), idsOf(next)) << c.parentId << " " << c.boundaryId;
+        for (const MessageFetchDirection direction : {MessageFetchDirection::Previous, MessageFetchDirection::Next}) {
+            const TextMessagesInRoomRequest request(1, Room, c.parentId, c.boundaryId, c.limit, direction);
+            const std::string label = request.toString().toStdString();
+            // The parent does not travel on the wire; the Web API passes it.
+            const auto response = c.parentId == 0 ? answer<TextMessagesInRoomResponse>(member, request)
+                                                  : answerViaFacade<TextMessagesInRoomResponse>(request, Member);
+            ASSERT_NE(response, nullptr) << label;
+            EXPECT_EQ(response->roomId(), Room) << label;
+            EXPECT_EQ(response->parentMessageId(), c.parentId) << label;
+            const TextMessageSet& expected = direction == MessageFetchDirection::Next ? next : previous;
+            EXPECT_EQ(idsOf(response->textMessages()), idsOf(expected)) << label;
+            QMap<qint64, int> expectedCounts;
+            QList<qint64> expectedAttachments;
+            for (const TextMessage& textMessage : expected) {
+                expectedCounts.insert(textMessage.textMessageId(), commentCounts.value(textMessage.textMessageId()));
+                expectedAttachments += attachmentIds.value(textMessage.textMessageId());
+            }
+            EXPECT_EQ(response->commentCountByMessageId(), expectedCounts) << label;
+            EXPECT_EQ(idsOf(response->attachments()), expectedAttachments) << label;
+        }
+    }
+
+    for (const auto& [afterId, limit] : QList<QPair<qint64, int>>{{0, 2147483647}, {120, 3}, {99, 2}}) {
+        const auto latest =
+            answer<LatestTextMessagesInRoomResponse>(member, LatestTextMessagesInRoomRequest(2, Room, afterId, limit));
+        ASSERT_NE(latest, nullptr);
+        const TextMessageSet expected = textMessages()->latestTextMessagesInRoom(Room, afterId, limit);
+        EXPECT_FALSE(expected.isEmpty()) << afterId;
+        EXPECT_EQ(latest->roomId(), Room);
+        EXPECT_EQ(idsOf(latest->textMessages()), idsOf(expected)) << afterId;
+        QList<qint64> expectedAttachments;
+        for (const TextMessage& textMessage : expected)
+            expectedAttachments += attachmentIds.value(textMessage.textMessageId());
+        EXPECT_EQ(idsOf(latest->attachments()), expectedAttachments) << afterId;
+    }
+}
+
+TEST_F(TextMessageTest, ABundleHoldsAtMostAThousandMessagesOfTheRequesterRooms)
+{
+    storeRoomOf(20, {Member});
+    storeRoomOf(21, {Member});
+    storeRoomOf(22, {OtherMember});
+    storeTexts(20, 1000, 850);
+    storeTexts(21, 3000, 850);
+    storeTexts(22, 5000, 5);
+    startServer();
+    const Client member = connectClient(Member);
+
+    auto bundle = answer<TextMessageBundleResponse>(member, TextMessageBundleRequest(1, {{20, 1050}, {21, 3010}}));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(idsOf(bundle->textMessages()), idRange(1050, 1849) + idRange(3010, 3209));
+
+    // Room 10 from its first id (with its file); room 20 from above its last id.
+    bundle = answer<TextMessageBundleResponse>(member, TextMessageBundleRequest(2, {{Room, 0}, {20, 1850}}));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(idsOf(bundle->textMessages()), (QList<qint64>{100, 104, 106}));
+    EXPECT_EQ(idsOf(bundle->attachments()), QList<qint64>{200});
+
+    // A thousand rooms that are not his, one of them real, add nothing and one line.
+    QMap<qint64, qint64> request = {{Room, 104}, {22, 0}};
+    for (qint64 roomId = 100000; roomId < 100999; ++roomId)
+        request.insert(roomId, 0);
+    LogCapture log;
+    bundle = answer<TextMessageBundleResponse>(member, TextMessageBundleRequest(3, request));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(idsOf(bundle->textMessages()), (QList<qint64>{104, 106}));
+    const QStringList lines =
+        log.messages(QtWarningMsg).filter(QStringLiteral("Attempt to retrieve TextMessage-s from not own room:"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.first(),
+              QStringLiteral("Attempt to retrieve TextMessage-s from not own room: 22 (1000 such rooms in the request)"));
+}
+
+TEST_F(TextMessageTest, TheSynchronisationLadder)
+{
+    storeUsers({6});
+    storeRoomOf(30, {6});
+    storeRoomOf(31, {6});
+    storeTexts(31, 400, 25);
+    startServer();
+    const Client syncer = connectClient(6);
+    const Client outsider = connectClient(Outsider);
+
+    QList<QPair<qint64, qint64>> entries;
+    for (qint64 id = 400; id < 425; ++id)
+        entries.append({id, stored(id).lastModifiedUtcMillis()});
+    const QByteArray emptyDigest = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha1);
+
+    auto summaries = answer<TextMessageSummaryChecksumsResponse>(outsider, TextMessageSummaryChecksumsRequest(1, 10));
+    ASSERT_NE(summaries, nullptr);
+    EXPECT_TRUE(summaries->roomIdToChecksumMap().isEmpty());
+
+    const QList<QByteArray> pageDigests = {sha1OfEntries(entries.mid(0, 10)), sha1OfEntries(entries.mid(10, 10)),
+                                           sha1OfEntries(entries.mid(20))};
+    summaries = answer<TextMessageSummaryChecksumsResponse>(syncer, TextMessageSummaryChecksumsRequest(2, 10));
+    ASSERT_NE(summaries, nullptr);
+    const QMap<qint64, QByteArray> expectedSummaries = {
+        {30, emptyDigest},
+        {31, QCryptographicHash::hash(pageDigests.join(), QCryptographicHash::Sha1)}};
+    EXPECT_EQ(summaries->roomIdToChecksumMap(), expectedSummaries);
+
+    auto pages = answer<TextMessagePagesResponse>(syncer, TextMessagePagesRequest(3, 31, 10));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->roomId(), 31);
+    ASSERT_EQ(pages->textMessagePages().size(), 3);
+    const QList<QPair<qint64, qint64>> bounds = {{400, 409}, {410, 419}, {420, 424}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pages->textMessagePages().at(i).firstId(), bounds.at(i).first) << i;
+        EXPECT_EQ(pages->textMessagePages().at(i).lastId(), bounds.at(i).second) << i;
+        EXPECT_EQ(pages->textMessagePages().at(i).checksum(), pageDigests.at(i)) << i;
+    }
+    for (int pageSize : {0, -3}) {
+        pages = answer<TextMessagePagesResponse>(syncer, TextMessagePagesRequest(4, 31, pageSize));
+        ASSERT_NE(pages, nullptr);
+        ASSERT_EQ(pages->textMessagePages().size(), 25) << pageSize;
+        EXPECT_EQ(pages->textMessagePages().at(7).firstId(), 407) << pageSize;
+        EXPECT_EQ(pages->textMessagePages().at(7).checksum(), sha1OfEntries(entries.mid(7, 1))) << pageSize;
+    }
+    pages = answer<TextMessagePagesResponse>(syncer, TextMessagePagesRequest(5, 30, 10));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_TRUE(pages->textMessagePages().isEmpty());
+
+    for (const auto& [range, expected] :
+         QList<QPair<EntityIdRange, QList<QPair<qint64, qint64>>>>{{EntityIdRange(405, 407), entries.mid(5, 3)},
+                                                                    {EntityIdRange(425, 500), {}},
+                                                                    {EntityIdRange(100, 104), {}}}) {
+        const auto map = answer<TextMessageIdToLastModifiedResponse>(syncer,
+                                                                      TextMessageIdToLastModifiedRequest(6, 31, range));
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->roomId(), 31);
+        EXPECT_EQ(map->requestedTextMessageIdRange(), range);
+        QList<QPair<qint64, qint64>> received;
+        for (auto it = map->textMessageIdToLastModifiedMap().cbegin(); it != map->textMessageIdToLastModifiedMap().cend();
+             ++it)
+            received.append({it.key(), it.value()});
+        EXPECT_EQ(received, expected) << range.toString().toStdString();
+    }
+
+    const auto byIds = answer<TextMessagesResponse>(syncer, TextMessagesRequest(7, FlatSet<qint64>{100, 401, 403, 999}));
+    ASSERT_NE(byIds, nullptr);
+    EXPECT_EQ(idsOf(byIds->textMessages()), (QList<qint64>{401, 403}));
+
+    // A room he is not in: the permission table refuses both before a handler runs.
+    for (const QSharedPointer<Request>& request :
+         {QSharedPointer<Request>(new TextMessagePagesRequest(8, 31, 10)),
+          QSharedPointer<Request>(new TextMessageIdToLastModifiedRequest(9, 31, EntityIdRange(0, 1000)))}) {
+        LogCapture log;
+        const auto received = exchange(outsider.client, *request);
+        ASSERT_EQ(received.size(), 1) << request->toString().toStdString();
+        EXPECT_EQ(received.first()->type(), NetworkMessageType::ServerErrorEvent) << request->toString().toStdString();
+        EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("Permission denied, operation")).size(), 1);
+    }
 }
 
 }  // namespace
