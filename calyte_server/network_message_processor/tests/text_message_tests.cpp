@@ -72,7 +72,10 @@ class TextMessageTest : public ProcessorServerFixture
 {
 protected:
     TextMessageEngine* textMessages() const { return engine()->textMessageEngine(); }
-    TextMessage stored(qint64 textMessageId) const { return textMessages()->findTextMessageByTextMessageId(textMessageId); }
+    TextMessage stored(qint64 textMessageId) const
+    {
+        return textMessages()->findTextMessageByTextMessageId(textMessageId);
+    }
 
     void storeRoomOf(qint64 roomId, const QList<qint64>& memberIds)
     {
@@ -331,10 +334,12 @@ TEST_F(TextMessageTest, SettersChangeTheirFieldAndAnswerTheirNotFoundText)
     };
     const DateTimeDuration meeting(1800000000000, 3600000);
     const QList<Case> cases = {
-        {"issue status", [](qint64 id) { return QSharedPointer<Request>(new SetIssueStatusRequest(1, id, IssueStatus::Done)); },
+        {"issue status",
+         [](qint64 id) { return QSharedPointer<Request>(new SetIssueStatusRequest(1, id, IssueStatus::Done)); },
          QStringLiteral("TextMessage not found by textMessageId=42"),
          [](const TextMessage& m) { return m.properties().issueStatus() == IssueStatus::Done; }, false},
-        {"issue type", [](qint64 id) { return QSharedPointer<Request>(new SetIssueTypeRequest(1, id, IssueType::Bug)); },
+        {"issue type",
+         [](qint64 id) { return QSharedPointer<Request>(new SetIssueTypeRequest(1, id, IssueType::Bug)); },
          QStringLiteral("TextMessage not found by textMessageId=42"),
          [](const TextMessage& m) { return m.properties().issueType() == IssueType::Bug; }, false},
         {"priority",
@@ -545,7 +550,8 @@ TEST_F(TextMessageTest, PageReadsGiveTheEngineReadsWithCommentCountsAndAttachmen
         {0, 123, 3}, {0, 123, 2147483647}, {0, 0, 2147483647}, {104, 131, 2147483647}, {104, 130, 1},
     };
     for (const Case& c : cases) {
-        const TextMessageSet previous = textMessages()->previousTextMessagesInRoom(Room, c.parentId, c.boundaryId, c.limit);
+        const TextMessageSet previous =
+            textMessages()->previousTextMessagesInRoom(Room, c.parentId, c.boundaryId, c.limit);
         const TextMessageSet next = textMessages()->nextTextMessagesInRoom(Room, c.parentId, c.boundaryId, c.limit);
         EXPECT_NE(idsOf(previous), idsOf(next)) << c.parentId << " " << c.boundaryId;
         for (const MessageFetchDirection direction : {MessageFetchDirection::Previous, MessageFetchDirection::Next}) {
@@ -617,8 +623,8 @@ TEST_F(TextMessageTest, ABundleHoldsAtMostAThousandMessagesOfTheRequesterRooms)
     const QStringList lines =
         log.messages(QtWarningMsg).filter(QStringLiteral("Attempt to retrieve TextMessage-s from not own room:"));
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines.first(),
-              QStringLiteral("Attempt to retrieve TextMessage-s from not own room: 22 (1000 such rooms in the request)"));
+    EXPECT_EQ(lines.first(), QStringLiteral("Attempt to retrieve TextMessage-s from not own room: 22 "
+                                            "(1000 such rooms in the request)"));
 }
 
 TEST_F(TextMessageTest, TheSynchronisationLadder)
@@ -679,14 +685,15 @@ TEST_F(TextMessageTest, TheSynchronisationLadder)
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->roomId(), 31);
         EXPECT_EQ(map->requestedTextMessageIdRange(), range);
+        const EntityIdToLastModifiedMap& times = map->textMessageIdToLastModifiedMap();
         QList<QPair<qint64, qint64>> received;
-        for (auto it = map->textMessageIdToLastModifiedMap().cbegin(); it != map->textMessageIdToLastModifiedMap().cend();
-             ++it)
+        for (auto it = times.cbegin(); it != times.cend(); ++it)
             received.append({it.key(), it.value()});
         EXPECT_EQ(received, expected) << range.toString().toStdString();
     }
 
-    const auto byIds = answer<TextMessagesResponse>(syncer, TextMessagesRequest(7, FlatSet<qint64>{100, 401, 403, 999}));
+    const auto byIds =
+        answer<TextMessagesResponse>(syncer, TextMessagesRequest(7, FlatSet<qint64>{100, 401, 403, 999}));
     ASSERT_NE(byIds, nullptr);
     EXPECT_EQ(idsOf(byIds->textMessages()), (QList<qint64>{401, 403}));
 

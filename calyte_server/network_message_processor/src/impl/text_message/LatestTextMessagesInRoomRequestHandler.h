@@ -12,7 +12,8 @@ class LatestTextMessagesInRoomRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit LatestTextMessagesInRoomRequestHandler(const client_server_protocol::LatestTextMessagesInRoomRequest& request);
+    explicit LatestTextMessagesInRoomRequestHandler(
+        const client_server_protocol::LatestTextMessagesInRoomRequest& request);
 
     void startAndDeleteLater() override;
 

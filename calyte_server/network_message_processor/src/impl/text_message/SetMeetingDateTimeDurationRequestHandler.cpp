@@ -7,7 +7,8 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetMeetingDateTimeDurationRequestHandler::SetMeetingDateTimeDurationRequestHandler(const SetMeetingDateTimeDurationRequest& request)
+SetMeetingDateTimeDurationRequestHandler::SetMeetingDateTimeDurationRequestHandler(
+    const SetMeetingDateTimeDurationRequest& request)
     : m_request(request)
 {
 }

@@ -12,7 +12,8 @@ class SetMeetingDateTimeDurationRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit SetMeetingDateTimeDurationRequestHandler(const client_server_protocol::SetMeetingDateTimeDurationRequest& request);
+    explicit SetMeetingDateTimeDurationRequestHandler(
+        const client_server_protocol::SetMeetingDateTimeDurationRequest& request);
 
     client_server_protocol::Response* handle() override;
 

@@ -7,7 +7,8 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetTextMessageUserReactionRequestHandler::SetTextMessageUserReactionRequestHandler(const SetTextMessageUserReactionRequest& request)
+SetTextMessageUserReactionRequestHandler::SetTextMessageUserReactionRequestHandler(
+    const SetTextMessageUserReactionRequest& request)
     : m_request(request)
 {
 }

@@ -12,7 +12,8 @@ class SetTextMessageUserReactionRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit SetTextMessageUserReactionRequestHandler(const client_server_protocol::SetTextMessageUserReactionRequest& request);
+    explicit SetTextMessageUserReactionRequestHandler(
+        const client_server_protocol::SetTextMessageUserReactionRequest& request);
 
     client_server_protocol::Response* handle() override;
 

@@ -12,7 +12,8 @@ class SetTextMessagesReadTimestampsRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit SetTextMessagesReadTimestampsRequestHandler(const client_server_protocol::SetTextMessagesReadTimestampsRequest& request);
+    explicit SetTextMessagesReadTimestampsRequestHandler(
+        const client_server_protocol::SetTextMessagesReadTimestampsRequest& request);
 
     // 2022-07-23 21:00:00 UTC: no message was read before.
     static constexpr qint64 earliestReadUtcMillis = 1658610000000;

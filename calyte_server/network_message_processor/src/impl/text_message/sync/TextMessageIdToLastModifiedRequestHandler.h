@@ -11,7 +11,8 @@ class TextMessageIdToLastModifiedRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit TextMessageIdToLastModifiedRequestHandler(const client_server_protocol::TextMessageIdToLastModifiedRequest& request);
+    explicit TextMessageIdToLastModifiedRequestHandler(
+        const client_server_protocol::TextMessageIdToLastModifiedRequest& request);
 
     client_server_protocol::Response* handle() override;
 

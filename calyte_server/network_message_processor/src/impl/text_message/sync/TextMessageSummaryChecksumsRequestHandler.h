@@ -11,7 +11,8 @@ class TextMessageSummaryChecksumsRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit TextMessageSummaryChecksumsRequestHandler(const client_server_protocol::TextMessageSummaryChecksumsRequest& request);
+    explicit TextMessageSummaryChecksumsRequestHandler(
+        const client_server_protocol::TextMessageSummaryChecksumsRequest& request);
 
     client_server_protocol::Response* handle() override;
 
