@@ -68,7 +68,7 @@ QByteArray sha1OfEntries(const QList<QPair<qint64, qint64>>& entries)
     return hash.result();
 }
 
-class TextMessageTest : public ProcessorServerFixture
+class TextMessageRequestTest : public ProcessorServerFixture
 {
 protected:
     TextMessageEngine* textMessages() const { return engine()->textMessageEngine(); }
@@ -116,17 +116,27 @@ protected:
         textMessages()->updateTextMessage(textMessage);
     }
 
-    // The one response of type T to the request over the client's connection.
+    // The first response of type T after the request over the client's connection; the pages
+    // answer comes from the thread pool, so this waits for the type, not for a ping behind it.
     template <typename T>
     static QSharedPointer<T> answer(const Client& client, const Request& request)
     {
-        const auto received = exchange(client.client, request);
-        for (const auto& message : received) {
-            if (message->type() == T().type())
-                return message.template staticCast<T>();
-        }
-        ADD_FAILURE() << "no " << T().type().name().toStdString() << " to " << request.toString().toStdString();
-        return {};
+        const qsizetype before = client.client->messages().size();
+        client.client->send(request);
+        QSharedPointer<T> found;
+        waitFor(
+            [&] {
+                const auto& messages = client.client->messages();
+                for (qsizetype i = before; i < messages.size() && found.isNull(); ++i) {
+                    if (messages.at(i)->type() == T().type())
+                        found = messages.at(i).template staticCast<T>();
+                }
+                return !found.isNull();
+            },
+            15000);
+        if (found.isNull())
+            ADD_FAILURE() << "no " << T().type().name().toStdString() << " to " << request.toString().toStdString();
+        return found;
     }
 
     // The request served as the Web API serves it: the facade's handler, no connection and no
@@ -170,7 +180,7 @@ protected:
     }
 };
 
-TEST_F(TextMessageTest, CreateAnswersTheNewIdAfterEveryMemberHasTheEventAndStoresNoForeignReactionsOrReadTimes)
+TEST_F(TextMessageRequestTest, CreateAnswersTheNewIdAfterEveryMemberHasTheEventAndStoresNoForeignReactionsOrReadTimes)
 {
     startServer();
     const Client member = connectClient(Member);
@@ -212,7 +222,7 @@ TEST_F(TextMessageTest, CreateAnswersTheNewIdAfterEveryMemberHasTheEventAndStore
     EXPECT_TRUE(waitFor([&] { return indexOf(other, NetworkMessageType::TextMessageCreatedEvent, isCreated) >= 0; }));
 }
 
-TEST_F(TextMessageTest, ACommentOnAMissingOrForeignParentAndARefusedCreateAnswerMinusOneAndStoreNothing)
+TEST_F(TextMessageRequestTest, ACommentOnAMissingOrForeignParentAndARefusedCreateAnswerMinusOneAndStoreNothing)
 {
     startServer();
     const Client member = connectClient(Member);
@@ -249,7 +259,7 @@ TEST_F(TextMessageTest, ACommentOnAMissingOrForeignParentAndARefusedCreateAnswer
     EXPECT_EQ(stored(comment->createdTextMessageId()).parentTextMessageId(), 104);
 }
 
-TEST_F(TextMessageTest, UpdateKeepsStoredReactionsMakesItUnreadAndTellsTheOtherMember)
+TEST_F(TextMessageRequestTest, UpdateKeepsStoredReactionsMakesItUnreadAndTellsTheOtherMember)
 {
     startServer();
     const Client member = connectClient(Member);
@@ -291,7 +301,7 @@ TEST_F(TextMessageTest, UpdateKeepsStoredReactionsMakesItUnreadAndTellsTheOtherM
     }));
 }
 
-TEST_F(TextMessageTest, UnknownIdsOfUpdateAndDelete)
+TEST_F(TextMessageRequestTest, UnknownIdsOfUpdateAndDelete)
 {
     startServer();
     const qint64 count = textMessages()->textMessageCount();
@@ -320,7 +330,7 @@ TEST_F(TextMessageTest, UnknownIdsOfUpdateAndDelete)
     EXPECT_TRUE(stored(106).isNull());
 }
 
-TEST_F(TextMessageTest, SettersChangeTheirFieldAndAnswerTheirNotFoundText)
+TEST_F(TextMessageRequestTest, SettersChangeTheirFieldAndAnswerTheirNotFoundText)
 {
     startServer();
     const Client member = connectClient(Member);
@@ -412,7 +422,7 @@ TEST_F(TextMessageTest, SettersChangeTheirFieldAndAnswerTheirNotFoundText)
     }
 }
 
-TEST_F(TextMessageTest, MessageTypeDefaults)
+TEST_F(TextMessageRequestTest, MessageTypeDefaults)
 {
     startServer();
     const Client member = connectClient(Member);
@@ -460,7 +470,7 @@ TEST_F(TextMessageTest, MessageTypeDefaults)
     EXPECT_EQ(changed.properties().dateTimeDuration(), meeting);
 }
 
-TEST_F(TextMessageTest, AReactionTwiceRemovesItAndAnotherTextReplacesIt)
+TEST_F(TextMessageRequestTest, AReactionTwiceRemovesItAndAnotherTextReplacesIt)
 {
     startServer();
     const Client member = connectClient(Member);
@@ -494,7 +504,7 @@ TEST_F(TextMessageTest, AReactionTwiceRemovesItAndAnotherTextReplacesIt)
     }
 }
 
-TEST_F(TextMessageTest, ReadTimesAreNowOrTheSentTimesWithinTheirBounds)
+TEST_F(TextMessageRequestTest, ReadTimesAreNowOrTheSentTimesWithinTheirBounds)
 {
     startServer();
     const Client member = connectClient(Member);
@@ -526,7 +536,7 @@ TEST_F(TextMessageTest, ReadTimesAreNowOrTheSentTimesWithinTheirBounds)
     EXPECT_EQ(readTimeOf(111), earliest + 2000);
 }
 
-TEST_F(TextMessageTest, PageReadsGiveTheEngineReadsWithCommentCountsAndAttachments)
+TEST_F(TextMessageRequestTest, PageReadsGiveTheEngineReadsWithCommentCountsAndAttachments)
 {
     // Room 10: 100 (file 200, comment 106), 104 (comments 130..132, file 201 on 104 and 202 on
     // 130), 120..127 (comment 135 of 120).
@@ -591,7 +601,7 @@ TEST_F(TextMessageTest, PageReadsGiveTheEngineReadsWithCommentCountsAndAttachmen
     }
 }
 
-TEST_F(TextMessageTest, ABundleHoldsAtMostAThousandMessagesOfTheRequesterRooms)
+TEST_F(TextMessageRequestTest, ABundleHoldsAtMostAThousandMessagesOfTheRequesterRooms)
 {
     storeRoomOf(20, {Member});
     storeRoomOf(21, {Member});
@@ -627,7 +637,7 @@ TEST_F(TextMessageTest, ABundleHoldsAtMostAThousandMessagesOfTheRequesterRooms)
                                             "(1000 such rooms in the request)"));
 }
 
-TEST_F(TextMessageTest, TheSynchronisationLadder)
+TEST_F(TextMessageRequestTest, TheSynchronisationLadder)
 {
     storeUsers({6});
     storeRoomOf(30, {6});
