@@ -248,6 +248,9 @@ TEST_F(WebApiEndToEndTest, LoginStatusByEveryProofAndLogout)
     EXPECT_EQ(logout.statusCode, 200);
     EXPECT_EQ(jsonOf(logout), QJsonObject({{"httpStatusCode", 200}}));
     EXPECT_EQ(logout.headerCount("Set-Cookie"), 1) << "only the HTTP session's";
+    const QByteArray httpSessionCookie = logout.header("Set-Cookie");
+    ASSERT_TRUE(httpSessionCookie.startsWith("SessionId=")) << httpSessionCookie.constData();
+    const QByteArray httpSessionId = httpSessionCookie.mid(10, httpSessionCookie.indexOf(';') - 10);
     EXPECT_TRUE(waitFor([&] { return statusWith(cookie).statusCode == 401; }));
     EXPECT_EQ(errorTextOf(statusWith(cookie)), QStringLiteral("Wrong Bearer, please renew Web API Access Token"));
     const QByteArray nativeBearer = "Authorization: Bearer " + nativeSessionId.toHex() + "\r\n";
@@ -259,7 +262,7 @@ TEST_F(WebApiEndToEndTest, LoginStatusByEveryProofAndLogout)
     server_test::stop(m_server);
     const QString log = m_server.output();
     QList<QByteArray> secrets = {AdminPassword.toUtf8(), "wrong-password", cookieValue, nativeSessionId.toHex(),
-                                 firstToken.toHex(), secondToken.toHex()};
+                                 firstToken.toHex(), secondToken.toHex(), httpSessionId};
     for (const QByteArray& secret : secrets) {
         EXPECT_FALSE(log.contains(QString::fromLatin1(secret), Qt::CaseInsensitive)) << secret.constData();
         EXPECT_FALSE(log.contains(QString::fromLatin1(secret.toBase64()))) << secret.constData();
@@ -305,7 +308,7 @@ TEST(WebApiUploadEndToEndTest, UnauthenticatedGigabyteMultipartIsAnsweredAtItsHe
     EXPECT_TRUE(closed);
     const RawHttpResponse answer = client.readResponse(false, 1000);
     EXPECT_EQ(answer.statusCode, 400) << client.unread().constData();
-    EXPECT_LT(written, qint64(64) << 20);
+    EXPECT_LT(written, qint64(64) << 20) << "bytes taken before the close: " << written;
     EXPECT_TRUE(QDir(temporaryDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
     server_test::stop(server);

@@ -287,6 +287,12 @@ TEST_F(WebApiProcessorTest, AccountChangesActOnTheNextRequestForEveryProof)
     const RawHttpResponse basicAnswer = exchange(get(QStringLiteral("/api/v1/status"), basic("alice:changed")), BasicTimeoutMs);
     EXPECT_EQ(basicAnswer.statusCode, 401);
     EXPECT_EQ(errorTextOf(basicAnswer), QStringLiteral("User status must be active for user \"alice\""));
+    const RawHttpResponse login = exchange(
+        "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 41\r\n\r\n{\"userName\":\"alice\",\"password\":\"changed\"}",
+        BasicTimeoutMs);
+    EXPECT_EQ(login.statusCode, 401);
+    EXPECT_EQ(errorTextOf(login), QStringLiteral("The username or password is invalid."));
+    EXPECT_EQ(login.headerCount("Set-Cookie"), 0);
 }
 
 TEST_F(WebApiProcessorTest, WebApiSwitchedOffDropsItsRoutesAndUnmatchedPathsUnanswered)

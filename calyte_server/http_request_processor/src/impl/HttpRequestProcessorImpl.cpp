@@ -25,7 +25,6 @@ namespace http_request_processor_impl {
 HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, NetworkMessageProcessor* processor,
                                                    const QString& webRootDir, QObject* parent)
     : HttpRequestProcessor(parent)
-    , m_processor(processor)
     , m_webRootDir(webRootDir)
     , m_httpServer(new CalyteHttpServer(server, processor, this))
     , m_authenticator(new UserAuthenticator(server, this))

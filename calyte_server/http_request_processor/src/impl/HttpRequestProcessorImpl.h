@@ -34,6 +34,8 @@ public:
     void onNewWebSocketConnection(QTcpSocket* socket) override;
 
     CalyteHttpServer* httpServer() const { return m_httpServer; }
+    // For the browser client's files, which are not served yet.
+    const QString& webRootDir() const { return m_webRootDir; }
     // Tests only: a route after those of the table.
     void appendRequestHandlerForTests(std::unique_ptr<HttpRequestHandler> handler);
 
@@ -50,7 +52,6 @@ private:
     // The request goes on to its route once its body is in.
     static void admit(CalyteHttpRequestContext* context, HttpRequestHandler* route);
 
-    NetworkMessageProcessor* const m_processor;
     const QString m_webRootDir;
     CalyteHttpServer* m_httpServer;
     UserAuthenticator* m_authenticator;
