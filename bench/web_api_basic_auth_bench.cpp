@@ -6,7 +6,7 @@
 // Basic requests' own time, and exits 1 when a Bearer answer under Basic load took longer than
 // the median Basic request: the main thread would then be hashing.
 //
-//   web_api_basic_auth_bench [REQUESTS [BASIC [SERVER_PATH]]]    defaults: 400, 4, the built server
+//   web_api_basic_auth_bench [REQUESTS [BASIC [SERVER_PATH]]]    defaults: 2000, 4, the built server
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int requests = args.size() > 1 ? args.at(1).toInt() : 400;
+    const int requests = args.size() > 1 ? args.at(1).toInt() : 2000;
     const int basicInFlight = args.size() > 2 ? args.at(2).toInt() : 4;
     const QString serverPath = args.size() > 3 ? args.at(3) : QStringLiteral(CALYTE_SERVER_PATH);
     if (requests <= 0 || basicInFlight <= 0)
