@@ -11,9 +11,9 @@
 #include "CommandLineArgsHandler.h"
 #include "EngineImpl.h"
 #include "EventLoopFreezeLogger.h"
+#include "HttpRequestProcessor.h"
 #include "InitialDataFiller.h"
 #include "NetworkMessageProcessor.h"
-#include "NotImplementedWebApi.h"
 #include "PushServiceEndpoints.h"
 #include "SslCertificateManager.h"
 #include "StorageCache.h"
@@ -139,10 +139,9 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     connect(m_server, &CalyteServer::networkMessage, networkMessageProcessor,
             &NetworkMessageProcessor::onNetworkMessage);
 
-    // Stand-in for the Web API (see the class).
-    auto* webApi = new NotImplementedWebApi(m_server);
-    connect(m_server, &CalyteServer::newHttpConnection, webApi, &NotImplementedWebApi::onNewHttpConnection);
-    connect(m_server, &CalyteServer::newWebSocketConnection, webApi, &NotImplementedWebApi::onNewWebSocketConnection);
+    auto* webApi = HttpRequestProcessor::createImpl(m_server, networkMessageProcessor, args.webRootDir(), m_server);
+    connect(m_server, &CalyteServer::newHttpConnection, webApi, &HttpRequestProcessor::onNewHttpConnection);
+    connect(m_server, &CalyteServer::newWebSocketConnection, webApi, &HttpRequestProcessor::onNewWebSocketConnection);
 
     m_server->restartTcpUdpListeners();
     if (m_server->currentlyListeningHostPort().isNull())

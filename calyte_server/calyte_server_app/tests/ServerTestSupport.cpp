@@ -1,7 +1,10 @@
 #include "ServerTestSupport.h"
 
+#include "FileUtil.h"
+#include "TestUtil.h"
 #include "UserProperties.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -23,6 +26,38 @@ struct Database
 };
 
 }  // namespace
+
+QStringList writeCertificateFiles(const test_support::ServerProcess& server, const QList<QSslCertificate>& certificates,
+                                  const QSslKey& key)
+{
+    const QString certificatePath = server.dir() + QStringLiteral("/server.crt");
+    const QString keyPath = server.dir() + QStringLiteral("/server.key");
+    QByteArray pem;
+    for (const QSslCertificate& certificate : certificates)
+        pem += certificate.toPem();
+    EXPECT_TRUE(FileUtil::writeAll(certificatePath, pem));
+    EXPECT_TRUE(FileUtil::writeAll(keyPath, key.toPem()));
+    return {QStringLiteral("--ssl-certificate"), certificatePath, QStringLiteral("--ssl-private-key"), keyPath};
+}
+
+QByteArray curl(const QStringList& arguments, int* exitCode)
+{
+    QProcess process;
+    process.start(QStringLiteral("curl"), arguments);
+    const bool ended = process.waitForStarted(5000)
+                       && test_support::waitFor([&] { return process.state() == QProcess::NotRunning; }, 15000);
+    if (!ended)
+        process.kill();
+    if (exitCode != nullptr)
+        *exitCode = ended ? process.exitCode() : -1;
+    return ended ? process.readAllStandardOutput() : QByteArray("curl did not finish");
+}
+
+QByteArray curlStatus(const QString& url)
+{
+    return curl({QStringLiteral("-sk"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                 QStringLiteral("%{http_code}"), url});
+}
 
 void stop(test_support::ServerProcess& server, int signalNumber)
 {

@@ -4,7 +4,10 @@
 #include "ServerProcess.h"
 #include "User.h"
 
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
+#include <QStringList>
 #include <csignal>
 #include <optional>
 
@@ -17,6 +20,16 @@ inline QString serverPath()
 
 // The last line of a start that got through: the server object exists.
 inline const QString kStarted = QStringLiteral("Attachments directory:");
+
+// Certificate and key files in the server's temporary directory, and the options naming them.
+QStringList writeCertificateFiles(const test_support::ServerProcess& server, const QList<QSslCertificate>& certificates,
+                                  const QSslKey& key);
+
+// curl's standard output for the arguments; its exit code in *exitCode (-1 when it did not end
+// within 15 s).
+QByteArray curl(const QStringList& arguments, int* exitCode = nullptr);
+// The HTTP status curl gets for the URL, "000" without an answer.
+QByteArray curlStatus(const QString& url);
 
 // Signals the running server and expects the orderly end: status 0.
 void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);

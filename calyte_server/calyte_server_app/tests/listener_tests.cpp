@@ -1,9 +1,7 @@
-#include "FileUtil.h"
 #include "ServerTestSupport.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
 
-#include <QProcess>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -30,31 +28,6 @@ QList<QSslCertificate> presentedChain(quint16 port)
         || !client.isEncrypted())
         return {};
     return client.peerCertificateChain();
-}
-
-// The HTTP status curl gets for the URL.
-QByteArray curlStatus(const QString& url)
-{
-    QProcess curl;
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-sk"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                        QStringLiteral("-w"), QStringLiteral("%{http_code}"), url});
-    if (!curl.waitForStarted(5000) || !waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000))
-        return "curl did not finish";
-    return curl.readAllStandardOutput();
-}
-
-// Certificate and key files in the server's temporary directory, and the options naming them.
-QStringList writeCertificateFiles(const ServerProcess& server, const QList<QSslCertificate>& certificates,
-                                  const QSslKey& key)
-{
-    const QString certificatePath = server.dir() + QStringLiteral("/server.crt");
-    const QString keyPath = server.dir() + QStringLiteral("/server.key");
-    QByteArray pem;
-    for (const QSslCertificate& certificate : certificates)
-        pem += certificate.toPem();
-    EXPECT_TRUE(FileUtil::writeAll(certificatePath, pem));
-    EXPECT_TRUE(FileUtil::writeAll(keyPath, key.toPem()));
-    return {QStringLiteral("--ssl-certificate"), certificatePath, QStringLiteral("--ssl-private-key"), keyPath};
 }
 
 TEST(ListenerTest, SelfSignedCertificateIsMadeOnceAndPresentedAgainAfterARestart)
@@ -89,7 +62,7 @@ TEST(ListenerTest, CertificateFileWithAnIntermediatePresentsBoth)
     ServerProcess server(server_test::serverPath());
     const SslCertificateChain& localhost = TestCertificates::localhost();
     const QList<QSslCertificate> files = {localhost.leafCertificate(), TestCertificates::caCertificate()};
-    ASSERT_TRUE(server.start(server.defaultArgs() + writeCertificateFiles(server, files, localhost.privateKey())));
+    ASSERT_TRUE(server.start(server.defaultArgs() + server_test::writeCertificateFiles(server, files, localhost.privateKey())));
     const quint16 port = server.waitForListeningPort();
     ASSERT_NE(port, 0) << server.output().toStdString();
     EXPECT_EQ(presentedChain(port), files);
@@ -101,7 +74,7 @@ TEST(ListenerTest, CertificateFileWithAnIntermediatePresentsBoth)
 TEST(ListenerTest, KeyOfAnotherCertificateFallsBackToTheSelfSignedOne)
 {
     ServerProcess server(server_test::serverPath());
-    const QStringList files = writeCertificateFiles(server, {TestCertificates::localhost().leafCertificate()},
+    const QStringList files = server_test::writeCertificateFiles(server, {TestCertificates::localhost().leafCertificate()},
                                                     TestCertificates::otherHost().privateKey());
     ASSERT_TRUE(server.start(server.defaultArgs() + files));
     const quint16 port = server.waitForListeningPort(120000);
@@ -152,18 +125,21 @@ TEST(ListenerTest, UdpPortThatCannotBeBoundEndsWithStatus1)
     EXPECT_TRUE(server.output().contains(QStringLiteral("Failed to bind UDP socket to: \"%1\"").arg(address)));
 }
 
-// Stand-ins: HTTP gets 501 from the HTTP server, WebSocket from a plain responder.
-TEST(ListenerTest, HttpAndWebSocketMeetTheirStandIn)
+// Plain HTTP is sent to HTTPS, the Web API answers over TLS; WebSocket meets its stand-in, a plain
+// responder.
+TEST(ListenerTest, HttpMeetsTheWebApiAndWebSocketItsStandIn)
 {
     ServerProcess server(server_test::serverPath());
     const SslCertificateChain& localhost = TestCertificates::localhost();
     ASSERT_TRUE(server.start(server.defaultArgs()
-                             + writeCertificateFiles(server, localhost.certificates(), localhost.privateKey())));
+                             + server_test::writeCertificateFiles(server, localhost.certificates(), localhost.privateKey())));
     const quint16 port = server.waitForListeningPort();
     ASSERT_NE(port, 0) << server.output().toStdString();
 
-    EXPECT_EQ(curlStatus(QStringLiteral("http://127.0.0.1:%1/").arg(port)), QByteArray("501"));
-    EXPECT_EQ(curlStatus(QStringLiteral("https://127.0.0.1:%1/api/x").arg(port)), QByteArray("501"));
+    EXPECT_EQ(server_test::curlStatus(QStringLiteral("http://127.0.0.1:%1/").arg(port)), QByteArray("301"));
+    EXPECT_EQ(server_test::curlStatus(QStringLiteral("https://127.0.0.1:%1/api/v1/x").arg(port)), QByteArray("400"));
+    // No browser client files yet: the connection closes without an answer.
+    EXPECT_EQ(server_test::curlStatus(QStringLiteral("https://127.0.0.1:%1/").arg(port)), QByteArray("000"));
 
     for (const bool encrypted : {false, true}) {
         SCOPED_TRACE(encrypted ? "TLS" : "plain");

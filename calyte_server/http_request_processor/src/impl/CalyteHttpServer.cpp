@@ -1,0 +1,25 @@
+#include "CalyteHttpServer.h"
+
+#include "CalyteHttpRequestContext.h"
+#include "CalyteHttpSession.h"
+
+namespace http_request_processor_impl {
+
+CalyteHttpServer::CalyteHttpServer(CalyteServer* server, NetworkMessageProcessor* processor, QObject* parent)
+    : HttpServer(parent)
+    , m_calyteServer(server)
+    , m_networkMessageProcessor(processor)
+{
+}
+
+HttpRequestContext* CalyteHttpServer::createHttpRequestContext(HttpRequest* request)
+{
+    return new CalyteHttpRequestContext(this, request);
+}
+
+HttpSession* CalyteHttpServer::createHttpSession(HttpRequestContext*)
+{
+    return new CalyteHttpSession();
+}
+
+}  // namespace http_request_processor_impl

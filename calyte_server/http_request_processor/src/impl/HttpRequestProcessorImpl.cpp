@@ -1,0 +1,197 @@
+#include "HttpRequestProcessorImpl.h"
+
+#include "CalyteHttpRequestContext.h"
+#include "CalyteHttpServer.h"
+#include "CalyteServer.h"
+#include "Engine.h"
+#include "GetStatusJsonRequestHandler.h"
+#include "HttpRequest.h"
+#include "HttpResponse.h"
+#include "JsonResponse.h"
+#include "McpRequestProcessor.h"
+#include "NetworkMessageProcessor.h"
+#include "PostLoginJsonRequestHandler.h"
+#include "PostLogoutJsonRequestHandler.h"
+#include "ServerPropertyEngine.h"
+#include "UserAuthenticator.h"
+#include "WebClientOptions.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QSslSocket>
+
+namespace http_request_processor_impl {
+
+HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, NetworkMessageProcessor* processor,
+                                                   const QString& webRootDir, QObject* parent)
+    : HttpRequestProcessor(parent)
+    , m_webRootDir(webRootDir)
+    , m_httpServer(new CalyteHttpServer(server, processor, this))
+    , m_authenticator(new UserAuthenticator(server, this))
+{
+    McpRequestProcessor::createImpl(server, this);
+
+    // The route table, in match order; the places of routes not built yet stay empty.
+    m_handlers.push_back(std::make_unique<PostLoginJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostLogoutJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetStatusJsonRequestHandler>());
+
+    connect(m_httpServer, &HttpServer::httpRequestHead, this, &HttpRequestProcessorImpl::onHttpRequestContext);
+    connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequestBodyComplete);
+}
+
+HttpRequestProcessorImpl::~HttpRequestProcessorImpl() = default;
+
+void HttpRequestProcessorImpl::onNewHttpConnection(QTcpSocket* socket)
+{
+    m_httpServer->handleIncomingConnection(socket);
+}
+
+// Stand-in until the WebSocket event stream is built: "501 Not Implemented" from a plain
+// responder, then the socket is closed.
+void HttpRequestProcessorImpl::onNewWebSocketConnection(QTcpSocket* socket)
+{
+    // What the request sent is dropped, so that closing does not reset the connection before
+    // the client has read the answer.
+    const auto discard = [socket] { socket->readAll(); };
+    discard();
+    connect(socket, &QTcpSocket::readyRead, socket, discard);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+void HttpRequestProcessorImpl::appendRequestHandlerForTests(std::unique_ptr<HttpRequestHandler> handler)
+{
+    m_handlers.push_back(std::move(handler));
+}
+
+bool HttpRequestProcessorImpl::isWebApiRequest(const HttpRequestContext* context)
+{
+    return context->request()->path().startsWith(QLatin1String("/api/v"));
+}
+
+void HttpRequestProcessorImpl::abortRequest(HttpRequestContext* context)
+{
+    QTcpSocket* socket = context->request()->tcpSocket();
+    if (socket == nullptr) {
+        qCritical() << "HttpRequestContext socket is NULL";
+        return;
+    }
+    socket->abort();
+}
+
+void HttpRequestProcessorImpl::onHttpRequestContext(HttpRequestContext* context)
+{
+    HttpRequest* request = context->request();
+    HttpResponse* response = context->response();
+    const QString host = request->headers().headerValue(QStringLiteral("host"));
+    if (host.isEmpty()) {
+        response->send(HttpResponseStatusCode(400));
+        return;
+    }
+    const auto* sslSocket = qobject_cast<const QSslSocket*>(request->tcpSocket());
+    if (sslSocket != nullptr && !sslSocket->isEncrypted()) {
+        response->redirect(QStringLiteral("https://") + host + request->originalUrl(), 301);
+        return;
+    }
+
+    HttpHeaders& headers = response->headers();
+    headers.append(QStringLiteral("Access-Control-Allow-Headers"),
+                   QStringLiteral("Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter"));
+    headers.append(QStringLiteral("Access-Control-Allow-Methods"), QStringLiteral("HEAD, GET, OPTIONS, POST, PUT, DELETE"));
+    headers.append(QStringLiteral("Cache-Control"), QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
+    headers.remove(QStringLiteral("Set-Cookie"));
+
+    // A pre-flight request gets the headers above and nothing more.
+    if (request->method().value() == HttpRequestMethod::Options) {
+        if (!refusesBodyWithoutRequester(context))
+            response->send(HttpResponseStatusCode(200));
+        return;
+    }
+    auto* calyteContext = qobject_cast<CalyteHttpRequestContext*>(context);
+    if (calyteContext != nullptr && isWebApiRequest(context)) {
+        handleWebApiRequest(calyteContext);
+        return;
+    }
+    // Stand-in until the browser client's files are served: every other path is dropped, as a
+    // path that is no browser-client file would be.
+    abortRequest(context);
+}
+
+void HttpRequestProcessorImpl::handleWebApiRequest(CalyteHttpRequestContext* context)
+{
+    const WebClientOptions options = context->calyteServer()->engine()->serverPropertyEngine()->webClientOptions();
+    context->response()->setContentType(QStringLiteral("application/json"));
+
+    HttpRequestHandler* route = nullptr;
+    for (const std::unique_ptr<HttpRequestHandler>& handler : m_handlers) {
+        if (handler->matcher().match(context->request())) {
+            route = handler.get();
+            break;
+        }
+    }
+    if (route == nullptr) {
+        if (!options.isWebApiEnabled())
+            abortRequest(context);
+        else
+            JsonResponse::badRequest(QStringLiteral("Wrong request path")).setTo(context->response());
+        return;
+    }
+    if (!options.isWebApiEnabled() && route->isWebApiExclusiveUsage()) {
+        abortRequest(context);
+        return;
+    }
+    if (!route->isAuthenticationRequired()) {
+        admit(context, route);
+        return;
+    }
+    // Nothing of the body is read while a password is checked on the pool.
+    context->holdRequestBody();
+    m_authenticator->authenticate(context->request(), context,
+                                  [this, context, route](const UserAuthenticationResult& result) {
+                                      onRequesterAuthenticated(context, route, result);
+                                  });
+}
+
+void HttpRequestProcessorImpl::onRequesterAuthenticated(CalyteHttpRequestContext* context, HttpRequestHandler* route,
+                                                        const UserAuthenticationResult& result)
+{
+    if (!result.isOk()) {
+        result.setTo(context->response());
+        // A body already in is taken and dropped; the rest of one under way is never read.
+        context->resumeRequestBody();
+        return;
+    }
+    context->setAuthentication(result);
+    context->setRoute(route);
+    context->resumeRequestBody();
+}
+
+void HttpRequestProcessorImpl::admit(CalyteHttpRequestContext* context, HttpRequestHandler* route)
+{
+    if (!refusesBodyWithoutRequester(context))
+        context->setRoute(route);
+}
+
+bool HttpRequestProcessorImpl::refusesBodyWithoutRequester(HttpRequestContext* context)
+{
+    const HttpHeaders& headers = context->request()->headers();
+    if (!headers.isMultipart() && headers.contentLength() <= MaxUnauthenticatedBodySize)
+        return false;
+    context->response()->setContentType(QStringLiteral("application/json"));
+    JsonResponse(413, QStringLiteral("Request body too large")).setTo(context->response());
+    return true;
+}
+
+void HttpRequestProcessorImpl::onHttpRequestBodyComplete(HttpRequestContext* context)
+{
+    auto* calyteContext = qobject_cast<CalyteHttpRequestContext*>(context);
+    if (calyteContext == nullptr || calyteContext->route() == nullptr || context->response()->isReady())
+        return;
+    calyteContext->route()->onHttpRequest(calyteContext);
+}
+
+}  // namespace http_request_processor_impl

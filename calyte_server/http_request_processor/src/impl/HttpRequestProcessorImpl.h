@@ -1,0 +1,63 @@
+#pragma once
+
+#include "HttpRequestProcessor.h"
+
+#include <memory>
+#include <vector>
+
+class HttpRequestContext;
+
+namespace http_request_processor_impl {
+
+class CalyteHttpRequestContext;
+class CalyteHttpServer;
+class HttpRequestHandler;
+class UserAuthenticationResult;
+class UserAuthenticator;
+
+// The front door runs at the head of each request: host, redirect, headers, route, the Web API
+// switch and the requester are decided before any body byte is read, so that no stranger's body
+// reaches memory or disk. The route runs once the body is in.
+class HttpRequestProcessorImpl : public HttpRequestProcessor
+{
+    Q_OBJECT
+
+public:
+    // A request with a body whose route needs no requester is refused above this size.
+    static constexpr qint64 MaxUnauthenticatedBodySize = 1048576;
+
+    HttpRequestProcessorImpl(CalyteServer* server, NetworkMessageProcessor* processor, const QString& webRootDir,
+                             QObject* parent);
+    ~HttpRequestProcessorImpl() override;
+
+    void onNewHttpConnection(QTcpSocket* socket) override;
+    void onNewWebSocketConnection(QTcpSocket* socket) override;
+
+    CalyteHttpServer* httpServer() const { return m_httpServer; }
+    // For the browser client's files, which are not served yet.
+    const QString& webRootDir() const { return m_webRootDir; }
+    // Tests only: a route after those of the table.
+    void appendRequestHandlerForTests(std::unique_ptr<HttpRequestHandler> handler);
+
+    static bool isWebApiRequest(const HttpRequestContext* context);
+    // Drops the connection without an answer.
+    static void abortRequest(HttpRequestContext* context);
+
+private:
+    void onHttpRequestContext(HttpRequestContext* context);
+    void onHttpRequestBodyComplete(HttpRequestContext* context);
+    void handleWebApiRequest(CalyteHttpRequestContext* context);
+    void onRequesterAuthenticated(CalyteHttpRequestContext* context, HttpRequestHandler* route,
+                                  const UserAuthenticationResult& result);
+    // The request goes on to its route once its body is in.
+    static void admit(CalyteHttpRequestContext* context, HttpRequestHandler* route);
+    // A body over MaxUnauthenticatedBodySize or a multipart one is answered 413 at the head.
+    static bool refusesBodyWithoutRequester(HttpRequestContext* context);
+
+    const QString m_webRootDir;
+    CalyteHttpServer* m_httpServer;
+    UserAuthenticator* m_authenticator;
+    std::vector<std::unique_ptr<HttpRequestHandler>> m_handlers;
+};
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "HttpRequestHandler.h"
+#include "NetworkMessage.h"
+
+namespace http_request_processor_impl {
+
+class JsonResponse;
+
+// A route served by the native request handler of the protocol request it builds, under the
+// same permission table as for native clients.
+class HttpToCalyteProtocolRequestHandler : public HttpRequestHandler
+{
+public:
+    void onHttpRequest(CalyteHttpRequestContext* context) override;
+
+    // A new request with a fresh request id, owned by the caller, or null; on a client error
+    // *error holds the answer first.
+    virtual client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                 JsonResponse* error) const = 0;
+    // Writes the answer of a response without error.
+    virtual void onCalyteResponse(CalyteHttpRequestContext* context,
+                                  const client_server_protocol::Response* response) const = 0;
+};
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,41 @@
+#include "UserAuthenticationResult.h"
+
+#include "JsonResponse.h"
+
+#include <QDebug>
+
+namespace http_request_processor_impl {
+
+UserAuthenticationResult::UserAuthenticationResult(ErrorCode errorCode, const QString& errorText)
+    : m_errorCode(errorCode)
+    , m_errorText(errorText)
+{
+}
+
+UserAuthenticationResult::UserAuthenticationResult(const User& user, const QByteArray& userSessionId)
+    : m_user(user)
+    , m_userSessionId(userSessionId)
+    , m_errorCode(NoError)
+{
+}
+
+HttpResponseStatusCode UserAuthenticationResult::toHttpResponseStatusCode(ErrorCode errorCode)
+{
+    switch (errorCode) {
+    case NoError:
+        return 200;
+    case Unauthorized:
+        return 401;
+    case BadRequest:
+        return 400;
+    }
+    qCritical() << "Unhandled case";
+    return 500;
+}
+
+void UserAuthenticationResult::setTo(HttpResponse* response) const
+{
+    JsonResponse(toHttpResponseStatusCode(m_errorCode), m_errorText).setTo(response);
+}
+
+}  // namespace http_request_processor_impl

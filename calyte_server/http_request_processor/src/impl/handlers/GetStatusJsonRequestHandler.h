@@ -1,0 +1,15 @@
+#pragma once
+
+#include "HttpRequestHandler.h"
+
+namespace http_request_processor_impl {
+
+// GET /api/v1/status: the requester's user id.
+class GetStatusJsonRequestHandler : public HttpRequestHandler
+{
+public:
+    const RequestHandlerMatcher& matcher() const override;
+    void onHttpRequest(CalyteHttpRequestContext* context) override;
+};
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,41 @@
+#include "PostLoginJsonRequestHandler.h"
+
+#include "CalyteHttpRequestContext.h"
+#include "CalyteUserSessionIdCookie.h"
+#include "JsonResponse.h"
+#include "LoginRequest.h"
+#include "LoginResponse.h"
+#include "Utils.h"
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+const RequestHandlerMatcher& PostLoginJsonRequestHandler::matcher() const
+{
+    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/login$"));
+    return matcher;
+}
+
+Request* PostLoginJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
+{
+    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
+    if (!error->isOk())
+        return nullptr;
+    return new LoginRequest(Request::nextRequestId(), json.value(QLatin1String("userName")).toString(),
+                            json.value(QLatin1String("password")).toString(), ClientType::Web, QString(), false);
+}
+
+void PostLoginJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+{
+    const auto* loginResponse = static_cast<const LoginResponse*>(response);
+    // Every refusal alike: the answer tells no unknown name from a wrong password.
+    if (loginResponse->status().value() != LoginResponseStatus::Success) {
+        JsonResponse(401, QStringLiteral("The username or password is invalid.")).setTo(context->response());
+        return;
+    }
+    CalyteUserSessionIdCookie(loginResponse->userSessionId()).setTo(context->response());
+    JsonResponse(QJsonObject{{QStringLiteral("userId"), loginResponse->userId()}}).setTo(context->response());
+}
+
+}  // namespace http_request_processor_impl

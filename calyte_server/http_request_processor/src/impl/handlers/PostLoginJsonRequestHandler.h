@@ -1,0 +1,19 @@
+#pragma once
+
+#include "HttpToCalyteProtocolRequestHandler.h"
+
+namespace http_request_processor_impl {
+
+// POST /api/v1/login: a login of client type Web; success sets the user session cookie.
+class PostLoginJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
+{
+public:
+    const RequestHandlerMatcher& matcher() const override;
+    bool isAuthenticationRequired() const override { return false; }
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+                                                         JsonResponse* error) const override;
+    void onCalyteResponse(CalyteHttpRequestContext* context,
+                          const client_server_protocol::Response* response) const override;
+};
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,379 @@
+#include "ArgList.h"
+#include "CalyteHttpRequestContext.h"
+#include "CalyteTestClient.h"
+#include "HttpRequest.h"
+#include "HttpResponse.h"
+#include "HttpToCalyteProtocolRequestHandler.h"
+#include "JsonResponse.h"
+#include "LogCapture.h"
+#include "LoginPasswordCheckTask.h"
+#include "NetworkMessageClasses.h"
+#include "ServerPropertyEngine.h"
+#include "TestUtil.h"
+#include "UserEngine.h"
+#include "WebApiServerFixture.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QEvent>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+
+using namespace client_server_protocol;
+using namespace http_request_processor_impl;
+using test_support::CalyteTestClient;
+using test_support::RawHttpClient;
+using test_support::RawHttpResponse;
+using test_support::waitFor;
+
+namespace {
+
+QJsonObject jsonOf(const RawHttpResponse& response)
+{
+    return QJsonDocument::fromJson(response.body).object();
+}
+
+QString errorTextOf(const RawHttpResponse& response)
+{
+    return jsonOf(response).value(QLatin1String("errorText")).toString();
+}
+
+qint64 userIdOf(const RawHttpResponse& response)
+{
+    return jsonOf(response).value(QLatin1String("userId")).toInteger(-1);
+}
+
+// A bridged test route: GET of the path, its request made by the function; a response without
+// error is answered with its type name and a stray "httpStatusCode".
+class TestBridgeRoute : public HttpToCalyteProtocolRequestHandler
+{
+public:
+    using Make = std::function<Request*(CalyteHttpRequestContext*, JsonResponse*)>;
+
+    TestBridgeRoute(const QString& path, const Make& make, bool isAuthenticationRequired)
+        : m_matcher(HttpRequestMethod::Get, QLatin1Char('^') + path + QLatin1Char('$'))
+        , m_make(make)
+        , m_isAuthenticationRequired(isAuthenticationRequired)
+    {
+    }
+
+    const RequestHandlerMatcher& matcher() const override { return m_matcher; }
+    bool isAuthenticationRequired() const override { return m_isAuthenticationRequired; }
+    Request* createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const override
+    {
+        return m_make(context, error);
+    }
+    void onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const override
+    {
+        JsonResponse(QJsonObject{{QStringLiteral("httpStatusCode"), 7}, {QStringLiteral("type"), response->type().name()}})
+            .setTo(context->response());
+    }
+
+private:
+    RequestHandlerMatcher m_matcher;
+    Make m_make;
+    bool m_isAuthenticationRequired;
+};
+
+// Answers the requester's id 300 ms after the request, as a route that waits for a pool task.
+class LateRequesterRoute : public HttpRequestHandler
+{
+public:
+    const RequestHandlerMatcher& matcher() const override { return m_matcher; }
+    void onHttpRequest(CalyteHttpRequestContext* context) override
+    {
+        QTimer::singleShot(300, context, [context] {
+            JsonResponse(QJsonObject{{QStringLiteral("userId"), context->requesterCalyteUserId()}})
+                .setTo(context->response());
+        });
+    }
+
+private:
+    RequestHandlerMatcher m_matcher{HttpRequestMethod::Get, QStringLiteral("^/api/v1/test/late$")};
+};
+
+// Records the thread of every password check and, while closed, holds each one (bounded).
+class PasswordCheckGate
+{
+public:
+    PasswordCheckGate()
+    {
+        network_message_processor_impl::LoginPasswordCheckTask::setBeforeCheckHookForTests([this] {
+            {
+                QMutexLocker locker(&m_mutex);
+                m_threads.append(QThread::currentThread());
+            }
+            m_entered.release();
+            if (m_isClosed)
+                m_opened.tryAcquire(1, 30000);
+        });
+    }
+    ~PasswordCheckGate()
+    {
+        open();
+        network_message_processor_impl::LoginPasswordCheckTask::setBeforeCheckHookForTests({});
+    }
+
+    void close() { m_isClosed = true; }
+    void open()
+    {
+        if (m_isClosed.exchange(false))
+            m_opened.release(100);
+    }
+    // Waits (running the event loop) until a check has started.
+    bool waitForCheck() { return waitFor([this] { return m_entered.tryAcquire(); }, 30000); }
+    QList<QThread*> threads() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_threads;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QThread*> m_threads;
+    QSemaphore m_entered;
+    QSemaphore m_opened;
+    std::atomic<bool> m_isClosed{false};
+};
+
+class WebApiProcessorTest : public WebApiServerFixture
+{
+};
+
+TEST_F(WebApiProcessorTest, BridgeAnswersEveryFailureOnceAndOverwritesTheStatusMember)
+{
+    const QString tooOld = QStringLiteral("Unsupported protocol version provided by client: 20; while server expects "
+                                          "protocol version from 21 to 21");
+    struct Case
+    {
+        QString path;
+        TestBridgeRoute::Make make;
+        bool isAuthenticationRequired;
+        int status;
+        QString errorText;
+        QString criticalLine;
+    };
+    const QList<Case> cases = {
+        {"/api/v1/test/no-request", [](auto*, auto*) { return nullptr; }, true, 500,
+         "Cannot create Request for /api/v1/test/no-request", ""},
+        {"/api/v1/test/stored-error",
+         [](auto*, JsonResponse* error) -> Request* {
+             *error = JsonResponse::notFound(QStringLiteral("Nothing here"));
+             return nullptr;
+         },
+         true, 404, "Nothing here", ""},
+        {"/api/v1/test/denied", [](auto*, auto*) { return new WebClientOptionsRequest(Request::nextRequestId()); }, true,
+         500, "Cannot create RequestHandler for WebClientOptionsRequest", "Permission denied for WebClientOptionsRequest"},
+        {"/api/v1/test/response-error",
+         [](auto*, auto*) {
+             return new HandshakeRequest(Request::nextRequestId(), 20, HostPort(QStringLiteral("127.0.0.1"), 1), {});
+         },
+         false, 400, "Request Error: " + tooOld, ""},
+        {"/api/v1/test/answered", [](auto*, auto*) { return new TcpPingRequest(Request::nextRequestId(), 1, 0); }, false,
+         200, "", ""},
+    };
+    for (const Case& c : cases)
+        m_webApi->appendRequestHandlerForTests(std::make_unique<TestBridgeRoute>(c.path, c.make, c.isAuthenticationRequired));
+
+    const QByteArray alice = createSession(AliceId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        test_support::LogCapture log;
+        const RawHttpResponse response = exchange(get(c.path, bearer(alice)));
+        ASSERT_TRUE(response.isValid);
+        EXPECT_EQ(response.statusCode, c.status);
+        EXPECT_EQ(jsonOf(response).value(QLatin1String("httpStatusCode")).toInt(), c.status);
+        EXPECT_EQ(errorTextOf(response), c.errorText);
+        if (!c.criticalLine.isEmpty()) {
+            EXPECT_TRUE(log.contains(QtCriticalMsg, c.criticalLine)) << log.messages().join('\n').toStdString();
+        }
+        if (c.status == 200) {
+            EXPECT_EQ(jsonOf(response).value(QLatin1String("type")).toString(), QStringLiteral("TcpPingResponse"));
+        }
+    }
+}
+
+// A native handler that goes without its answer: the exchange is ended with 500, not left open.
+TEST_F(WebApiProcessorTest, BridgedHandlerGoneWithoutAnswerIsAnswered500)
+{
+    m_webApi->appendRequestHandlerForTests(std::make_unique<TestBridgeRoute>(
+        QStringLiteral("/api/v1/test/unanswered"),
+        [](auto*, auto*) {
+            return new LoginRequest(Request::nextRequestId(), QStringLiteral("admin"), QStringLiteral("pw-admin"),
+                                    ClientType::Web, QString(), false);
+        },
+        false));
+    // The login handler starts its work on the next pass of the event loop: that call is dropped
+    // and the handler deleted instead.
+    class DropLoginHandlerStarts : public QObject
+    {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::DeferredDelete
+                || !watched->inherits("network_message_processor_impl::LoginRequestHandler"))
+                return false;
+            watched->deleteLater();
+            return true;
+        }
+    } filter;
+    QCoreApplication::instance()->installEventFilter(&filter);
+    const RawHttpResponse response = exchange(get(QStringLiteral("/api/v1/test/unanswered")));
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    EXPECT_EQ(response.statusCode, 500);
+    EXPECT_EQ(errorTextOf(response), QStringLiteral("No response for LoginRequest"));
+}
+
+// Two requests on one "SessionId", each with its own user's credentials, answered after both
+// have been authenticated: each names its own requester.
+TEST_F(WebApiProcessorTest, RequesterBelongsToTheExchangeNotToTheSharedSession)
+{
+    m_webApi->appendRequestHandlerForTests(std::make_unique<LateRequesterRoute>());
+    const QByteArray admin = createSession(AdminId);
+    const QByteArray alice = createSession(AliceId);
+
+    const RawHttpResponse first = exchange(get(QStringLiteral("/api/v1/status"), bearer(admin)));
+    const QByteArray setCookie = first.header("Set-Cookie");
+    ASSERT_TRUE(setCookie.startsWith("SessionId=")) << setCookie.constData();
+    const QByteArray cookie = "Cookie: " + setCookie.left(setCookie.indexOf(';')) + "\r\n";
+
+    RawHttpClient adminClient;
+    RawHttpClient aliceClient;
+    ASSERT_TRUE(adminClient.connectTls(port()));
+    ASSERT_TRUE(aliceClient.connectTls(port()));
+    adminClient.send(get(QStringLiteral("/api/v1/test/late"), bearer(admin) + cookie));
+    aliceClient.send(get(QStringLiteral("/api/v1/test/late"), bearer(alice) + cookie));
+    const RawHttpResponse adminAnswer = adminClient.readResponse();
+    const RawHttpResponse aliceAnswer = aliceClient.readResponse();
+    EXPECT_EQ(userIdOf(adminAnswer), AdminId);
+    EXPECT_EQ(userIdOf(aliceAnswer), AliceId);
+    // The session of the cookie was found again, not replaced.
+    EXPECT_EQ(adminAnswer.headerCount("Set-Cookie"), 0);
+    EXPECT_EQ(aliceAnswer.headerCount("Set-Cookie"), 0);
+}
+
+TEST_F(WebApiProcessorTest, BasicHashesOnThePoolWhileTheMainThreadServesAndRereadsTheUser)
+{
+    PasswordCheckGate gate;
+    gate.close();
+    const QByteArray admin = createSession(AdminId);
+    CalyteTestClient native;
+    ASSERT_TRUE(native.connectToServer(port()));
+    ASSERT_NE(native.handshake(), nullptr);
+
+    RawHttpClient held;
+    ASSERT_TRUE(held.connectTls(port()));
+    held.send(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")));
+    ASSERT_TRUE(gate.waitForCheck());
+
+    // The main thread goes on serving while the hash is held.
+    native.send(TcpPingRequest(Request::nextRequestId(), 5, 0));
+    EXPECT_NE(native.waitFor<TcpPingResponse>(), nullptr);
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), bearer(admin)))), AdminId);
+    EXPECT_TRUE(held.unread().isEmpty());
+
+    // The answer is the one the account gives when the hash is done.
+    updateUser(AliceId, UserStatus::Suspended, engine()->userEngine()->findUserByUserId(AliceId).passwordHash());
+    gate.open();
+    const RawHttpResponse suspended = held.readResponse(false, BasicTimeoutMs);
+    EXPECT_EQ(suspended.statusCode, 401);
+    EXPECT_EQ(errorTextOf(suspended), QStringLiteral("User status must be active for user \"alice\""));
+
+    updateUser(AliceId, UserStatus::Active, engine()->userEngine()->findUserByUserId(AliceId).passwordHash());
+    const RawHttpResponse active = exchange(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")), BasicTimeoutMs);
+    EXPECT_EQ(active.statusCode, 200);
+    EXPECT_EQ(userIdOf(active), AliceId);
+
+    ASSERT_GE(gate.threads().size(), 2);
+    for (QThread* thread : gate.threads())
+        EXPECT_NE(thread, QThread::currentThread());
+}
+
+TEST_F(WebApiProcessorTest, AccountChangesActOnTheNextRequestForEveryProof)
+{
+    const QByteArray alice = createSession(AliceId);
+    const QByteArray token = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    WebApiAccessTokens tokens;
+    tokens.insert(WebApiAccessToken(AliceId, -1, QCryptographicHash::hash(token, QCryptographicHash::Sha1)));
+    engine()->serverPropertyEngine()->setWebApiAccessTokens(tokens);
+
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), "Authorization: Bearer " + token.toHex() + "\r\n"))),
+              AliceId);
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")), BasicTimeoutMs)), AliceId);
+
+    updateUser(AliceId, UserStatus::Active, User::passwordHash(QStringLiteral("changed")));
+    EXPECT_EQ(errorTextOf(exchange(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")), BasicTimeoutMs)),
+              QStringLiteral("Invalid password"));
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), basic("alice:changed")), BasicTimeoutMs)), AliceId);
+
+    updateUser(AliceId, UserStatus::Suspended, User::passwordHash(QStringLiteral("changed")));
+    // The server closes a suspended user's sessions a second later: the Bearer is read before that.
+    for (const QByteArray& header : {bearer(alice), "Authorization: Bearer " + token.toHex() + "\r\n"}) {
+        const RawHttpResponse response = exchange(get(QStringLiteral("/api/v1/status"), header));
+        EXPECT_EQ(response.statusCode, 401);
+        EXPECT_EQ(errorTextOf(response), QStringLiteral("User status must be active for user alice"));
+    }
+    const RawHttpResponse basicAnswer = exchange(get(QStringLiteral("/api/v1/status"), basic("alice:changed")), BasicTimeoutMs);
+    EXPECT_EQ(basicAnswer.statusCode, 401);
+    EXPECT_EQ(errorTextOf(basicAnswer), QStringLiteral("User status must be active for user \"alice\""));
+    const RawHttpResponse login = exchange(
+        "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 41\r\n\r\n{\"userName\":\"alice\",\"password\":\"changed\"}",
+        BasicTimeoutMs);
+    EXPECT_EQ(login.statusCode, 401);
+    EXPECT_EQ(errorTextOf(login), QStringLiteral("The username or password is invalid."));
+    EXPECT_EQ(login.headerCount("Set-Cookie"), 0);
+}
+
+TEST_F(WebApiProcessorTest, WebApiSwitchedOffDropsItsRoutesAndUnmatchedPathsUnanswered)
+{
+    const QByteArray admin = createSession(AdminId);
+    ArgList webApiOff;
+    webApiOff.appendBool(false);
+    webApiOff.appendBool(true);
+    engine()->serverPropertyEngine()->setWebClientOptions(WebClientOptions::fromByteArray(webApiOff.data()));
+    const QByteArray login = "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 2\r\n\r\n{}";
+    for (const QByteArray& request : {login, get(QStringLiteral("/api/v1/nothing")),
+                                      get(QStringLiteral("/api/v1/status"), bearer(admin))}) {
+        SCOPED_TRACE(request.constData());
+        RawHttpClient client;
+        ASSERT_TRUE(client.connectTls(port()));
+        client.send(request);
+        EXPECT_TRUE(client.waitForDisconnected());
+        EXPECT_EQ(client.totalReceived(), 0);
+    }
+    engine()->serverPropertyEngine()->setWebClientOptions(WebClientOptions::defaultValue());
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), bearer(admin)))), AdminId);
+}
+
+// Without a requester to answer for it, a body is taken only when it is small and not multipart;
+// the refusal comes at the head, before any body byte is sent, and the connection closes after it.
+TEST_F(WebApiProcessorTest, LoginAndOptionsRefuseLargeAndMultipartBodiesAtTheHead)
+{
+    const QList<QByteArray> heads = {
+        "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048577\r\n\r\n",
+        "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+        "Content-Length: 10\r\n\r\n",
+        "OPTIONS /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048577\r\n\r\n",
+    };
+    for (const QByteArray& head : heads) {
+        SCOPED_TRACE(head.constData());
+        RawHttpClient client;
+        ASSERT_TRUE(client.connectTls(port()));
+        client.send(head);
+        const RawHttpResponse response = client.readResponse();
+        EXPECT_EQ(response.statusCode, 413);
+        EXPECT_EQ(response.header("Connection"), QByteArray("close"));
+        EXPECT_TRUE(client.waitForDisconnected());
+    }
+    const RawHttpResponse small = exchange(
+        "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 42\r\n\r\n{\"userName\":\"admin\",\"password\":\"pw-admin\"}",
+        BasicTimeoutMs);
+    EXPECT_EQ(small.statusCode, 200);
+    EXPECT_EQ(userIdOf(small), AdminId);
+}
+
+}  // namespace
