@@ -16,12 +16,20 @@
     X(1, HandshakeRequest, NoLogin)                          \
     X(3, TcpPingRequest, NoLogin)                            \
     X(7, LoginRequest, NoLogin)                              \
+    X(9, SetUserSessionDiagnosticSettingsRequest, Login)     \
     X(78, InitConnectionRequest, NoLogin)                    \
+    X(143, ServerHealthRequest, Login)                       \
+    X(149, PingScoresRequest, Login)                         \
+    X(151, PingTimesRequest, Login)                          \
+    X(157, SimulateServerCrashRequest, Login)                \
     X(159, LogoutRequest, Login)                             \
     X(234, SetPushNotificationEncryptionKeyRequest, Login)   \
     X(243, RenewWebApiAccessTokenRequest, Login)             \
+    X(257, ServerCrashReportsRequest, Login)                 \
+    X(259, DeleteServerCrashReportsRequest, Login)           \
     X(286, UserSessionInfosRequest, Login)                   \
     X(288, DeleteUserSessionRequest, Login)                  \
+    X(383, ClearStorageCacheRequest, Login)                  \
     X(387, SetUserPushNotificationOptionsRequest, Login)
 
 // The messages that are not requests and are relayed, after the permission check, by a static
