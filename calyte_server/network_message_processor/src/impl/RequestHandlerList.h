@@ -16,13 +16,18 @@
     X(1, HandshakeRequest, NoLogin)                        \
     X(3, TcpPingRequest, NoLogin)                          \
     X(7, LoginRequest, NoLogin)                            \
+    X(9, SetUserSessionDiagnosticSettingsRequest, Login)   \
     X(14, PresenceStatusesRequest, Login)                  \
     X(55, TextMessageSummaryChecksumsRequest, Login)       \
     X(57, TextMessagePagesRequest, Login)                  \
     X(59, TextMessageIdToLastModifiedRequest, Login)       \
     X(78, InitConnectionRequest, NoLogin)                  \
     X(120, TextMessagesRequest, Login)                     \
+    X(143, ServerHealthRequest, Login)                     \
     X(147, UserIntercomSummariesRequest, Login)            \
+    X(149, PingScoresRequest, Login)                       \
+    X(151, PingTimesRequest, Login)                        \
+    X(157, SimulateServerCrashRequest, Login)              \
     X(159, LogoutRequest, Login)                           \
     X(163, TransmitSvcVideoFrameRequest, Login)            \
     X(167, LatestTextMessagesInRoomRequest, Login)         \
@@ -35,6 +40,8 @@
     X(234, SetPushNotificationEncryptionKeyRequest, Login) \
     X(243, RenewWebApiAccessTokenRequest, Login)           \
     X(245, SendScreenVideoFrameRequest, Login)             \
+    X(257, ServerCrashReportsRequest, Login)               \
+    X(259, DeleteServerCrashReportsRequest, Login)         \
     X(261, SetRemoteControlEnabledRequest, Login)          \
     X(264, SetIssueAssigneesRequest, Login)                \
     X(268, SetIdleStateRequest, Login)                     \
@@ -51,6 +58,7 @@
     X(311, KeyFrameForScreenSharingRequiredRequest, Login) \
     X(376, TextMessagesInRoomRequest, Login)               \
     X(378, TransmitVideoFrameRequest, Login)               \
+    X(383, ClearStorageCacheRequest, Login)                \
     X(385, TextMessageBundleRequest, Login)                \
     X(387, SetUserPushNotificationOptionsRequest, Login)   \
     X(396, SetClientDeviceTokenRequest, Login)             \
