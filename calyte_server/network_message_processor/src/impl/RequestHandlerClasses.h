@@ -2,6 +2,7 @@
 
 // Every handler and relay class of RequestHandlerList.h, for the expansions of the list.
 
+#include "CreateUserRequestHandler.h"
 #include "DeleteUserSessionRequestHandler.h"
 #include "HandshakeRequestHandler.h"
 #include "InitConnectionRequestHandler.h"
@@ -12,3 +13,4 @@
 #include "SetUserPushNotificationOptionsRequestHandler.h"
 #include "TcpPingRequestHandler.h"
 #include "UserSessionInfosRequestHandler.h"
+#include "UsersToRoomsChartRequestHandler.h"

@@ -17,6 +17,8 @@
     X(3, TcpPingRequest, NoLogin)                            \
     X(7, LoginRequest, NoLogin)                              \
     X(78, InitConnectionRequest, NoLogin)                    \
+    X(90, CreateUserRequest, Login)                          \
+    X(92, UsersToRoomsChartRequest, Login)                   \
     X(159, LogoutRequest, Login)                             \
     X(234, SetPushNotificationEncryptionKeyRequest, Login)   \
     X(243, RenewWebApiAccessTokenRequest, Login)             \
