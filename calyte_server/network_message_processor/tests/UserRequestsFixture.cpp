@@ -25,6 +25,14 @@ User UserRequestsFixture::storedUser(qint64 userId) const
     return engine()->userEngine()->findUserByUserId(userId);
 }
 
+void UserRequestsFixture::storeProperties(qint64 userId, const UserProperties& properties)
+{
+    const User user = storedUser(userId);
+    storage()->userDao()->insertOrReplaceUser(User(user.userId(), user.userName(), user.passwordHash(), user.status(),
+                                                   user.isAdmin(), properties, user.createdUtcMillis(),
+                                                   user.lastModifiedUtcMillis()));
+}
+
 void UserRequestsFixture::setPassword(qint64 userId, const QString& password)
 {
     const User user = storedUser(userId);

@@ -40,6 +40,7 @@ protected:
 
     // The user record as stored now.
     User storedUser(qint64 userId) const;
+    void storeProperties(qint64 userId, const UserProperties& properties);
     // Gives a stored user a real password.
     void setPassword(qint64 userId, const QString& password);
     // A login on a new connection; the response's status value, or -1 without an answer.
