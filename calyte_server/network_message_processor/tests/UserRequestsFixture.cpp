@@ -2,6 +2,8 @@
 
 #include "LoginRequest.h"
 #include "LoginResponse.h"
+#include "RequestHandler.h"
+#include "TestUtil.h"
 #include "Storage.h"
 #include "UserDao.h"
 #include "UserEngine.h"
@@ -18,6 +20,21 @@ void UserRequestsFixture::startWithUsers()
     m_member = connectClient(3);
     m_moderator = connectClient(5);
     m_outsider = connectClient(4);
+}
+
+QSharedPointer<Response> UserRequestsFixture::handleThroughFacade(const Request& request, qint64 userId, int timeoutMs)
+{
+    network_message_processor_impl::RequestHandler* handler =
+        m_processor->tryCreateRequestHandler(request, userId, QByteArray());
+    if (handler == nullptr)
+        return QSharedPointer<Response>();
+    // Outlives a time-out: the handler may still answer later.
+    const auto answer = QSharedPointer<QSharedPointer<Response>>::create();
+    QObject::connect(handler, &network_message_processor_impl::RequestHandler::responseCreated,
+                     [answer](Response* response) { answer->reset(response); });
+    handler->startAndDeleteLater();
+    test_support::waitFor([&] { return !answer->isNull(); }, timeoutMs);
+    return *answer;
 }
 
 User UserRequestsFixture::storedUser(qint64 userId) const

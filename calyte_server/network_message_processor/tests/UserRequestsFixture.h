@@ -38,6 +38,11 @@ protected:
         }
     }
 
+    // The handler of the login table made and started through the facade, as the Web API does,
+    // past the permission table; its answer, or null after the time-out.
+    QSharedPointer<client_server_protocol::Response> handleThroughFacade(const client_server_protocol::Request& request,
+                                                                        qint64 userId, int timeoutMs = SlowTimeoutMs);
+
     // The user record as stored now.
     User storedUser(qint64 userId) const;
     void storeProperties(qint64 userId, const UserProperties& properties);
