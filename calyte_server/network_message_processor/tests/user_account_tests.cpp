@@ -1,6 +1,9 @@
 #include "UserRequestsFixture.h"
 
 #include "DirectoryServerOptions.h"
+#include "Engine.h"
+#include "EngineEvent.h"
+#include "EngineEventType.h"
 #include "DirectoryServerPasswordHashTask.h"
 #include "LogCapture.h"
 #include "LoginPasswordCheckTask.h"
@@ -193,6 +196,21 @@ TEST_F(UserAccountTest, APingIsAnsweredWhileTheNewAccountsHashWaits)
     EXPECT_FALSE(work.anyOn(QThread::currentThread()));
 }
 
+TEST_F(UserAccountTest, AnAccountDeletedWhileItsHashIsMadeGetsTheAnswerOfAMissingUser)
+{
+    startWithUsers();
+    PasswordWorkThreads work(true);
+    const SetUserPasswordRequest request(Request::nextRequestId(), 4, QString(), GoodPassword);
+    m_admin.client->send(request);
+    ASSERT_TRUE(test_support::waitFor([&] { return work.entered.available() > 0; }, SlowTimeoutMs));
+    engine()->userEngine()->deleteUserByUserId(4);
+    work.release.release();
+    const auto response = waitForAnswer<SetUserPasswordResponse>(m_admin.client, request.requestId());
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->error().errorText(), QStringLiteral("User not found by userId=4."));
+    EXPECT_TRUE(storedUser(4).isNull());
+}
+
 TEST_F(UserAccountTest, IsUserNameAvailableComparesExactlyAndIsServedBeforeLoginToo)
 {
     startWithUsers();
@@ -323,32 +341,35 @@ TEST_F(UserAccountTest, APasswordOrNameChangeEndsTheUsersSessionsAboutASecondAft
     {
         const char* label;
         std::function<Request*()> request;
+        NetworkMessageType responseType;
     };
     const QList<Case> cases = {
-        {"password", [] { return new SetUserPasswordRequest(Request::nextRequestId(), 3, QString(), GoodPassword); }},
-        {"name", [] { return new SetUserNameRequest(Request::nextRequestId(), 3, QStringLiteral("renamed")); }},
+        {"password", [] { return new SetUserPasswordRequest(Request::nextRequestId(), 3, QString(), GoodPassword); },
+         NetworkMessageType::SetUserPasswordResponse},
+        {"name", [] { return new SetUserNameRequest(Request::nextRequestId(), 3, QStringLiteral("renamed")); },
+         NetworkMessageType::SetUserNameResponse},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const Client member = connectClient(3);
         const QPointer<UserSession> session = sessionOf(member);
         ASSERT_FALSE(session.isNull());
+        // The delay runs from the write, which the answer follows at once.
+        QElapsedTimer sinceWrite;
+        const QMetaObject::Connection connection =
+            QObject::connect(engine(), &Engine::engineEvent, [&](const EngineEvent& event) {
+                if (event.type() == EngineEventType::UserUpdated && !sinceWrite.isValid())
+                    sinceWrite.start();
+            });
         const std::unique_ptr<Request> request(c.request());
         m_admin.client->send(*request);
-        ASSERT_TRUE(test_support::waitFor(
-            [&] {
-                for (const auto& message : m_admin.client->messages()) {
-                    if (message->isResponse() && message.staticCast<Response>()->requestId() == request->requestId())
-                        return true;
-                }
-                return false;
-            },
-            SlowTimeoutMs));
-        QElapsedTimer sinceAnswer;
-        sinceAnswer.start();
-        EXPECT_FALSE(session.isNull());
+        const auto answer = m_admin.client->waitForMessage(c.responseType, SlowTimeoutMs);
+        QObject::disconnect(connection);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_FALSE(answer.staticCast<Response>()->error().hasError());
+        ASSERT_TRUE(sinceWrite.isValid());
         ASSERT_TRUE(test_support::waitFor([&] { return session.isNull(); }, 5000));
-        EXPECT_GE(sinceAnswer.elapsed(), 800);
+        EXPECT_GE(sinceWrite.elapsed(), 900);
     }
 }
 

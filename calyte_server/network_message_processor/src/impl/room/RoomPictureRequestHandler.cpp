@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "PictureLookup.h"
 #include "RoomPictureEngine.h"
 #include "RoomPictureResponse.h"
 
@@ -18,14 +19,9 @@ Response* RoomPictureRequestHandler::handle()
 {
     RoomPictureEngine* pictures = server()->engine()->roomPictureEngine();
     const qint64 roomId = m_request.roomId();
-    const qint64 stored = pictures->roomPictureLastModifiedUtcMillisByRoomId(roomId);
-    if (stored == -1)
-        return new RoomPictureResponse(m_request.requestId(), RoomPictureResponse::StatusNotFound, roomId, RoomPicture());
-    if (stored == m_request.roomPictureLastModifiedUtcMillis())
-        return new RoomPictureResponse(m_request.requestId(), RoomPictureResponse::StatusNotModified, roomId,
-                                       RoomPicture());
-    return new RoomPictureResponse(m_request.requestId(), RoomPictureResponse::CreatedOrUpdated, roomId,
-                                   pictures->findRoomPictureByRoomId(roomId));
+    return newPictureResponse<RoomPictureResponse, RoomPicture>(
+        m_request.requestId(), roomId, pictures->roomPictureLastModifiedUtcMillisByRoomId(roomId),
+        m_request.roomPictureLastModifiedUtcMillis(), [&] { return pictures->findRoomPictureByRoomId(roomId); });
 }
 
 }  // namespace network_message_processor_impl

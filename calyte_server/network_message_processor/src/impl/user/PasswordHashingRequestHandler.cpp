@@ -4,6 +4,9 @@
 #include "DirectoryServerPasswordHashTask.h"
 #include "LoginPasswordCheckTask.h"
 
+#include <QThreadPool>
+#include <utility>
+
 namespace network_message_processor_impl {
 
 void PasswordHashingRequestHandler::startAndDeleteLater()
@@ -14,13 +17,28 @@ void PasswordHashingRequestHandler::startAndDeleteLater()
 
 void PasswordHashingRequestHandler::hashThenProceed(const QStringList& passwords)
 {
-    DirectoryServerPasswordHashTask* task = DirectoryServerPasswordHashTask::forPasswords(passwords);
-    connect(task, &DirectoryServerPasswordHashTask::finished, this, [this](const QStringList& hashes) {
-        m_hashes = hashes;
-        m_hasHashes = true;
-        resume();
-    });
-    task->start();
+    // Many hashes (an import) are split over at most half the pool, so that logins and other
+    // checks still find a thread.
+    const int maxTasks = qMax(1, QThreadPool::globalInstance()->maxThreadCount() / 2);
+    const qsizetype chunkSize = qMax<qsizetype>(MinHashesPerTask, (passwords.size() + maxTasks - 1) / maxTasks);
+    m_hashes = QStringList(passwords.size(), QString());
+    m_pendingHashTasks = 0;
+    QList<std::pair<qsizetype, QStringList>> chunks;
+    for (qsizetype first = 0; first < passwords.size() || chunks.isEmpty(); first += chunkSize)
+        chunks.append({first, passwords.mid(first, chunkSize)});
+    m_pendingHashTasks = chunks.size();
+    for (const auto& [first, chunk] : chunks) {
+        DirectoryServerPasswordHashTask* task = DirectoryServerPasswordHashTask::forPasswords(chunk);
+        connect(task, &DirectoryServerPasswordHashTask::finished, this, [this, first = first](const QStringList& hashes) {
+            for (qsizetype i = 0; i < hashes.size(); ++i)
+                m_hashes[first + i] = hashes.at(i);
+            if (--m_pendingHashTasks > 0)
+                return;
+            m_hasHashes = true;
+            resume();
+        });
+        task->start();
+    }
 }
 
 void PasswordHashingRequestHandler::checkThenProceed(const QString& password, const QString& storedHash)

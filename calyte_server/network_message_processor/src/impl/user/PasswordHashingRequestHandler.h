@@ -39,10 +39,13 @@ protected:
 private:
     void resume();
 
+    static constexpr qsizetype MinHashesPerTask = 8;
+
     // The server may end while a step runs on the pool.
     QPointer<CalyteServer> m_liveServer;
     QStringList m_hashes;
     bool m_hasHashes = false;
+    qsizetype m_pendingHashTasks = 0;
     QString m_checkedHash;
     bool m_hasCheck = false;
     bool m_isCheckedPasswordValid = false;

@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "PictureLookup.h"
 #include "UserPictureEngine.h"
 #include "UserPictureResponse.h"
 
@@ -18,14 +19,9 @@ Response* UserPictureRequestHandler::handle()
 {
     UserPictureEngine* pictures = server()->engine()->userPictureEngine();
     const qint64 userId = m_request.userId();
-    const qint64 stored = pictures->userPictureLastModifiedUtcMillisByUserId(userId);
-    if (stored == -1)
-        return new UserPictureResponse(m_request.requestId(), UserPictureResponse::StatusNotFound, userId, UserPicture());
-    if (stored == m_request.userPictureLastModifiedUtcMillis())
-        return new UserPictureResponse(m_request.requestId(), UserPictureResponse::StatusNotModified, userId,
-                                       UserPicture());
-    return new UserPictureResponse(m_request.requestId(), UserPictureResponse::CreatedOrUpdated, userId,
-                                   pictures->findUserPictureByUserId(userId));
+    return newPictureResponse<UserPictureResponse, UserPicture>(
+        m_request.requestId(), userId, pictures->userPictureLastModifiedUtcMillisByUserId(userId),
+        m_request.userPictureLastModifiedUtcMillis(), [&] { return pictures->findUserPictureByUserId(userId); });
 }
 
 }  // namespace network_message_processor_impl
