@@ -18,10 +18,18 @@
     X(7, LoginRequest, NoLogin)                            \
     X(9, SetUserSessionDiagnosticSettingsRequest, Login)   \
     X(14, PresenceStatusesRequest, Login)                  \
+    X(17, UserPicturesChecksumRequest, Login)              \
+    X(19, UserPictureRequest, Login)                       \
     X(55, TextMessageSummaryChecksumsRequest, Login)       \
     X(57, TextMessagePagesRequest, Login)                  \
     X(59, TextMessageIdToLastModifiedRequest, Login)       \
     X(78, InitConnectionRequest, NoLogin)                  \
+    X(90, CreateUserRequest, Login)                        \
+    X(92, UsersToRoomsChartRequest, Login)                 \
+    X(96, RoomsByRoomIdsRequest, Login)                    \
+    X(99, UsersByUserIdsRequest, Login)                    \
+    X(105, SetUserNameRequest, Login)                      \
+    X(107, SetUserPasswordRequest, Login)                  \
     X(120, TextMessagesRequest, Login)                     \
     X(143, ServerHealthRequest, Login)                     \
     X(147, UserIntercomSummariesRequest, Login)            \
@@ -31,13 +39,22 @@
     X(159, LogoutRequest, Login)                           \
     X(163, TransmitSvcVideoFrameRequest, Login)            \
     X(167, LatestTextMessagesInRoomRequest, Login)         \
+    X(172, SetUserProfileFieldsRequest, Login)             \
+    X(174, SetUserAdminRoleRequest, Login)                 \
+    X(176, SetUserPictureRequest, Login)                   \
+    X(178, SetUserStatusRequest, Login)                    \
     X(198, CreateTextMessageRequest, Login)                \
     X(200, UpdateTextMessageRequest, Login)                \
     X(202, DeleteTextMessageRequest, Login)                \
+    X(206, SearchUserRequest, Login)                       \
+    X(208, UserThumbnailsRequest, Login)                   \
+    X(212, IsUserNameAvailableRequest, NoLogin)            \
     X(223, SetVoIPDeviceTokenRequest, Login)               \
     X(229, SendNudgeRequest, Login)                        \
     X(232, SetTextMessagesReadTimestampsRequest, Login)    \
     X(234, SetPushNotificationEncryptionKeyRequest, Login) \
+    X(236, BasicGlobalPermissionsRequest, Login)           \
+    X(238, SetBasicGlobalPermissionsRequest, Login)        \
     X(243, RenewWebApiAccessTokenRequest, Login)           \
     X(245, SendScreenVideoFrameRequest, Login)             \
     X(257, ServerCrashReportsRequest, Login)               \
@@ -55,7 +72,14 @@
     X(284, SetMeetingDateTimeDurationRequest, Login)       \
     X(286, UserSessionInfosRequest, Login)                 \
     X(288, DeleteUserSessionRequest, Login)                \
+    X(293, BasicPublicRoomPermissionsRequest, Login)       \
+    X(295, SetBasicPublicRoomPermissionsRequest, Login)    \
+    X(300, SetPersonalGlobalPermissionsRequest, Login)     \
+    X(304, ForceUserToChangeItsPasswordRequest, Login)     \
+    X(306, BasicPrivateRoomPermissionsRequest, Login)      \
+    X(308, SetBasicPrivateRoomPermissionsRequest, Login)   \
     X(311, KeyFrameForScreenSharingRequiredRequest, Login) \
+    X(362, ImportUsersRequest, Login)                      \
     X(376, TextMessagesInRoomRequest, Login)               \
     X(378, TransmitVideoFrameRequest, Login)               \
     X(383, ClearStorageCacheRequest, Login)                \
@@ -63,6 +87,8 @@
     X(387, SetUserPushNotificationOptionsRequest, Login)   \
     X(396, SetClientDeviceTokenRequest, Login)             \
     X(398, FirebaseOptionsRequest, Login)                  \
+    X(405, RoomPicturesChecksumRequest, Login)             \
+    X(407, RoomPictureRequest, Login)                      \
     X(417, StartOutgoingDialingRequest, Login)             \
     X(419, EndCallRequest, Login)                          \
     X(421, AcceptIncomingCallRequest, Login)               \
