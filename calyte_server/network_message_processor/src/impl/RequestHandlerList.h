@@ -22,7 +22,24 @@
     X(243, RenewWebApiAccessTokenRequest, Login)             \
     X(286, UserSessionInfosRequest, Login)                   \
     X(288, DeleteUserSessionRequest, Login)                  \
-    X(387, SetUserPushNotificationOptionsRequest, Login)
+    X(319, DirectoryServerOptionsRequest, Login)             \
+    X(321, SetDirectoryServerOptionsRequest, Login)          \
+    X(329, ServerPushNotificationOptionsRequest, Login)      \
+    X(331, SetServerPushNotificationOptionsRequest, Login)   \
+    X(334, TestPushNotificationRequest, Login)               \
+    X(336, SmtpServerOptionsRequest, Login)                  \
+    X(338, SetSmtpServerOptionsRequest, Login)               \
+    X(341, SendTestEmailRequest, Login)                      \
+    X(343, UserSelfRegistrationOptionsRequest, Login)        \
+    X(345, SetUserSelfRegistrationOptionsRequest, Login)     \
+    X(348, UserSelfRegistrationRequirementsRequest, NoLogin) \
+    X(350, UserSelfRegistrationRequest, NoLogin)             \
+    X(352, SendEmailAddressVerificationCodeRequest, NoLogin) \
+    X(354, CheckEmailAddressVerificationCodeRequest, NoLogin) \
+    X(387, SetUserPushNotificationOptionsRequest, Login)     \
+    X(412, WebClientOptionsRequest, Login)                   \
+    X(414, SetWebClientOptionsRequest, Login)                \
+    X(426, ResetServerIdRequest, Login)
 
 // The messages that are not requests and are relayed, after the permission check, by a static
 // function of their own: Message##Handler::handle(const Message&, CalyteServer*, UserSession*,
