@@ -4,6 +4,7 @@
 #include "EmailAddressVerificationDataPool.h"
 #include "LogCapture.h"
 #include "NetworkMessageClasses.h"
+#include "PasswordHashTask.h"
 #include "SendEmailAddressVerificationCodeRequestHandler.h"
 #include "ServerPropertyEngine.h"
 #include "SmtpClientRecorder.h"
@@ -14,10 +15,15 @@
 #include "UserEngine.h"
 
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
 using network_message_processor_impl::EmailAddressVerificationDataPool;
+using network_message_processor_impl::PasswordHashTask;
 using network_message_processor_impl::SendEmailAddressVerificationCodeRequestHandler;
 using test_support::CalyteTestClient;
 using test_support::LogCapture;
@@ -432,6 +438,51 @@ TEST_F(SelfRegistrationTest, NoCodeOrPasswordReachesTheLog)
     EXPECT_GT(log.count(), 0);
     for (const QString& secret : {code, Password, SmtpPassword})
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+}
+
+TEST_F(SelfRegistrationTest, TheHashRunsOnThePoolAndANameTakenMeanwhileRefusesTheLaterAccount)
+{
+    QSemaphore entered;
+    QSemaphore release;
+    QList<QThread*> hashThreads;
+    // Lets a hash still held after a failed assertion go.
+    const std::shared_ptr<void> unhook(nullptr, [&](void*) {
+        release.release(64);
+        QThreadPool::globalInstance()->waitForDone(RegistrationTimeoutMs);
+        PasswordHashTask::setBeforeHashHookForTests(nullptr);
+    });
+    PasswordHashTask::setBeforeHashHookForTests([&] {
+        hashThreads.append(QThread::currentThread());
+        entered.release();
+        release.acquire();
+    });
+    startServer();
+    setRegistration(true, false);
+    const Client first = connectClient();
+    const Client second = connectClient();
+    first.client->send(UserSelfRegistrationRequest(Request::nextRequestId(), QStringLiteral("Ivy"), Password,
+                                                   QString(), QString()));
+    ASSERT_TRUE(waitFor([&] { return entered.tryAcquire(); }));
+    // The loop goes on serving while the hash is held.
+    first.client->send(TcpPingRequest(Request::nextRequestId(), 1000, 0));
+    EXPECT_NE(first.client->waitFor<TcpPingResponse>(), nullptr);
+    second.client->send(UserSelfRegistrationRequest(Request::nextRequestId(), QStringLiteral("Ivy"), Password,
+                                                    QString(), QString()));
+    ASSERT_TRUE(waitFor([&] { return entered.tryAcquire(); }));
+
+    release.release();
+    const auto created = first.client->waitFor<UserSelfRegistrationResponse>(RegistrationTimeoutMs);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->userSelfRegistrationError(), UserSelfRegistrationError::NoError);
+    release.release();
+    const auto refused = second.client->waitFor<UserSelfRegistrationResponse>(RegistrationTimeoutMs);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->userSelfRegistrationError(), UserSelfRegistrationError::InvalidUserName);
+
+    QThreadPool::globalInstance()->waitForDone(RegistrationTimeoutMs);
+    ASSERT_EQ(hashThreads.size(), 2);
+    for (QThread* thread : hashThreads)
+        EXPECT_NE(thread, QThread::currentThread());
 }
 
 }  // namespace

@@ -7,6 +7,16 @@
 
 namespace network_message_processor_impl {
 
+namespace {
+
+std::function<void()>& beforeHashHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
 PasswordHashTask::PasswordHashTask(const QString& password)
     : m_password(password)
 {
@@ -18,8 +28,15 @@ void PasswordHashTask::start()
     QThreadPool::globalInstance()->start(this);
 }
 
+void PasswordHashTask::setBeforeHashHookForTests(const std::function<void()>& hook)
+{
+    beforeHashHook() = hook;
+}
+
 void PasswordHashTask::runMonitored()
 {
+    if (beforeHashHook())
+        beforeHashHook()();
     const QString hash = User::passwordHash(m_password);
     // The pool thread gives its OpenSSL state back now, as LoginPasswordCheckTask does.
     OPENSSL_thread_stop();

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 namespace network_message_processor_impl {
 
@@ -19,6 +20,9 @@ public:
 
     // Hands the task to the global thread pool, which deletes it after its run.
     void start();
+
+    // Tests only: runs on the pool thread right before each hash. Set while no hash runs.
+    static void setBeforeHashHookForTests(const std::function<void()>& hook);
 
 signals:
     void finished(const QString& passwordHash);
