@@ -1,11 +1,11 @@
 #include "ProcessorServerFixture.h"
 
-#include "ArgList.h"
 #include "EmailAddressVerificationDataPool.h"
 #include "LogCapture.h"
 #include "NetworkMessageClasses.h"
 #include "PasswordHashTask.h"
 #include "SendEmailAddressVerificationCodeRequestHandler.h"
+#include "ServerOptionsTestValues.h"
 #include "ServerPropertyEngine.h"
 #include "SmtpClientRecorder.h"
 #include "Storage.h"
@@ -29,6 +29,7 @@ using test_support::CalyteTestClient;
 using test_support::LogCapture;
 using test_support::SmtpClientRecorder;
 using test_support::waitFor;
+using settings_test::registrationOptions;
 
 namespace {
 
@@ -36,14 +37,6 @@ namespace {
 const int RegistrationTimeoutMs = 30000;
 const QString Password = QStringLiteral("Fresh-pass-phrase-9");
 const QString SmtpPassword = QStringLiteral("smtp-secret-77");
-
-UserSelfRegistrationOptions registrationOptions(bool isEnabled, bool isVerificationRequired)
-{
-    ArgList args;
-    args.appendBool(isEnabled);
-    args.appendBool(isVerificationRequired);
-    return UserSelfRegistrationOptions::fromByteArray(args.data());
-}
 
 SmtpServerOptions smtpOptions(const QString& senderDisplayName = QString())
 {

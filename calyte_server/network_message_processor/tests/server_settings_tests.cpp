@@ -1,9 +1,9 @@
 #include "ProcessorServerFixture.h"
 
-#include "ArgList.h"
 #include "LogCapture.h"
 #include "NetworkMessageClasses.h"
 #include "RecordingPushNotificationSender.h"
+#include "ServerOptionsTestValues.h"
 #include "ServerPropertyEngine.h"
 #include "SmtpClientRecorder.h"
 #include "TestUtil.h"
@@ -20,6 +20,8 @@ using test_support::LogCapture;
 using test_support::RecordingPushNotificationSender;
 using test_support::SmtpClientRecorder;
 using test_support::waitFor;
+using settings_test::registrationOptions;
+using settings_test::webClientOptions;
 
 namespace {
 
@@ -48,22 +50,6 @@ SmtpServerOptions smtpOptions(const QString& password, const QString& senderEmai
 {
     return SmtpServerOptions(QStringLiteral("mail.example.com"), 2525, QStringLiteral("mailer"), password, senderEmail,
                              QStringLiteral("Calyte at Example"), useSmtps, isUnencryptedAllowed);
-}
-
-UserSelfRegistrationOptions registrationOptions(bool isEnabled, bool isVerificationRequired)
-{
-    ArgList args;
-    args.appendBool(isEnabled);
-    args.appendBool(isVerificationRequired);
-    return UserSelfRegistrationOptions::fromByteArray(args.data());
-}
-
-WebClientOptions webClientOptions(bool isWebApiEnabled, bool isWebClientEnabled)
-{
-    ArgList args;
-    args.appendBool(isWebApiEnabled);
-    args.appendBool(isWebClientEnabled);
-    return WebClientOptions::fromByteArray(args.data());
 }
 
 const QList<NetworkMessageType::Value> changedEventTypes = {
