@@ -19,6 +19,29 @@
 
 using namespace client_server_protocol;
 
+namespace {
+
+DirectoryServerOptions withoutAdminPassword(const DirectoryServerOptions& options)
+{
+    if (options.isNull())
+        return options;
+    return DirectoryServerOptions(options.isDirectoryServerEnabled(), options.hostPort(), options.isSslEnabled(),
+                                  options.adminDn(), QString(), options.baseDnForUserAuth(),
+                                  options.attrNameForUserAuth(), options.isUserSyncEnabled(),
+                                  options.userSyncIntervalInMillis(), options.fieldMapping());
+}
+
+SmtpServerOptions withoutPassword(const SmtpServerOptions& options)
+{
+    if (options.isNull())
+        return options;
+    return SmtpServerOptions(options.smtpServerHost(), options.smtpServerPort(), options.userName(), QString(),
+                             options.senderEmail(), options.senderDisplayName(), options.useSmtpsProtocol(),
+                             options.isUnencryptedSmtpConnectionAllowed());
+}
+
+}  // namespace
+
 ServerPropertyChangedEngineEventHandler::ServerPropertyChangedEngineEventHandler(CalyteServer* server,
                                                                                  QObject* parent)
     : QObject(parent)
@@ -43,13 +66,11 @@ void ServerPropertyChangedEngineEventHandler::handle(const ServerPropertyChanged
         handleServerPushNotificationOptionsChanged(event);
         break;
     case ServerPropertyType::DirectoryServerOptions:
-        sendToAdminsOnly(
-            DirectoryServerOptionsChangedEvent(properties->directoryServerOptions().withAdminPassword(QString())));
+        sendToAdminsOnly(DirectoryServerOptionsChangedEvent(withoutAdminPassword(properties->directoryServerOptions())));
         break;
     case ServerPropertyType::SmtpServerOptions:
         // The password stays on the server like the other secrets.
-        sendToAdminsOnly(
-            SmtpServerOptionsChangedEvent(event.serverProperty().toSmtpServerOptions().withPassword(QString())));
+        sendToAdminsOnly(SmtpServerOptionsChangedEvent(withoutPassword(event.serverProperty().toSmtpServerOptions())));
         break;
     case ServerPropertyType::WebClientOptions:
         sendToAdminsOnly(WebClientOptionsChangedEvent(event.serverProperty().toWebClientOptions()));

@@ -34,15 +34,6 @@ const DirectoryServerOptions& DirectoryServerOptions::defaultValue()
     return options;
 }
 
-DirectoryServerOptions DirectoryServerOptions::withAdminPassword(const QString& adminPassword) const
-{
-    if (m_isNull)
-        return *this;
-    return DirectoryServerOptions(m_isDirectoryServerEnabled, m_hostPort, m_isSslEnabled, m_adminDn, adminPassword,
-                                  m_baseDnForUserAuth, m_attrNameForUserAuth, m_isUserSyncEnabled,
-                                  m_userSyncIntervalInMillis, m_fieldMapping);
-}
-
 QByteArray DirectoryServerOptions::toByteArray() const
 {
     if (m_isNull)

@@ -35,10 +35,6 @@ public:
     qint64 userSyncIntervalInMillis() const { return m_userSyncIntervalInMillis; }
     const DirectoryFieldMapping& fieldMapping() const { return m_fieldMapping; }
 
-    // The same options with this administrative password (blank for a client); the null record
-    // stays null.
-    DirectoryServerOptions withAdminPassword(const QString& adminPassword) const;
-
     // Empty for the null record, else eleven items.
     QByteArray toByteArray() const;
     // Empty data gives the null record silently; unreadable data the null record after a

@@ -45,14 +45,6 @@ bool SmtpServerOptions::isValidForEmailing() const
         && EmailAddressInputValidator().validate(m_senderEmail).isValid();
 }
 
-SmtpServerOptions SmtpServerOptions::withPassword(const QString& password) const
-{
-    if (m_isNull)
-        return *this;
-    return SmtpServerOptions(m_smtpServerHost, m_smtpServerPort, m_userName, password, m_senderEmail,
-                             m_senderDisplayName, m_useSmtpsProtocol, m_isUnencryptedSmtpConnectionAllowed);
-}
-
 QByteArray SmtpServerOptions::toByteArray() const
 {
     ArgList args;

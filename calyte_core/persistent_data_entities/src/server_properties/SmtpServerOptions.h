@@ -31,9 +31,6 @@ public:
     // Whether host, port, account and sender address are enough to send e-mail.
     bool isValidForEmailing() const;
 
-    // The same options with this password (blank for a client); the null record stays null.
-    SmtpServerOptions withPassword(const QString& password) const;
-
     // Eight items, also for the null record.
     QByteArray toByteArray() const;
     // Unreadable data, empty data included, gives the null record after a critical log line.

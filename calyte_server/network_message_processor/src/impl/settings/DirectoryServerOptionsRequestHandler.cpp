@@ -3,6 +3,7 @@
 #include "CalyteServer.h"
 #include "DirectoryServerOptionsResponse.h"
 #include "Engine.h"
+#include "ServerOptionsUtil.h"
 #include "ServerPropertyEngine.h"
 
 using namespace client_server_protocol;
@@ -16,8 +17,8 @@ DirectoryServerOptionsRequestHandler::DirectoryServerOptionsRequestHandler(const
 
 Response* DirectoryServerOptionsRequestHandler::handle()
 {
-    const DirectoryServerOptions options =
-        server()->engine()->serverPropertyEngine()->directoryServerOptions().withAdminPassword(QString());
+    const DirectoryServerOptions options = ServerOptionsUtil::withAdminPassword(
+        server()->engine()->serverPropertyEngine()->directoryServerOptions(), QString());
     return new DirectoryServerOptionsResponse(m_request.requestId(), ResponseError(), options);
 }
 

@@ -5,9 +5,9 @@
 #include "EmailMessage.h"
 #include "Engine.h"
 #include "SendTestEmailResponse.h"
+#include "ServerOptionsUtil.h"
 #include "ServerPropertyEngine.h"
 #include "SmtpClient.h"
-#include "SmtpServerOptionsUtil.h"
 
 using namespace client_server_protocol;
 
@@ -38,7 +38,7 @@ void SendTestEmailRequestHandler::startAndDeleteLater()
         EmailMessage::PlainText);
     // Without an identifier the client keeps no backup file; it goes with this handler.
     SmtpClient* client =
-        SmtpClient::createInstance(SmtpServerOptionsUtil::toSmtpClientConfig(options), QString(), this);
+        SmtpClient::createInstance(ServerOptionsUtil::toSmtpClientConfig(options), QString(), this);
     connect(client, &SmtpClient::mailMessageSendingFinished, this,
             &SendTestEmailRequestHandler::onMailMessageSendingFinished);
     if (!client->send(mail, QString()))

@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "ServerOptionsUtil.h"
 #include "ServerPropertyEngine.h"
 
 using namespace client_server_protocol;
@@ -19,7 +20,8 @@ Response* SetDirectoryServerOptionsRequestHandler::handle()
     const DirectoryServerOptions& sent = m_request.directoryServerOptions();
     properties->setDirectoryServerOptions(
         m_request.changeAdminPassword() ? sent
-                                        : sent.withAdminPassword(properties->directoryServerOptions().adminPassword()));
+                                        : ServerOptionsUtil::withAdminPassword(
+                                              sent, properties->directoryServerOptions().adminPassword()));
     return new SetDirectoryServerOptionsResponse(m_request.requestId(), ResponseError());
 }
 

@@ -17,10 +17,10 @@ Response* SetServerPushNotificationOptionsRequestHandler::handle()
 {
     ServerPropertyEngine* properties = server()->engine()->serverPropertyEngine();
     ServerPushNotificationOptions options = m_request.serverPushNotificationOptions();
-    if (options.customPushOptionsForAndroid().privateKey().isEmpty()) {
-        ServerPushNotificationOptions::setPrivateKeyInCustomPushOptionsForAndroid(
-            properties->serverPushNotificationOptions().customPushOptionsForAndroid().privateKey(), &options);
-    }
+    const QString storedKey = properties->serverPushNotificationOptions().customPushOptionsForAndroid().privateKey();
+    // An empty key put in would turn sent options without custom Android ones into empty ones.
+    if (options.customPushOptionsForAndroid().privateKey().isEmpty() && !storedKey.isEmpty())
+        ServerPushNotificationOptions::setPrivateKeyInCustomPushOptionsForAndroid(storedKey, &options);
     properties->setServerPushNotificationOptions(options);
     return new SetServerPushNotificationOptionsResponse(m_request.requestId(), ResponseError());
 }

@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "ServerOptionsUtil.h"
 #include "ServerPropertyEngine.h"
 
 using namespace client_server_protocol;
@@ -18,7 +19,7 @@ Response* SetSmtpServerOptionsRequestHandler::handle()
     ServerPropertyEngine* properties = server()->engine()->serverPropertyEngine();
     const SmtpServerOptions& sent = m_request.smtpServerOptions();
     properties->setSmtpServerOptions(sent.password().isEmpty()
-                                         ? sent.withPassword(properties->smtpServerOptions().password())
+                                         ? ServerOptionsUtil::withPassword(sent, properties->smtpServerOptions().password())
                                          : sent);
     return new SetSmtpServerOptionsResponse(m_request.requestId(), ResponseError());
 }

@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "ServerOptionsUtil.h"
 #include "ServerPropertyEngine.h"
 #include "SmtpServerOptionsResponse.h"
 
@@ -17,7 +18,7 @@ SmtpServerOptionsRequestHandler::SmtpServerOptionsRequestHandler(const SmtpServe
 Response* SmtpServerOptionsRequestHandler::handle()
 {
     const SmtpServerOptions options =
-        server()->engine()->serverPropertyEngine()->smtpServerOptions().withPassword(QString());
+        ServerOptionsUtil::withPassword(server()->engine()->serverPropertyEngine()->smtpServerOptions(), QString());
     return new SmtpServerOptionsResponse(m_request.requestId(), ResponseError(), options);
 }
 

@@ -7,9 +7,9 @@
 #include "Engine.h"
 #include "GreenTimer.h"
 #include "SendEmailAddressVerificationCodeResponse.h"
+#include "ServerOptionsUtil.h"
 #include "ServerPropertyEngine.h"
 #include "SmtpClient.h"
-#include "SmtpServerOptionsUtil.h"
 #include "UserEngine.h"
 
 #include <QDebug>
@@ -63,7 +63,7 @@ void SendEmailAddressVerificationCodeRequestHandler::startAndDeleteLater()
     // Without an identifier the client keeps no backup file; it goes with this handler, and a
     // mail not delivered by then with it.
     SmtpClient* client =
-        SmtpClient::createInstance(SmtpServerOptionsUtil::toSmtpClientConfig(options), QString(), this);
+        SmtpClient::createInstance(ServerOptionsUtil::toSmtpClientConfig(options), QString(), this);
     connect(client, &SmtpClient::mailMessageSendingFinished, this,
             &SendEmailAddressVerificationCodeRequestHandler::onMailMessageSendingFinished);
     // The client has logged why; the time-out answers.
