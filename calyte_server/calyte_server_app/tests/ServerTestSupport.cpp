@@ -2,6 +2,7 @@
 
 #include "UserProperties.h"
 
+#include <QSslSocket>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -23,6 +24,14 @@ struct Database
 };
 
 }  // namespace
+
+std::unique_ptr<test_support::CalyteTestClient> connectTo(quint16 port)
+{
+    auto client = std::make_unique<test_support::CalyteTestClient>();
+    client->socket()->setPeerVerifyMode(QSslSocket::VerifyNone);
+    EXPECT_TRUE(client->connectToServer(port));
+    return client;
+}
 
 void stop(test_support::ServerProcess& server, int signalNumber)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CalyteTestClient.h"
 #include "SelfSignedSslCertificateOptions.h"
 #include "ServerProcess.h"
 #include "User.h"
 
 #include <QString>
 #include <csignal>
+#include <memory>
 #include <optional>
 
 namespace server_test {
@@ -17,6 +19,10 @@ inline QString serverPath()
 
 // The last line of a start that got through: the server object exists.
 inline const QString kStarted = QStringLiteral("Attachments directory:");
+
+// A native client connected over TLS, not handshaken yet. The server keeps a self-signed
+// certificate, which the client takes as it comes.
+std::unique_ptr<test_support::CalyteTestClient> connectTo(quint16 port);
 
 // Signals the running server and expects the orderly end: status 0.
 void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);

@@ -5,7 +5,6 @@
 #include "SlapdTestServer.h"
 #include "TestUtil.h"
 
-#include <QSslSocket>
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
@@ -20,19 +19,16 @@ const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
 // Slow hashes under the sanitizers, and three LDAP round trips.
 const int LoginTimeoutMs = 30000;
 
-std::unique_ptr<CalyteTestClient> connectTo(quint16 port)
+std::unique_ptr<CalyteTestClient> handshaken(quint16 port)
 {
-    auto client = std::make_unique<CalyteTestClient>();
-    // The server keeps a self-signed certificate, which the client takes as it comes.
-    client->socket()->setPeerVerifyMode(QSslSocket::VerifyNone);
-    EXPECT_TRUE(client->connectToServer(port));
+    auto client = server_test::connectTo(port);
     EXPECT_NE(client->handshake(), nullptr);
     return client;
 }
 
 QSharedPointer<LoginResponse> login(quint16 port, const QString& userName, const QString& password)
 {
-    const auto client = connectTo(port);
+    const auto client = handshaken(port);
     client->send(
         LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
     return client->waitFor<LoginResponse>(LoginTimeoutMs);
@@ -67,7 +63,7 @@ TEST(DirectoryLoginEndToEndTest, TheAdministratorSetsTheDirectoryAndItsUsersLogI
     const quint16 port = server.waitForListeningPort(120000);
     ASSERT_NE(port, 0) << server.output().toStdString();
 
-    const auto admin = connectTo(port);
+    const auto admin = handshaken(port);
     admin->send(LoginRequest(Request::nextRequestId(), AdminName, AdminPassword, ClientType::LinuxDesktop, QString(),
                              false));
     const auto adminLogin = admin->waitFor<LoginResponse>(LoginTimeoutMs);
