@@ -16,6 +16,19 @@ void AttachmentRequestTest::SetUp()
     startServer();
 }
 
+QSharedPointer<Response> AttachmentRequestTest::answer(const Client& client, const Request& request)
+{
+    client.client->send(request);
+    const auto message =
+        client.client->waitForMessage(NetworkMessageType::fromInt(int(request.type().value()) + 1));
+    EXPECT_FALSE(message.isNull()) << request.toString().toStdString();
+    if (message.isNull() || !message->isResponse())
+        return QSharedPointer<Response>();
+    const auto response = message.staticCast<Response>();
+    EXPECT_EQ(response->requestId(), request.requestId());
+    return response;
+}
+
 QSharedPointer<Response> AttachmentRequestTest::startFacadeHandler(const Request& request, qint64 userId)
 {
     RequestHandler* handler = m_processor->tryCreateRequestHandler(request, userId, QByteArray(32, 's'));

@@ -38,6 +38,10 @@ protected:
         return response;
     }
 
+    // The response paired with the request (its type number follows the request's).
+    static QSharedPointer<client_server_protocol::Response> answer(const Client& client,
+                                                                   const client_server_protocol::Request& request);
+
     // The response of a handler that the facade makes for the user, without a connection: for the
     // requests that the permission table refuses before the handler would see them.
     template <typename T>
