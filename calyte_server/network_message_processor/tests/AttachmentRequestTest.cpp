@@ -77,7 +77,8 @@ Attachment AttachmentRequestTest::createUploadable(const Client& uploader, const
         return Attachment();
     }
     const auto checksum = ask<SetAttachmentFileChecksumResponse>(
-        uploader, SetAttachmentFileChecksumRequest(nextRequestId(), created->attachment().attachmentId(), sha1(content)));
+        uploader,
+        SetAttachmentFileChecksumRequest(nextRequestId(), created->attachment().attachmentId(), sha1(content)));
     if (checksum.isNull() || !checksum->error().errorText().isEmpty())
         ADD_FAILURE() << "checksum not taken";
     return attachmentOf(created->attachment().attachmentId());
@@ -87,6 +88,6 @@ QSharedPointer<AppendAttachmentChunkResponse> AttachmentRequestTest::append(cons
                                                                             qint64 attachmentId, qint64 offset,
                                                                             const QByteArray& data)
 {
-    return ask<AppendAttachmentChunkResponse>(uploader,
-                                              AppendAttachmentChunkRequest(nextRequestId(), attachmentId, offset, data));
+    return ask<AppendAttachmentChunkResponse>(
+        uploader, AppendAttachmentChunkRequest(nextRequestId(), attachmentId, offset, data));
 }

@@ -33,7 +33,8 @@ protected:
 
     QString deleteAttachment(const Client& client, qint64 attachmentId)
     {
-        const auto response = ask<DeleteAttachmentResponse>(client, DeleteAttachmentRequest(nextRequestId(), attachmentId));
+        const auto response =
+            ask<DeleteAttachmentResponse>(client, DeleteAttachmentRequest(nextRequestId(), attachmentId));
         return response.isNull() ? QStringLiteral("no answer") : response->error().errorText();
     }
 

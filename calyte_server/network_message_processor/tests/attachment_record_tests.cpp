@@ -166,7 +166,9 @@ TEST_F(AttachmentRecordTest, RenamesStatesChecksumsThumbnailsAndMoves)
                                           false, 110, 11));
          }},
         {"move of unknown", AttachmentState::Initial, {},
-         [](qint64) { return QSharedPointer<Request>(new MoveAttachmentToAnotherTextMessageRequest(16, UnknownId, 110)); },
+         [](qint64) {
+             return QSharedPointer<Request>(new MoveAttachmentToAnotherTextMessageRequest(16, UnknownId, 110));
+         },
          true, QString(), unchanged},
     };
     for (const Case& c : cases) {
@@ -203,7 +205,8 @@ TEST_F(AttachmentRecordTest, CreationAttachesToTheNamedOrTheRequestersLastMessag
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const auto response = ask<CreateAttachmentResponse>(
-            uploader, CreateAttachmentRequest(nextRequestId(), c.roomId, c.textMessageId, QStringLiteral("a b.txt"), 42));
+            uploader,
+            CreateAttachmentRequest(nextRequestId(), c.roomId, c.textMessageId, QStringLiteral("a b.txt"), 42));
         ASSERT_FALSE(response.isNull());
         const Attachment& created = response->attachment();
         ASSERT_FALSE(created.isNull());

@@ -99,12 +99,14 @@ TEST_F(AttachmentSyncTest, SummaryPagesAndTimesMatchTheDigestsOfTheRoomsAttachme
         expected.insert(entry.first, entry.second);
     EXPECT_EQ(times->attachmentIdToLastModifiedMap(), expected);
 
-    const auto records = ask<AttachmentsResponse>(member, AttachmentsRequest(nextRequestId(), FlatSet<qint64>{203, 201, 212}));
+    const auto records =
+        ask<AttachmentsResponse>(member, AttachmentsRequest(nextRequestId(), FlatSet<qint64>{203, 201, 212}));
     EXPECT_EQ(idsOf(records), (QList<qint64>{201, 203, 212}));
     ASSERT_FALSE(records.isNull());
     EXPECT_EQ(records->attachments().attachments().first(), attachmentOf(201));
     // The permission table refuses unknown ids first.
-    const auto withUnknown = askFacade<AttachmentsResponse>(AttachmentsRequest(61, FlatSet<qint64>{9999, 205}), UploaderId);
+    const auto withUnknown =
+        askFacade<AttachmentsResponse>(AttachmentsRequest(61, FlatSet<qint64>{9999, 205}), UploaderId);
     EXPECT_EQ(idsOf(withUnknown), QList<qint64>{205});
 }
 
@@ -115,7 +117,8 @@ TEST_F(AttachmentSyncTest, RecordsBeyondOneFrameAreAnsweredLowestIdsFirstAndTheR
     storeAttachments(UploaderTextId, RoomId, {{301, 1}, {302, 2}, {303, 3}}, threeMiB);
 
     LogCapture log;
-    const auto first = ask<AttachmentsResponse>(member, AttachmentsRequest(nextRequestId(), FlatSet<qint64>{301, 302, 303}));
+    const auto first =
+        ask<AttachmentsResponse>(member, AttachmentsRequest(nextRequestId(), FlatSet<qint64>{301, 302, 303}));
     EXPECT_EQ(idsOf(first), (QList<qint64>{301, 302}));
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first->attachments().attachments().first().fileName(), threeMiB);

@@ -120,8 +120,9 @@ TEST_F(AttachmentTransferTest, ChunksInOrderReachTheMembersAndTheServerVerifiesT
                   AppendAttachmentChunkError::NoError);
         ASSERT_EQ(append(uploader, id, 200000, sent.mid(200000))->error(), AppendAttachmentChunkError::NoError);
 
-        ASSERT_TRUE(waitFor([&] { return attachmentOf(id).attachmentState() == AttachmentState::fromInt(c.finalState); },
-                            VerificationTimeoutMs));
+        ASSERT_TRUE(waitFor(
+            [&] { return attachmentOf(id).attachmentState() == AttachmentState::fromInt(c.finalState); },
+            VerificationTimeoutMs));
         // The members see the upload's progress, its last byte, and the server's states.
         ASSERT_TRUE(waitFor([&] {
             const QList<int> states = statesOf(received<AttachmentChangedEvent>(member), id);
@@ -147,7 +148,8 @@ TEST_F(AttachmentTransferTest, AMembersDownloadOfAFinishedUploadHashesToTheUploa
     const QByteArray file = content(2500000, 5);
     const qint64 id = createUploadable(uploader, file).attachmentId();
     for (qint64 offset = 0; offset < file.size(); offset += 1000000)
-        ASSERT_EQ(append(uploader, id, offset, file.mid(offset, 1000000))->error(), AppendAttachmentChunkError::NoError);
+        ASSERT_EQ(append(uploader, id, offset, file.mid(offset, 1000000))->error(),
+                  AppendAttachmentChunkError::NoError);
     ASSERT_TRUE(waitFor(
         [&] { return attachmentOf(id).attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient; },
         VerificationTimeoutMs));
@@ -194,7 +196,8 @@ TEST_F(AttachmentTransferTest, DownloadReadsWhatIsAskedWithinTheFileAndOneFrame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto chunk = ask<AttachmentChunkResponse>(member, AttachmentChunkRequest(nextRequestId(), id, c.offset, c.length));
+        const auto chunk =
+            ask<AttachmentChunkResponse>(member, AttachmentChunkRequest(nextRequestId(), id, c.offset, c.length));
         ASSERT_FALSE(chunk.isNull());
         EXPECT_EQ(chunk->error().errorText(), QString());
         EXPECT_EQ(chunk->attachmentId(), id);
@@ -290,7 +293,8 @@ TEST_F(AttachmentTransferTest, ChecksumProgressReachesEveryMemberConnectionUncha
     sender.client->send(progress);
     sender.client->send(AttachmentChecksumCalculationProgressBroadcast(200, 23456));
     for (const Client* client : members) {
-        ASSERT_TRUE(waitFor([&] { return received<AttachmentChecksumCalculationProgressBroadcast>(*client).size() == 2; }));
+        ASSERT_TRUE(
+            waitFor([&] { return received<AttachmentChecksumCalculationProgressBroadcast>(*client).size() == 2; }));
         const auto relayed = received<AttachmentChecksumCalculationProgressBroadcast>(*client);
         EXPECT_EQ(relayed.at(0)->attachmentId(), 200);
         EXPECT_EQ(relayed.at(0)->numberOfBytesDone(), 12345);

@@ -11,7 +11,8 @@ class AttachmentIdToLastModifiedRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit AttachmentIdToLastModifiedRequestHandler(const client_server_protocol::AttachmentIdToLastModifiedRequest& request);
+    explicit AttachmentIdToLastModifiedRequestHandler(
+        const client_server_protocol::AttachmentIdToLastModifiedRequest& request);
 
     client_server_protocol::Response* handle() override;
 

@@ -11,7 +11,8 @@ class AttachmentSummaryChecksumsRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit AttachmentSummaryChecksumsRequestHandler(const client_server_protocol::AttachmentSummaryChecksumsRequest& request);
+    explicit AttachmentSummaryChecksumsRequestHandler(
+        const client_server_protocol::AttachmentSummaryChecksumsRequest& request);
 
     client_server_protocol::Response* handle() override;
 

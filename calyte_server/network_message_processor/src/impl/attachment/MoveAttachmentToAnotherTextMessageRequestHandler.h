@@ -11,7 +11,8 @@ class MoveAttachmentToAnotherTextMessageRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit MoveAttachmentToAnotherTextMessageRequestHandler(const client_server_protocol::MoveAttachmentToAnotherTextMessageRequest& request);
+    explicit MoveAttachmentToAnotherTextMessageRequestHandler(
+        const client_server_protocol::MoveAttachmentToAnotherTextMessageRequest& request);
 
     client_server_protocol::Response* handle() override;
 

@@ -11,7 +11,8 @@ class SetAttachmentFileChecksumRequestHandler : public RequestHandler
     Q_OBJECT
 
 public:
-    explicit SetAttachmentFileChecksumRequestHandler(const client_server_protocol::SetAttachmentFileChecksumRequest& request);
+    explicit SetAttachmentFileChecksumRequestHandler(
+        const client_server_protocol::SetAttachmentFileChecksumRequest& request);
 
     client_server_protocol::Response* handle() override;
 
