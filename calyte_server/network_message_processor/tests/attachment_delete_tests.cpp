@@ -11,7 +11,7 @@ using test_support::waitFor;
 
 namespace {
 
-class AttachmentDeleteTest : public AttachmentRequestTest
+class AttachmentDeleteRequestTest : public AttachmentRequestTest
 {
 protected:
     // A message of the uploader without text, with its attachments.
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(AttachmentDeleteTest, TheLastAttachmentTakesItsEmptyMessageWhenTheRequesterMayDeleteIt)
+TEST_F(AttachmentDeleteRequestTest, TheLastAttachmentTakesItsEmptyMessageWhenTheRequesterMayDeleteIt)
 {
     const Client uploader = connectClient(UploaderId);
     const Client member = connectClient(MemberId);
@@ -88,7 +88,7 @@ TEST_F(AttachmentDeleteTest, TheLastAttachmentTakesItsEmptyMessageWhenTheRequest
 
 // Whoever may delete an attachment over a connection may also delete its message; a caller of the
 // facade is not checked beforehand.
-TEST_F(AttachmentDeleteTest, AMessageTheRequesterMayNotDeleteStaysUnreadForTheOthers)
+TEST_F(AttachmentDeleteRequestTest, AMessageTheRequesterMayNotDeleteStaysUnreadForTheOthers)
 {
     const Client member = connectClient(MemberId);
     const QList<qint64> ids = storeFileMessage(141, RoomId, 1);
@@ -105,7 +105,7 @@ TEST_F(AttachmentDeleteTest, AMessageTheRequesterMayNotDeleteStaysUnreadForTheOt
     EXPECT_FALSE(hasDeletionOf(member, 141));
 }
 
-TEST_F(AttachmentDeleteTest, AMessageWithTextStaysAndAnUnknownIdIsNamed)
+TEST_F(AttachmentDeleteRequestTest, AMessageWithTextStaysAndAnUnknownIdIsNamed)
 {
     const Client uploader = connectClient(UploaderId);
     // Attachment 200 is the only one of text 100, which has text.

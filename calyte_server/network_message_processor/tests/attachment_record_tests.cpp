@@ -18,7 +18,7 @@ namespace {
 
 constexpr qint64 UnknownId = 9999;
 
-class AttachmentRecordTest : public AttachmentRequestTest
+class AttachmentRecordRequestTest : public AttachmentRequestTest
 {
 protected:
     // A new attachment of the uploader's text, stored with the state and checksum.
@@ -52,7 +52,7 @@ Attachment withFields(const Attachment& a, const AttachmentState& state, const Q
                       a.fileSize(), checksum, properties, a.createdUtcMillis(), a.lastModifiedUtcMillis());
 }
 
-TEST_F(AttachmentRecordTest, RenamesStatesChecksumsThumbnailsAndMoves)
+TEST_F(AttachmentRecordRequestTest, RenamesStatesChecksumsThumbnailsAndMoves)
 {
     const Client uploader = connectClient(UploaderId);
     const QByteArray digest = sha1("abc");
@@ -183,7 +183,7 @@ TEST_F(AttachmentRecordTest, RenamesStatesChecksumsThumbnailsAndMoves)
     }
 }
 
-TEST_F(AttachmentRecordTest, CreationAttachesToTheNamedOrTheRequestersLastMessageAndShowsItChanged)
+TEST_F(AttachmentRecordRequestTest, CreationAttachesToTheNamedOrTheRequestersLastMessageAndShowsItChanged)
 {
     const Client uploader = connectClient(UploaderId);
     const Client member = connectClient(MemberId);

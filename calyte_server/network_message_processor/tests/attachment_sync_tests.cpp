@@ -28,7 +28,7 @@ QByteArray pageDigest(const QList<Entry>& entries)
     return hash.result();
 }
 
-class AttachmentSyncTest : public AttachmentRequestTest
+class AttachmentSyncRequestTest : public AttachmentRequestTest
 {
 protected:
     // Attachments of the given ids and last-modified times on a text of the room.
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(AttachmentSyncTest, SummaryPagesAndTimesMatchTheDigestsOfTheRoomsAttachments)
+TEST_F(AttachmentSyncRequestTest, SummaryPagesAndTimesMatchTheDigestsOfTheRoomsAttachments)
 {
     const Client member = connectClient(UploaderId);
     // Room 10 holds 200 of the test data besides these.
@@ -110,7 +110,7 @@ TEST_F(AttachmentSyncTest, SummaryPagesAndTimesMatchTheDigestsOfTheRoomsAttachme
     EXPECT_EQ(idsOf(withUnknown), QList<qint64>{205});
 }
 
-TEST_F(AttachmentSyncTest, RecordsBeyondOneFrameAreAnsweredLowestIdsFirstAndTheRestOnTheNextRequest)
+TEST_F(AttachmentSyncRequestTest, RecordsBeyondOneFrameAreAnsweredLowestIdsFirstAndTheRestOnTheNextRequest)
 {
     const Client member = connectClient(UploaderId);
     const QString threeMiB(3 * 1024 * 1024, QLatin1Char('n'));

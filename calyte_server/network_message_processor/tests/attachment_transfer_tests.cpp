@@ -36,11 +36,11 @@ QList<int> statesOf(const QList<QSharedPointer<AttachmentChangedEvent>>& events,
     return states;
 }
 
-class AttachmentTransferTest : public AttachmentRequestTest
+class AttachmentTransferRequestTest : public AttachmentRequestTest
 {
 };
 
-TEST_F(AttachmentTransferTest, RefusedOrFailedChunksWriteNothingAndFailTheUpload)
+TEST_F(AttachmentTransferRequestTest, RefusedOrFailedChunksWriteNothingAndFailTheUpload)
 {
     const Client uploader = connectClient(UploaderId);
     struct Case
@@ -83,7 +83,7 @@ TEST_F(AttachmentTransferTest, RefusedOrFailedChunksWriteNothingAndFailTheUpload
     EXPECT_EQ(unknown->error(), AppendAttachmentChunkError::AttachmentNotFoundByAttachmentIdError);
 }
 
-TEST_F(AttachmentTransferTest, ChunksInOrderReachTheMembersAndTheServerVerifiesTheFile)
+TEST_F(AttachmentTransferRequestTest, ChunksInOrderReachTheMembersAndTheServerVerifiesTheFile)
 {
     const Client uploader = connectClient(UploaderId);
     const Client member = connectClient(MemberId);
@@ -141,7 +141,7 @@ TEST_F(AttachmentTransferTest, ChunksInOrderReachTheMembersAndTheServerVerifiesT
     }
 }
 
-TEST_F(AttachmentTransferTest, AMembersDownloadOfAFinishedUploadHashesToTheUploadersChecksum)
+TEST_F(AttachmentTransferRequestTest, AMembersDownloadOfAFinishedUploadHashesToTheUploadersChecksum)
 {
     const Client uploader = connectClient(UploaderId);
     const Client member = connectClient(MemberId);
@@ -167,7 +167,7 @@ TEST_F(AttachmentTransferTest, AMembersDownloadOfAFinishedUploadHashesToTheUploa
     EXPECT_EQ(sha1(downloaded), attachmentOf(id).fileChecksum());
 }
 
-TEST_F(AttachmentTransferTest, DownloadReadsWhatIsAskedWithinTheFileAndOneFrame)
+TEST_F(AttachmentTransferRequestTest, DownloadReadsWhatIsAskedWithinTheFileAndOneFrame)
 {
     using attachment_file_storage_impl::AttachmentFileStorageImpl;
     const Client member = connectClient(MemberId);
@@ -230,7 +230,7 @@ TEST_F(AttachmentTransferTest, DownloadReadsWhatIsAskedWithinTheFileAndOneFrame)
 
 // Request ids are the clients' own: a waiting upload takes only the completion of its request id
 // and its attachment, whatever order the storage's completions come in.
-TEST_F(AttachmentTransferTest, TwoUploadsUnderOneRequestIdEachTakeTheirOwnCompletion)
+TEST_F(AttachmentTransferRequestTest, TwoUploadsUnderOneRequestIdEachTakeTheirOwnCompletion)
 {
     using network_message_processor_impl::AppendAttachmentChunkRequestHandler;
     const Client uploader = connectClient(UploaderId);
@@ -280,7 +280,7 @@ TEST_F(AttachmentTransferTest, TwoUploadsUnderOneRequestIdEachTakeTheirOwnComple
     EXPECT_EQ(attachmentOf(secondId).attachmentState(), AttachmentState::UploadFromClientToServerFailed);
 }
 
-TEST_F(AttachmentTransferTest, ChecksumProgressReachesEveryMemberConnectionUnchanged)
+TEST_F(AttachmentTransferRequestTest, ChecksumProgressReachesEveryMemberConnectionUnchanged)
 {
     const Client sender = connectClient(UploaderId);
     const Client senderElsewhere = connectClient(UploaderId, ClientType::Android);
