@@ -20,9 +20,16 @@
     X(14, PresenceStatusesRequest, Login)                     \
     X(17, UserPicturesChecksumRequest, Login)                 \
     X(19, UserPictureRequest, Login)                          \
+    X(39, AppendAttachmentChunkRequest, Login)                \
+    X(42, AttachmentChunkRequest, Login)                      \
     X(55, TextMessageSummaryChecksumsRequest, Login)          \
     X(57, TextMessagePagesRequest, Login)                     \
     X(59, TextMessageIdToLastModifiedRequest, Login)          \
+    X(61, AttachmentSummaryChecksumsRequest, Login)           \
+    X(63, AttachmentPagesRequest, Login)                      \
+    X(65, AttachmentIdToLastModifiedRequest, Login)           \
+    X(74, UpdateAttachmentStateRequest, Login)                \
+    X(76, AttachmentFileInfoRequest, Login)                   \
     X(78, InitConnectionRequest, NoLogin)                     \
     X(90, CreateUserRequest, Login)                           \
     X(92, UsersToRoomsChartRequest, Login)                    \
@@ -30,7 +37,11 @@
     X(99, UsersByUserIdsRequest, Login)                       \
     X(105, SetUserNameRequest, Login)                         \
     X(107, SetUserPasswordRequest, Login)                     \
+    X(110, AttachmentThumbnailRequest, Login)                 \
+    X(112, CreateAttachmentRequest, Login)                    \
+    X(114, AttachmentsRequest, Login)                         \
     X(120, TextMessagesRequest, Login)                        \
+    X(137, SetAttachmentThumbnailRequest, Login)              \
     X(143, ServerHealthRequest, Login)                        \
     X(147, UserIntercomSummariesRequest, Login)               \
     X(149, PingScoresRequest, Login)                          \
@@ -43,6 +54,8 @@
     X(174, SetUserAdminRoleRequest, Login)                    \
     X(176, SetUserPictureRequest, Login)                      \
     X(178, SetUserStatusRequest, Login)                       \
+    X(190, RenameAttachmentRequest, Login)                    \
+    X(192, DeleteAttachmentRequest, Login)                    \
     X(198, CreateTextMessageRequest, Login)                   \
     X(200, UpdateTextMessageRequest, Login)                   \
     X(202, DeleteTextMessageRequest, Login)                   \
@@ -61,6 +74,7 @@
     X(259, DeleteServerCrashReportsRequest, Login)            \
     X(261, SetRemoteControlEnabledRequest, Login)             \
     X(264, SetIssueAssigneesRequest, Login)                   \
+    X(266, SetAttachmentFileChecksumRequest, Login)           \
     X(268, SetIdleStateRequest, Login)                        \
     X(270, SetPresenceStatusRequest, Login)                   \
     X(272, SetUserIntercomSummaryRequest, Login)              \
@@ -94,6 +108,7 @@
     X(352, SendEmailAddressVerificationCodeRequest, NoLogin)  \
     X(354, CheckEmailAddressVerificationCodeRequest, NoLogin) \
     X(362, ImportUsersRequest, Login)                         \
+    X(374, MoveAttachmentToAnotherTextMessageRequest, Login)  \
     X(376, TextMessagesInRoomRequest, Login)                  \
     X(378, TransmitVideoFrameRequest, Login)                  \
     X(383, ClearStorageCacheRequest, Login)                   \
@@ -117,9 +132,10 @@
 // RequestHandlerClasses.h as well.
 //
 // X(type, Message)
-#define CALYTE_MESSAGE_RELAYS(X)                  \
-    X(51, CameraSnapshotBroadcast)                \
-    X(52, TypingStateBroadcast)                   \
-    X(135, NotifyScreenSharingFinishedCommand)    \
-    X(166, SvcVideoFrameEventConfirmationCommand) \
+#define CALYTE_MESSAGE_RELAYS(X)                          \
+    X(46, AttachmentChecksumCalculationProgressBroadcast) \
+    X(51, CameraSnapshotBroadcast)                        \
+    X(52, TypingStateBroadcast)                           \
+    X(135, NotifyScreenSharingFinishedCommand)            \
+    X(166, SvcVideoFrameEventConfirmationCommand)         \
     X(171, RemoteUserInputEvent)
