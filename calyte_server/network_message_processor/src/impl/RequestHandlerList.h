@@ -18,11 +18,30 @@
     X(7, LoginRequest, NoLogin)                              \
     X(78, InitConnectionRequest, NoLogin)                    \
     X(159, LogoutRequest, Login)                             \
+    X(180, CreatePublicRoomRequest, Login)                   \
+    X(182, DeleteRoomRequest, Login)                         \
+    X(184, RenamePublicRoomRequest, Login)                   \
+    X(186, CreatePrivateRoomRequest, Login)                  \
+    X(188, SetRoomArchivedRequest, Login)                    \
+    X(194, SetPublicRoomModeratorRequest, Login)             \
+    X(210, SetRoomPinnedRequest, Login)                      \
+    X(225, AddUserToPublicRoomRequest, Login)                \
+    X(227, RemoveUserFromPublicRoomRequest, Login)           \
     X(234, SetPushNotificationEncryptionKeyRequest, Login)   \
+    X(241, SetRoomNotificationsMutedRequest, Login)          \
     X(243, RenewWebApiAccessTokenRequest, Login)             \
     X(286, UserSessionInfosRequest, Login)                   \
     X(288, DeleteUserSessionRequest, Login)                  \
-    X(387, SetUserPushNotificationOptionsRequest, Login)
+    X(298, SetSpecificRoomPermissionsRequest, Login)         \
+    X(302, SetPersonalRoomPermissionsRequest, Login)         \
+    X(360, ClearChatHistoryRequest, Login)                   \
+    X(364, SetAutoAddNewUsersToRoomRequest, Login)           \
+    X(366, SetCanUsersSelfAddToRoomRequest, Login)           \
+    X(368, SetCanUsersSelfRemoveFromRoomRequest, Login)      \
+    X(370, ClonePublicRoomRequest, Login)                    \
+    X(372, AddUserToPublicRoomsRequest, Login)               \
+    X(387, SetUserPushNotificationOptionsRequest, Login)     \
+    X(410, SetRoomPictureRequest, Login)
 
 // The messages that are not requests and are relayed, after the permission check, by a static
 // function of their own: Message##Handler::handle(const Message&, CalyteServer*, UserSession*,
