@@ -16,20 +16,36 @@
     X(1, HandshakeRequest, NoLogin)                          \
     X(3, TcpPingRequest, NoLogin)                            \
     X(7, LoginRequest, NoLogin)                              \
+    X(55, TextMessageSummaryChecksumsRequest, Login)         \
+    X(57, TextMessagePagesRequest, Login)                    \
+    X(59, TextMessageIdToLastModifiedRequest, Login)         \
     X(78, InitConnectionRequest, NoLogin)                    \
+    X(120, TextMessagesRequest, Login)                       \
     X(159, LogoutRequest, Login)                             \
+    X(167, LatestTextMessagesInRoomRequest, Login)           \
     X(180, CreatePublicRoomRequest, Login)                   \
     X(182, DeleteRoomRequest, Login)                         \
     X(184, RenamePublicRoomRequest, Login)                   \
     X(186, CreatePrivateRoomRequest, Login)                  \
     X(188, SetRoomArchivedRequest, Login)                    \
     X(194, SetPublicRoomModeratorRequest, Login)             \
+    X(198, CreateTextMessageRequest, Login)                  \
+    X(200, UpdateTextMessageRequest, Login)                  \
+    X(202, DeleteTextMessageRequest, Login)                  \
     X(210, SetRoomPinnedRequest, Login)                      \
     X(225, AddUserToPublicRoomRequest, Login)                \
     X(227, RemoveUserFromPublicRoomRequest, Login)           \
+    X(232, SetTextMessagesReadTimestampsRequest, Login)      \
     X(234, SetPushNotificationEncryptionKeyRequest, Login)   \
     X(241, SetRoomNotificationsMutedRequest, Login)          \
     X(243, RenewWebApiAccessTokenRequest, Login)             \
+    X(264, SetIssueAssigneesRequest, Login)                  \
+    X(274, SetTextMessageUserReactionRequest, Login)         \
+    X(276, SetTextMessageTypeRequest, Login)                 \
+    X(278, SetTextMessagePriorityRequest, Login)             \
+    X(280, SetIssueTypeRequest, Login)                       \
+    X(282, SetIssueStatusRequest, Login)                     \
+    X(284, SetMeetingDateTimeDurationRequest, Login)         \
     X(286, UserSessionInfosRequest, Login)                   \
     X(288, DeleteUserSessionRequest, Login)                  \
     X(298, SetSpecificRoomPermissionsRequest, Login)         \
@@ -40,6 +56,8 @@
     X(368, SetCanUsersSelfRemoveFromRoomRequest, Login)      \
     X(370, ClonePublicRoomRequest, Login)                    \
     X(372, AddUserToPublicRoomsRequest, Login)               \
+    X(376, TextMessagesInRoomRequest, Login)                 \
+    X(385, TextMessageBundleRequest, Login)                  \
     X(387, SetUserPushNotificationOptionsRequest, Login)     \
     X(410, SetRoomPictureRequest, Login)
 
