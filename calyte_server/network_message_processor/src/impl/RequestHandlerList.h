@@ -16,11 +16,22 @@
     X(1, HandshakeRequest, NoLogin)                          \
     X(3, TcpPingRequest, NoLogin)                            \
     X(7, LoginRequest, NoLogin)                              \
+    X(39, AppendAttachmentChunkRequest, Login)               \
+    X(42, AttachmentChunkRequest, Login)                     \
     X(55, TextMessageSummaryChecksumsRequest, Login)         \
     X(57, TextMessagePagesRequest, Login)                    \
     X(59, TextMessageIdToLastModifiedRequest, Login)         \
+    X(61, AttachmentSummaryChecksumsRequest, Login)          \
+    X(63, AttachmentPagesRequest, Login)                     \
+    X(65, AttachmentIdToLastModifiedRequest, Login)          \
+    X(74, UpdateAttachmentStateRequest, Login)               \
+    X(76, AttachmentFileInfoRequest, Login)                  \
     X(78, InitConnectionRequest, NoLogin)                    \
+    X(110, AttachmentThumbnailRequest, Login)                \
+    X(112, CreateAttachmentRequest, Login)                   \
+    X(114, AttachmentsRequest, Login)                        \
     X(120, TextMessagesRequest, Login)                       \
+    X(137, SetAttachmentThumbnailRequest, Login)             \
     X(159, LogoutRequest, Login)                             \
     X(167, LatestTextMessagesInRoomRequest, Login)           \
     X(180, CreatePublicRoomRequest, Login)                   \
@@ -28,6 +39,8 @@
     X(184, RenamePublicRoomRequest, Login)                   \
     X(186, CreatePrivateRoomRequest, Login)                  \
     X(188, SetRoomArchivedRequest, Login)                    \
+    X(190, RenameAttachmentRequest, Login)                   \
+    X(192, DeleteAttachmentRequest, Login)                   \
     X(194, SetPublicRoomModeratorRequest, Login)             \
     X(198, CreateTextMessageRequest, Login)                  \
     X(200, UpdateTextMessageRequest, Login)                  \
@@ -40,6 +53,7 @@
     X(241, SetRoomNotificationsMutedRequest, Login)          \
     X(243, RenewWebApiAccessTokenRequest, Login)             \
     X(264, SetIssueAssigneesRequest, Login)                  \
+    X(266, SetAttachmentFileChecksumRequest, Login)          \
     X(274, SetTextMessageUserReactionRequest, Login)         \
     X(276, SetTextMessageTypeRequest, Login)                 \
     X(278, SetTextMessagePriorityRequest, Login)             \
@@ -56,6 +70,7 @@
     X(368, SetCanUsersSelfRemoveFromRoomRequest, Login)      \
     X(370, ClonePublicRoomRequest, Login)                    \
     X(372, AddUserToPublicRoomsRequest, Login)               \
+    X(374, MoveAttachmentToAnotherTextMessageRequest, Login) \
     X(376, TextMessagesInRoomRequest, Login)                 \
     X(385, TextMessageBundleRequest, Login)                  \
     X(387, SetUserPushNotificationOptionsRequest, Login)     \
@@ -67,4 +82,5 @@
 // RequestHandlerClasses.h as well.
 //
 // X(type, Message)
-#define CALYTE_MESSAGE_RELAYS(X)
+#define CALYTE_MESSAGE_RELAYS(X)                             \
+    X(46, AttachmentChecksumCalculationProgressBroadcast)
