@@ -1,0 +1,30 @@
+#include "SetUserNameRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "CalyteUserNameInputValidator.h"
+#include "UserRewrite.h"
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+SetUserNameRequestHandler::SetUserNameRequestHandler(const SetUserNameRequest& request)
+    : m_request(request)
+{
+}
+
+Response* SetUserNameRequestHandler::handle()
+{
+    Engine* engine = server()->engine();
+    const QString error = UserRewrite::rewrite(engine, m_request.userId(), [this, engine](UserRewrite& user) {
+        const InputValidationResult result = CalyteUserNameInputValidator(engine, nullptr).validate(m_request.userName());
+        if (!result.isValid())
+            return result.message();
+        user.userName = m_request.userName();
+        return QString();
+    });
+    return new SetUserNameResponse(m_request.requestId(), UserRewrite::responseError(error),
+                                   m_request.userId());
+}
+
+}  // namespace network_message_processor_impl

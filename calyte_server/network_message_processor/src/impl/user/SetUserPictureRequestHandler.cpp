@@ -1,0 +1,32 @@
+#include "SetUserPictureRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "UserEngine.h"
+#include "UserPictureEngine.h"
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+SetUserPictureRequestHandler::SetUserPictureRequestHandler(const SetUserPictureRequest& request)
+    : m_request(request)
+{
+}
+
+Response* SetUserPictureRequestHandler::handle()
+{
+    Engine* engine = server()->engine();
+    const qint64 userId = m_request.userId();
+    if (engine->userEngine()->findUserByUserId(userId).isNull())
+        return new SetUserPictureResponse(m_request.requestId(), ResponseError(EngineError::msgUserNotFoundByUserId(userId)));
+    if (m_request.userPictureData().isEmpty())
+        engine->userPictureEngine()->deleteUserPictureByUserId(userId);
+    else
+        engine->userPictureEngine()->createOrUpdateUserPicture(userId, m_request.userPictureData(),
+                                                               m_request.userPictureProperties());
+    return new SetUserPictureResponse(m_request.requestId(), ResponseError());
+}
+
+}  // namespace network_message_processor_impl

@@ -1,0 +1,43 @@
+#include "SetUserProfileFieldsRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "UserRewrite.h"
+
+#include <QDebug>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+SetUserProfileFieldsRequestHandler::SetUserProfileFieldsRequestHandler(const SetUserProfileFieldsRequest& request)
+    : m_request(request)
+{
+}
+
+Response* SetUserProfileFieldsRequestHandler::handle()
+{
+    const UserProperties& sent = m_request.userProfileFields();
+    const QString error = UserRewrite::rewrite(server()->engine(), m_request.userId(), [&sent](UserRewrite& user) {
+        UserProperties& properties = user.properties;
+        properties.setTitle(sent.title());
+        properties.setFirstName(sent.firstName());
+        properties.setMiddleName(sent.middleName());
+        properties.setLastName(sent.lastName());
+        properties.setNickname(sent.nickname());
+        properties.setDateOfBirth(sent.dateOfBirth());
+        properties.setJobTitle(sent.jobTitle());
+        properties.setJobDepartment(sent.jobDepartment());
+        properties.setJobDescription(sent.jobDescription());
+        properties.setPhoneNumbers(sent.phoneNumbers());
+        properties.setSocialProfileUrls(sent.socialProfileUrls());
+        properties.setPostalAddresses(sent.postalAddresses());
+        // Only the first address is kept.
+        properties.setEmailAddress(sent.emailAddress());
+        return QString();
+    });
+    if (!error.isEmpty())
+        qCritical().noquote() << error;
+    return new SetUserProfileFieldsResponse(m_request.requestId(), ResponseError());
+}
+
+}  // namespace network_message_processor_impl
