@@ -355,6 +355,10 @@ TEST_F(RoomRequestTest, ARoomPictureReachesTheMembersAndEmptyDataRemovesIt)
     ASSERT_NE(changed, nullptr);
     EXPECT_EQ(changed->roomPicture().roomId(), 10);
     EXPECT_EQ(changed->roomPicture().imageData(), picture);
+    const auto stored = ask<RoomPictureResponse>(m_member, RoomPictureRequest(43, 10, -1));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->status(), RoomPictureResponse::CreatedOrUpdated);
+    EXPECT_EQ(stored->roomPicture().imageData(), picture);
 
     const auto removed = ask<SetRoomPictureResponse>(m_moderator, SetRoomPictureRequest(42, 10, QByteArray()));
     ASSERT_NE(removed, nullptr);
@@ -363,6 +367,9 @@ TEST_F(RoomRequestTest, ARoomPictureReachesTheMembersAndEmptyDataRemovesIt)
     const auto gone = m_member.client->waitFor<RoomPictureChangedEvent>();
     ASSERT_NE(gone, nullptr);
     EXPECT_TRUE(gone->roomPicture().imageData().isEmpty());
+    const auto none = ask<RoomPictureResponse>(m_member, RoomPictureRequest(44, 10, -1));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->status(), RoomPictureResponse::StatusNotFound);
 }
 
 TEST_F(RoomRequestTest, DeletingARoomLogsWhoDeletedIt)
