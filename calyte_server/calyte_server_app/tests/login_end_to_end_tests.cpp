@@ -22,6 +22,17 @@ const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
 // Slow hashes under the sanitizers.
 const int LoginTimeoutMs = 30000;
 
+// Starts the server with its administrator made at start; the listening port, 0 when it did not
+// come up.
+quint16 startWithAdmin(ServerProcess* server)
+{
+    if (!server->start(server->defaultArgs()
+                       + QStringList{QStringLiteral("--create-admin"), QStringLiteral("--username"), AdminName,
+                                     QStringLiteral("--password"), AdminPassword}))
+        return 0;
+    return server->waitForListeningPort(120000);
+}
+
 std::unique_ptr<CalyteTestClient> connectTo(quint16 port)
 {
     auto client = std::make_unique<CalyteTestClient>();
@@ -83,10 +94,7 @@ QSharedPointer<T> ask(CalyteTestClient* client, const Request& request,
 TEST(LoginEndToEndTest, HandshakeLoginSessionsLogoutAndRestoreOverTls)
 {
     ServerProcess server(server_test::serverPath());
-    ASSERT_TRUE(server.start(server.defaultArgs()
-                             + QStringList{QStringLiteral("--create-admin"), QStringLiteral("--username"), AdminName,
-                                           QStringLiteral("--password"), AdminPassword}));
-    const quint16 port = server.waitForListeningPort(120000);
+    const quint16 port = startWithAdmin(&server);
     ASSERT_NE(port, 0) << server.output().toStdString();
 
     const auto first = connectTo(port);
@@ -195,10 +203,7 @@ TEST(LoginEndToEndTest, HandshakeLoginSessionsLogoutAndRestoreOverTls)
 TEST(LoginEndToEndTest, TwoUsersShareARoomAMessageAndAnAttachmentOverTls)
 {
     ServerProcess server(server_test::serverPath());
-    ASSERT_TRUE(server.start(server.defaultArgs()
-                             + QStringList{QStringLiteral("--create-admin"), QStringLiteral("--username"), AdminName,
-                                           QStringLiteral("--password"), AdminPassword}));
-    const quint16 port = server.waitForListeningPort(120000);
+    const quint16 port = startWithAdmin(&server);
     ASSERT_NE(port, 0) << server.output().toStdString();
 
     const auto admin = connectTo(port);
