@@ -1,5 +1,7 @@
 #include "LoadRun.h"
 
+#include "CreateUserRequest.h"
+#include "CreateUserResponse.h"
 #include "DataFrame.h"
 #include "HandshakeRequest.h"
 #include "HostPort.h"
@@ -33,7 +35,73 @@ QByteArray handshakeFrame()
     return framed(HandshakeRequest(1, 21, HostPort(), types));
 }
 
+// Reads frames from a blocking socket until one of the given type comes, or the time is up.
+std::unique_ptr<NetworkMessage> awaitMessage(QSslSocket* socket, QByteArray* buffer, NetworkMessageType::Value type,
+                                             int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const DataFrame frame = DataFrame::readFrom(buffer, kMaxFramePayloadSize);
+        if (!frame.isNull()) {
+            std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(frame.data()));
+            if (message != nullptr && message->type() == type)
+                return message;
+            continue;
+        }
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0 || !socket->waitForReadyRead(int(left)))
+            return nullptr;
+        buffer->append(socket->readAll());
+    }
+}
+
 }  // namespace
+
+QStringList LoadRun::createAccounts(const Settings& settings, int count, QString* error)
+{
+    constexpr int kTimeoutMs = 60000;
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.connectToHostEncrypted(settings.host, settings.port);
+    if (!socket.waitForEncrypted(kTimeoutMs)) {
+        *error = QStringLiteral("no TLS connection: ") + socket.errorString();
+        return {};
+    }
+    QByteArray buffer;
+    socket.write(handshakeFrame());
+    if (awaitMessage(&socket, &buffer, NetworkMessageType::HandshakeResponse, kTimeoutMs) == nullptr) {
+        *error = QStringLiteral("no handshake answer");
+        return {};
+    }
+    socket.write(framed(LoginRequest(2, settings.userName, settings.password, ClientType::LinuxDesktop, QString(), false)));
+    const std::unique_ptr<NetworkMessage> login =
+        awaitMessage(&socket, &buffer, NetworkMessageType::LoginResponse, kTimeoutMs);
+    if (login == nullptr || static_cast<const LoginResponse*>(login.get())->status().value() != LoginResponseStatus::Success) {
+        *error = QStringLiteral("the administrator's login failed");
+        return {};
+    }
+    QStringList names;
+    for (int i = 1; i <= count; ++i) {
+        names.append(settings.userName + QLatin1Char('-') + QString::number(i));
+        socket.write(framed(CreateUserRequest(100 + i, names.back(), settings.password, UserProperties())));
+    }
+    for (int i = 1; i <= count; ++i) {
+        const std::unique_ptr<NetworkMessage> created =
+            awaitMessage(&socket, &buffer, NetworkMessageType::CreateUserResponse, kTimeoutMs);
+        if (created == nullptr) {
+            *error = QStringLiteral("no answer to account %1").arg(i);
+            return {};
+        }
+        const ResponseError& failure = static_cast<const Response*>(created.get())->error();
+        if (failure.hasError()) {
+            *error = QStringLiteral("an account was refused: ") + failure.errorText();
+            return {};
+        }
+    }
+    socket.disconnectFromHost();
+    return names;
+}
 
 LoadRun::LoadRun(const Settings& settings)
     : m_settings(settings)
@@ -130,8 +198,10 @@ void LoadRun::onFrame(int index, const QByteArray& payload)
         client.state = State::LoggingIn;
         client.sentAt.start();
         client.awaitsAnswer = true;
-        client.socket->write(framed(LoginRequest(3, m_settings.userName, m_settings.password, ClientType::LinuxDesktop,
-                                                 QString(), false)));
+        const QString& name = m_settings.loginNames.isEmpty()
+                                  ? m_settings.userName
+                                  : m_settings.loginNames.at((m_settings.loginNameOffset + index) % m_settings.loginNames.size());
+        client.socket->write(framed(LoginRequest(3, name, m_settings.password, ClientType::LinuxDesktop, QString(), false)));
     } else if (client.state == State::LoggingIn) {
         if (message == nullptr || message->type() != NetworkMessageType::LoginResponse)
             return;

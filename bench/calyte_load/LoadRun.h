@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -38,6 +39,10 @@ public:
         // Empty: no login.
         QString userName;
         QString password;
+        // When not empty, connection i logs in as loginNames[(loginNameOffset + i) % size] with
+        // the same password, in place of userName.
+        QStringList loginNames;
+        int loginNameOffset = 0;
     };
 
     struct Results
@@ -53,6 +58,11 @@ public:
     };
 
     explicit LoadRun(const Settings& settings);
+
+    // Logs in as settings.userName (an administrator) on one blocking connection and creates
+    // count accounts named userName + "-" + i with settings.password. Returns their names, or
+    // an empty list with *error set.
+    static QStringList createAccounts(const Settings& settings, int count, QString* error);
     ~LoadRun() override;
 
     // Runs the connect phase; then calls whenAllUp (a chance to measure the server) and holds.

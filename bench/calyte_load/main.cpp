@@ -2,7 +2,7 @@
 //
 //   calyte_load --port P [--server-pid PID] [--certificate FILE --key FILE] [--in-flight K]
 //               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S]
-//               [--user NAME --password PASSWORD] N
+//               [--user NAME --password PASSWORD [--accounts K]] N
 //   calyte_load --serve-tls CERTIFICATE_FILE KEY_FILE      (the baseline, started by the above)
 
 #include "EchoTlsServer.h"
@@ -115,6 +115,7 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
         LoadRun::Settings share = settings;
         share.connectionCount = settings.connectionCount / threadCount + (i < settings.connectionCount % threadCount);
         share.handshakesInFlight = qMax(1, settings.handshakesInFlight / threadCount);
+        share.loginNameOffset = i * (settings.connectionCount / threadCount) + qMin(i, settings.connectionCount % threadCount);
         threads.emplace_back(QThread::create([share, &up, &hold, &result = results[size_t(i)]] {
             LoadRun run(share);
             result = run.run([&] {
@@ -190,8 +191,12 @@ int main(int argc, char** argv)
                                         QStringLiteral("NAME"));
     const QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Its password."),
                                             QStringLiteral("PASSWORD"));
+    const QCommandLineOption accountsOption(
+        QStringLiteral("accounts"),
+        QStringLiteral("Creates K accounts as the --user administrator and spreads the logins over them."),
+        QStringLiteral("K"), QStringLiteral("1"));
     parser.addOptions({serveTlsOption, portOption, pidOption, certificateOption, keyOption, inFlightOption, threadsOption, holdOption,
-                       pingOption, userOption, passwordOption});
+                       pingOption, userOption, passwordOption, accountsOption});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("Connections."));
     parser.process(application);
     const QStringList positional = parser.positionalArguments();
@@ -209,6 +214,17 @@ int main(int argc, char** argv)
     settings.password = parser.value(passwordOption);
     if (settings.port == 0 || settings.connectionCount <= 0) {
         parser.showHelp(1);
+    }
+
+    const int accountCount = parser.value(accountsOption).toInt();
+    if (accountCount > 1 && !settings.userName.isEmpty()) {
+        QString error;
+        settings.loginNames = LoadRun::createAccounts(settings, accountCount, &error);
+        if (settings.loginNames.isEmpty()) {
+            std::fprintf(stderr, "cannot create the accounts: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("logins spread over %d accounts\n", accountCount);
     }
 
     const int threadCount = qBound(1, parser.value(threadsOption).toInt(), settings.connectionCount);
@@ -230,6 +246,7 @@ int main(int argc, char** argv)
         }
         LoadRun::Settings baselineSettings = settings;
         baselineSettings.userName.clear();
+        baselineSettings.loginNames.clear();
         baselineSettings.anyFrameAnswers = true;
         baselineSettings.port = quint16(baseline.readLine().trimmed().split(' ').value(2).toUInt());
         const LoadRun::Results baselineResults = measure(baselineSettings, threadCount, baseline.processId(), &before, &after);

@@ -1,6 +1,6 @@
 #include "CalyteServerControlExecutor.h"
 
-#include "UnavailableControlExecutor.h"
+#include "CalyteServerControlExecutorImpl.h"
 
 CalyteServerControlExecutor::CalyteServerControlExecutor(QObject* parent)
     : QObject(parent)
@@ -12,8 +12,6 @@ CalyteServerControlExecutor* CalyteServerControlExecutor::createImpl(Engine* eng
                                                                      const HostPort& listeningHostPort,
                                                                      QObject* parent)
 {
-    Q_UNUSED(engine)
-    Q_UNUSED(listeningHostPort)
-    // Stand-in until the control messages are served over the connection.
-    return new calyte_server_control_executor_impl::UnavailableControlExecutor(controlServerHostPort, parent);
+    return new calyte_server_control_executor_impl::CalyteServerControlExecutorImpl(engine, controlServerHostPort,
+                                                                                    listeningHostPort, parent);
 }
