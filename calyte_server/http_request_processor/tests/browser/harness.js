@@ -4,9 +4,10 @@
 // but this machine and trusts only that run's self-signed certificate (by its SPKI pin).
 // A failing test keeps both logs: see keepLogs().
 
-const { spawn } = require('node:child_process');
+const { execFile, spawn } = require('node:child_process');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const tls = require('node:tls');
@@ -98,6 +99,40 @@ class ServerRun {
     return fs.readFileSync(this.logPath, 'utf8');
   }
 
+  // The SPKI pin of this run's certificate.
+  async pin() {
+    if (!this.spkiPin)
+      this.spkiPin = await spkiPin(this.port);
+    return this.spkiPin;
+  }
+
+  // One request by curl, its target sent exactly as given (--path-as-is), trusting only this
+  // run's certificate. Returns { exitCode, status (0 when nothing came back), headers (lower-case
+  // names to lists of values), body (Buffer) }.
+  async curl(target, args = []) {
+    const pin = await this.pin();
+    const base = fs.mkdtempSync(path.join(this.dir, 'curl-'));
+    const headerFile = path.join(base, 'headers');
+    const bodyFile = path.join(base, 'body');
+    const exitCode = await new Promise((resolve) => {
+      execFile('curl', ['--silent', '--path-as-is', '--insecure', '--pinnedpubkey', `sha256//${pin}`,
+        '--max-time', '20', '--dump-header', headerFile, '--output', bodyFile, ...args,
+        `${this.origin}${target}`], (error) => resolve(error ? (error.code ?? -1) : 0));
+    });
+    const read = (file) => (fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0));
+    const lines = read(headerFile).toString('latin1').split('\r\n');
+    const statusMatch = /^HTTP\/\S+ (\d+)/.exec(lines[0] || '');
+    const headers = {};
+    for (const line of lines.slice(1)) {
+      const colon = line.indexOf(':');
+      if (colon > 0)
+        (headers[line.slice(0, colon).trim().toLowerCase()] ??= []).push(line.slice(colon + 1).trim());
+    }
+    const body = read(bodyFile);
+    fs.rmSync(base, { recursive: true, force: true });
+    return { exitCode, status: statusMatch ? Number(statusMatch[1]) : 0, headers, body };
+  }
+
   async stop() {
     if (!this.process || this.process.exitCode !== null || this.process.signalCode !== null)
       return;
@@ -120,7 +155,7 @@ class BrowserRun {
     const executablePath = findOnPath(['chromium', 'chromium-browser']);
     if (!executablePath)
       throw new Error('no chromium on the PATH (scripts/install-deps installs it)');
-    const pin = await spkiPin(this.server.port);
+    const pin = await this.server.pin();
     this.browser = await puppeteer.launch({
       executablePath,
       headless: true,
@@ -162,6 +197,26 @@ class BrowserRun {
   }
 }
 
+// A plain HTTP server on a free loopback port: another origin than the server's. It answers
+// every GET with the page. Returns { origin, close() }.
+async function serveOtherOrigin(html) {
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(html);
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(resolve);
+    }),
+  };
+}
+
 // Starts the server and the browser; returns { server, browser, keepLogs, stop }. stop() ends
 // both and removes their folders unless keepLogs() was called, in which case the log paths are
 // printed.
@@ -194,4 +249,4 @@ async function startServerAndBrowser(options = {}) {
   };
 }
 
-module.exports = { ServerRun, BrowserRun, startServerAndBrowser, spkiPin, findOnPath };
+module.exports = { ServerRun, BrowserRun, startServerAndBrowser, serveOtherOrigin, spkiPin, findOnPath };
