@@ -284,13 +284,28 @@ TEST(WebApiUploadEndToEndTest, UnauthenticatedGigabyteMultipartIsAnsweredAtItsHe
     const quint16 port = server.waitForListeningPort(120000);
     ASSERT_NE(port, 0) << server.output().toStdString();
 
+    const qint64 bodySize = qint64(1) << 30;
+    const QByteArray head = "POST /api/v1/messages/1/attachments HTTP/1.1\r\nHost: localhost\r\n"
+                            "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: "
+                            + QByteArray::number(bodySize) + "\r\n\r\n";
+    const QByteArray partHead = "--b\r\nContent-Disposition: form-data; name=\"f\"; filename=\"f.bin\"\r\n\r\n";
+
+    // The head alone: the answer comes before any body byte is sent, and the connection closes.
+    {
+        RawHttpClient client;
+        ASSERT_TRUE(client.connectTls(port));
+        client.send(head);
+        const RawHttpResponse answer = client.readResponse();
+        EXPECT_EQ(answer.statusCode, 400);
+        EXPECT_EQ(answer.header("Connection"), QByteArray("close"));
+        EXPECT_TRUE(client.waitForDisconnected());
+    }
+
+    // The body streamed at full speed behind the head: the server closes after taking at most its
+    // socket buffer. Its answer may be lost in the reset of a close with unread bytes.
     RawHttpClient client;
     ASSERT_TRUE(client.connectTls(port));
-    const qint64 bodySize = qint64(1) << 30;
-    client.send("POST /api/v1/messages/1/attachments HTTP/1.1\r\nHost: localhost\r\n"
-                "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: "
-                + QByteArray::number(bodySize) + "\r\n\r\n--b\r\nContent-Disposition: form-data; name=\"f\"; "
-                "filename=\"f.bin\"\r\n\r\n");
+    client.send(head + partHead);
     qint64 written = 0;
     const QByteArray block(65536, 'x');
     const bool closed = waitFor(
@@ -306,9 +321,11 @@ TEST(WebApiUploadEndToEndTest, UnauthenticatedGigabyteMultipartIsAnsweredAtItsHe
         },
         30000);
     EXPECT_TRUE(closed);
-    const RawHttpResponse answer = client.readResponse(false, 1000);
-    EXPECT_EQ(answer.statusCode, 400) << client.unread().constData();
     EXPECT_LT(written, qint64(64) << 20) << "bytes taken before the close: " << written;
+    const RawHttpResponse answer = client.readResponse(false, 1000);
+    if (answer.isValid) {
+        EXPECT_EQ(answer.statusCode, 400);
+    }
     EXPECT_TRUE(QDir(temporaryDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
     server_test::stop(server);

@@ -13,7 +13,9 @@
 #include "UserEngine.h"
 #include "WebApiServerFixture.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QEvent>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QSemaphore>
@@ -195,6 +197,37 @@ TEST_F(WebApiProcessorTest, BridgeAnswersEveryFailureOnceAndOverwritesTheStatusM
     }
 }
 
+// A native handler that goes without its answer: the exchange is ended with 500, not left open.
+TEST_F(WebApiProcessorTest, BridgedHandlerGoneWithoutAnswerIsAnswered500)
+{
+    m_webApi->appendRequestHandlerForTests(std::make_unique<TestBridgeRoute>(
+        QStringLiteral("/api/v1/test/unanswered"),
+        [](auto*, auto*) {
+            return new LoginRequest(Request::nextRequestId(), QStringLiteral("admin"), QStringLiteral("pw-admin"),
+                                    ClientType::Web, QString(), false);
+        },
+        false));
+    // The login handler starts its work on the next pass of the event loop: that call is dropped
+    // and the handler deleted instead.
+    class DropLoginHandlerStarts : public QObject
+    {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::DeferredDelete
+                || !watched->inherits("network_message_processor_impl::LoginRequestHandler"))
+                return false;
+            watched->deleteLater();
+            return true;
+        }
+    } filter;
+    QCoreApplication::instance()->installEventFilter(&filter);
+    const RawHttpResponse response = exchange(get(QStringLiteral("/api/v1/test/unanswered")));
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    EXPECT_EQ(response.statusCode, 500);
+    EXPECT_EQ(errorTextOf(response), QStringLiteral("No response for LoginRequest"));
+}
+
 // Two requests on one "SessionId", each with its own user's credentials, answered after both
 // have been authenticated: each names its own requester.
 TEST_F(WebApiProcessorTest, RequesterBelongsToTheExchangeNotToTheSharedSession)
@@ -317,13 +350,14 @@ TEST_F(WebApiProcessorTest, WebApiSwitchedOffDropsItsRoutesAndUnmatchedPathsUnan
 }
 
 // Without a requester to answer for it, a body is taken only when it is small and not multipart;
-// the refusal comes at the head, and the connection closes after it.
-TEST_F(WebApiProcessorTest, LoginRefusesLargeAndMultipartBodiesAtTheHead)
+// the refusal comes at the head, before any body byte is sent, and the connection closes after it.
+TEST_F(WebApiProcessorTest, LoginAndOptionsRefuseLargeAndMultipartBodiesAtTheHead)
 {
     const QList<QByteArray> heads = {
-        "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048577\r\n\r\n{",
+        "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048577\r\n\r\n",
         "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Type: multipart/form-data; boundary=b\r\n"
-        "Content-Length: 10\r\n\r\n--b",
+        "Content-Length: 10\r\n\r\n",
+        "OPTIONS /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048577\r\n\r\n",
     };
     for (const QByteArray& head : heads) {
         SCOPED_TRACE(head.constData());

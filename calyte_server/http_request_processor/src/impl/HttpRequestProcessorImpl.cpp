@@ -111,7 +111,8 @@ void HttpRequestProcessorImpl::onHttpRequestContext(HttpRequestContext* context)
 
     // A pre-flight request gets the headers above and nothing more.
     if (request->method().value() == HttpRequestMethod::Options) {
-        response->send(HttpResponseStatusCode(200));
+        if (!refusesBodyWithoutRequester(context))
+            response->send(HttpResponseStatusCode(200));
         return;
     }
     auto* calyteContext = qobject_cast<CalyteHttpRequestContext*>(context);
@@ -181,12 +182,18 @@ void HttpRequestProcessorImpl::onRequesterAuthenticated(CalyteHttpRequestContext
 
 void HttpRequestProcessorImpl::admit(CalyteHttpRequestContext* context, HttpRequestHandler* route)
 {
+    if (!refusesBodyWithoutRequester(context))
+        context->setRoute(route);
+}
+
+bool HttpRequestProcessorImpl::refusesBodyWithoutRequester(HttpRequestContext* context)
+{
     const HttpHeaders& headers = context->request()->headers();
-    if (headers.isMultipart() || headers.contentLength() > MaxUnauthenticatedBodySize) {
-        JsonResponse(413, QStringLiteral("Request body too large")).setTo(context->response());
-        return;
-    }
-    context->setRoute(route);
+    if (!headers.isMultipart() && headers.contentLength() <= MaxUnauthenticatedBodySize)
+        return false;
+    context->response()->setContentType(QStringLiteral("application/json"));
+    JsonResponse(413, QStringLiteral("Request body too large")).setTo(context->response());
+    return true;
 }
 
 void HttpRequestProcessorImpl::onHttpRequestBodyComplete(HttpRequestContext* context)

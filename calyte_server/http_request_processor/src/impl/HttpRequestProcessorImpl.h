@@ -52,6 +52,8 @@ private:
                                   const UserAuthenticationResult& result);
     // The request goes on to its route once its body is in.
     static void admit(CalyteHttpRequestContext* context, HttpRequestHandler* route);
+    // A body over MaxUnauthenticatedBodySize or a multipart one is answered 413 at the head.
+    static bool refusesBodyWithoutRequester(HttpRequestContext* context);
 
     const QString m_webRootDir;
     CalyteHttpServer* m_httpServer;
