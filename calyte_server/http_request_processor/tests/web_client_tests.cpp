@@ -109,7 +109,7 @@ TEST(WebClientSourcesTest, UnpacksOnceAndLooksNamesUpExactly)
     WebClientSources::registerBuiltInArchive();
     WebClientSources sources;
     const QByteArray index = sources.fileData(QStringLiteral("/index.html"));
-    EXPECT_TRUE(index.contains("The browser client is not bundled"));
+    EXPECT_TRUE(index.contains("<html"));
     EXPECT_FALSE(sources.fileData(QStringLiteral("/favicon.ico")).isEmpty());
     for (const char* path : {"/INDEX.HTML", "/static/../index.html", "index.html", "/static/js/none.js"})
         EXPECT_TRUE(sources.fileData(QLatin1String(path)).isEmpty()) << path;

@@ -47,6 +47,15 @@ function assertAnswered(answer, status) {
   assert.equal(answer.headers['content-type'], undefined);
 }
 
+// "/", "/index.html" and "/index.html?x=1" give the index file's bytes.
+async function assertIndexUnderThreeTargets(server, index) {
+  for (const target of ['/', '/index.html', '/index.html?x=1']) {
+    const answer = await server.curl(target);
+    assertAnswered(answer, 200);
+    assert.deepEqual(answer.body, index, target);
+  }
+}
+
 function assertUnanswered(answer) {
   assert.equal(answer.status, 0);
   assert.notEqual(answer.exitCode, 0);
@@ -69,12 +78,7 @@ describe('files from a web root directory', () => {
   const notFoundPage = (target, file) => wrapBodyHtml(`Resource not found: ${target}<br/>${file}`);
 
   test('the index under three targets, the same bytes', () => run.check(async () => {
-    const index = fs.readFileSync(path.join(root, 'index.html'));
-    for (const target of ['/', '/index.html', '/index.html?x=1']) {
-      const answer = await run.server.curl(target);
-      assertAnswered(answer, 200);
-      assert.deepEqual(answer.body, index, target);
-    }
+    await assertIndexUnderThreeTargets(run.server, fs.readFileSync(path.join(root, 'index.html')));
   }));
 
   test('paths that are no browser-client file are closed unanswered', () => run.check(async () => {
@@ -109,12 +113,7 @@ describe('files from the compiled-in archive', () => {
   const run = serverSuite(() => ({}));
 
   test('the index under three targets, the placeholder bytes', () => run.check(async () => {
-    const index = fs.readFileSync(path.join(PLACEHOLDER_DIR, 'index.html'));
-    for (const target of ['/', '/index.html', '/index.html?x=1']) {
-      const answer = await run.server.curl(target);
-      assertAnswered(answer, 200);
-      assert.deepEqual(answer.body, index, target);
-    }
+    await assertIndexUnderThreeTargets(run.server, fs.readFileSync(path.join(PLACEHOLDER_DIR, 'index.html')));
     const favicon = await run.server.curl('/favicon.ico');
     assertAnswered(favicon, 200);
     assert.deepEqual(favicon.body, fs.readFileSync(path.join(PLACEHOLDER_DIR, 'favicon.ico')));

@@ -1,7 +1,8 @@
 'use strict';
 // The browser client in headless Chromium, from a web root directory and from the compiled-in
-// archive: the page, its script, its style sheet and its icon; a login by fetch whose cookie
-// stays with the Web API; and cross-origin reads that the front door does not allow.
+// archive (the placeholder that the build zips by default): the page, its script, its style sheet
+// and its icon; a login by fetch whose cookie stays with the Web API; and cross-origin reads that
+// the front door does not allow.
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
