@@ -27,24 +27,41 @@ TEST(DiagnosticsMessagesTest, ProbesReadEveryBody)
          [](const SimulateServerCrashRequest& m) {
              EXPECT_EQ(m.requestId(), 0);
              EXPECT_EQ(m.crashThreadType(), 0);
+             EXPECT_FALSE(m.isCrashThreadTypeRead());
          },
          {}},
         {"a crash thread type of the wrong item type", Body().int32(7).string(QStringLiteral("x")), false,
          [](const SimulateServerCrashRequest& m) {
              EXPECT_EQ(m.requestId(), 7);
              EXPECT_EQ(m.crashThreadType(), 0);
+             EXPECT_FALSE(m.isCrashThreadTypeRead());
          },
          {}},
         {"no crash thread type", Body().int32(7), false,
-         [](const SimulateServerCrashRequest& m) { EXPECT_EQ(m.crashThreadType(), 0); }, {}},
+         [](const SimulateServerCrashRequest& m) {
+             EXPECT_EQ(m.crashThreadType(), 0);
+             EXPECT_FALSE(m.isCrashThreadTypeRead());
+         },
+         {}},
+        {"the current thread", Body().int32(7).int8(0), false,
+         [](const SimulateServerCrashRequest& m) {
+             EXPECT_EQ(m.crashThreadType(), 0);
+             EXPECT_TRUE(m.isCrashThreadTypeRead());
+         },
+         {}},
         {"a new thread", Body().int32(7).int8(1), false,
-         [](const SimulateServerCrashRequest& m) { EXPECT_EQ(m.crashThreadType(), 1); }, {}},
+         [](const SimulateServerCrashRequest& m) {
+             EXPECT_EQ(m.crashThreadType(), 1);
+             EXPECT_TRUE(m.isCrashThreadTypeRead());
+         },
+         {}},
         {"another value", Body().int32(7).int8(-5), false,
          [](const SimulateServerCrashRequest& m) { EXPECT_EQ(m.crashThreadType(), -5); }, {}},
         {"a request id of the wrong item type", Body().int64(7).int8(1), false,
          [](const SimulateServerCrashRequest& m) {
              EXPECT_EQ(m.requestId(), 0);
              EXPECT_EQ(m.crashThreadType(), 0);
+             EXPECT_FALSE(m.isCrashThreadTypeRead());
          },
          {}},
     });

@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <csignal>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using test_support::ServerProcess;
 
@@ -192,11 +196,26 @@ TEST(StartUpTest, LogFilesOnlyWithALogDirectory)
     EXPECT_EQ(QDir(consoleOnly.dir()).entryList(QDir::Files).size(), 0) << "nothing beside the storage directory";
 }
 
-TEST(StartUpTest, HostedModeControlClientStandInSaysItIsNotAvailable)
+// In hosted mode the process opens its TLS link to the control server given on the command line
+// and tries again after a loss.
+TEST(StartUpTest, HostedModeConnectsToTheControlServerAndRetries)
 {
+    QTcpServer controlServer;
+    ASSERT_TRUE(controlServer.listen(QHostAddress::LocalHost, 0));
     ServerProcess server(server_test::serverPath());
-    ASSERT_TRUE(server.start(QStringList{"--cloud", "--control-server", "127.0.0.1:1"} + server.defaultArgs()));
-    ASSERT_TRUE(server.waitForOutput("The control-server client is not available")) << server.output().toStdString();
+    ASSERT_TRUE(server.start(QStringList{"--cloud", "--control-server",
+                                         QStringLiteral("localhost:%1").arg(controlServer.serverPort())} +
+                             server.defaultArgs()));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(test_support::waitFor([&] { return controlServer.hasPendingConnections(); }, 15000))
+            << server.output().toStdString();
+        std::unique_ptr<QTcpSocket> socket(controlServer.nextPendingConnection());
+        ASSERT_TRUE(test_support::waitFor([&] { return socket->bytesAvailable() > 0; }, 15000));
+        // A TLS handshake record: the link is encrypted from its first byte.
+        EXPECT_EQ(socket->read(1), QByteArray("\x16"));
+        socket->abort();
+    }
     server_test::stop(server);
 }
 

@@ -12,30 +12,32 @@ RecordingPushNotificationSender::RecordingPushNotificationSender(QObject* parent
 void RecordingPushNotificationSender::sendTextMessagePushNotification(const TextMessage& message,
                                                                       const PushDeliveryContext& context)
 {
-    record(PushPayloadType::TextMessage, message.textMessageId(), context);
+    record(PushPayloadType::TextMessage, message.textMessageId(), message.roomId(), message.userId(), context);
 }
 
-void RecordingPushNotificationSender::sendNudgePushNotification(qint64, qint64, const PushDeliveryContext& context)
+void RecordingPushNotificationSender::sendNudgePushNotification(qint64 senderUserId, qint64 roomId,
+                                                                const PushDeliveryContext& context)
 {
-    record(PushPayloadType::Nudge, 0, context);
+    record(PushPayloadType::Nudge, 0, roomId, senderUserId, context);
 }
 
-void RecordingPushNotificationSender::sendVoIpPushNotification(qint64, qint64, const PushDeliveryContext& context)
+void RecordingPushNotificationSender::sendVoIpPushNotification(qint64 roomId, qint64 callerUserId,
+                                                               const PushDeliveryContext& context)
 {
-    record(PushPayloadType::VoIp, 0, context);
+    record(PushPayloadType::VoIp, 0, roomId, callerUserId, context);
 }
 
 void RecordingPushNotificationSender::sendTestPushNotification(const PushDeliveryContext& context)
 {
-    record(PushPayloadType::Test, 0, context);
+    record(PushPayloadType::Test, 0, 0, 0, context);
 }
 
-void RecordingPushNotificationSender::record(const PushPayloadType& type, qint64 textMessageId,
-                                             const PushDeliveryContext& context)
+void RecordingPushNotificationSender::record(const PushPayloadType& type, qint64 textMessageId, qint64 roomId,
+                                             qint64 senderUserId, const PushDeliveryContext& context)
 {
     if (m_handOvers.size() == kMaxHandOvers)
         m_handOvers.removeFirst();
-    m_handOvers.append({type, textMessageId, context.userId(), context.clientType()});
+    m_handOvers.append({type, textMessageId, context.userId(), context.clientType(), roomId, senderUserId});
 }
 
 RecordingPushNotificationSenderScope::RecordingPushNotificationSenderScope()

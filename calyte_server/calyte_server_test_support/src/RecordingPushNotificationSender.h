@@ -22,8 +22,13 @@ public:
         PushPayloadType type;
         // The text message's id; 0 for the other kinds.
         qint64 textMessageId;
+        // The recipient session's user and client type.
         qint64 userId;
         ClientType clientType;
+        // 0 for a test push.
+        qint64 roomId;
+        // The author of the text message, the nudging user or the caller; 0 for a test push.
+        qint64 senderUserId;
     };
 
     explicit RecordingPushNotificationSender(QObject* parent);
@@ -37,7 +42,8 @@ public:
     void sendTestPushNotification(const PushDeliveryContext& context) override;
 
 private:
-    void record(const PushPayloadType& type, qint64 textMessageId, const PushDeliveryContext& context);
+    void record(const PushPayloadType& type, qint64 textMessageId, qint64 roomId, qint64 senderUserId,
+                const PushDeliveryContext& context);
 
     QList<HandOver> m_handOvers;
 };

@@ -43,10 +43,14 @@ TEST(RecordingPushNotificationSenderTest, KeepsTheLastThousandHandOversOfEveryKi
     EXPECT_EQ(handOvers.at(0).type, PushPayloadType::VoIp);
     EXPECT_EQ(handOvers.at(0).userId, 8);
     EXPECT_EQ(handOvers.at(0).textMessageId, 0);
+    EXPECT_EQ(handOvers.at(0).roomId, 6);
+    EXPECT_EQ(handOvers.at(0).senderUserId, 5);
     EXPECT_EQ(handOvers.at(1).type, PushPayloadType::Test);
     EXPECT_EQ(handOvers.at(1).clientType, ClientType::Web);
     EXPECT_EQ(handOvers.at(2).type, PushPayloadType::TextMessage);
     EXPECT_EQ(handOvers.at(2).textMessageId, 1);
+    EXPECT_EQ(handOvers.at(2).roomId, 2);
+    EXPECT_EQ(handOvers.at(2).senderUserId, 1);
     EXPECT_EQ(handOvers.last().textMessageId, 998);
     EXPECT_EQ(handOvers.last().userId, 1098);
     EXPECT_EQ(handOvers.last().clientType, ClientType::iOS);

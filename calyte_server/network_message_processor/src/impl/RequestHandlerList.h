@@ -12,17 +12,61 @@
 //
 // Adding a handler: write the class, include its header in RequestHandlerClasses.h and add its
 // line here.
-#define CALYTE_REQUEST_HANDLERS(X)    \
-    X(1, HandshakeRequest, NoLogin)                          \
-    X(3, TcpPingRequest, NoLogin)                            \
-    X(7, LoginRequest, NoLogin)                              \
-    X(78, InitConnectionRequest, NoLogin)                    \
-    X(159, LogoutRequest, Login)                             \
-    X(234, SetPushNotificationEncryptionKeyRequest, Login)   \
-    X(243, RenewWebApiAccessTokenRequest, Login)             \
-    X(286, UserSessionInfosRequest, Login)                   \
-    X(288, DeleteUserSessionRequest, Login)                  \
-    X(387, SetUserPushNotificationOptionsRequest, Login)
+#define CALYTE_REQUEST_HANDLERS(X)                         \
+    X(1, HandshakeRequest, NoLogin)                        \
+    X(3, TcpPingRequest, NoLogin)                          \
+    X(7, LoginRequest, NoLogin)                            \
+    X(9, SetUserSessionDiagnosticSettingsRequest, Login)   \
+    X(14, PresenceStatusesRequest, Login)                  \
+    X(55, TextMessageSummaryChecksumsRequest, Login)       \
+    X(57, TextMessagePagesRequest, Login)                  \
+    X(59, TextMessageIdToLastModifiedRequest, Login)       \
+    X(78, InitConnectionRequest, NoLogin)                  \
+    X(120, TextMessagesRequest, Login)                     \
+    X(143, ServerHealthRequest, Login)                     \
+    X(147, UserIntercomSummariesRequest, Login)            \
+    X(149, PingScoresRequest, Login)                       \
+    X(151, PingTimesRequest, Login)                        \
+    X(157, SimulateServerCrashRequest, Login)              \
+    X(159, LogoutRequest, Login)                           \
+    X(163, TransmitSvcVideoFrameRequest, Login)            \
+    X(167, LatestTextMessagesInRoomRequest, Login)         \
+    X(198, CreateTextMessageRequest, Login)                \
+    X(200, UpdateTextMessageRequest, Login)                \
+    X(202, DeleteTextMessageRequest, Login)                \
+    X(223, SetVoIPDeviceTokenRequest, Login)               \
+    X(229, SendNudgeRequest, Login)                        \
+    X(232, SetTextMessagesReadTimestampsRequest, Login)    \
+    X(234, SetPushNotificationEncryptionKeyRequest, Login) \
+    X(243, RenewWebApiAccessTokenRequest, Login)           \
+    X(245, SendScreenVideoFrameRequest, Login)             \
+    X(257, ServerCrashReportsRequest, Login)               \
+    X(259, DeleteServerCrashReportsRequest, Login)         \
+    X(261, SetRemoteControlEnabledRequest, Login)          \
+    X(264, SetIssueAssigneesRequest, Login)                \
+    X(268, SetIdleStateRequest, Login)                     \
+    X(270, SetPresenceStatusRequest, Login)                \
+    X(272, SetUserIntercomSummaryRequest, Login)           \
+    X(274, SetTextMessageUserReactionRequest, Login)       \
+    X(276, SetTextMessageTypeRequest, Login)               \
+    X(278, SetTextMessagePriorityRequest, Login)           \
+    X(280, SetIssueTypeRequest, Login)                     \
+    X(282, SetIssueStatusRequest, Login)                   \
+    X(284, SetMeetingDateTimeDurationRequest, Login)       \
+    X(286, UserSessionInfosRequest, Login)                 \
+    X(288, DeleteUserSessionRequest, Login)                \
+    X(311, KeyFrameForScreenSharingRequiredRequest, Login) \
+    X(376, TextMessagesInRoomRequest, Login)               \
+    X(378, TransmitVideoFrameRequest, Login)               \
+    X(383, ClearStorageCacheRequest, Login)                \
+    X(385, TextMessageBundleRequest, Login)                \
+    X(387, SetUserPushNotificationOptionsRequest, Login)   \
+    X(396, SetClientDeviceTokenRequest, Login)             \
+    X(398, FirebaseOptionsRequest, Login)                  \
+    X(417, StartOutgoingDialingRequest, Login)             \
+    X(419, EndCallRequest, Login)                          \
+    X(421, AcceptIncomingCallRequest, Login)               \
+    X(428, CancelOutgoingDialingRequest, Login)
 
 // The messages that are not requests and are relayed, after the permission check, by a static
 // function of their own: Message##Handler::handle(const Message&, CalyteServer*, UserSession*,
@@ -30,4 +74,9 @@
 // RequestHandlerClasses.h as well.
 //
 // X(type, Message)
-#define CALYTE_MESSAGE_RELAYS(X)
+#define CALYTE_MESSAGE_RELAYS(X)                  \
+    X(51, CameraSnapshotBroadcast)                \
+    X(52, TypingStateBroadcast)                   \
+    X(135, NotifyScreenSharingFinishedCommand)    \
+    X(166, SvcVideoFrameEventConfirmationCommand) \
+    X(171, RemoteUserInputEvent)

@@ -5,8 +5,9 @@
 
 namespace network_message_processor_impl {
 
-// Stand-in for the TCP ping handler until the diagnostics requests are built: echoes the
-// client's time stamp beside the server's and keeps no round-trip statistics.
+// Echoes the client's time stamp beside the server's and, on a connection bound to a session,
+// adds the round trip the client measured for its previous ping to the session's statistics.
+// Served before a login too: the session is found through the connection.
 class TcpPingRequestHandler : public RequestHandler
 {
     Q_OBJECT

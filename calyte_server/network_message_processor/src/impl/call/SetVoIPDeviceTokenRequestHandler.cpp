@@ -1,0 +1,21 @@
+#include "SetVoIPDeviceTokenRequestHandler.h"
+
+#include "UserSession.h"
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+SetVoIPDeviceTokenRequestHandler::SetVoIPDeviceTokenRequestHandler(const SetVoIPDeviceTokenRequest& request)
+    : m_request(request)
+{
+}
+
+Response* SetVoIPDeviceTokenRequestHandler::handle()
+{
+    if (UserSession* session = findRequesterSession())
+        session->setVoIpDeviceToken(m_request.voIPDeviceToken());
+    return new SetVoIPDeviceTokenResponse(m_request.requestId(), ResponseError());
+}
+
+}  // namespace network_message_processor_impl

@@ -1,0 +1,92 @@
+#include "StartOutgoingDialingRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "CallEndedEvent.h"
+#include "ConnectionSelector.h"
+#include "Engine.h"
+#include "IncomingDialingStartedEvent.h"
+#include "PushNotificationSender.h"
+#include "TcpConnection.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "UserToRoomRelationEngine.h"
+
+#include <QDebug>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+StartOutgoingDialingRequestHandler::StartOutgoingDialingRequestHandler(const StartOutgoingDialingRequest& request)
+    : m_request(request)
+{
+}
+
+Response* StartOutgoingDialingRequestHandler::handle()
+{
+    const FlatSet<qint64> memberIds =
+        server()->engine()->userToRoomRelationEngine()->userIdsByRoomId(m_request.roomId());
+    FlatSet<qint64> validCallees;
+    FlatSet<qint64> wrongCallees;
+    for (const qint64 calleeUserId : m_request.calleeUserIds()) {
+        // The caller cannot ring his own devices.
+        if (memberIds.contains(calleeUserId) && calleeUserId != userId())
+            validCallees.insert(calleeUserId);
+        else
+            wrongCallees.insert(calleeUserId);
+    }
+    sendCalleeIsWrongErrors(wrongCallees);
+    for (const qint64 calleeUserId : validCallees)
+        sendIncomingCallEvent(calleeUserId);
+    return new StartOutgoingDialingResponse(m_request.requestId(), ResponseError());
+}
+
+void StartOutgoingDialingRequestHandler::sendCalleeIsWrongErrors(const FlatSet<qint64>& wrongCalleeUserIds)
+{
+    for (const qint64 calleeUserId : wrongCalleeUserIds) {
+        const CallEndedEvent event(m_request.roomId(), calleeUserId, CallEndReason::CalleeIsWrongError, userId());
+        sendToRequester(event);
+        qDebug().noquote() << "Sent:" << event.toString();
+    }
+}
+
+void StartOutgoingDialingRequestHandler::sendIncomingCallEvent(qint64 calleeUserId)
+{
+    const QList<UserSession*> sessions = server()->userSessionPool()->userSessionsByUserId(calleeUserId);
+    if (sessions.isEmpty()) {
+        const CallEndedEvent event(m_request.roomId(), calleeUserId, CallEndReason::CalleeIsNotLoggedInError,
+                                   userId());
+        sendToRequester(event);
+        qDebug().noquote() << "Sent:" << event.toString();
+        return;
+    }
+    for (UserSession* session : sessions)
+        sendIncomingCallEvent(session);
+}
+
+void StartOutgoingDialingRequestHandler::sendIncomingCallEvent(UserSession* calleeSession)
+{
+    TcpConnection* connection =
+        ConnectionSelector(server()).findConnectionByUserSessionId(calleeSession->userSessionId());
+    if (connection == nullptr) {
+        sendVoIPPushNotification(calleeSession);
+        return;
+    }
+    const IncomingDialingStartedEvent event(m_request.roomId(), userId());
+    connection->sendToClient(event);
+    qDebug().noquote() << "Sent:" << event.toString();
+}
+
+void StartOutgoingDialingRequestHandler::sendVoIPPushNotification(UserSession* calleeSession)
+{
+    if (calleeSession->voIpDeviceToken().isEmpty()) {
+        qCritical() << "voIpDeviceToken is empty";
+        return;
+    }
+    server()->pushNotificationSender()->sendVoIpPushNotification(m_request.roomId(), userId(),
+                                                                 calleeSession->pushDeliveryContext());
+    qDebug().noquote() << "Sent VoIP push to user" << calleeSession->userId() << "for incoming call from user"
+                       << userId() << "in room" << m_request.roomId();
+}
+
+}  // namespace network_message_processor_impl

@@ -1,0 +1,45 @@
+#include "PresenceStatusesRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "PresenceStatusManager.h"
+#include "PresenceStatusesResponse.h"
+#include "UserEngine.h"
+#include "UserToRoomRelationEngine.h"
+
+#include <QDebug>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+PresenceStatusesRequestHandler::PresenceStatusesRequestHandler(const PresenceStatusesRequest& request)
+    : m_request(request)
+{
+}
+
+Response* PresenceStatusesRequestHandler::handle()
+{
+    Engine* engine = server()->engine();
+    const User requester = engine->userEngine()->findUserByUserId(userId());
+    if (requester.isNull()) {
+        qCritical().noquote() << EngineError::msgUserNotFoundByUserId(userId());
+        return new PresenceStatusesResponse(m_request.requestId(), QMap<qint64, PresenceStatus>());
+    }
+
+    FlatSet<qint64> visibleUserIds = requester.isAdmin()
+                                         ? engine->userEngine()->allUsers().userIds()
+                                         : engine->userToRoomRelationEngine()->userIdsByMutualRooms(userId());
+    visibleUserIds.insert(userId());
+
+    QMap<qint64, PresenceStatus> statuses;
+    PresenceStatusManager* manager = server()->presenceStatusManager();
+    for (const qint64 id : visibleUserIds) {
+        if (m_request.userIds().isEmpty() || m_request.userIds().contains(id))
+            statuses.insert(id, manager->finalPresenceStatusByUserId(id));
+    }
+    return new PresenceStatusesResponse(m_request.requestId(), statuses);
+}
+
+}  // namespace network_message_processor_impl
