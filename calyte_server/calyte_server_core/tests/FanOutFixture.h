@@ -31,12 +31,7 @@ protected:
     template <typename T>
     static QList<QSharedPointer<T>> messagesOf(const Client& client)
     {
-        QList<QSharedPointer<T>> result;
-        for (const auto& message : client.client->messages()) {
-            if (message->type() == T().type())
-                result.append(message.template staticCast<T>());
-        }
-        return result;
+        return client.client->messagesOf<T>();
     }
     // Until every client of the list has count messages of the type; then a short grace, so that
     // what should not arrive has had its chance.

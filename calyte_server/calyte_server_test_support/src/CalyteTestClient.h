@@ -59,6 +59,17 @@ public:
     const QList<QByteArray>& receivedPayloads() const { return m_receivedPayloads; }
     // Every decoded message, in order (a payload that does not decode is left out).
     const QList<QSharedPointer<client_server_protocol::NetworkMessage>>& messages() const { return m_messages; }
+    // The received messages of one type, oldest first.
+    template <typename T>
+    QList<QSharedPointer<T>> messagesOf() const
+    {
+        QList<QSharedPointer<T>> result;
+        for (const auto& message : m_messages) {
+            if (message->type() == T().type())
+                result.append(message.template staticCast<T>());
+        }
+        return result;
+    }
 
 signals:
     void messageReceived();

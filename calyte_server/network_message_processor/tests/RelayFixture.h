@@ -39,12 +39,7 @@ protected:
     template <typename T>
     static QList<QSharedPointer<T>> messagesOf(const Client& client)
     {
-        QList<QSharedPointer<T>> result;
-        for (const auto& message : client.client->messages()) {
-            if (message->type() == T().type())
-                result.append(message.template staticCast<T>());
-        }
-        return result;
+        return client.client->messagesOf<T>();
     }
     // The position of the first message of the type in what the client received; -1 for none.
     static qsizetype indexOf(const Client& client, client_server_protocol::NetworkMessageType type);
