@@ -3,6 +3,7 @@
 using namespace client_server_protocol;
 using message_test::Body;
 using message_test::wrongArgs;
+using test_support::LogCapture;
 
 namespace {
 
@@ -191,4 +192,45 @@ TEST(AttachmentSyncTest, Texts)
         {AttachmentsResponse(3, AttachmentSet({attachment(9)})).toString(),
          "AttachmentsResponse[" + noError + ", m_attachments.size()=1]"},
     });
+}
+
+// The set of an AttachmentsResponse stays within 7,549,747 bytes: the lowest ids that fit, and the
+// count of those left out; the client asks again for the rest.
+TEST(AttachmentSyncTest, AttachmentSetCap)
+{
+    EXPECT_EQ(AttachmentsResponse::maxAttachmentsByteCount, 7549747);
+    const auto named = [](qint64 attachmentId, const QString& fileName) {
+        return Attachment(attachmentId, 11, 5, AttachmentState::Initial, fileName, 1, QByteArray(),
+                          AttachmentProperties(), 1, 2);
+    };
+    const QString threeMiB(3 * 1024 * 1024, QLatin1Char('a'));
+    const QString tooBig(AttachmentsResponse::maxAttachmentsByteCount, QLatin1Char('b'));
+    struct Case
+    {
+        const char* what;
+        QList<Attachment> attachments;
+        QList<qint64> expectedIds;
+    };
+    const Case cases[] = {
+        {"three of 3 MiB: the two lowest ids",
+         {named(9, threeMiB), named(3, threeMiB), named(5, threeMiB)}, {3, 5}},
+        {"the first alone is too big", {named(1, tooBig), named(2, QStringLiteral("small"))}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        const ArgList body = AttachmentsResponse(1, AttachmentSet(c.attachments)).toArgs();
+        EXPECT_EQ(log.messages(),
+                  QStringList{QStringLiteral("%1 Attachments were not serialized due to buffer overflow.")
+                                  .arg(c.attachments.size() - c.expectedIds.size())});
+        QByteArray setForm;
+        ASSERT_TRUE(body.getByteArray(1, &setForm));
+        EXPECT_LE(setForm.size(), AttachmentsResponse::maxAttachmentsByteCount);
+        const AttachmentsResponse read = AttachmentsResponse::fromArgs(body);
+        ASSERT_FALSE(read.isNull());
+        QList<qint64> ids;
+        for (const Attachment& attachment : read.attachments())
+            ids.append(attachment.attachmentId());
+        EXPECT_EQ(ids, c.expectedIds);
+    }
 }

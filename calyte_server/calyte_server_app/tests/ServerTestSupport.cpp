@@ -5,6 +5,7 @@
 #include "UserProperties.h"
 
 #include <QProcess>
+#include <QSslSocket>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -57,6 +58,14 @@ QByteArray curlStatus(const QString& url)
 {
     return curl({QStringLiteral("-sk"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
                  QStringLiteral("%{http_code}"), url});
+}
+
+std::unique_ptr<test_support::CalyteTestClient> connectTo(quint16 port)
+{
+    auto client = std::make_unique<test_support::CalyteTestClient>();
+    client->socket()->setPeerVerifyMode(QSslSocket::VerifyNone);
+    EXPECT_TRUE(client->connectToServer(port));
+    return client;
 }
 
 void stop(test_support::ServerProcess& server, int signalNumber)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CalyteTestClient.h"
 #include "SelfSignedSslCertificateOptions.h"
 #include "ServerProcess.h"
 #include "User.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <csignal>
+#include <memory>
 #include <optional>
 
 namespace server_test {
@@ -30,6 +32,10 @@ QStringList writeCertificateFiles(const test_support::ServerProcess& server, con
 QByteArray curl(const QStringList& arguments, int* exitCode = nullptr);
 // The HTTP status curl gets for the URL, "000" without an answer.
 QByteArray curlStatus(const QString& url);
+
+// A native client connected over TLS, not handshaken yet. The server keeps a self-signed
+// certificate, which the client takes as it comes.
+std::unique_ptr<test_support::CalyteTestClient> connectTo(quint16 port);
 
 // Signals the running server and expects the orderly end: status 0.
 void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);

@@ -5,10 +5,10 @@
 
 #include <QCryptographicHash>
 #include <QSet>
-#include <QSslSocket>
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
+using server_test::connectTo;
 using test_support::CalyteTestClient;
 using test_support::ServerProcess;
 
@@ -18,15 +18,6 @@ const QString AdminName = QStringLiteral("admin");
 const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
 // Slow hashes under the sanitizers.
 const int LoginTimeoutMs = 30000;
-
-std::unique_ptr<CalyteTestClient> connectTo(quint16 port)
-{
-    auto client = std::make_unique<CalyteTestClient>();
-    // The server keeps a self-signed certificate, which the client takes as it comes.
-    client->socket()->setPeerVerifyMode(QSslSocket::VerifyNone);
-    EXPECT_TRUE(client->connectToServer(port));
-    return client;
-}
 
 QSharedPointer<LoginResponse> login(CalyteTestClient* client, const QString& password,
                                     const QString& userName = AdminName)

@@ -89,7 +89,8 @@ TEST_F(ControlExecutorTest, PingsAtTheConnectionAndThenEveryIntervalFromCreation
         const qint64 sinceCreation = pings.at(i).clientTimestampUtcMillis() - createdAt;
         const qint64 intervals = (sinceCreation + kPingIntervalMs / 2) / kPingIntervalMs;
         EXPECT_GE(intervals, i);
-        EXPECT_GE(sinceCreation, intervals * kPingIntervalMs - 20) << i;
+        // A coarse timer may fire up to 5 % of its interval early.
+        EXPECT_GE(sinceCreation, intervals * kPingIntervalMs * 9 / 10 - 20) << i;
         EXPECT_LT(sinceCreation, intervals * kPingIntervalMs + kPingIntervalMs / 2) << i;
     }
     EXPECT_GT(pings.at(1).requestId(), pings.at(0).requestId());

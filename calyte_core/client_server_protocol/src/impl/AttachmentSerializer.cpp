@@ -30,6 +30,13 @@ QByteArray AttachmentSerializer::toByteArray(const AttachmentSet& attachments)
                                            [](const Attachment& attachment) { return toByteArray(attachment); });
 }
 
+QByteArray AttachmentSerializer::toByteArray(const AttachmentSet& attachments, int maxByteCount, int* serializedCount)
+{
+    return EntityFormUtil::toContainerFormWithin(
+        attachments.attachments(), [](const Attachment& attachment) { return toByteArray(attachment); },
+        maxByteCount, serializedCount);
+}
+
 bool AttachmentSerializer::fromByteArray(const QByteArray& bytes, Attachment* attachment)
 {
     if (bytes.isEmpty()) {

@@ -16,6 +16,9 @@ public:
 
     static QByteArray toByteArray(const Attachment& attachment);
     static QByteArray toByteArray(const AttachmentSet& attachments);
+    // The form of the longest run of the set's first attachments (in id order) that is no longer
+    // than maxByteCount; *serializedCount, when given, receives the number of attachments in it.
+    static QByteArray toByteArray(const AttachmentSet& attachments, int maxByteCount, int* serializedCount);
 
     static bool fromByteArray(const QByteArray& bytes, Attachment* attachment);
     // The set comes out sorted by id with one attachment per id, whatever order the peer sent.

@@ -72,6 +72,28 @@ public:
         return args.data();
     }
 
+    // The container form of the longest run of the first records whose form is no longer than
+    // maxByteCount; a record that does not fit ends the run. *serializedCount, when given,
+    // receives the number of records in the form.
+    template <typename Record, typename WriteRecord>
+    static QByteArray toContainerFormWithin(const QList<Record>& records, WriteRecord writeRecord, int maxByteCount,
+                                            int* serializedCount)
+    {
+        if (serializedCount)
+            *serializedCount = int(records.size());
+        ArgList args;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            args.appendByteArray(writeRecord(records.at(i)));
+            if (qint64(args.data().size()) > qint64(maxByteCount)) {
+                args.removeLast();
+                if (serializedCount)
+                    *serializedCount = int(i);
+                break;
+            }
+        }
+        return args.data();
+    }
+
     // Fills *records only on success; a record that fails has logged its own line. Quiet: the
     // reader's errors are not logged either, for forms whose callers log the refusal.
     enum class ReaderErrors { Logged, Quiet };

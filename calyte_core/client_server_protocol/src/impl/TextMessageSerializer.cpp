@@ -26,20 +26,9 @@ QByteArray TextMessageSerializer::toByteArray(const TextMessage& textMessage)
 
 QByteArray TextMessageSerializer::toByteArray(TextMessageSet textMessages, int maxByteCount, int* serializedCount)
 {
-    const QList<TextMessage>& list = textMessages.textMessages();
-    if (serializedCount)
-        *serializedCount = int(list.size());
-    ArgList args;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        args.appendByteArray(toByteArray(list.at(i)));
-        if (qint64(args.data().size()) > qint64(maxByteCount)) {
-            args.removeLast();
-            if (serializedCount)
-                *serializedCount = int(i);
-            break;
-        }
-    }
-    return args.data();
+    return EntityFormUtil::toContainerFormWithin(
+        textMessages.textMessages(), [](const TextMessage& textMessage) { return toByteArray(textMessage); },
+        maxByteCount, serializedCount);
 }
 
 bool TextMessageSerializer::fromByteArray(const QByteArray& bytes, TextMessage* textMessage)

@@ -1,0 +1,83 @@
+#include "UserSelfRegistrationRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "CalyteUserNameInputValidator.h"
+#include "EmailAddressVerificationDataPool.h"
+#include "Engine.h"
+#include "PasswordHashTask.h"
+#include "PasswordInputValidator.h"
+#include "ServerPropertyEngine.h"
+#include "User.h"
+#include "UserEngine.h"
+#include "UserSelfRegistrationResponse.h"
+
+#include <QDateTime>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+UserSelfRegistrationRequestHandler::UserSelfRegistrationRequestHandler(const UserSelfRegistrationRequest& request)
+    : m_request(request)
+{
+}
+
+void UserSelfRegistrationRequestHandler::startAndDeleteLater()
+{
+    const UserSelfRegistrationOptions options = server()->engine()->serverPropertyEngine()->userSelfRegistrationOptions();
+    if (!options.isUserSelfRegistrationEnabled()) {
+        answer(UserSelfRegistrationError::UserSelfRegistrationDisabled);
+        return;
+    }
+    if (!isUserNameValid()) {
+        answer(UserSelfRegistrationError::InvalidUserName);
+        return;
+    }
+    if (!PasswordInputValidator(PasswordInputValidator::Strict).validate(m_request.password()).isValid()) {
+        answer(UserSelfRegistrationError::InvalidPassword);
+        return;
+    }
+    if (options.isEmailVerificationRequired()) {
+        const EmailAddressVerificationData data =
+            EmailAddressVerificationDataPool::instance(server())->findByUserName(m_request.userName());
+        if (!data.matches(m_request.userName(), m_request.emailAddress(), m_request.verificationCode())) {
+            answer(UserSelfRegistrationError::EmailAddressVerificationFailed);
+            return;
+        }
+        m_properties.setEmailAddress(m_request.emailAddress());
+    }
+
+    auto* task = new PasswordHashTask(m_request.password());
+    connect(task, &PasswordHashTask::finished, this, &UserSelfRegistrationRequestHandler::onPasswordHashed);
+    task->start();
+}
+
+bool UserSelfRegistrationRequestHandler::isUserNameValid() const
+{
+    return CalyteUserNameInputValidator(server()->engine(), nullptr).validate(m_request.userName()).isValid();
+}
+
+void UserSelfRegistrationRequestHandler::onPasswordHashed(const QString& passwordHash)
+{
+    // Another request may have taken the name while the hash ran.
+    if (!isUserNameValid()) {
+        answer(UserSelfRegistrationError::InvalidUserName);
+        return;
+    }
+    UserEngine* users = server()->engine()->userEngine();
+    const qint64 userId = users->nextUserId();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    users->createUser(
+        User(userId, m_request.userName(), passwordHash, UserStatus::Active, false, m_properties, now, now));
+    // An id taken already leaves another account under it.
+    answer(users->findUserByUserId(userId).userName() == m_request.userName()
+               ? UserSelfRegistrationError::NoError
+               : UserSelfRegistrationError::CannotCreateUserInDatabase);
+}
+
+void UserSelfRegistrationRequestHandler::answer(const UserSelfRegistrationError& error)
+{
+    finalize(new UserSelfRegistrationResponse(m_request.requestId(), error));
+}
+
+}  // namespace network_message_processor_impl
