@@ -22,9 +22,22 @@
 #include "JsonResponse.h"
 #include "McpRequestProcessor.h"
 #include "NetworkMessageProcessor.h"
+#include "PostAttachFileJsonRequestHandler.h"
+#include "PostCommentJsonRequestHandler.h"
 #include "PostLoginJsonRequestHandler.h"
 #include "PostLogoutJsonRequestHandler.h"
+#include "PostRoomsJsonRequestHandler.h"
+#include "PostTextMessageToRoomJsonRequestHandler.h"
+#include "PostTextMessageToUserJsonRequestHandler.h"
+#include "PostUserJsonRequestHandler.h"
+#include "PutTextMessageTextJsonRequestHandler.h"
+#include "PutUserAdminRoleJsonRequestHandler.h"
+#include "PutUserPasswordJsonRequestHandler.h"
+#include "PutUserProfileFieldsJsonRequestHandler.h"
+#include "PutUserStatusJsonRequestHandler.h"
+#include "ReadTextMessageJsonRequestHandler.h"
 #include "ServerPropertyEngine.h"
+#include "ShareFilesJsonRequestHandler.h"
 #include "UserAuthenticator.h"
 #include "WebClientOptions.h"
 
@@ -43,22 +56,35 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, Network
 {
     McpRequestProcessor::createImpl(server, this);
 
-    // The route table, in match order; the places of routes not built yet stay empty.
+    // The route table, in match order.
+    m_handlers.push_back(std::make_unique<ShareFilesJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<PostLoginJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetServerHealthJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetRoomsJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetUsersJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostTextMessageToRoomJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostTextMessageToUserJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetTextMessagesJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<DeleteTextMessageJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<ReadTextMessageJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<PostLogoutJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetStatusJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetAttachmentJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetUserAvatarJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetCommentsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostCommentJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetRoomAvatarJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostAttachFileJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<DeleteAttachmentJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetRoomPermissionsJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetPushNotificationPayloadJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostRoomsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostUserJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutUserProfileFieldsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutUserAdminRoleJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutUserStatusJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutUserPasswordJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutTextMessageTextJsonRequestHandler>());
 
     connect(m_httpServer, &HttpServer::httpRequestHead, this, &HttpRequestProcessorImpl::onHttpRequestContext);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequestBodyComplete);

@@ -1,0 +1,44 @@
+#include "PostCommentJsonRequestHandler.h"
+
+#include "CalyteHttpRequestContext.h"
+#include "CalyteServer.h"
+#include "CreateTextMessageRequest.h"
+#include "Engine.h"
+#include "HttpRequest.h"
+#include "JsonResponse.h"
+#include "TextMessageEngine.h"
+#include "Utils.h"
+#include "WriteRouteUtil.h"
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+const RequestHandlerMatcher& PostCommentJsonRequestHandler::matcher() const
+{
+    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/messages/\\d+/comments$"));
+    return matcher;
+}
+
+Request* PostCommentJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
+{
+    qint64 parentTextMessageId = 0;
+    if (!context->request()->requestPathSegmentAsInt64(3, &parentTextMessageId))
+        return nullptr;
+    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
+    if (!error->isOk())
+        return nullptr;
+    // Sent also for a parent that does not exist: the native handler refuses it.
+    const TextMessage parent =
+        context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(parentTextMessageId);
+    const qint64 roomId = parent.isNull() ? 0 : parent.roomId();
+    return new CreateTextMessageRequest(WriteRouteUtil::createTextMessageRequest(
+        roomId, parentTextMessageId, WriteRouteUtil::stringOf(json, "content")));
+}
+
+void PostCommentJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
+{
+    JsonResponse::noError().setTo(context->response());
+}
+
+}  // namespace http_request_processor_impl
