@@ -47,7 +47,7 @@ struct Part
     QByteArray headerLines;  // each ending in CR LF
 };
 
-// Rooms 10 (admin and alice) and 11 (admin only); message 7 of admin in room 10 with its own
+// Rooms 10 (admin and alice) and 11 (admin only); a message of admin in room 10 with its own
 // type, markup and properties. Every protocol request a bridged route builds is kept.
 class WebApiWriteRoutesTest : public WebApiServerFixture
 {
@@ -60,6 +60,9 @@ protected:
         WebApiServerFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // Made at start as the server does, so that its resumption pass over unfinished
+        // verifications is over before the tests store files.
+        AttachmentFileStorage::instance(m_server.get());
         using engine_test::testRelation;
         engine()->roomEngine()->createRoom(
             engine_test::testRoom(RoomA),
@@ -73,6 +76,7 @@ protected:
                                                                        QStringLiteral("first"), properties);
         m_admin = createSession(AdminId);
         m_alice = createSession(AliceId);
+        test_support::processEventsFor(20);
         HttpToCalyteProtocolRequestRoutine::setRequestObserver([this](const Request& request) {
             m_requests.append(std::shared_ptr<Request>(static_cast<Request*>(request.clone())));
         });

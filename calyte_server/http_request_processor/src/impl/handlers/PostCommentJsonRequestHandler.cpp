@@ -4,10 +4,8 @@
 #include "CalyteServer.h"
 #include "CreateTextMessageRequest.h"
 #include "Engine.h"
-#include "HttpRequest.h"
 #include "JsonResponse.h"
 #include "TextMessageEngine.h"
-#include "Utils.h"
 #include "WriteRouteUtil.h"
 
 using namespace client_server_protocol;
@@ -23,10 +21,8 @@ const RequestHandlerMatcher& PostCommentJsonRequestHandler::matcher() const
 Request* PostCommentJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
 {
     qint64 parentTextMessageId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &parentTextMessageId))
-        return nullptr;
-    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QJsonObject json;
+    if (!WriteRouteUtil::pathIdAndJson(context, 3, &parentTextMessageId, &json, error))
         return nullptr;
     // Sent also for a parent that does not exist: the native handler refuses it.
     const TextMessage parent =

@@ -2,9 +2,7 @@
 
 #include "CalyteHttpRequestContext.h"
 #include "CreateTextMessageRequest.h"
-#include "HttpRequest.h"
 #include "JsonResponse.h"
-#include "Utils.h"
 #include "WriteRouteUtil.h"
 
 using namespace client_server_protocol;
@@ -20,10 +18,8 @@ const RequestHandlerMatcher& PostTextMessageToRoomJsonRequestHandler::matcher() 
 Request* PostTextMessageToRoomJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
 {
     qint64 roomId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &roomId))
-        return nullptr;
-    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QJsonObject json;
+    if (!WriteRouteUtil::pathIdAndJson(context, 3, &roomId, &json, error))
         return nullptr;
     return new CreateTextMessageRequest(
         WriteRouteUtil::createTextMessageRequest(roomId, 0, WriteRouteUtil::stringOf(json, "content")));

@@ -3,11 +3,9 @@
 #include "CalyteHttpRequestContext.h"
 #include "CalyteServer.h"
 #include "Engine.h"
-#include "HttpRequest.h"
 #include "JsonResponse.h"
 #include "TextMessageEngine.h"
 #include "UpdateTextMessageRequest.h"
-#include "Utils.h"
 #include "WriteRouteUtil.h"
 
 using namespace client_server_protocol;
@@ -23,14 +21,12 @@ const RequestHandlerMatcher& PutTextMessageTextJsonRequestHandler::matcher() con
 Request* PutTextMessageTextJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
 {
     qint64 textMessageId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(5, &textMessageId))
+    QJsonObject json;
+    if (!WriteRouteUtil::pathIdAndJson(context, 5, &textMessageId, &json, error))
         return nullptr;
     // A message that does not exist reads as the null message; the native handler refuses it.
     const TextMessage message =
         context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
-    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
-        return nullptr;
     return new UpdateTextMessageRequest(Request::nextRequestId(), textMessageId, message.textMessageType(),
                                         message.textMarkupType(), WriteRouteUtil::stringOf(json, "content"),
                                         message.properties().toByteArray());

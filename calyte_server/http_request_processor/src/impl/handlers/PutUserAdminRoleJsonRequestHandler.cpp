@@ -1,10 +1,9 @@
 #include "PutUserAdminRoleJsonRequestHandler.h"
 
 #include "CalyteHttpRequestContext.h"
-#include "HttpRequest.h"
 #include "JsonResponse.h"
 #include "SetUserAdminRoleRequest.h"
-#include "Utils.h"
+#include "WriteRouteUtil.h"
 
 using namespace client_server_protocol;
 
@@ -19,10 +18,8 @@ const RequestHandlerMatcher& PutUserAdminRoleJsonRequestHandler::matcher() const
 Request* PutUserAdminRoleJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
 {
     qint64 userId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &userId))
-        return nullptr;
-    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QJsonObject json;
+    if (!WriteRouteUtil::pathIdAndJson(context, 3, &userId, &json, error))
         return nullptr;
     return new SetUserAdminRoleRequest(Request::nextRequestId(), userId,
                                        json.value(QLatin1String("isAdmin")) == QJsonValue(true));

@@ -1,10 +1,8 @@
 #include "PutUserPasswordJsonRequestHandler.h"
 
 #include "CalyteHttpRequestContext.h"
-#include "HttpRequest.h"
 #include "JsonResponse.h"
 #include "SetUserPasswordRequest.h"
-#include "Utils.h"
 #include "WriteRouteUtil.h"
 
 using namespace client_server_protocol;
@@ -20,10 +18,8 @@ const RequestHandlerMatcher& PutUserPasswordJsonRequestHandler::matcher() const
 Request* PutUserPasswordJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
 {
     qint64 userId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &userId))
-        return nullptr;
-    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QJsonObject json;
+    if (!WriteRouteUtil::pathIdAndJson(context, 3, &userId, &json, error))
         return nullptr;
     return new SetUserPasswordRequest(Request::nextRequestId(), userId, WriteRouteUtil::stringOf(json, "currentPassword"),
                                       WriteRouteUtil::stringOf(json, "newPassword"));

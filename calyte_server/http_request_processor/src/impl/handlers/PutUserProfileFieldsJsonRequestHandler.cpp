@@ -1,11 +1,10 @@
 #include "PutUserProfileFieldsJsonRequestHandler.h"
 
 #include "CalyteHttpRequestContext.h"
-#include "HttpRequest.h"
 #include "JsonConverter.h"
 #include "JsonResponse.h"
 #include "SetUserProfileFieldsRequest.h"
-#include "Utils.h"
+#include "WriteRouteUtil.h"
 
 using namespace client_server_protocol;
 
@@ -20,10 +19,8 @@ const RequestHandlerMatcher& PutUserProfileFieldsJsonRequestHandler::matcher() c
 Request* PutUserProfileFieldsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
 {
     qint64 userId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &userId))
-        return nullptr;
-    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QJsonObject json;
+    if (!WriteRouteUtil::pathIdAndJson(context, 3, &userId, &json, error))
         return nullptr;
     return new SetUserProfileFieldsRequest(Request::nextRequestId(), userId,
                                            JsonConverter::createUserPropertiesFrom(json));

@@ -1,11 +1,25 @@
 #include "WriteRouteUtil.h"
 
+#include "CalyteHttpRequestContext.h"
+#include "HttpRequest.h"
+#include "JsonResponse.h"
+#include "Utils.h"
+
 #include <QJsonValue>
 #include <cmath>
 
 using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
+
+bool WriteRouteUtil::pathIdAndJson(CalyteHttpRequestContext* context, int segmentIndex, qint64* id, QJsonObject* json,
+                                   JsonResponse* error)
+{
+    if (!context->request()->requestPathSegmentAsInt64(segmentIndex, id))
+        return false;
+    *json = Utils::jsonFromHttpRequest(context->request(), error);
+    return error->isOk();
+}
 
 QString WriteRouteUtil::stringOf(const QJsonObject& json, const char* key)
 {
