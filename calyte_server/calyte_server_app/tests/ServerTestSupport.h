@@ -5,11 +5,13 @@
 #include "ServerProcess.h"
 #include "User.h"
 
+#include <QDeadlineTimer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
 #include <QStringList>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +38,23 @@ QByteArray curlStatus(const QString& url);
 // A native client connected over TLS, not handshaken yet. The server keeps a self-signed
 // certificate, which the client takes as it comes.
 std::unique_ptr<test_support::CalyteTestClient> connectTo(quint16 port);
+
+// The first message of the type not taken before that satisfies the test; messages of the type
+// that do not are taken on the way. Null after the time-out.
+template <typename T>
+QSharedPointer<T> waitForMatching(test_support::CalyteTestClient* client, const std::function<bool(const T&)>& matches,
+                                  int timeoutMs = test_support::CalyteTestClient::DefaultTimeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QSharedPointer<T> message = client->waitFor<T>(int(deadline.remainingTime()));
+        if (message.isNull())
+            return message;
+        if (matches(*message))
+            return message;
+    }
+    return {};
+}
 
 // Signals the running server and expects the orderly end: status 0.
 void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);

@@ -4,7 +4,6 @@
 #include "TestUtil.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <functional>
@@ -12,6 +11,7 @@
 
 using namespace client_server_protocol;
 using server_test::connectTo;
+using server_test::waitForMatching;
 using test_support::CalyteTestClient;
 using test_support::ServerProcess;
 
@@ -51,23 +51,6 @@ QStringList printedForms(const QByteArray& secret)
 {
     return {QString::fromLatin1(secret.toHex()), QString::fromLatin1(secret.toHex()).toUpper(),
             QString::fromLatin1(secret.toBase64()), QString::fromLatin1(secret)};
-}
-
-// The first message of the type not taken before that satisfies the test; messages of the type
-// that do not are taken on the way. Null after the time-out.
-template <typename T>
-QSharedPointer<T> waitForMatching(CalyteTestClient* client, const std::function<bool(const T&)>& matches,
-                                  int timeoutMs = CalyteTestClient::DefaultTimeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const QSharedPointer<T> message = client->waitFor<T>(int(deadline.remainingTime()));
-        if (message.isNull())
-            return message;
-        if (matches(*message))
-            return message;
-    }
-    return {};
 }
 
 // A response of the type to the request, sent now.

@@ -3,16 +3,41 @@
 #include "CalyteHttpRequestContext.h"
 #include "CalyteHttpServer.h"
 #include "CalyteServer.h"
+#include "DeleteAttachmentJsonRequestHandler.h"
+#include "DeleteTextMessageJsonRequestHandler.h"
 #include "Engine.h"
+#include "GetAttachmentJsonRequestHandler.h"
+#include "GetCommentsJsonRequestHandler.h"
+#include "GetPushNotificationPayloadJsonRequestHandler.h"
+#include "GetRoomAvatarJsonRequestHandler.h"
+#include "GetRoomPermissionsJsonRequestHandler.h"
+#include "GetRoomsJsonRequestHandler.h"
+#include "GetServerHealthJsonRequestHandler.h"
 #include "GetStatusJsonRequestHandler.h"
+#include "GetTextMessagesJsonRequestHandler.h"
+#include "GetUserAvatarJsonRequestHandler.h"
+#include "GetUsersJsonRequestHandler.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "JsonResponse.h"
 #include "McpRequestProcessor.h"
 #include "NetworkMessageProcessor.h"
+#include "PostAttachFileJsonRequestHandler.h"
+#include "PostCommentJsonRequestHandler.h"
 #include "PostLoginJsonRequestHandler.h"
 #include "PostLogoutJsonRequestHandler.h"
+#include "PostRoomsJsonRequestHandler.h"
+#include "PostTextMessageToRoomJsonRequestHandler.h"
+#include "PostTextMessageToUserJsonRequestHandler.h"
+#include "PostUserJsonRequestHandler.h"
+#include "PutTextMessageTextJsonRequestHandler.h"
+#include "PutUserAdminRoleJsonRequestHandler.h"
+#include "PutUserPasswordJsonRequestHandler.h"
+#include "PutUserProfileFieldsJsonRequestHandler.h"
+#include "PutUserStatusJsonRequestHandler.h"
+#include "ReadTextMessageJsonRequestHandler.h"
 #include "ServerPropertyEngine.h"
+#include "ShareFilesJsonRequestHandler.h"
 #include "StaticHtmlRequestHandler.h"
 #include "UserAuthenticator.h"
 #include "WebClientOptions.h"
@@ -35,10 +60,35 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, Network
     WebClientSources::registerBuiltInArchive();
     McpRequestProcessor::createImpl(server, this);
 
-    // The route table, in match order; the places of routes not built yet stay empty.
+    // The route table, in match order.
+    m_handlers.push_back(std::make_unique<ShareFilesJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<PostLoginJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetServerHealthJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetRoomsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetUsersJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostTextMessageToRoomJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostTextMessageToUserJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetTextMessagesJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<DeleteTextMessageJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<ReadTextMessageJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<PostLogoutJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetStatusJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetAttachmentJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetUserAvatarJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetCommentsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostCommentJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetRoomAvatarJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostAttachFileJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<DeleteAttachmentJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetRoomPermissionsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetPushNotificationPayloadJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostRoomsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PostUserJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutUserProfileFieldsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutUserAdminRoleJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutUserStatusJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutUserPasswordJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<PutTextMessageTextJsonRequestHandler>());
 
     connect(m_httpServer, &HttpServer::httpRequestHead, this, &HttpRequestProcessorImpl::onHttpRequestContext);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequestBodyComplete);

@@ -1,0 +1,49 @@
+#include "PostAttachFileJsonRequestHandler.h"
+
+#include "AttachmentInfoList.h"
+#include "CalyteHttpRequestContext.h"
+#include "CalyteServer.h"
+#include "CreateAttachmentsRoutine.h"
+#include "Engine.h"
+#include "HttpRequest.h"
+#include "JsonResponse.h"
+#include "TextMessageEngine.h"
+
+namespace http_request_processor_impl {
+
+const RequestHandlerMatcher& PostAttachFileJsonRequestHandler::matcher() const
+{
+    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post,
+                                               QStringLiteral("^/api/v1/messages/\\d+/attachments$"));
+    return matcher;
+}
+
+void PostAttachFileJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context)
+{
+    qint64 textMessageId = 0;
+    if (!context->request()->requestPathSegmentAsInt64(3, &textMessageId)) {
+        JsonResponse::badRequest(QStringLiteral("Message ID required")).setTo(context->response());
+        return;
+    }
+    JsonResponse error = JsonResponse::noError();
+    const AttachmentInfoList list = AttachmentInfoList::createFromMultipartBody(context->request()->body(), &error);
+    if (!error.isOk()) {
+        error.setTo(context->response());
+        return;
+    }
+    if (list.isEmpty()) {
+        JsonResponse::badRequest(QStringLiteral("At least one attachment required")).setTo(context->response());
+        return;
+    }
+    const TextMessage message =
+        context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
+    if (message.isNull()) {
+        JsonResponse::badRequest(QStringLiteral("Invalid message ID")).setTo(context->response());
+        return;
+    }
+    auto* routine = new CreateAttachmentsRoutine(this, context, message.roomId(), textMessageId, list);
+    routine->answerExchangeWhenDone();
+    routine->startAndDeleteLater();
+}
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,37 @@
+#include "PostUserJsonRequestHandler.h"
+
+#include "CalyteHttpRequestContext.h"
+#include "CreateUserRequest.h"
+#include "CreateUserResponse.h"
+#include "JsonConverter.h"
+#include "JsonResponse.h"
+#include "Utils.h"
+#include "WriteRouteUtil.h"
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+const RequestHandlerMatcher& PostUserJsonRequestHandler::matcher() const
+{
+    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/users$"));
+    return matcher;
+}
+
+Request* PostUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
+{
+    const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
+    if (!error->isOk())
+        return nullptr;
+    return new CreateUserRequest(Request::nextRequestId(), WriteRouteUtil::stringOf(json, "userName"),
+                                 WriteRouteUtil::stringOf(json, "password"), UserProperties());
+}
+
+void PostUserJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+{
+    const auto* created = static_cast<const CreateUserResponse*>(response);
+    JsonResponse(QJsonObject{{QStringLiteral("createdUser"), JsonConverter::toJson(created->createdUser())}})
+        .setTo(context->response());
+}
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CreateTextMessageRequest.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace http_request_processor_impl {
+
+class CalyteHttpRequestContext;
+class JsonResponse;
+
+// Steps shared by the write routes.
+class WriteRouteUtil
+{
+public:
+    // The number at the path's segment index and the body's object. False for a number that does
+    // not fit 64 bits, with no error set, and for a body that is no JSON, with *error set.
+    static bool pathIdAndJson(CalyteHttpRequestContext* context, int segmentIndex, qint64* id, QJsonObject* json,
+                              JsonResponse* error);
+    // "" when missing or no string.
+    static QString stringOf(const QJsonObject& json, const char* key);
+    // -1 when missing or no integral number.
+    static qint64 integerOf(const QJsonObject& json, const char* key);
+    // A plain-text message of the regular type, without properties, with a fresh request id.
+    static client_server_protocol::CreateTextMessageRequest createTextMessageRequest(qint64 roomId,
+                                                                                     qint64 parentTextMessageId,
+                                                                                     const QString& text);
+};
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,131 @@
+#include "CreateAttachmentRoutine.h"
+
+#include "AttachmentEngine.h"
+#include "AttachmentFileStorage.h"
+#include "AttachmentUploadProgressEvent.h"
+#include "CalyteServer.h"
+#include "ConnectionSelector.h"
+#include "CreateAttachmentRequest.h"
+#include "CreateAttachmentResponse.h"
+#include "Engine.h"
+#include "FileHashCalculator.h"
+#include "HttpMultipartPartDevice.h"
+
+#include <QDateTime>
+#include <utility>
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+namespace {
+
+CreateAttachmentRoutine::HashPathHook& hashPathHook()
+{
+    static CreateAttachmentRoutine::HashPathHook hook;
+    return hook;
+}
+
+Attachment withStateAndChecksum(const Attachment& a, const AttachmentState& state, const QByteArray& checksum)
+{
+    return Attachment(a.attachmentId(), a.textMessageId(), a.roomId(), state, a.fileName(), a.fileSize(), checksum,
+                      a.properties(), a.createdUtcMillis(), QDateTime::currentMSecsSinceEpoch());
+}
+
+}  // namespace
+
+CreateAttachmentRoutine::HashPathHook CreateAttachmentRoutine::setHashPathHookForTests(HashPathHook hook)
+{
+    return std::exchange(hashPathHook(), std::move(hook));
+}
+
+CreateAttachmentRoutine::CreateAttachmentRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
+                                                 qint64 roomId, qint64 textMessageId, const AttachmentInfo& info)
+    : CreateEntityRoutine(handler, context)
+    , m_roomId(roomId)
+    , m_textMessageId(textMessageId)
+    , m_info(info)
+{
+}
+
+void CreateAttachmentRoutine::startAndDeleteLater()
+{
+    startCalyteRequest(CreateAttachmentRequest(Request::nextRequestId(), m_roomId, m_textMessageId, m_info.fileName(),
+                                               m_info.device()->size()));
+}
+
+void CreateAttachmentRoutine::onCalyteResponse(const Response& response)
+{
+    const Attachment created = static_cast<const CreateAttachmentResponse&>(response).attachment();
+    m_attachmentId = created.attachmentId();
+    AttachmentEngine* attachments = m_server->engine()->attachmentEngine();
+    attachments->updateAttachment(withStateAndChecksum(
+        created, AttachmentState::UploadFromClientToServerInProgress, m_info.clientChecksum()));
+
+    // One copy on the main thread; the content never passes through memory whole.
+    AttachmentFileStorage* storage = AttachmentFileStorage::instance(m_server);
+    if (!storage->setAttachment(m_attachmentId, m_info.device().get())) {
+        attachments->updateAttachmentState(m_attachmentId, AttachmentState::UploadFromClientToServerFailed);
+        reportError(JsonResponse::internalServerError(QStringLiteral("Attachment data read error")));
+        return;
+    }
+    // The stored file is verified whatever becomes of the exchange from here on.
+    setParent(m_server);
+    m_info = AttachmentInfo();
+    attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideInProgress);
+
+    QString path = storage->attachmentFilePathName(m_attachmentId);
+    if (hashPathHook())
+        path = hashPathHook()(path);
+    auto* calculator = new FileHashCalculator(path, this);
+    connect(calculator, &FileHashCalculator::progress, this, &CreateAttachmentRoutine::onHashProgress);
+    connect(calculator, &FileHashCalculator::finished, this, &CreateAttachmentRoutine::onHashFinished);
+    calculator->startAndDeleteWhenFinished();
+}
+
+Attachment CreateAttachmentRoutine::findAttachment()
+{
+    const Attachment attachment = m_server->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
+    if (attachment.isNull())
+        reportError(JsonResponse::internalServerError(QStringLiteral("Attachment not found by attachment ID")));
+    return attachment;
+}
+
+void CreateAttachmentRoutine::onHashProgress(qint64 bytesDone, qint64)
+{
+    if (isReported())
+        return;
+    const Attachment attachment = findAttachment();
+    if (attachment.isNull())
+        return;
+    ConnectionSelector(m_server).connectionsByRoomId(attachment.roomId()).sendToAll(
+        AttachmentUploadProgressEvent(m_attachmentId, bytesDone));
+}
+
+void CreateAttachmentRoutine::onHashFinished(const QByteArray& hash, const QString&)
+{
+    if (isReported())
+        return;
+    const Attachment attachment = findAttachment();
+    if (attachment.isNull())
+        return;
+    AttachmentEngine* attachments = m_server->engine()->attachmentEngine();
+    if (hash.isEmpty()) {
+        // Failed, not left in verification, where no client would ever see the file.
+        attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideFailed);
+        reportError(JsonResponse::internalServerError(QStringLiteral("Attachment hash calculation error")));
+        return;
+    }
+    if (!attachment.fileChecksum().isEmpty()) {
+        attachments->updateAttachmentState(m_attachmentId, hash == attachment.fileChecksum()
+                                                               ? AttachmentState::ReadyForDownloadFromServerToClient
+                                                               : AttachmentState::ChecksumVerificationOnServerSideMismatch);
+    } else {
+        attachments->updateAttachment(
+            withStateAndChecksum(attachment, AttachmentState::ReadyForDownloadFromServerToClient, hash));
+    }
+    // A mismatch is kept in the attachment's state, not reported as an error.
+    reportFinished();
+}
+
+}  // namespace http_request_processor_impl

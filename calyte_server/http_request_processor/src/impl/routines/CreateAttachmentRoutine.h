@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Attachment.h"
+#include "AttachmentInfo.h"
+#include "CreateEntityRoutine.h"
+
+#include <functional>
+
+namespace http_request_processor_impl {
+
+// Creates one attachment of a message from an uploaded file part: the record through the native
+// handler, the file by one copy into attachment storage, and its state by the server's SHA-1 of
+// the stored copy. Once the file is stored the routine leaves the exchange for the server, so
+// that the verification ends even when the client has gone; only its report is then lost.
+class CreateAttachmentRoutine : public CreateEntityRoutine
+{
+    Q_OBJECT
+
+public:
+    CreateAttachmentRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, qint64 roomId,
+                            qint64 textMessageId, const AttachmentInfo& info);
+
+    void startAndDeleteLater() override;
+
+    // A test hook: the path hashed in place of the stored file's; returns the hook before.
+    using HashPathHook = std::function<QString(const QString& storedFilePath)>;
+    static HashPathHook setHashPathHookForTests(HashPathHook hook);
+
+protected:
+    void onCalyteResponse(const client_server_protocol::Response& response) override;
+
+private slots:
+    void onHashProgress(qint64 bytesDone, qint64 bytesTotal);
+    void onHashFinished(const QByteArray& hash, const QString& errorText);
+
+private:
+    // Null, with the error reported, when the record is gone.
+    Attachment findAttachment();
+
+    const qint64 m_roomId;
+    const qint64 m_textMessageId;
+    AttachmentInfo m_info;
+    qint64 m_attachmentId = -1;
+};
+
+}  // namespace http_request_processor_impl

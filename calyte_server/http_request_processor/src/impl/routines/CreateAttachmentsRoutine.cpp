@@ -1,0 +1,34 @@
+#include "CreateAttachmentsRoutine.h"
+
+#include "CreateAttachmentRoutine.h"
+
+namespace http_request_processor_impl {
+
+CreateAttachmentsRoutine::CreateAttachmentsRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
+                                                   qint64 roomId, qint64 textMessageId, const AttachmentInfoList& list)
+    : CreateEntityRoutine(handler, context)
+    , m_roomId(roomId)
+    , m_textMessageId(textMessageId)
+    , m_list(list)
+{
+}
+
+void CreateAttachmentsRoutine::startAndDeleteLater()
+{
+    startNext();
+}
+
+void CreateAttachmentsRoutine::startNext()
+{
+    if (m_nextIndex >= m_list.size()) {
+        reportFinished();
+        return;
+    }
+    auto* routine = new CreateAttachmentRoutine(m_handler, m_context, m_roomId, m_textMessageId,
+                                                m_list.at(m_nextIndex++));
+    connect(routine, &CreateEntityRoutine::errorOccured, this, &CreateAttachmentsRoutine::reportError);
+    connect(routine, &CreateEntityRoutine::finished, this, &CreateAttachmentsRoutine::startNext);
+    routine->startAndDeleteLater();
+}
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "AttachmentInfoList.h"
+#include "CreateEntityRoutine.h"
+
+namespace http_request_processor_impl {
+
+// Creates the attachments of a message one at a time, in list order; the first error ends it.
+class CreateAttachmentsRoutine : public CreateEntityRoutine
+{
+    Q_OBJECT
+
+public:
+    CreateAttachmentsRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, qint64 roomId,
+                             qint64 textMessageId, const AttachmentInfoList& list);
+
+    void startAndDeleteLater() override;
+
+private:
+    void startNext();
+
+    const qint64 m_roomId;
+    const qint64 m_textMessageId;
+    const AttachmentInfoList m_list;
+    int m_nextIndex = 0;
+};
+
+}  // namespace http_request_processor_impl

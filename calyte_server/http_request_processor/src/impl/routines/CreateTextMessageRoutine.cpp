@@ -1,0 +1,29 @@
+#include "CreateTextMessageRoutine.h"
+
+#include "CreateTextMessageResponse.h"
+#include "WriteRouteUtil.h"
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+CreateTextMessageRoutine::CreateTextMessageRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
+                                                   qint64 roomId, const QString& text)
+    : CreateEntityRoutine(handler, context)
+    , m_roomId(roomId)
+    , m_text(text)
+{
+}
+
+void CreateTextMessageRoutine::startAndDeleteLater()
+{
+    startCalyteRequest(WriteRouteUtil::createTextMessageRequest(m_roomId, 0, m_text));
+}
+
+void CreateTextMessageRoutine::onCalyteResponse(const Response& response)
+{
+    m_textMessageId = static_cast<const CreateTextMessageResponse&>(response).createdTextMessageId();
+    reportFinished();
+}
+
+}  // namespace http_request_processor_impl

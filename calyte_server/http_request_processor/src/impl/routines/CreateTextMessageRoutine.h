@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CreateEntityRoutine.h"
+
+namespace http_request_processor_impl {
+
+// Creates one plain-text message in a room.
+class CreateTextMessageRoutine : public CreateEntityRoutine
+{
+    Q_OBJECT
+
+public:
+    CreateTextMessageRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, qint64 roomId,
+                             const QString& text);
+
+    void startAndDeleteLater() override;
+
+    // -1 until the message is created.
+    qint64 textMessageId() const { return m_textMessageId; }
+
+protected:
+    void onCalyteResponse(const client_server_protocol::Response& response) override;
+
+private:
+    const qint64 m_roomId;
+    const QString m_text;
+    qint64 m_textMessageId = -1;
+};
+
+}  // namespace http_request_processor_impl
