@@ -32,16 +32,6 @@ using test_support::waitFor;
 
 namespace {
 
-QJsonObject jsonOf(const RawHttpResponse& response)
-{
-    return QJsonDocument::fromJson(response.body).object();
-}
-
-QString errorTextOf(const RawHttpResponse& response)
-{
-    return jsonOf(response).value(QLatin1String("errorText")).toString();
-}
-
 QList<qint64> idsOf(const QJsonArray& array, const char* key)
 {
     QList<qint64> ids;
