@@ -4,7 +4,10 @@
 #include "TestUtil.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QRandomGenerator>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
@@ -18,6 +21,17 @@ const QString AdminName = QStringLiteral("admin");
 const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
 // Slow hashes under the sanitizers.
 const int LoginTimeoutMs = 30000;
+
+// Starts the server with its administrator made at start; the listening port, 0 when it did not
+// come up.
+quint16 startWithAdmin(ServerProcess* server)
+{
+    if (!server->start(server->defaultArgs()
+                       + QStringList{QStringLiteral("--create-admin"), QStringLiteral("--username"), AdminName,
+                                     QStringLiteral("--password"), AdminPassword}))
+        return 0;
+    return server->waitForListeningPort(120000);
+}
 
 QSharedPointer<LoginResponse> login(CalyteTestClient* client, const QString& password,
                                     const QString& userName = AdminName)
@@ -39,15 +53,39 @@ QStringList printedForms(const QByteArray& secret)
             QString::fromLatin1(secret.toBase64()), QString::fromLatin1(secret)};
 }
 
+// The first message of the type not taken before that satisfies the test; messages of the type
+// that do not are taken on the way. Null after the time-out.
+template <typename T>
+QSharedPointer<T> waitForMatching(CalyteTestClient* client, const std::function<bool(const T&)>& matches,
+                                  int timeoutMs = CalyteTestClient::DefaultTimeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QSharedPointer<T> message = client->waitFor<T>(int(deadline.remainingTime()));
+        if (message.isNull())
+            return message;
+        if (matches(*message))
+            return message;
+    }
+    return {};
+}
+
+// A response of the type to the request, sent now.
+template <typename T>
+QSharedPointer<T> ask(CalyteTestClient* client, const Request& request,
+                      int timeoutMs = CalyteTestClient::DefaultTimeoutMs)
+{
+    client->send(request);
+    return waitForMatching<T>(
+        client, [&](const T& response) { return response.requestId() == request.requestId(); }, timeoutMs);
+}
+
 }  // namespace
 
 TEST(LoginEndToEndTest, HandshakeLoginSessionsLogoutAndRestoreOverTls)
 {
     ServerProcess server(server_test::serverPath());
-    ASSERT_TRUE(server.start(server.defaultArgs()
-                             + QStringList{QStringLiteral("--create-admin"), QStringLiteral("--username"), AdminName,
-                                           QStringLiteral("--password"), AdminPassword}));
-    const quint16 port = server.waitForListeningPort(120000);
+    const quint16 port = startWithAdmin(&server);
     ASSERT_NE(port, 0) << server.output().toStdString();
 
     const auto first = connectTo(port);
@@ -151,4 +189,147 @@ TEST(LoginEndToEndTest, HandshakeLoginSessionsLogoutAndRestoreOverTls)
         for (const QString& form : printedForms(secret))
             EXPECT_FALSE(log.contains(form)) << form.toStdString();
     }
+}
+
+TEST(LoginEndToEndTest, TwoUsersShareARoomAMessageAndAnAttachmentOverTls)
+{
+    ServerProcess server(server_test::serverPath());
+    const quint16 port = startWithAdmin(&server);
+    ASSERT_NE(port, 0) << server.output().toStdString();
+
+    const auto admin = connectTo(port);
+    ASSERT_NE(admin->handshake(21), nullptr);
+    const auto adminLogin = login(admin.get(), AdminPassword);
+    ASSERT_NE(adminLogin, nullptr);
+    ASSERT_EQ(adminLogin->status().value(), LoginResponseStatus::Success);
+
+    const QString userName = QStringLiteral("colleague");
+    const QString userPassword = QStringLiteral("Other-pass-phrase-8");
+    const auto created = ask<CreateUserResponse>(
+        admin.get(), CreateUserRequest(Request::nextRequestId(), userName, userPassword, UserProperties()),
+        LoginTimeoutMs);
+    ASSERT_NE(created, nullptr);
+    ASSERT_FALSE(created->error().hasError()) << created->error().errorText().toStdString();
+    const qint64 userId = created->createdUser().userId();
+    ASSERT_GT(userId, 0);
+
+    const auto user = connectTo(port);
+    ASSERT_NE(user->handshake(21), nullptr);
+    const auto userLogin = login(user.get(), userPassword, userName);
+    ASSERT_NE(userLogin, nullptr);
+    ASSERT_EQ(userLogin->status().value(), LoginResponseStatus::Success);
+    EXPECT_EQ(userLogin->userId(), userId);
+
+    // A public room of the administrator, then the user in it.
+    const auto room = ask<CreatePublicRoomResponse>(
+        admin.get(), CreatePublicRoomRequest(Request::nextRequestId(), QStringLiteral("Project")));
+    ASSERT_NE(room, nullptr);
+    ASSERT_FALSE(room->error().hasError()) << room->error().errorText().toStdString();
+    const qint64 roomId = room->createdRoomId();
+    while (user->waitFor<DataSyncRequiredEvent>(0) != nullptr) {
+    }
+    const auto added = ask<AddUserToPublicRoomResponse>(
+        admin.get(), AddUserToPublicRoomRequest(Request::nextRequestId(), userId, roomId));
+    ASSERT_NE(added, nullptr);
+    ASSERT_FALSE(added->error().hasError()) << added->error().errorText().toStdString();
+    EXPECT_NE(user->waitFor<DataSyncRequiredEvent>(), nullptr);
+    const auto chart =
+        ask<UsersToRoomsChartResponse>(user.get(), UsersToRoomsChartRequest(Request::nextRequestId(), QByteArray()));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->chart().roomIdToLastModifiedPairs().contains(roomId));
+    EXPECT_FALSE(chart->chart().userToRoomRelations().findByUserIdAndRoomId(userId, roomId).isNull());
+
+    // A message with a reaction.
+    const QString text = QStringLiteral("The report, as promised");
+    const auto message = ask<CreateTextMessageResponse>(
+        admin.get(),
+        CreateTextMessageRequest(Request::nextRequestId(), roomId, 0, TextMessageType::Regular,
+                                 TextMarkupType::TextPlain, text, QByteArray()));
+    ASSERT_NE(message, nullptr);
+    ASSERT_FALSE(message->error().hasError()) << message->error().errorText().toStdString();
+    const qint64 textMessageId = message->createdTextMessageId();
+    const auto createdEvent = waitForMatching<TextMessageCreatedEvent>(
+        user.get(), [&](const TextMessageCreatedEvent& e) { return e.textMessage().textMessageId() == textMessageId; });
+    ASSERT_NE(createdEvent, nullptr);
+    EXPECT_EQ(createdEvent->textMessage().text(), text);
+
+    const QString reaction = QStringLiteral("\U0001F44D");
+    const auto reacted = ask<SetTextMessageUserReactionResponse>(
+        admin.get(), SetTextMessageUserReactionRequest(Request::nextRequestId(), textMessageId, reaction));
+    ASSERT_NE(reacted, nullptr);
+    EXPECT_FALSE(reacted->error().hasError()) << reacted->error().errorText().toStdString();
+    const auto changedEvent =
+        waitForMatching<TextMessageChangedEvent>(user.get(), [&](const TextMessageChangedEvent& e) {
+            const TextMessageUserReactions& reactions = e.textMessage().properties().textMessageUserReactions();
+            return e.textMessage().textMessageId() == textMessageId && reactions.size() == 1
+                && reactions.first().reactionText() == reaction
+                && reactions.first().first().userId() == adminLogin->userId();
+        });
+    EXPECT_NE(changedEvent, nullptr);
+
+    // A file of a few megabytes, its checksum, its upload in chunks.
+    QByteArray file(3 * 1024 * 1024 + 4321, Qt::Uninitialized);
+    QRandomGenerator random(46);
+    for (char& byte : file)
+        byte = char(random.bounded(256));
+    const QByteArray checksum = QCryptographicHash::hash(file, QCryptographicHash::Sha1);
+    const auto attachment =
+        ask<CreateAttachmentResponse>(admin.get(),
+                                      CreateAttachmentRequest(Request::nextRequestId(), roomId, textMessageId,
+                                                              QStringLiteral("report.bin"), file.size()));
+    ASSERT_NE(attachment, nullptr);
+    ASSERT_FALSE(attachment->attachment().isNull());
+    const qint64 attachmentId = attachment->attachment().attachmentId();
+    EXPECT_NE(
+        waitForMatching<AttachmentCreatedEvent>(
+            user.get(), [&](const AttachmentCreatedEvent& e) { return e.attachment().attachmentId() == attachmentId; }),
+        nullptr);
+    const auto checksumSet = ask<SetAttachmentFileChecksumResponse>(
+        admin.get(), SetAttachmentFileChecksumRequest(Request::nextRequestId(), attachmentId, checksum));
+    ASSERT_NE(checksumSet, nullptr);
+    ASSERT_FALSE(checksumSet->error().hasError()) << checksumSet->error().errorText().toStdString();
+    const qint64 uploadChunkSize = 512 * 1024;
+    for (qint64 offset = 0; offset < file.size(); offset += uploadChunkSize) {
+        const auto appended =
+            ask<AppendAttachmentChunkResponse>(admin.get(),
+                                               AppendAttachmentChunkRequest(Request::nextRequestId(), attachmentId,
+                                                                            offset, file.mid(offset, uploadChunkSize)));
+        ASSERT_NE(appended, nullptr) << offset;
+        ASSERT_EQ(appended->error().value(), AppendAttachmentChunkError::NoError) << offset;
+    }
+    EXPECT_NE(waitForMatching<AttachmentUploadProgressEvent>(user.get(),
+                                                             [&](const AttachmentUploadProgressEvent& e) {
+                                                                 return e.attachmentId() == attachmentId
+                                                                     && e.numberOfBytesDone() == file.size();
+                                                             }),
+              nullptr);
+    const auto ready = waitForMatching<AttachmentChangedEvent>(user.get(), [&](const AttachmentChangedEvent& e) {
+        return e.attachment().attachmentId() == attachmentId
+            && e.attachment().attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient;
+    });
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(ready->attachment().fileChecksum(), checksum);
+
+    // The user's download, in chunks of the default size.
+    QByteArray downloaded;
+    int chunks = 0;
+    while (downloaded.size() < file.size() && chunks <= file.size() / AttachmentChunkRequest::kDefaultDataChunkLength) {
+        const auto chunk = ask<AttachmentChunkResponse>(
+            user.get(),
+            AttachmentChunkRequest(Request::nextRequestId(), attachmentId, downloaded.size(),
+                                   AttachmentChunkRequest::kDefaultDataChunkLength));
+        ASSERT_NE(chunk, nullptr) << downloaded.size();
+        ASSERT_FALSE(chunk->error().hasError()) << chunk->error().errorText().toStdString();
+        ASSERT_EQ(chunk->offset(), downloaded.size());
+        ASSERT_FALSE(chunk->data().isEmpty());
+        EXPECT_LE(chunk->data().size(), AttachmentChunkRequest::kDefaultDataChunkLength);
+        downloaded += chunk->data();
+        ++chunks;
+    }
+    EXPECT_EQ(chunks, 4);
+    EXPECT_EQ(downloaded.size(), file.size());
+    EXPECT_EQ(QCryptographicHash::hash(downloaded, QCryptographicHash::Sha1), checksum);
+
+    server_test::stop(server);
+    EXPECT_FALSE(server.output().contains(userPassword));
 }

@@ -318,13 +318,29 @@ TEST_F(WebApiProcessorTest, AccountChangesActOnTheNextRequestForEveryProof)
     EXPECT_EQ(login.headerCount("Set-Cookie"), 0);
 }
 
+// The administrator switches the Web API off and on again with the native request.
 TEST_F(WebApiProcessorTest, WebApiSwitchedOffDropsItsRoutesAndUnmatchedPathsUnanswered)
 {
     const QByteArray admin = createSession(AdminId);
-    ArgList webApiOff;
-    webApiOff.appendBool(false);
-    webApiOff.appendBool(true);
-    engine()->serverPropertyEngine()->setWebClientOptions(WebClientOptions::fromByteArray(webApiOff.data()));
+    CalyteTestClient native;
+    ASSERT_TRUE(native.connectToServer(port()));
+    ASSERT_NE(native.handshake(), nullptr);
+    native.send(LoginRequest(Request::nextRequestId(), QStringLiteral("admin"), QStringLiteral("pw-admin"),
+                             ClientType::LinuxDesktop, QString(), false));
+    const auto loggedIn = native.waitFor<LoginResponse>(BasicTimeoutMs);
+    ASSERT_NE(loggedIn, nullptr);
+    ASSERT_EQ(loggedIn->status().value(), LoginResponseStatus::Success);
+    const auto setWebApi = [&](bool isEnabled) {
+        ArgList options;
+        options.appendBool(isEnabled);
+        options.appendBool(true);
+        native.send(SetWebClientOptionsRequest(Request::nextRequestId(), WebClientOptions::fromByteArray(options.data())));
+        const auto answer = native.waitFor<SetWebClientOptionsResponse>();
+        ASSERT_NE(answer, nullptr);
+        EXPECT_FALSE(answer->error().hasError());
+    };
+
+    setWebApi(false);
     const QByteArray login = "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 2\r\n\r\n{}";
     for (const QByteArray& request : {login, get(QStringLiteral("/api/v1/nothing")),
                                       get(QStringLiteral("/api/v1/status"), bearer(admin))}) {
@@ -335,7 +351,7 @@ TEST_F(WebApiProcessorTest, WebApiSwitchedOffDropsItsRoutesAndUnmatchedPathsUnan
         EXPECT_TRUE(client.waitForDisconnected());
         EXPECT_EQ(client.totalReceived(), 0);
     }
-    engine()->serverPropertyEngine()->setWebClientOptions(WebClientOptions::defaultValue());
+    setWebApi(true);
     EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), bearer(admin)))), AdminId);
 }
 

@@ -70,7 +70,10 @@ TEST_F(RequestHandlerTest, RegistryLinesKeepToTheirTables)
     startServer();
     const QByteArray connectionId("connection-id");
     const QByteArray sessionId(32, 's');
+    QSet<int> noLoginLines;
     for (const Line& line : handlerLines()) {
+        if (!line.isLoginTable)
+            noLoginLines.insert(line.type);
         const QSharedPointer<Request> request = line.request();
         ASSERT_EQ(int(request->type().value()), line.type) << line.handlerClassName.toStdString();
         std::unique_ptr<RequestHandler> noLogin(
@@ -97,6 +100,8 @@ TEST_F(RequestHandlerTest, RegistryLinesKeepToTheirTables)
             EXPECT_TRUE(created->userSessionId().isEmpty());
         }
     }
+    // Exactly these are served before a login.
+    EXPECT_EQ(noLoginLines, noLoginTypes);
     for (const auto& message : relayMessages()) {
         EXPECT_TRUE(relayTypes.contains(message->type().value())) << message->type().name().toStdString();
         LogCapture log;

@@ -54,20 +54,30 @@
     X(174, SetUserAdminRoleRequest, Login)                    \
     X(176, SetUserPictureRequest, Login)                      \
     X(178, SetUserStatusRequest, Login)                       \
+    X(180, CreatePublicRoomRequest, Login)                    \
+    X(182, DeleteRoomRequest, Login)                          \
+    X(184, RenamePublicRoomRequest, Login)                    \
+    X(186, CreatePrivateRoomRequest, Login)                   \
+    X(188, SetRoomArchivedRequest, Login)                     \
     X(190, RenameAttachmentRequest, Login)                    \
     X(192, DeleteAttachmentRequest, Login)                    \
+    X(194, SetPublicRoomModeratorRequest, Login)              \
     X(198, CreateTextMessageRequest, Login)                   \
     X(200, UpdateTextMessageRequest, Login)                   \
     X(202, DeleteTextMessageRequest, Login)                   \
     X(206, SearchUserRequest, Login)                          \
     X(208, UserThumbnailsRequest, Login)                      \
+    X(210, SetRoomPinnedRequest, Login)                       \
     X(212, IsUserNameAvailableRequest, NoLogin)               \
     X(223, SetVoIPDeviceTokenRequest, Login)                  \
+    X(225, AddUserToPublicRoomRequest, Login)                 \
+    X(227, RemoveUserFromPublicRoomRequest, Login)            \
     X(229, SendNudgeRequest, Login)                           \
     X(232, SetTextMessagesReadTimestampsRequest, Login)       \
     X(234, SetPushNotificationEncryptionKeyRequest, Login)    \
     X(236, BasicGlobalPermissionsRequest, Login)              \
     X(238, SetBasicGlobalPermissionsRequest, Login)           \
+    X(241, SetRoomNotificationsMutedRequest, Login)           \
     X(243, RenewWebApiAccessTokenRequest, Login)              \
     X(245, SendScreenVideoFrameRequest, Login)                \
     X(257, ServerCrashReportsRequest, Login)                  \
@@ -88,7 +98,9 @@
     X(288, DeleteUserSessionRequest, Login)                   \
     X(293, BasicPublicRoomPermissionsRequest, Login)          \
     X(295, SetBasicPublicRoomPermissionsRequest, Login)       \
+    X(298, SetSpecificRoomPermissionsRequest, Login)          \
     X(300, SetPersonalGlobalPermissionsRequest, Login)        \
+    X(302, SetPersonalRoomPermissionsRequest, Login)          \
     X(304, ForceUserToChangeItsPasswordRequest, Login)        \
     X(306, BasicPrivateRoomPermissionsRequest, Login)         \
     X(308, SetBasicPrivateRoomPermissionsRequest, Login)      \
@@ -107,7 +119,13 @@
     X(350, UserSelfRegistrationRequest, NoLogin)              \
     X(352, SendEmailAddressVerificationCodeRequest, NoLogin)  \
     X(354, CheckEmailAddressVerificationCodeRequest, NoLogin) \
+    X(360, ClearChatHistoryRequest, Login)                    \
     X(362, ImportUsersRequest, Login)                         \
+    X(364, SetAutoAddNewUsersToRoomRequest, Login)            \
+    X(366, SetCanUsersSelfAddToRoomRequest, Login)            \
+    X(368, SetCanUsersSelfRemoveFromRoomRequest, Login)       \
+    X(370, ClonePublicRoomRequest, Login)                     \
+    X(372, AddUserToPublicRoomsRequest, Login)                \
     X(374, MoveAttachmentToAnotherTextMessageRequest, Login)  \
     X(376, TextMessagesInRoomRequest, Login)                  \
     X(378, TransmitVideoFrameRequest, Login)                  \
@@ -118,6 +136,7 @@
     X(398, FirebaseOptionsRequest, Login)                     \
     X(405, RoomPicturesChecksumRequest, Login)                \
     X(407, RoomPictureRequest, Login)                         \
+    X(410, SetRoomPictureRequest, Login)                      \
     X(412, WebClientOptionsRequest, Login)                    \
     X(414, SetWebClientOptionsRequest, Login)                 \
     X(417, StartOutgoingDialingRequest, Login)                \

@@ -1,0 +1,40 @@
+#include "CreatePublicRoomRequestHandler.h"
+
+#include "CalyteServer.h"
+#include "CreatePublicRoomResponse.h"
+#include "Engine.h"
+#include "RoomEngine.h"
+#include "RoomRequestSteps.h"
+
+#include <QDateTime>
+
+using namespace client_server_protocol;
+
+namespace network_message_processor_impl {
+
+CreatePublicRoomRequestHandler::CreatePublicRoomRequestHandler(const CreatePublicRoomRequest& request)
+    : m_request(request)
+{
+}
+
+Response* CreatePublicRoomRequestHandler::handle()
+{
+    const QString roomName = m_request.roomName().trimmed();
+    if (roomName.isEmpty())
+        return new CreatePublicRoomResponse(m_request.requestId(),
+                                            ResponseError(QStringLiteral("Room name is empty.")));
+    Engine* engine = server()->engine();
+    const qint64 roomId = engine->roomEngine()->nextRoomId();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    UserToRoomRelationProperties moderator;
+    moderator.setModerator(true);
+    const UserToRoomRelationSet relations(
+        QList<UserToRoomRelation> { UserToRoomRelation(userId(), roomId, moderator) });
+    if (!RoomRequestSteps::createRoom(engine, Room(roomId, RoomType::Public, roomName, RoomProperties(), now, now),
+                                      relations))
+        return new CreatePublicRoomResponse(m_request.requestId(),
+                                            ResponseError(QStringLiteral("Cannot create room in database.")));
+    return new CreatePublicRoomResponse(m_request.requestId(), roomId);
+}
+
+}  // namespace network_message_processor_impl

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "SetSpecificRoomPermissionsRequest.h"
+#include "RequestHandler.h"
+
+namespace network_message_processor_impl {
+
+// Replaces the rights that hold in one room; written even when they are the same.
+class SetSpecificRoomPermissionsRequestHandler : public RequestHandler
+{
+    Q_OBJECT
+
+public:
+    explicit SetSpecificRoomPermissionsRequestHandler(
+        const client_server_protocol::SetSpecificRoomPermissionsRequest& request);
+
+    client_server_protocol::Response* handle() override;
+
+private:
+    const client_server_protocol::SetSpecificRoomPermissionsRequest m_request;
+};
+
+}  // namespace network_message_processor_impl
