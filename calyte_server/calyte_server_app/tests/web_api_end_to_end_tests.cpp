@@ -4,8 +4,10 @@
 #include "ServerTestSupport.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
+#include "UserProperties.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -333,6 +335,72 @@ TEST(WebApiUploadEndToEndTest, UnauthenticatedGigabyteMultipartIsAnsweredAtItsHe
     EXPECT_TRUE(QDir(temporaryDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
     server_test::stop(server);
+}
+
+TEST_F(WebApiEndToEndTest, ReadRoutesOnTheRealProcess)
+{
+    QByteArray adminSessionId;
+    qint64 adminId = -1;
+    const auto admin = loggedInNativeClient(&adminSessionId, &adminId);
+    ASSERT_FALSE(adminSessionId.isEmpty());
+    admin->send(CreateUserRequest(Request::nextRequestId(), QStringLiteral("alice"), QStringLiteral("Alice-pass-phrase-7"),
+                                  UserProperties()));
+    const auto created = admin->waitFor<CreateUserResponse>(HashTimeoutMs);
+    ASSERT_NE(created, nullptr);
+    const qint64 aliceId = created->createdUser().userId();
+    ASSERT_GT(aliceId, adminId);
+    auto alice = server_test::connectTo(m_port);
+    ASSERT_NE(alice->handshake(), nullptr);
+    alice->send(LoginRequest(Request::nextRequestId(), QStringLiteral("alice"), QStringLiteral("Alice-pass-phrase-7"),
+                             ClientType::LinuxDesktop, QString(), false));
+    const auto aliceLogin = alice->waitFor<LoginResponse>(HashTimeoutMs);
+    ASSERT_NE(aliceLogin, nullptr);
+
+    const auto curlAs = [&](const QByteArray& sessionId, const QString& target,
+                            const QStringList& extra = QStringList()) {
+        return server_test::curl(QStringList{QStringLiteral("-sk"), QStringLiteral("-i"), QStringLiteral("-H"),
+                                             QStringLiteral("Authorization: Bearer ") + QString::fromLatin1(sessionId.toHex())}
+                                 + extra + QStringList{url("https", target)});
+    };
+    const auto bodyOf = [](const QByteArray& answer) {
+        return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+    };
+
+    const QJsonObject health = bodyOf(curlAs(adminSessionId, "/api/v1/server-health"));
+    EXPECT_EQ(health.size(), 15) << QJsonDocument(health).toJson().constData();
+    EXPECT_TRUE(health.value("serverVersion").isString());
+    EXPECT_GT(health.value("uptime").toInteger(), 0);
+    EXPECT_EQ(bodyOf(curlAs(aliceLogin->userSessionId(), "/api/v1/server-health")).value("errorText").toString(),
+              QStringLiteral("Cannot create RequestHandler for ServerHealthRequest"));
+
+    QList<qint64> userIds;
+    for (const QJsonValue& user : bodyOf(curlAs(adminSessionId, "/api/v1/users")).value("users").toArray())
+        userIds.append(user.toObject().value("userId").toInteger());
+    EXPECT_EQ(userIds, (QList<qint64>{adminId, aliceId}));
+    EXPECT_EQ(bodyOf(curlAs(aliceLogin->userSessionId(), "/api/v1/rooms")).value("rooms").toArray(), QJsonArray());
+
+    const QByteArray avatar = curlAs(adminSessionId, QStringLiteral("/api/v1/users/%1/avatar.jpg").arg(aliceId));
+    EXPECT_TRUE(avatar.startsWith("HTTP/1.1 200 OK\r\n")) << avatar.constData();
+    EXPECT_TRUE(avatar.contains("\r\nContent-Length: 0\r\n")) << avatar.constData();
+    EXPECT_TRUE(avatar.contains("\r\nContent-Type: image/jpeg\r\n")) << avatar.constData();
+
+    const QJsonObject permissions = bodyOf(curlAs(adminSessionId, "/api/v1/room-permissions/4"));
+    EXPECT_EQ(permissions.value("roomPermissions").toObject().value("permissions").toObject().size(), 24);
+    const QJsonObject longRoomId = bodyOf(curlAs(adminSessionId, "/api/v1/room-permissions/12345678901234567890"));
+    EXPECT_EQ(longRoomId.value("httpStatusCode").toInt(), 400);
+    EXPECT_EQ(longRoomId.value("errorText").toString(), QStringLiteral("Cannot parse roomId"));
+    const QJsonObject longMessageId = bodyOf(curlAs(adminSessionId, "/api/v1/messages/12345678901234567890",
+                                                    {QStringLiteral("-X"), QStringLiteral("DELETE")}));
+    EXPECT_EQ(longMessageId.value("httpStatusCode").toInt(), 500);
+    EXPECT_EQ(longMessageId.value("errorText").toString(),
+              QStringLiteral("Cannot create Request for /api/v1/messages/12345678901234567890"));
+
+    const RawHttpResponse missing =
+        exchange(get("/api/v1/push-notification/999", "Authorization: Bearer " + aliceLogin->userSessionId().toHex() + "\r\n"));
+    EXPECT_EQ(missing.statusCode, 404);
+    EXPECT_EQ(errorTextOf(missing), QStringLiteral("TextMessage not found"));
+
+    server_test::stop(m_server);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "UserSessionPool.h"
 #include "UserSessionUtil.h"
 
+#include <QJsonDocument>
+
 using http_request_processor_impl::HttpRequestProcessorImpl;
 using test_support::RawHttpClient;
 using test_support::RawHttpResponse;
@@ -96,4 +98,14 @@ QByteArray WebApiServerFixture::bearer(const QByteArray& userSessionId)
 QByteArray WebApiServerFixture::basic(const QByteArray& userNameAndPassword)
 {
     return "Authorization: Basic " + userNameAndPassword.toBase64() + "\r\n";
+}
+
+QJsonObject WebApiServerFixture::jsonOf(const RawHttpResponse& response)
+{
+    return QJsonDocument::fromJson(response.body).object();
+}
+
+QString WebApiServerFixture::errorTextOf(const RawHttpResponse& response)
+{
+    return jsonOf(response).value(QLatin1String("errorText")).toString();
 }

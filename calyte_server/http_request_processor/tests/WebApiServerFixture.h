@@ -7,6 +7,7 @@
 #include "RawHttpClient.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <memory>
 
@@ -42,4 +43,8 @@ protected:
     std::unique_ptr<CalyteServer> m_server;
     NetworkMessageProcessor* m_processor = nullptr;
     http_request_processor_impl::HttpRequestProcessorImpl* m_webApi = nullptr;
+
+    // The answer's JSON object, and its "errorText".
+    static QJsonObject jsonOf(const test_support::RawHttpResponse& response);
+    static QString errorTextOf(const test_support::RawHttpResponse& response);
 };

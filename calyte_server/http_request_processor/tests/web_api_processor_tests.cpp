@@ -32,19 +32,9 @@ using test_support::waitFor;
 
 namespace {
 
-QJsonObject jsonOf(const RawHttpResponse& response)
-{
-    return QJsonDocument::fromJson(response.body).object();
-}
-
-QString errorTextOf(const RawHttpResponse& response)
-{
-    return jsonOf(response).value(QLatin1String("errorText")).toString();
-}
-
 qint64 userIdOf(const RawHttpResponse& response)
 {
-    return jsonOf(response).value(QLatin1String("userId")).toInteger(-1);
+    return QJsonDocument::fromJson(response.body).object().value(QLatin1String("userId")).toInteger(-1);
 }
 
 // A bridged test route: GET of the path, its request made by the function; a response without
