@@ -138,8 +138,8 @@ TEST(ListenerTest, HttpMeetsTheWebApiAndWebSocketItsStandIn)
 
     EXPECT_EQ(server_test::curlStatus(QStringLiteral("http://127.0.0.1:%1/").arg(port)), QByteArray("301"));
     EXPECT_EQ(server_test::curlStatus(QStringLiteral("https://127.0.0.1:%1/api/v1/x").arg(port)), QByteArray("400"));
-    // No browser client files yet: the connection closes without an answer.
-    EXPECT_EQ(server_test::curlStatus(QStringLiteral("https://127.0.0.1:%1/").arg(port)), QByteArray("000"));
+    // The browser client from the compiled-in archive.
+    EXPECT_EQ(server_test::curlStatus(QStringLiteral("https://127.0.0.1:%1/").arg(port)), QByteArray("200"));
 
     for (const bool encrypted : {false, true}) {
         SCOPED_TRACE(encrypted ? "TLS" : "plain");

@@ -148,11 +148,15 @@ TEST_F(WebApiEndToEndTest, FrontDoorChecksHostRedirectsPlainHttpAndSetsItsHeader
     EXPECT_EQ(head.header("Content-Length"), QByteArray::number(WrongPathBody.size()));
     EXPECT_TRUE(hasCorsHeaders(head));
 
-    // Not a Web API path, and no browser client files yet: closed unanswered.
-    int exitCode = 0;
-    const QByteArray root = server_test::curl({QStringLiteral("-sk"), QStringLiteral("-i"), url("https", "/")}, &exitCode);
-    EXPECT_TRUE(root.isEmpty()) << root.constData();
-    EXPECT_EQ(exitCode, 52);
+    // Neither a Web API path (the prefix's letter case differs) nor a browser-client file: closed
+    // unanswered.
+    for (const QString& path : {QStringLiteral("/API/v1/status"), QStringLiteral("/a.png")}) {
+        int exitCode = 0;
+        const QByteArray answer =
+            server_test::curl({QStringLiteral("-sk"), QStringLiteral("-i"), url("https", path)}, &exitCode);
+        EXPECT_TRUE(answer.isEmpty()) << path.toStdString() << answer.constData();
+        EXPECT_EQ(exitCode, 52) << path.toStdString();
+    }
 
     server_test::stop(m_server);
 }

@@ -13,8 +13,10 @@
 #include "PostLoginJsonRequestHandler.h"
 #include "PostLogoutJsonRequestHandler.h"
 #include "ServerPropertyEngine.h"
+#include "StaticHtmlRequestHandler.h"
 #include "UserAuthenticator.h"
 #include "WebClientOptions.h"
+#include "WebClientSources.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -28,7 +30,9 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, Network
     , m_webRootDir(webRootDir)
     , m_httpServer(new CalyteHttpServer(server, processor, this))
     , m_authenticator(new UserAuthenticator(server, this))
+    , m_webClientSources(new WebClientSources(this))
 {
+    WebClientSources::registerBuiltInArchive();
     McpRequestProcessor::createImpl(server, this);
 
     // The route table, in match order; the places of routes not built yet stay empty.
@@ -112,13 +116,19 @@ void HttpRequestProcessorImpl::onHttpRequestContext(HttpRequestContext* context)
         return;
     }
     auto* calyteContext = qobject_cast<CalyteHttpRequestContext*>(context);
-    if (calyteContext != nullptr && isWebApiRequest(context)) {
+    if (calyteContext == nullptr) {
+        abortRequest(context);
+        return;
+    }
+    if (isWebApiRequest(context)) {
         handleWebApiRequest(calyteContext);
         return;
     }
-    // Stand-in until the browser client's files are served: every other path is dropped, as a
-    // path that is no browser-client file would be.
-    abortRequest(context);
+    const WebClientOptions options =
+        calyteContext->calyteServer()->engine()->serverPropertyEngine()->webClientOptions();
+    if (!options.isWebClientEnabled()
+        || !StaticHtmlRequestHandler::handle(context, m_webRootDir, m_webClientSources))
+        abortRequest(context);
 }
 
 void HttpRequestProcessorImpl::handleWebApiRequest(CalyteHttpRequestContext* context)

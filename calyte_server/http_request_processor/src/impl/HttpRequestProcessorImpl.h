@@ -14,6 +14,7 @@ class CalyteHttpServer;
 class HttpRequestHandler;
 class UserAuthenticationResult;
 class UserAuthenticator;
+class WebClientSources;
 
 // The front door runs at the head of each request: host, redirect, headers, route, the Web API
 // switch and the requester are decided before any body byte is read, so that no stranger's body
@@ -34,8 +35,8 @@ public:
     void onNewWebSocketConnection(QTcpSocket* socket) override;
 
     CalyteHttpServer* httpServer() const { return m_httpServer; }
-    // For the browser client's files, which are not served yet.
     const QString& webRootDir() const { return m_webRootDir; }
+    WebClientSources* webClientSources() const { return m_webClientSources; }
     // Tests only: a route after those of the table.
     void appendRequestHandlerForTests(std::unique_ptr<HttpRequestHandler> handler);
 
@@ -57,6 +58,7 @@ private:
     const QString m_webRootDir;
     CalyteHttpServer* m_httpServer;
     UserAuthenticator* m_authenticator;
+    WebClientSources* m_webClientSources;
     std::vector<std::unique_ptr<HttpRequestHandler>> m_handlers;
 };
 
