@@ -3,8 +3,20 @@
 #include "CalyteHttpRequestContext.h"
 #include "CalyteHttpServer.h"
 #include "CalyteServer.h"
+#include "DeleteAttachmentJsonRequestHandler.h"
+#include "DeleteTextMessageJsonRequestHandler.h"
 #include "Engine.h"
+#include "GetAttachmentJsonRequestHandler.h"
+#include "GetCommentsJsonRequestHandler.h"
+#include "GetPushNotificationPayloadJsonRequestHandler.h"
+#include "GetRoomAvatarJsonRequestHandler.h"
+#include "GetRoomPermissionsJsonRequestHandler.h"
+#include "GetRoomsJsonRequestHandler.h"
+#include "GetServerHealthJsonRequestHandler.h"
 #include "GetStatusJsonRequestHandler.h"
+#include "GetTextMessagesJsonRequestHandler.h"
+#include "GetUserAvatarJsonRequestHandler.h"
+#include "GetUsersJsonRequestHandler.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "JsonResponse.h"
@@ -37,8 +49,20 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, Network
 
     // The route table, in match order; the places of routes not built yet stay empty.
     m_handlers.push_back(std::make_unique<PostLoginJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetServerHealthJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetRoomsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetUsersJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetTextMessagesJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<DeleteTextMessageJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<PostLogoutJsonRequestHandler>());
     m_handlers.push_back(std::make_unique<GetStatusJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetAttachmentJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetUserAvatarJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetCommentsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetRoomAvatarJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<DeleteAttachmentJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetRoomPermissionsJsonRequestHandler>());
+    m_handlers.push_back(std::make_unique<GetPushNotificationPayloadJsonRequestHandler>());
 
     connect(m_httpServer, &HttpServer::httpRequestHead, this, &HttpRequestProcessorImpl::onHttpRequestContext);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequestBodyComplete);

@@ -8,11 +8,28 @@
 #include "Utils.h"
 
 #include <memory>
+#include <utility>
 
 using namespace client_server_protocol;
 using network_message_processor_impl::RequestHandler;
 
 namespace http_request_processor_impl {
+
+namespace {
+
+HttpToCalyteProtocolRequestRoutine::RequestObserver& requestObserver()
+{
+    static HttpToCalyteProtocolRequestRoutine::RequestObserver observer;
+    return observer;
+}
+
+}  // namespace
+
+HttpToCalyteProtocolRequestRoutine::RequestObserver HttpToCalyteProtocolRequestRoutine::setRequestObserver(
+    RequestObserver observer)
+{
+    return std::exchange(requestObserver(), std::move(observer));
+}
 
 HttpToCalyteProtocolRequestRoutine::HttpToCalyteProtocolRequestRoutine(HttpToCalyteProtocolRequestHandler* handler,
                                                                        CalyteHttpRequestContext* context)
@@ -34,6 +51,8 @@ void HttpToCalyteProtocolRequestRoutine::startAndDeleteLater()
         error.setTo(m_context->response());
         return;
     }
+    if (const RequestObserver& observer = requestObserver())
+        observer(*request);
     m_requestTypeName = request->type().name();
     RequestHandler* handler = Utils::tryCreateCalyteRequestHandler(m_context, request.get());
     if (handler == nullptr) {

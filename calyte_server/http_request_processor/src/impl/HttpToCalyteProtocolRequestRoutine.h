@@ -4,6 +4,7 @@
 #include "NetworkMessage.h"
 
 #include <QString>
+#include <functional>
 
 namespace http_request_processor_impl {
 
@@ -19,6 +20,10 @@ public:
     HttpToCalyteProtocolRequestRoutine(HttpToCalyteProtocolRequestHandler* handler, CalyteHttpRequestContext* context);
 
     void startAndDeleteLater() override;
+
+    using RequestObserver = std::function<void(const client_server_protocol::Request& request)>;
+    // A test hook that sees every protocol request a route builds; returns the one before.
+    static RequestObserver setRequestObserver(RequestObserver observer);
 
 public slots:
     // Takes the response over.

@@ -1,0 +1,53 @@
+#include "GetRoomAvatarJsonRequestHandler.h"
+
+#include "CalyteHttpRequestContext.h"
+#include "CalyteServer.h"
+#include "Engine.h"
+#include "HttpRequest.h"
+#include "NetworkMessageClasses.h"
+#include "ReadRouteUtil.h"
+#include "UserPictureEngine.h"
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+const RequestHandlerMatcher& GetRoomAvatarJsonRequestHandler::matcher() const
+{
+    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/rooms/\\d+/avatar.jpg$"));
+    return matcher;
+}
+
+Request* GetRoomAvatarJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
+{
+    qint64 roomId = 0;
+    if (!context->request()->requestPathSegmentAsInt64(3, &roomId))
+        return nullptr;
+    return new RoomsByRoomIdsRequest(Request::nextRequestId(), FlatSet<qint64>{roomId});
+}
+
+void GetRoomAvatarJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+{
+    const auto* roomsResponse = static_cast<const RoomsByRoomIdsResponse*>(response);
+    if (roomsResponse->rooms().isEmpty() || roomsResponse->rooms().rooms().first().roomType() == RoomType::Public) {
+        ReadRouteUtil::sendNotFound(context->response());
+        return;
+    }
+    const qint64 roomId = roomsResponse->rooms().rooms().first().roomId();
+    FlatSet<qint64> memberIds;
+    for (const UserToRoomRelation& relation : roomsResponse->userToRoomRelations()) {
+        if (relation.roomId() == roomId && relation.userId() != context->requesterCalyteUserId())
+            memberIds.insert(relation.userId());
+    }
+    UserPictureEngine* pictures = context->calyteServer()->engine()->userPictureEngine();
+    for (qint64 userId : memberIds) {
+        const QByteArray thumbnail = pictures->findUserThumbnailByUserId(userId);
+        if (!thumbnail.isEmpty()) {
+            ReadRouteUtil::sendThumbnail(context->response(), thumbnail);
+            return;
+        }
+    }
+    ReadRouteUtil::sendNotFound(context->response());
+}
+
+}  // namespace http_request_processor_impl

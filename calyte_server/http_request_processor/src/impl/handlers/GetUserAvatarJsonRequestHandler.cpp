@@ -1,0 +1,36 @@
+#include "GetUserAvatarJsonRequestHandler.h"
+
+#include "CalyteHttpRequestContext.h"
+#include "HttpRequest.h"
+#include "NetworkMessageClasses.h"
+#include "ReadRouteUtil.h"
+
+using namespace client_server_protocol;
+
+namespace http_request_processor_impl {
+
+const RequestHandlerMatcher& GetUserAvatarJsonRequestHandler::matcher() const
+{
+    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/users/\\d+/avatar.jpg$"));
+    return matcher;
+}
+
+Request* GetUserAvatarJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
+{
+    qint64 userId = 0;
+    if (!context->request()->requestPathSegmentAsInt64(3, &userId))
+        return nullptr;
+    return new UserThumbnailsRequest(Request::nextRequestId(), FlatSet<qint64>{userId});
+}
+
+// The native handler answers every id, with empty bytes for a user without picture.
+void GetUserAvatarJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+{
+    const QMap<qint64, QByteArray>& thumbnails = static_cast<const UserThumbnailsResponse*>(response)->userThumbnails();
+    if (thumbnails.isEmpty())
+        ReadRouteUtil::sendNotFound(context->response());
+    else
+        ReadRouteUtil::sendThumbnail(context->response(), thumbnails.first());
+}
+
+}  // namespace http_request_processor_impl

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "HttpToCalyteProtocolRequestHandler.h"
+
+namespace http_request_processor_impl {
+
+// GET /api/v1/users: the users the requester may see.
+class GetUsersJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
+{
+public:
+    const RequestHandlerMatcher& matcher() const override;
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+                                                         JsonResponse* error) const override;
+    void onCalyteResponse(CalyteHttpRequestContext* context,
+                          const client_server_protocol::Response* response) const override;
+};
+
+}  // namespace http_request_processor_impl
