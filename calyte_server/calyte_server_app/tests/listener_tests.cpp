@@ -125,9 +125,9 @@ TEST(ListenerTest, UdpPortThatCannotBeBoundEndsWithStatus1)
     EXPECT_TRUE(server.output().contains(QStringLiteral("Failed to bind UDP socket to: \"%1\"").arg(address)));
 }
 
-// Plain HTTP is sent to HTTPS, the Web API answers over TLS; WebSocket meets its stand-in, a plain
-// responder.
-TEST(ListenerTest, HttpMeetsTheWebApiAndWebSocketItsStandIn)
+// Plain HTTP is sent to HTTPS, the Web API answers over TLS; a WebSocket upgrade without the
+// session cookie is accepted and closed with 1008.
+TEST(ListenerTest, HttpMeetsTheWebApiAndWebSocketTheEventStream)
 {
     ServerProcess server(server_test::serverPath());
     const SslCertificateChain& localhost = TestCertificates::localhost();
@@ -150,14 +150,17 @@ TEST(ListenerTest, HttpMeetsTheWebApiAndWebSocketItsStandIn)
         else
             client.connectToHost(QStringLiteral("127.0.0.1"), port);
         ASSERT_TRUE(waitFor([&] { return encrypted ? client.isEncrypted() : client.state() == QAbstractSocket::ConnectedState; }));
-        client.write("GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
+        client.write("GET /api/v1/events HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
         QByteArray answer;
         EXPECT_TRUE(waitFor([&] {
             answer += client.readAll();
             return client.state() == QAbstractSocket::UnconnectedState;
         }));
         answer += client.readAll();
-        EXPECT_EQ(answer, QByteArray("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 101 Switching Protocols\r\n")) << answer.constData();
+        // The close frame: code 1008 and the reason.
+        EXPECT_TRUE(answer.endsWith(QByteArray("\x88\x17\x03\xf0", 4) + "Authentication failed")) << answer.toHex().constData();
     }
 
     server_test::stop(server);

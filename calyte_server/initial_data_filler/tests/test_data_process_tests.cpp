@@ -268,7 +268,8 @@ TEST(TestDataProcessTest, RequestDuringTheFillIsAnsweredAndAStopEndsTheFillInOrd
     client.connectToHost("127.0.0.1", port);
     // The answer comes between two slices of the fill; a loaded sanitizer build makes those long.
     ASSERT_TRUE(test_support::waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 30000));
-    client.write("GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
+    client.write("GET /api/v1/events HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
     QByteArray answer;
     ASSERT_TRUE(test_support::waitFor(
         [&] {
@@ -276,7 +277,7 @@ TEST(TestDataProcessTest, RequestDuringTheFillIsAnsweredAndAStopEndsTheFillInOrd
             return client.state() == QAbstractSocket::UnconnectedState;
         },
         30000));
-    EXPECT_TRUE(answer.startsWith("HTTP/1.1 501 Not Implemented\r\n")) << answer.constData();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 101 Switching Protocols\r\n")) << answer.constData();
     EXPECT_FALSE(server.output().contains("*** DONE ***")) << "answered while the fill runs";
 
     ASSERT_TRUE(server.sendSignal(SIGTERM));

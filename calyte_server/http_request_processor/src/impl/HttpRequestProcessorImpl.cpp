@@ -42,6 +42,7 @@
 #include "UserAuthenticator.h"
 #include "WebClientOptions.h"
 #include "WebClientSources.h"
+#include "WebSocketServer.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -56,6 +57,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, Network
     , m_httpServer(new CalyteHttpServer(server, processor, this))
     , m_authenticator(new UserAuthenticator(server, this))
     , m_webClientSources(new WebClientSources(this))
+    , m_webSocketServer(new WebSocketServer(server, this))
 {
     WebClientSources::registerBuiltInArchive();
     McpRequestProcessor::createImpl(server, this);
@@ -101,20 +103,9 @@ void HttpRequestProcessorImpl::onNewHttpConnection(QTcpSocket* socket)
     m_httpServer->handleIncomingConnection(socket);
 }
 
-// Stand-in until the WebSocket event stream is built: "501 Not Implemented" from a plain
-// responder, then the socket is closed.
 void HttpRequestProcessorImpl::onNewWebSocketConnection(QTcpSocket* socket)
 {
-    // What the request sent is dropped, so that closing does not reset the connection before
-    // the client has read the answer.
-    const auto discard = [socket] { socket->readAll(); };
-    discard();
-    connect(socket, &QTcpSocket::readyRead, socket, discard);
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    socket->write("HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->disconnectFromHost();
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        socket->deleteLater();
+    m_webSocketServer->handleConnection(socket);
 }
 
 void HttpRequestProcessorImpl::appendRequestHandlerForTests(std::unique_ptr<HttpRequestHandler> handler)

@@ -15,6 +15,7 @@ class HttpRequestHandler;
 class UserAuthenticationResult;
 class UserAuthenticator;
 class WebClientSources;
+class WebSocketServer;
 
 // The front door runs at the head of each request: host, redirect, headers, route, the Web API
 // switch and the requester are decided before any body byte is read, so that no stranger's body
@@ -37,6 +38,7 @@ public:
     CalyteHttpServer* httpServer() const { return m_httpServer; }
     const QString& webRootDir() const { return m_webRootDir; }
     WebClientSources* webClientSources() const { return m_webClientSources; }
+    WebSocketServer* webSocketServer() const { return m_webSocketServer; }
     // Tests only: a route after those of the table.
     void appendRequestHandlerForTests(std::unique_ptr<HttpRequestHandler> handler);
 
@@ -59,6 +61,7 @@ private:
     CalyteHttpServer* m_httpServer;
     UserAuthenticator* m_authenticator;
     WebClientSources* m_webClientSources;
+    WebSocketServer* m_webSocketServer;
     std::vector<std::unique_ptr<HttpRequestHandler>> m_handlers;
 };
 

@@ -1,0 +1,441 @@
+#include "AttachmentEngine.h"
+#include "CalyteServer.h"
+#include "Engine.h"
+#include "JsonEvent.h"
+#include "JsonEventFactory.h"
+#include "LogCapture.h"
+#include "RoomEngine.h"
+#include "TestUtil.h"
+#include "TextMessageEngine.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+#include "UserToRoomRelationEngine.h"
+#include "WebApiServerFixture.h"
+#include "WebSocketServer.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace http_request_processor_impl;
+using test_support::waitFor;
+
+namespace {
+
+constexpr qint64 AliceRoom = 10;
+constexpr qint64 AdminRoom = 20;
+constexpr qint64 SharedRoom = 30;
+
+// A browser-like stream client that can send any Cookie header.
+class StreamClient
+{
+public:
+    StreamClient()
+    {
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString& text) { m_texts << text; });
+        QObject::connect(&m_socket, &QWebSocket::connected, [this] { m_wasConnected = true; });
+        QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { m_isDisconnected = true; });
+        QObject::connect(&m_socket, &QWebSocket::sslErrors, [this] { m_socket.ignoreSslErrors(); });
+    }
+
+    void open(quint16 port, const QByteArray& cookieHeader, const QString& path = QStringLiteral("/api/v1/events"))
+    {
+        QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1%2").arg(port).arg(path)));
+        if (!cookieHeader.isNull())
+            request.setRawHeader("Cookie", cookieHeader);
+        m_socket.open(request);
+    }
+    // True once the handshake was accepted, even when the server closed the stream since.
+    bool waitForOpen() { return waitFor([this] { return m_wasConnected; }); }
+    bool waitForClose() { return waitFor([this] { return m_isDisconnected; }, 10000); }
+    bool waitForTexts(qsizetype count) { return waitFor([&] { return m_texts.size() >= count; }); }
+
+    QWebSocket& socket() { return m_socket; }
+    const QStringList& texts() const { return m_texts; }
+    QStringList types() const
+    {
+        QStringList types;
+        for (const QString& text : m_texts)
+            types << QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("type")).toString();
+        return types;
+    }
+    int closeCode() const { return m_socket.closeCode(); }
+    QString closeReason() const { return m_socket.closeReason(); }
+
+private:
+    QWebSocket m_socket;
+    QStringList m_texts;
+    bool m_wasConnected = false;
+    bool m_isDisconnected = false;
+};
+
+QByteArray sessionCookie(const QByteArray& userSessionId)
+{
+    return "CalyteUserSessionId=" + userSessionId.toHex();
+}
+
+int openDescriptorCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+// Rooms: 10 of alice, 20 of admin, 30 of both.
+class WebSocketStreamTest : public WebApiServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        WebApiServerFixture::SetUp();
+        QObject::connect(m_server.get(), &CalyteServer::newWebSocketConnection, m_webApi,
+                         &HttpRequestProcessor::onNewWebSocketConnection);
+        RoomEngine* rooms = engine()->roomEngine();
+        rooms->createRoom(engine_test::testRoom(AliceRoom),
+                          UserToRoomRelationSet({engine_test::testRelation(AliceId, AliceRoom)}));
+        rooms->createRoom(engine_test::testRoom(AdminRoom),
+                          UserToRoomRelationSet({engine_test::testRelation(AdminId, AdminRoom)}));
+        rooms->createRoom(engine_test::testRoom(SharedRoom),
+                          UserToRoomRelationSet({engine_test::testRelation(AdminId, SharedRoom),
+                                                 engine_test::testRelation(AliceId, SharedRoom)}));
+    }
+
+    WebSocketServer* webSocketServer() const { return m_webApi->webSocketServer(); }
+    UserSession* session(const QByteArray& userSessionId) const
+    {
+        return m_server->userSessionPool()->findUserSessionByUserSessionId(userSessionId);
+    }
+    TextMessage message(qint64 id, qint64 userId, qint64 roomId, qint64 parentId = 0,
+                        const QString& text = QStringLiteral("hello")) const
+    {
+        return TextMessage(id, userId, roomId, parentId, TextMessageType::Regular, TextMarkupType::TextPlain, text,
+                           TextMessageProperties(), 1000 + id, 1000 + id);
+    }
+    // Opens a stream for the cookie and waits for it to be accepted.
+    std::unique_ptr<StreamClient> openStream(const QByteArray& cookieHeader)
+    {
+        auto client = std::make_unique<StreamClient>();
+        client->open(port(), cookieHeader);
+        if (!client->waitForOpen() || !waitFor([this] { return webSocketServer()->connectionCount() > 0; }))
+            return nullptr;
+        return client;
+    }
+};
+
+TEST_F(WebSocketStreamTest, CookiesDecideTheSessionAndRefusalsCloseWith1008)
+{
+    const QByteArray live = createSession(AliceId);
+    const QByteArray dead = QByteArray(32, '\x5a');
+    struct Case
+    {
+        const char* name;
+        QByteArray cookieHeader;
+        bool accepted;
+    };
+    const QList<Case> cases = {
+        {"no cookie", QByteArray(), false},
+        {"session gone", sessionCookie(dead), false},
+        {"dead then live", sessionCookie(dead) + "; " + sessionCookie(live), true},
+        {"other cookies around the live one", "SessionId=abc; " + sessionCookie(live) + "; x=y", true},
+        {"name of other case", "calyteusersessionid=" + live.toHex(), false},
+        {"not hex then live", "CalyteUserSessionId=xyz12; " + sessionCookie(live), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::LogCapture log;
+        StreamClient client;
+        client.open(port(), c.cookieHeader);
+        ASSERT_TRUE(client.waitForOpen());
+        if (c.accepted) {
+            ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 1; }));
+            client.socket().close();
+            ASSERT_TRUE(client.waitForClose());
+            ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 0; }));
+            continue;
+        }
+        ASSERT_TRUE(client.waitForClose());
+        EXPECT_EQ(client.closeCode(), 1008);
+        EXPECT_EQ(client.closeReason(), QStringLiteral("Authentication failed"));
+        EXPECT_TRUE(client.texts().isEmpty());
+        EXPECT_EQ(webSocketServer()->connectionCount(), 0);
+        if (QByteArray(c.name).startsWith("not hex")) {
+            EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Cannot parse userSessionIdHex: 5")));
+            EXPECT_FALSE(log.contains(QStringLiteral("xyz12")));
+        }
+    }
+}
+
+// The text the browser gets is the indented {"data", "type"} object; what it sends is ignored;
+// the end of the session closes the stream normally.
+TEST_F(WebSocketStreamTest, StreamSendsEventsIgnoresClientTextAndEndsWithTheSession)
+{
+    const QByteArray sessionId = createSession(AliceId);
+    auto client = openStream(sessionCookie(sessionId));
+    ASSERT_NE(client, nullptr);
+    client->socket().sendTextMessage(QStringLiteral("{\"type\": \"RoomDeleted\"}"));
+    client->socket().sendBinaryMessage(QByteArray("ignored"));
+
+    engine()->textMessageEngine()->createTextMessage(message(100, AliceId, AliceRoom));
+    ASSERT_TRUE(client->waitForTexts(2));
+    EXPECT_EQ(client->types(), QStringList({"TextMessagesCreated", "RoomUpdated"}));
+    const QJsonObject first = QJsonDocument::fromJson(client->texts().at(0).toUtf8()).object();
+    EXPECT_EQ(first.keys(), QStringList({"data", "type"}));
+    EXPECT_EQ(client->texts().at(0), QString::fromUtf8(QJsonDocument(first).toJson(QJsonDocument::Indented)));
+    EXPECT_EQ(first.value("data").toObject().value("messages").toArray().at(0).toObject().value("text").toString(),
+              QStringLiteral("hello"));
+
+    delete session(sessionId);
+    ASSERT_TRUE(client->waitForClose());
+    EXPECT_EQ(client->closeCode(), 1000);
+    EXPECT_TRUE(client->closeReason().isEmpty());
+    EXPECT_EQ(client->texts().size(), 2);
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 0; }));
+}
+
+TEST_F(WebSocketStreamTest, ClientMessageOver64KibClosesWith1009)
+{
+    auto client = openStream(sessionCookie(createSession(AliceId)));
+    ASSERT_NE(client, nullptr);
+    client->socket().sendBinaryMessage(QByteArray(1048576, 'x'));
+    ASSERT_TRUE(client->waitForClose());
+    EXPECT_EQ(client->closeCode(), 1009);
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 0; }));
+}
+
+// A stream client on a thread of its own that stops reading once open: nothing takes the
+// server's bytes until it is released.
+class StalledStreamThread : public QThread
+{
+public:
+    StalledStreamThread(quint16 port, const QByteArray& cookieHeader)
+        : m_port(port)
+        , m_cookieHeader(cookieHeader)
+    {
+    }
+    ~StalledStreamThread() override
+    {
+        m_release.release();
+        wait();
+    }
+    // True when the stream opened in time; the server is served meanwhile.
+    bool waitForOpen() { return waitFor([this] { return m_opened.tryAcquire(); }, 15000) && m_isOpen; }
+
+protected:
+    void run() override
+    {
+        QWebSocket socket;
+        QObject::connect(&socket, &QWebSocket::sslErrors, [&socket] { socket.ignoreSslErrors(); });
+        QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(m_port)));
+        request.setRawHeader("Cookie", m_cookieHeader);
+        QEventLoop loop;
+        QObject::connect(&socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        socket.open(request);
+        loop.exec();
+        m_isOpen = socket.state() == QAbstractSocket::ConnectedState;
+        m_opened.release();
+        m_release.acquire();
+    }
+
+private:
+    const quint16 m_port;
+    const QByteArray m_cookieHeader;
+    QSemaphore m_opened;
+    QSemaphore m_release;
+    std::atomic<bool> m_isOpen{false};
+};
+
+// A stalled reader is cut once its unsent bytes pass the cap; the reading one goes on.
+TEST_F(WebSocketStreamTest, StalledReaderIsCutAtTheCapWhileOthersReceive)
+{
+    webSocketServer()->setMaxUnsentBytes(1048576);
+    auto reader = openStream(sessionCookie(createSession(AliceId)));
+    ASSERT_NE(reader, nullptr);
+    StalledStreamThread stalled(port(), sessionCookie(createSession(AliceId)));
+    stalled.start();
+    ASSERT_TRUE(stalled.waitForOpen());
+    ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 2; }));
+
+    test_support::LogCapture log;
+    // The system's socket buffers take tens of MiB before the server's own buffer grows.
+    const QString text(200000, QLatin1Char('m'));
+    int sent = 0;
+    for (; sent < 1000 && webSocketServer()->connectionCount() == 2; ++sent) {
+        engine()->textMessageEngine()->createTextMessage(message(1000 + sent, AliceId, AliceRoom, 0, text));
+        test_support::processEventsFor(5);
+    }
+    EXPECT_LT(sent, 1000);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("WebSocket client does not read its events")));
+    ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 1; }));
+
+    EXPECT_TRUE(reader->waitForTexts(2 * sent));
+    engine()->textMessageEngine()->createTextMessage(message(5000, AliceId, AliceRoom));
+    EXPECT_TRUE(reader->waitForTexts(2 * sent + 2));
+    EXPECT_EQ(reader->socket().state(), QAbstractSocket::ConnectedState);
+}
+
+// Refused and ended streams release their sockets and descriptors.
+TEST_F(WebSocketStreamTest, ManyRefusedAndEndedStreamsLeaveNothingBehind)
+{
+    const QByteArray sessionId = createSession(AliceId);
+    test_support::processEventsFor(50);
+    const int descriptorsBefore = openDescriptorCount();
+    constexpr int Rounds = 40;
+    constexpr int Batch = 50;
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<std::unique_ptr<StreamClient>> clients;
+        for (int i = 0; i < Batch; ++i) {
+            clients.push_back(std::make_unique<StreamClient>());
+            clients.back()->open(port(), i % 2 == 0 ? QByteArray("CalyteUserSessionId=00") : sessionCookie(sessionId));
+        }
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const auto& c : clients)
+                    if (c->socket().state() != QAbstractSocket::ConnectedState
+                        && c->socket().state() != QAbstractSocket::UnconnectedState)
+                        return false;
+                return webSocketServer()->connectionCount() == Batch / 2;
+            },
+            30000))
+            << "round " << round;
+        for (const auto& c : clients)
+            c->socket().close();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const auto& c : clients)
+                    if (c->socket().state() != QAbstractSocket::UnconnectedState)
+                        return false;
+                return webSocketServer()->connectionCount() == 0;
+            },
+            30000))
+            << "round " << round;
+    }
+    ASSERT_TRUE(waitFor([this] {
+        return webSocketServer()->findChildren<QWebSocket*>().isEmpty()
+               && webSocketServer()->findChildren<QTcpSocket*>().isEmpty();
+    }));
+    EXPECT_TRUE(waitFor([&] { return openDescriptorCount() <= descriptorsBefore; }))
+        << openDescriptorCount() << " descriptors, " << descriptorsBefore << " before";
+}
+
+// One table of engine changes and the events each viewer gets: alice (rooms 10, 30), admin
+// (rooms 20, 30).
+TEST_F(WebSocketStreamTest, FactoryFiltersEngineChangesForItsViewer)
+{
+    TextMessageEngine* messages = engine()->textMessageEngine();
+    messages->createTextMessage(message(1, AdminId, SharedRoom));
+    messages->createTextMessage(message(2, AliceId, AliceRoom));
+    messages->createTextMessage(message(3, AdminId, SharedRoom, 1));
+    const Attachment pending = engine()->attachmentEngine()->createAttachment(1, QStringLiteral("a.txt"), 3);
+
+    const JsonEventFactory alice(session(createSession(AliceId)));
+    const JsonEventFactory admin(session(createSession(AdminId)));
+    QStringList aliceEvents;
+    QStringList adminEvents;
+    QList<JsonEvent> lastAliceEvents;
+    const auto describe = [](const QList<JsonEvent>& events) {
+        QStringList texts;
+        for (const JsonEvent& e : events) {
+            QString text = e.type().name();
+            const QJsonArray list = e.data().value(QStringLiteral("messages")).toArray();
+            for (const QJsonValue& m : list)
+                text += QStringLiteral(" %1").arg(m.toObject().value(QStringLiteral("messageId")).toInteger());
+            if (e.data().contains(QStringLiteral("room")))
+                text += QStringLiteral(" room %1").arg(
+                    e.data().value(QStringLiteral("room")).toObject().value(QStringLiteral("roomId")).toInteger());
+            if (e.data().contains(QStringLiteral("roomId")))
+                text += QStringLiteral(" roomId %1").arg(e.data().value(QStringLiteral("roomId")).toInteger());
+            if (e.data().contains(QStringLiteral("parentMessageId")))
+                text += QStringLiteral(" parent %1").arg(e.data().value(QStringLiteral("parentMessageId")).toInteger());
+            texts << text;
+        }
+        return texts.join(QStringLiteral(", "));
+    };
+    QObject::connect(engine(), &Engine::engineEvent, [&](const EngineEvent& event) {
+        lastAliceEvents = alice.createFrom(event);
+        const QString a = describe(lastAliceEvents);
+        const QString b = describe(admin.createFrom(event));
+        if (!a.isEmpty())
+            aliceEvents << a;
+        if (!b.isEmpty())
+            adminEvents << b;
+    });
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        QStringList alice;
+        QStringList admin;
+    };
+    const QList<Case> cases = {
+        {"message in alice's room", [&] { messages->createTextMessage(message(10, AliceId, AliceRoom)); },
+         {"TextMessagesCreated 10, RoomUpdated room 10"}, {}},
+        {"batch over two rooms",
+         [&] {
+             messages->createOrUpdateTextMessages(
+                 TextMessageSet({message(11, AliceId, AliceRoom), message(12, AdminId, AdminRoom)}));
+         },
+         {"TextMessagesCreated 11, RoomUpdated room 10"}, {"TextMessagesCreated 12, RoomUpdated room 20"}},
+        {"reply in the shared room", [&] { messages->createTextMessage(message(13, AdminId, SharedRoom, 1)); },
+         {"TextMessagesCreated 13, TextMessagesUpdated 1, RoomUpdated room 30"},
+         {"TextMessagesCreated 13, TextMessagesUpdated 1, RoomUpdated room 30"}},
+        {"message changed in admin's room",
+         [&] { messages->updateTextMessage(message(12, AdminId, AdminRoom, 0, QStringLiteral("changed"))); },
+         {}, {"TextMessagesUpdated 12, RoomUpdated room 20"}},
+        {"top-level message deleted in alice's room", [&] { messages->deleteTextMessageByTextMessageId(2); },
+         {"TextMessageDeleted roomId 10 parent 0, RoomUpdated room 10"}, {}},
+        {"comment deleted", [&] { messages->deleteTextMessageByTextMessageId(3); },
+         {"TextMessageDeleted roomId 30 parent 1, TextMessagesUpdated 1, RoomUpdated room 30"},
+         {"TextMessageDeleted roomId 30 parent 1, TextMessagesUpdated 1, RoomUpdated room 30"}},
+        {"attachment in progress",
+         [&] {
+             engine()->attachmentEngine()->updateAttachmentState(pending.attachmentId(),
+                                                                 AttachmentState::UploadFromClientToServerInProgress);
+         },
+         {}, {}},
+        {"attachment ready",
+         [&] {
+             engine()->attachmentEngine()->updateAttachmentState(pending.attachmentId(),
+                                                                 AttachmentState::ReadyForDownloadFromServerToClient);
+         },
+         {"TextMessagesUpdated 1"}, {"TextMessagesUpdated 1"}},
+        {"room of admin changed", [&] { engine()->roomEngine()->updateRoom(engine()->roomEngine()->findRoomByRoomId(AdminRoom)); },
+         {}, {"RoomUpdated room 20"}},
+        {"room created for alice",
+         [&] {
+             engine()->roomEngine()->createRoom(engine_test::testRoom(40),
+                                                UserToRoomRelationSet({engine_test::testRelation(AliceId, 40)}));
+         },
+         {"RoomCreated room 40"}, {}},
+        {"room deleted", [&] { engine()->roomEngine()->deleteRoomByRoomId(SharedRoom); }, {"RoomDeleted roomId 30"},
+         {"RoomDeleted roomId 30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        aliceEvents.clear();
+        adminEvents.clear();
+        c.change();
+        EXPECT_EQ(aliceEvents, c.alice);
+        EXPECT_EQ(adminEvents, c.admin);
+        if (QByteArray(c.name) == "reply in the shared room") {
+            ASSERT_EQ(lastAliceEvents.size(), 3);
+            const QJsonObject parent =
+                lastAliceEvents.at(1).data().value("messages").toArray().at(0).toObject();
+            EXPECT_EQ(parent.value("commentCount").toInt(), 2);
+            const QJsonObject room = lastAliceEvents.at(2).data().value("room").toObject();
+            EXPECT_EQ(room.value("lastMessage").toObject().value("messageId").toInteger(), 1);
+            EXPECT_EQ(room.value("unreadMessageCount").toInt(),
+                      messages->unreadTextMessagesSummaryByUserId(AliceId).unreadTextMessagesByRoomCount(SharedRoom));
+        }
+    }
+}
+
+}  // namespace
