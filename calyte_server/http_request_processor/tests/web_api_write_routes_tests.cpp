@@ -30,11 +30,6 @@ using test_support::waitFor;
 
 namespace {
 
-QString errorTextOf(const RawHttpResponse& response)
-{
-    return QJsonDocument::fromJson(response.body).object().value(QLatin1String("errorText")).toString();
-}
-
 QByteArray sha1(const QByteArray& data)
 {
     return QCryptographicHash::hash(data, QCryptographicHash::Sha1);
