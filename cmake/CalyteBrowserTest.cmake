@@ -15,7 +15,7 @@ function(calyte_browser_test)
     set(B_TIMEOUT 300)
   endif()
   get_filename_component(script "${B_SCRIPT}" ABSOLUTE)
-  add_test(NAME ${B_NAME} COMMAND ${CALYTE_NODE} --test --test-reporter=spec "${script}")
+  add_test(NAME ${B_NAME} COMMAND ${CALYTE_NODE} --test "${script}")
   set_tests_properties(${B_NAME} PROPERTIES
     TIMEOUT ${B_TIMEOUT}
     ENVIRONMENT "CALYTE_SERVER_BINARY=$<TARGET_FILE:calyte_server>;NODE_PATH=${CALYTE_BROWSER_TEST_DIR}/node_modules")
