@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace filler_test {
 
@@ -13,7 +14,9 @@ inline QString serverPath()
 }
 
 // Starts the server, waits until it listens (the first-start content is complete by then, as it
-// is made before the event loop runs), stops it with SIGTERM and expects status 0.
-void runUntilListening(test_support::ServerProcess& server, const QStringList& extraArgs = {});
+// is made before the event loop runs), calls whileListening with the port, stops the server with
+// SIGTERM and expects status 0.
+void runUntilListening(test_support::ServerProcess& server, const QStringList& extraArgs = {},
+                       const std::function<void(quint16 port)>& whileListening = {});
 
 }  // namespace filler_test

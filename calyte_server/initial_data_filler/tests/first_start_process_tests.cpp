@@ -1,4 +1,7 @@
+#include "CalyteTestClient.h"
 #include "EngineImpl.h"
+#include "LoginRequest.h"
+#include "LoginResponse.h"
 #include "EngineTestSupport.h"
 #include "ProcessTestSupport.h"
 #include "ReadOnlyDatabase.h"
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSet>
+#include <QSslSocket>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -162,11 +166,33 @@ void expectFirstStartContent(const QString& databaseFilePath, bool isCloudMode, 
     EXPECT_EQ(welcome.count("\n\t<li>"), 5);
 }
 
+// Logs each account in over the native protocol and expects the given outcome.
+void expectLogins(quint16 port, const QList<std::pair<QString, QString>>& accounts, bool succeeds)
+{
+    using namespace client_server_protocol;
+    for (const auto& [userName, password] : accounts) {
+        SCOPED_TRACE(userName.toStdString());
+        test_support::CalyteTestClient client;
+        // The server's own self-signed certificate.
+        client.socket()->setPeerVerifyMode(QSslSocket::VerifyNone);
+        ASSERT_TRUE(client.connectToServer(port));
+        ASSERT_NE(client.handshake(), nullptr);
+        client.send(LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
+        // Slow hashes under the sanitizers.
+        const auto answer = client.waitFor<LoginResponse>(30000);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->status().value() == LoginResponseStatus::Success, succeeds);
+    }
+}
+
 TEST(FirstStartProcessTest, EmptyStorageGetsTheFirstStartContentOnceAndKeepsItOnTheNextStart)
 {
     ServerProcess server(filler_test::serverPath());
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    filler_test::runUntilListening(server);
+    filler_test::runUntilListening(server, {}, [](quint16 port) {
+        expectLogins(port, {{"admin", "tovix"}, {"bob", "qeb"}, {"alice", "morna"}}, true);
+        expectLogins(port, {{"bob", "morna"}}, false);
+    });
     expectFirstStartContent(server.databaseFilePath(), false, "tovix", "qeb", "morna", start);
     const Counts first = counts(server.databaseFilePath());
     EXPECT_EQ(first, (Counts{3, 3, 3, 7, 3}));
@@ -182,7 +208,10 @@ TEST(FirstStartProcessTest, HostedModeAdministratorHasTimesZeroAndOverriddenPass
     server.setEnvironmentValue("CALYTE_INITIAL_BOB_PASSWORD", "bob & co");
     server.setEnvironmentValue("CALYTE_INITIAL_ALICE_PASSWORD", "");
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    filler_test::runUntilListening(server, {"--cloud", "--control-server", "127.0.0.1:1"});
+    filler_test::runUntilListening(server, {"--cloud", "--control-server", "127.0.0.1:1"}, [](quint16 port) {
+        expectLogins(port, {{"admin", "Admin-Pass<1>"}, {"bob", "bob & co"}, {"alice", "morna"}}, true);
+        expectLogins(port, {{"admin", "tovix"}, {"bob", "qeb"}}, false);
+    });
     EXPECT_TRUE(server.output().contains("CALYTE_INITIAL_ALICE_PASSWORD is empty; the default initial password is kept"));
     expectFirstStartContent(server.databaseFilePath(), true, "Admin-Pass<1>", "bob & co", "morna", start);
 }
