@@ -1,6 +1,7 @@
 #include "ServerTestSupport.h"
 
 #include "FileUtil.h"
+#include "TestCertificates.h"
 #include "TestUtil.h"
 #include "UserProperties.h"
 
@@ -39,6 +40,17 @@ QStringList writeCertificateFiles(const test_support::ServerProcess& server, con
     EXPECT_TRUE(FileUtil::writeAll(certificatePath, pem));
     EXPECT_TRUE(FileUtil::writeAll(keyPath, key.toPem()));
     return {QStringLiteral("--ssl-certificate"), certificatePath, QStringLiteral("--ssl-private-key"), keyPath};
+}
+
+quint16 startWithTrustedCertificateAndAdmin(test_support::ServerProcess& server, const QString& adminName,
+                                            const QString& adminPassword)
+{
+    const SslCertificateChain& localhost = test_support::TestCertificates::localhost();
+    if (!server.start(server.defaultArgs() + writeCertificateFiles(server, localhost.certificates(), localhost.privateKey())
+                      + QStringList{QStringLiteral("--create-admin"), QStringLiteral("--username"), adminName,
+                                    QStringLiteral("--password"), adminPassword}))
+        return 0;
+    return server.waitForListeningPort(120000);
 }
 
 QByteArray curl(const QStringList& arguments, int* exitCode)

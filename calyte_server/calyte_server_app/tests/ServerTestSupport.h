@@ -29,6 +29,11 @@ inline const QString kStarted = QStringLiteral("Attachments directory:");
 QStringList writeCertificateFiles(const test_support::ServerProcess& server, const QList<QSslCertificate>& certificates,
                                   const QSslKey& key);
 
+// Starts the server with the test certificate for "localhost", which the test process trusts, and
+// an administrator made at start; the listening port, 0 when it did not come up.
+quint16 startWithTrustedCertificateAndAdmin(test_support::ServerProcess& server, const QString& adminName,
+                                            const QString& adminPassword);
+
 // curl's standard output for the arguments; its exit code in *exitCode (-1 when it did not end
 // within 15 s).
 QByteArray curl(const QStringList& arguments, int* exitCode = nullptr);

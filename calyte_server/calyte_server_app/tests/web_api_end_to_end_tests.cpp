@@ -38,13 +38,7 @@ class WebApiEndToEndTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const SslCertificateChain& localhost = TestCertificates::localhost();
-        ASSERT_TRUE(m_server.start(m_server.defaultArgs()
-                                   + server_test::writeCertificateFiles(m_server, localhost.certificates(),
-                                                                        localhost.privateKey())
-                                   + QStringList{QStringLiteral("--create-admin"), QStringLiteral("--username"),
-                                                 AdminName, QStringLiteral("--password"), AdminPassword}));
-        m_port = m_server.waitForListeningPort(120000);
+        m_port = server_test::startWithTrustedCertificateAndAdmin(m_server, AdminName, AdminPassword);
         ASSERT_NE(m_port, 0) << m_server.output().toStdString();
     }
 
