@@ -5,7 +5,8 @@
 
 namespace network_message_processor_impl {
 
-// Replaces the rights that hold in one room; written even when they are the same.
+// Replaces a room's own rights, which hold there over the basic ones; written even when they are
+// the same.
 class SetSpecificRoomPermissionsRequestHandler : public RequestHandler
 {
     Q_OBJECT

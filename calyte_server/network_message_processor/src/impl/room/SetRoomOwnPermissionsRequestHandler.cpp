@@ -1,4 +1,4 @@
-#include "SetSpecificRoomPermissionsRequestHandler.h"
+#include "SetRoomOwnPermissionsRequestHandler.h"
 
 #include "CalyteServer.h"
 #include "Engine.h"
