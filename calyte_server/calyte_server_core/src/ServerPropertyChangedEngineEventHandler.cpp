@@ -8,6 +8,7 @@
 #include "DirectoryServerOptionsChangedEvent.h"
 #include "Engine.h"
 #include "FirebaseOptionsChangedEvent.h"
+#include "ServerOptionsSecrets.h"
 #include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPushNotificationOptionsChangedEvent.h"
 #include "SmtpServerOptionsChangedEvent.h"
@@ -18,29 +19,6 @@
 #include "WebClientOptionsChangedEvent.h"
 
 using namespace client_server_protocol;
-
-namespace {
-
-DirectoryServerOptions withoutAdminPassword(const DirectoryServerOptions& options)
-{
-    if (options.isNull())
-        return options;
-    return DirectoryServerOptions(options.isDirectoryServerEnabled(), options.hostPort(), options.isSslEnabled(),
-                                  options.adminDn(), QString(), options.baseDnForUserAuth(),
-                                  options.attrNameForUserAuth(), options.isUserSyncEnabled(),
-                                  options.userSyncIntervalInMillis(), options.fieldMapping());
-}
-
-SmtpServerOptions withoutPassword(const SmtpServerOptions& options)
-{
-    if (options.isNull())
-        return options;
-    return SmtpServerOptions(options.smtpServerHost(), options.smtpServerPort(), options.userName(), QString(),
-                             options.senderEmail(), options.senderDisplayName(), options.useSmtpsProtocol(),
-                             options.isUnencryptedSmtpConnectionAllowed());
-}
-
-}  // namespace
 
 ServerPropertyChangedEngineEventHandler::ServerPropertyChangedEngineEventHandler(CalyteServer* server,
                                                                                  QObject* parent)
@@ -66,11 +44,13 @@ void ServerPropertyChangedEngineEventHandler::handle(const ServerPropertyChanged
         handleServerPushNotificationOptionsChanged(event);
         break;
     case ServerPropertyType::DirectoryServerOptions:
-        sendToAdminsOnly(DirectoryServerOptionsChangedEvent(withoutAdminPassword(properties->directoryServerOptions())));
+        sendToAdminsOnly(DirectoryServerOptionsChangedEvent(
+            ServerOptionsSecrets::withAdminPassword(properties->directoryServerOptions(), QString())));
         break;
     case ServerPropertyType::SmtpServerOptions:
         // The password stays on the server like the other secrets.
-        sendToAdminsOnly(SmtpServerOptionsChangedEvent(withoutPassword(event.serverProperty().toSmtpServerOptions())));
+        sendToAdminsOnly(SmtpServerOptionsChangedEvent(
+            ServerOptionsSecrets::withPassword(event.serverProperty().toSmtpServerOptions(), QString())));
         break;
     case ServerPropertyType::WebClientOptions:
         sendToAdminsOnly(WebClientOptionsChangedEvent(event.serverProperty().toWebClientOptions()));

@@ -9,9 +9,9 @@
 #include <functional>
 
 // Password hashes of directory and local accounts, made on the global thread pool: a salted slow
-// hash takes tens of milliseconds, which a synchronisation or an import of many accounts, a login
-// or a password change must not spend on the main thread. finished() is emitted from the pool thread; connect to it with a receiver on
-// the main thread.
+// hash takes tens of milliseconds, which a synchronisation or an import of many accounts, a
+// registration or a password change must not spend on the main thread. finished() is emitted from
+// the pool thread; connect to it with a receiver on the main thread.
 class DirectoryServerPasswordHashTask : public QObject, public SmartRunnable
 {
     Q_OBJECT

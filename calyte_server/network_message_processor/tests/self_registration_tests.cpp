@@ -3,7 +3,7 @@
 #include "EmailAddressVerificationDataPool.h"
 #include "LogCapture.h"
 #include "NetworkMessageClasses.h"
-#include "PasswordHashTask.h"
+#include "DirectoryServerPasswordHashTask.h"
 #include "SendEmailAddressVerificationCodeRequestHandler.h"
 #include "ServerOptionsTestValues.h"
 #include "ServerPropertyEngine.h"
@@ -23,7 +23,6 @@
 
 using namespace client_server_protocol;
 using network_message_processor_impl::EmailAddressVerificationDataPool;
-using network_message_processor_impl::PasswordHashTask;
 using network_message_processor_impl::SendEmailAddressVerificationCodeRequestHandler;
 using test_support::CalyteTestClient;
 using test_support::LogCapture;
@@ -442,9 +441,9 @@ TEST_F(SelfRegistrationTest, TheHashRunsOnThePoolAndANameTakenMeanwhileRefusesTh
     const std::shared_ptr<void> unhook(nullptr, [&](void*) {
         release.release(64);
         QThreadPool::globalInstance()->waitForDone(RegistrationTimeoutMs);
-        PasswordHashTask::setBeforeHashHookForTests(nullptr);
+        DirectoryServerPasswordHashTask::setBeforeHashHookForTests(nullptr);
     });
-    PasswordHashTask::setBeforeHashHookForTests([&] {
+    DirectoryServerPasswordHashTask::setBeforeHashHookForTests([&] {
         hashThreads.append(QThread::currentThread());
         entered.release();
         release.acquire();

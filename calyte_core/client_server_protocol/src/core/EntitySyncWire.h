@@ -56,4 +56,24 @@ struct RawIdSet
     }
 };
 
+// An entity set as one ByteArray, cut to the longest run of its first entities (by id) whose form
+// fits in maxByteCount bytes; a cut is logged with the number of entities left out.
+template <typename Serializer, typename Set, const char* pluralName, int maxByteCount>
+struct EntitySetWithin
+{
+    static constexpr int width = 1;
+    static void write(ArgList* args, const Set& entities)
+    {
+        int serializedCount = 0;
+        args->appendByteArray(Serializer::toByteArray(entities, maxByteCount, &serializedCount));
+        if (serializedCount < entities.size())
+            qWarning() << entities.size() - serializedCount << pluralName
+                       << "were not serialized due to buffer overflow.";
+    }
+    static bool read(ArgReader* reader, Set* entities)
+    {
+        return Serialized<Serializer>::read(reader, entities);
+    }
+};
+
 }  // namespace client_server_protocol::message_body::wire

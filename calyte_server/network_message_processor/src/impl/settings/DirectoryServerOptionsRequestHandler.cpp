@@ -3,7 +3,7 @@
 #include "CalyteServer.h"
 #include "DirectoryServerOptionsResponse.h"
 #include "Engine.h"
-#include "ServerOptionsUtil.h"
+#include "ServerOptionsSecrets.h"
 #include "ServerPropertyEngine.h"
 
 using namespace client_server_protocol;
@@ -17,7 +17,7 @@ DirectoryServerOptionsRequestHandler::DirectoryServerOptionsRequestHandler(const
 
 Response* DirectoryServerOptionsRequestHandler::handle()
 {
-    const DirectoryServerOptions options = ServerOptionsUtil::withAdminPassword(
+    const DirectoryServerOptions options = ServerOptionsSecrets::withAdminPassword(
         server()->engine()->serverPropertyEngine()->directoryServerOptions(), QString());
     return new DirectoryServerOptionsResponse(m_request.requestId(), ResponseError(), options);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "DirectoryServerOptions.h"
 #include "SmtpClientConfig.h"
 #include "SmtpServerOptions.h"
 
 namespace network_message_processor_impl {
 
-// The secrets of the stored options and what reaches the SMTP client of them.
+// What reaches the SMTP client of the stored options.
 class ServerOptionsUtil
 {
 public:
@@ -14,11 +13,6 @@ public:
     // must succeed. The switch for unencrypted sessions is not passed on: with it the client
     // would skip STARTTLS and send the password in clear also to servers that offer TLS.
     static SmtpClientConfig toSmtpClientConfig(const SmtpServerOptions& options);
-
-    // The same options with another secret (blank for a client); a null record stays null.
-    static SmtpServerOptions withPassword(const SmtpServerOptions& options, const QString& password);
-    static DirectoryServerOptions withAdminPassword(const DirectoryServerOptions& options,
-                                                    const QString& adminPassword);
 };
 
 }  // namespace network_message_processor_impl

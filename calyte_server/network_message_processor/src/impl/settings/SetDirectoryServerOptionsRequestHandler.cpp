@@ -2,7 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
-#include "ServerOptionsUtil.h"
+#include "ServerOptionsSecrets.h"
 #include "ServerPropertyEngine.h"
 
 using namespace client_server_protocol;
@@ -20,7 +20,7 @@ Response* SetDirectoryServerOptionsRequestHandler::handle()
     const DirectoryServerOptions& sent = m_request.directoryServerOptions();
     properties->setDirectoryServerOptions(
         m_request.changeAdminPassword() ? sent
-                                        : ServerOptionsUtil::withAdminPassword(
+                                        : ServerOptionsSecrets::withAdminPassword(
                                               sent, properties->directoryServerOptions().adminPassword()));
     return new SetDirectoryServerOptionsResponse(m_request.requestId(), ResponseError());
 }

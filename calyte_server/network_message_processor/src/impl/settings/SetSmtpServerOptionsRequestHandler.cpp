@@ -2,7 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
-#include "ServerOptionsUtil.h"
+#include "ServerOptionsSecrets.h"
 #include "ServerPropertyEngine.h"
 
 using namespace client_server_protocol;
@@ -18,9 +18,10 @@ Response* SetSmtpServerOptionsRequestHandler::handle()
 {
     ServerPropertyEngine* properties = server()->engine()->serverPropertyEngine();
     const SmtpServerOptions& sent = m_request.smtpServerOptions();
-    properties->setSmtpServerOptions(sent.password().isEmpty()
-                                         ? ServerOptionsUtil::withPassword(sent, properties->smtpServerOptions().password())
-                                         : sent);
+    // A blank password keeps the stored one.
+    properties->setSmtpServerOptions(
+        sent.password().isEmpty() ? ServerOptionsSecrets::withPassword(sent, properties->smtpServerOptions().password())
+                                  : sent);
     return new SetSmtpServerOptionsResponse(m_request.requestId(), ResponseError());
 }
 

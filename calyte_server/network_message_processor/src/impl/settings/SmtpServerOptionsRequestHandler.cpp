@@ -2,7 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
-#include "ServerOptionsUtil.h"
+#include "ServerOptionsSecrets.h"
 #include "ServerPropertyEngine.h"
 #include "SmtpServerOptionsResponse.h"
 
@@ -18,7 +18,7 @@ SmtpServerOptionsRequestHandler::SmtpServerOptionsRequestHandler(const SmtpServe
 Response* SmtpServerOptionsRequestHandler::handle()
 {
     const SmtpServerOptions options =
-        ServerOptionsUtil::withPassword(server()->engine()->serverPropertyEngine()->smtpServerOptions(), QString());
+        ServerOptionsSecrets::withPassword(server()->engine()->serverPropertyEngine()->smtpServerOptions(), QString());
     return new SmtpServerOptionsResponse(m_request.requestId(), ResponseError(), options);
 }
 

@@ -4,7 +4,6 @@
 #include "CalyteUserNameInputValidator.h"
 #include "EmailAddressVerificationDataPool.h"
 #include "Engine.h"
-#include "PasswordHashTask.h"
 #include "PasswordInputValidator.h"
 #include "ServerPropertyEngine.h"
 #include "User.h"
@@ -22,14 +21,14 @@ UserSelfRegistrationRequestHandler::UserSelfRegistrationRequestHandler(const Use
 {
 }
 
-void UserSelfRegistrationRequestHandler::startAndDeleteLater()
+void UserSelfRegistrationRequestHandler::proceed()
 {
     const UserSelfRegistrationOptions options = server()->engine()->serverPropertyEngine()->userSelfRegistrationOptions();
     if (!options.isUserSelfRegistrationEnabled()) {
         answer(UserSelfRegistrationError::UserSelfRegistrationDisabled);
         return;
     }
-    if (!isUserNameValid()) {
+    if (!CalyteUserNameInputValidator(server()->engine(), nullptr).validate(m_request.userName()).isValid()) {
         answer(UserSelfRegistrationError::InvalidUserName);
         return;
     }
@@ -37,6 +36,7 @@ void UserSelfRegistrationRequestHandler::startAndDeleteLater()
         answer(UserSelfRegistrationError::InvalidPassword);
         return;
     }
+    UserProperties properties;
     if (options.isEmailVerificationRequired()) {
         const EmailAddressVerificationData data =
             EmailAddressVerificationDataPool::instance(server())->findByUserName(m_request.userName());
@@ -44,31 +44,18 @@ void UserSelfRegistrationRequestHandler::startAndDeleteLater()
             answer(UserSelfRegistrationError::EmailAddressVerificationFailed);
             return;
         }
-        m_properties.setEmailAddress(m_request.emailAddress());
+        properties.setEmailAddress(m_request.emailAddress());
     }
-
-    auto* task = new PasswordHashTask(m_request.password());
-    connect(task, &PasswordHashTask::finished, this, &UserSelfRegistrationRequestHandler::onPasswordHashed);
-    task->start();
-}
-
-bool UserSelfRegistrationRequestHandler::isUserNameValid() const
-{
-    return CalyteUserNameInputValidator(server()->engine(), nullptr).validate(m_request.userName()).isValid();
-}
-
-void UserSelfRegistrationRequestHandler::onPasswordHashed(const QString& passwordHash)
-{
-    // Another request may have taken the name while the hash ran.
-    if (!isUserNameValid()) {
-        answer(UserSelfRegistrationError::InvalidUserName);
+    if (!hasHashes()) {
+        hashThenProceed({m_request.password()});
         return;
     }
+
     UserEngine* users = server()->engine()->userEngine();
     const qint64 userId = users->nextUserId();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     users->createUser(
-        User(userId, m_request.userName(), passwordHash, UserStatus::Active, false, m_properties, now, now));
+        User(userId, m_request.userName(), hashes().constFirst(), UserStatus::Active, false, properties, now, now));
     // An id taken already leaves another account under it.
     answer(users->findUserByUserId(userId).userName() == m_request.userName()
                ? UserSelfRegistrationError::NoError
