@@ -422,9 +422,12 @@ TEST_F(WebSocketStreamTest, FactoryFiltersEngineChangesForItsViewer)
         SCOPED_TRACE(c.name);
         aliceEvents.clear();
         adminEvents.clear();
+        test_support::LogCapture log;
         c.change();
         EXPECT_EQ(aliceEvents, c.alice);
         EXPECT_EQ(adminEvents, c.admin);
+        // Nothing logs at critical level: a reply's own comments are not asked of the engine.
+        EXPECT_EQ(log.messages(QtCriticalMsg), QStringList());
         if (QByteArray(c.name) == "reply in the shared room") {
             ASSERT_EQ(lastAliceEvents.size(), 3);
             const QJsonObject parent =

@@ -249,4 +249,19 @@ async function startServerAndBrowser(options = {}) {
   };
 }
 
-module.exports = { ServerRun, BrowserRun, startServerAndBrowser, serveOtherOrigin, spkiPin, findOnPath };
+// Runs the body with a fresh server and browser ({ server, browser }); a failure keeps both logs.
+async function withServerAndBrowser(options, body) {
+  const run = await startServerAndBrowser(options);
+  try {
+    await body(run);
+  } catch (error) {
+    run.keepLogs();
+    throw error;
+  } finally {
+    await run.stop();
+  }
+}
+
+module.exports = {
+  ServerRun, BrowserRun, startServerAndBrowser, withServerAndBrowser, serveOtherOrigin, spkiPin, findOnPath,
+};

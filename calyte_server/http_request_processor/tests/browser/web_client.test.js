@@ -7,23 +7,10 @@
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const { describe, test } = require('node:test');
-const { serveOtherOrigin, startServerAndBrowser } = require('./harness.js');
+const { serveOtherOrigin, withServerAndBrowser } = require('./harness.js');
 
 const PLACEHOLDER_DIR = path.join(__dirname, '..', '..', '..', '..', 'calyte_web_client');
 const WAIT_MS = 20000;
-
-// Runs the body against a fresh server and browser; a failure keeps both logs.
-async function withServerAndBrowser(options, body) {
-  const run = await startServerAndBrowser(options);
-  try {
-    await body(run);
-  } catch (error) {
-    run.keepLogs();
-    throw error;
-  } finally {
-    await run.stop();
-  }
-}
 
 // The requests the page sends as the network sees them (cookies included, preflights too), by
 // CDP request id, each with its response once it is in.

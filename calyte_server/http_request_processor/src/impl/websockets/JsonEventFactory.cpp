@@ -164,10 +164,15 @@ bool JsonEventFactory::isViewerMemberOf(qint64 roomId) const
 
 QJsonObject JsonEventFactory::textMessageObject(const TextMessage& message) const
 {
-    TextMessageEngine* messages = engine()->textMessageEngine();
     const qint64 messageId = message.textMessageId();
+    // Only top-level messages have comments; asked for a comment's, the engine logs a critical line.
+    int commentCount = 0;
+    if (!message.isComment()) {
+        TextMessageEngine* messages = engine()->textMessageEngine();
+        commentCount = static_cast<int>(messages->discussionTextMessageIdsByTopLevelTextMessageId(messageId).size());
+    }
     return JsonConverter::toJson(message, engine()->attachmentEngine()->attachmentsByTextMessageId(messageId),
-                                 static_cast<int>(messages->discussionTextMessageIdsByTopLevelTextMessageId(messageId).size()));
+                                 commentCount);
 }
 
 QJsonObject JsonEventFactory::textMessageObjectById(qint64 textMessageId) const
