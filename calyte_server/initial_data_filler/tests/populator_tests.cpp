@@ -1,21 +1,35 @@
 #include "AttachmentFileStorage.h"
 #include "CalyteServer.h"
+#include "CalyteTestClient.h"
 #include "EngineEvent.h"
 #include "EngineTestSupport.h"
+#include "FileUtil.h"
 #include "InitialDataFiller.h"
+#include "InitialPasswords.h"
 #include "LogCapture.h"
+#include "LoginRequest.h"
+#include "LoginResponse.h"
+#include "NetworkMessageProcessor.h"
 #include "Stats.h"
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+#include "TcpPingRequest.h"
+#include "TcpPingResponse.h"
+#include "TestCertificates.h"
 #include "TestDataFillerContext.h"
 #include "TestUtil.h"
 #include "UserPopulator.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace initial_data_filler_impl;
+using namespace client_server_protocol;
 using test_support::LogCapture;
 
 namespace {
@@ -179,6 +193,121 @@ TEST_F(TestDataPopulatorTest, ServerGoingFirstTakesTheRunningFillWithIt)
     ASSERT_TRUE(test_support::waitFor([&] { return log.contains("### Creating text messages..."); }, kFillTimeoutMs));
     m_server.reset();
     test_support::processEventsFor(100);
+    EXPECT_FALSE(log.contains("*** DONE ***"));
+}
+
+// The fill on a server listening on 127.0.0.1 with the test certificate, its native messages
+// dispatched by a NetworkMessageProcessor.
+class ListeningServerFillTest : public TestDataPopulatorTest
+{
+protected:
+    static void TearDownTestSuite() { TcpConnectionPool::stopWorkerThreads(); }
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        const QString certificatePath = directory() + "/server.crt";
+        const QString keyPath = directory() + "/server.key";
+        const SslCertificateChain chain = test_support::TestCertificates::localhost();
+        ASSERT_TRUE(FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem()));
+        ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
+        m_server = std::make_unique<CalyteServer>(
+            CalyteServerConfig(HostPort("127.0.0.1", 0), SslArgs(certificatePath, keyPath, QString()), false,
+                               directory() + "/attachments", 1800, 604800),
+            engine(), nullptr);
+        auto* processor = new NetworkMessageProcessor(m_server.get(), m_server.get());
+        QObject::connect(m_server.get(), &CalyteServer::networkMessage, processor,
+                         &NetworkMessageProcessor::onNetworkMessage);
+        QObject::connect(m_server->tcpConnectionPool(), &TcpConnectionPool::connectionCreated, m_server.get(),
+                         [this](TcpConnection* connection) { m_connections.append(connection); });
+        m_server->restartTcpUdpListeners();
+        ASSERT_FALSE(m_server->currentlyListeningHostPort().isNull());
+    }
+
+    void TearDown() override
+    {
+        m_client.reset();
+        m_server.reset();
+        // The workers' deletions run in their threads.
+        test_support::processEventsFor(50);
+        TestDataPopulatorTest::TearDown();
+    }
+
+    std::unique_ptr<test_support::CalyteTestClient> m_client;
+    QList<TcpConnection*> m_connections;
+};
+
+TEST_F(ListeningServerFillTest, PingOfALoggedInClientSentDuringASliceIsAnsweredBeforeTheNextSlice)
+{
+    // Every slice of messages spends its budget with its fifth message.
+    constexpr qint64 kMessagesPerSlice = 5;
+    qint64 now = 0;
+    Stats::setClock([&now] { return now; });
+    QObject guard;
+    qint64 made = 0;
+    TcpConnection* connection = nullptr;
+    const TcpPingRequest ping(Request::nextRequestId(), 1000, 0);
+    qint64 madeWhenPingSent = -1;
+    qint64 madeWhenPingAnswered = -1;
+    bool pingQueuedDuringTheSlice = false;
+    QObject::connect(engine(), &Engine::engineEvent, &guard, [&](const EngineEvent& event) {
+        if (event.type() != EngineEventType::TextMessagesCreated || ++made % kMessagesPerSlice != 0)
+            return;
+        now += Stats::SliceBudgetMs;
+        if (connection == nullptr || madeWhenPingSent >= 0)
+            return;
+        // The budget is spent and the slice is still running. The second ping is decoded after the
+        // first one is queued to this thread: once both are counted as waiting, the first is queued.
+        madeWhenPingSent = made;
+        const TcpPingRequest marker(Request::nextRequestId(), 1000, 0);
+        const qint64 bothQueued =
+            connection->undeliveredInboundBytes() + ping.toByteArray(false).size() + marker.toByteArray(false).size();
+        m_client->sendRaw(test_support::CalyteTestClient::frame(ping) + test_support::CalyteTestClient::frame(marker));
+        const QDeadlineTimer deadline(10000);
+        while (connection->undeliveredInboundBytes() < bothQueued && !deadline.hasExpired())
+            QThread::msleep(1);
+        pingQueuedDuringTheSlice = !deadline.hasExpired();
+    });
+
+    LogCapture log;
+    InitialDataFiller::start(writeConfig(R"({"total_number_of_users": 2, "number_of_private_rooms_per_user": 1,
+        "total_number_of_text_messages": 1000000})"),
+                             false, m_server.get());
+    ASSERT_TRUE(test_support::waitFor([&] { return log.contains("### Creating text messages..."); }, kFillTimeoutMs));
+
+    // The administrator the fill has made logs in while the slices go on.
+    m_client = std::make_unique<test_support::CalyteTestClient>();
+    m_client->socket()->setPeerVerifyMode(QSslSocket::VerifyNone);
+    ASSERT_TRUE(m_client->connectToServer(m_server->currentlyListeningHostPort().port()));
+    ASSERT_NE(m_client->handshake(), nullptr);
+    m_client->send(LoginRequest(Request::nextRequestId(), "admin", InitialPasswords::fromEnvironment().admin(),
+                                ClientType::LinuxDesktop, QString(), false));
+    // Slow hashes under the sanitizers.
+    const auto login = m_client->waitFor<LoginResponse>(30000);
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(login->status().value(), LoginResponseStatus::Success);
+    ASSERT_EQ(m_connections.size(), 1);
+    ASSERT_FALSE(m_connections.first()->userSessionId().isEmpty());
+    QObject::connect(m_connections.first(), &TcpConnection::sendToClientWithDeletionRequested, &guard,
+                     [&](const QSharedPointer<NetworkMessage>& message) {
+                         if (message->type() == NetworkMessageType::TcpPingResponse
+                             && static_cast<const TcpPingResponse&>(*message).requestId() == ping.requestId())
+                             madeWhenPingAnswered = made;
+                     });
+    connection = m_connections.first();
+
+    ASSERT_TRUE(test_support::waitFor(
+        [&] {
+            for (const auto& response : m_client->messagesOf<TcpPingResponse>()) {
+                if (response->requestId() == ping.requestId())
+                    return made > madeWhenPingSent;
+            }
+            return false;
+        },
+        kFillTimeoutMs));
+    EXPECT_TRUE(pingQueuedDuringTheSlice);
+    EXPECT_EQ(madeWhenPingAnswered, madeWhenPingSent)
+        << "answered once the slice had stopped at its budget, before the next one made anything";
     EXPECT_FALSE(log.contains("*** DONE ***"));
 }
 

@@ -296,17 +296,20 @@ TEST(TestDataProcessTest, ConfigurationThatCannotBeLoadedEndsTheProcessWithStatu
     const struct
     {
         const char* name;
-        const char* fileName;
+        // In the server's directory unless absolute.
+        QString fileName;
         QByteArray content;
         QString line;
     } cases[] = {
         {"missing", "absent.json", QByteArray(), "Test data filler config not found:"},
         {"invalid JSON", "bad.json", "{\"total_number_of_users\": ", "Json parse error: "},
+        // A regular file whose read fails, for root too.
+        {"unreadable", "/proc/self/mem", QByteArray(), "Cannot read config file:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ServerProcess server(filler_test::serverPath());
-        const QString path = server.dir() + "/" + c.fileName;
+        const QString path = QDir::isAbsolutePath(c.fileName) ? c.fileName : server.dir() + "/" + c.fileName;
         if (!c.content.isEmpty())
             writeFile(path, c.content);
         ASSERT_TRUE(server.run(server.defaultArgs() + QStringList{"--test-data-filler-config", path}));
