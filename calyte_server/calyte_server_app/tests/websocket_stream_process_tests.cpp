@@ -245,6 +245,8 @@ TEST_F(WebSocketStreamProcessTest, ChangesByNativeAndWebApiConnectionsReachOnlyT
     EXPECT_EQ(firstMessageOf(m_outsider->events().at(0)).value(QLatin1String("text")).toString(),
               QStringLiteral("marker"));
     server_test::stop(m_server);
+    // Making the events asks the engine nothing it complains of.
+    EXPECT_FALSE(m_server.output().contains(QStringLiteral(" CRITICAL "))) << m_server.output().toStdString();
 }
 
 }  // namespace
