@@ -1,10 +1,13 @@
 #include "ServerTestSupport.h"
 
 #include "FileUtil.h"
+#include "NetworkMessageClasses.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
 #include "UserProperties.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSslSocket>
 #include <gtest/gtest.h>
@@ -78,6 +81,89 @@ std::unique_ptr<test_support::CalyteTestClient> connectTo(quint16 port)
     client->socket()->setPeerVerifyMode(QSslSocket::VerifyNone);
     EXPECT_TRUE(client->connectToServer(port));
     return client;
+}
+
+std::unique_ptr<test_support::CalyteTestClient> nativeLogin(quint16 port, const QString& userName,
+                                                            const QString& password)
+{
+    using namespace client_server_protocol;
+    auto client = connectTo(port);
+    EXPECT_NE(client->handshake(21), nullptr);
+    client->send(
+        LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
+    const auto response = client->waitFor<LoginResponse>(HashTimeoutMs);
+    EXPECT_TRUE(response != nullptr && response->status().value() == LoginResponseStatus::Success)
+        << userName.toStdString();
+    return client;
+}
+
+QJsonObject jsonOf(const QByteArray& body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+void WebApiProcessTest::SetUp()
+{
+    m_port = startWithTrustedCertificateAndAdmin(m_server, AdminName, AdminPassword);
+    ASSERT_NE(m_port, 0) << m_server.output().toStdString();
+}
+
+QString WebApiProcessTest::url(const QString& target) const
+{
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(target);
+}
+
+QString WebApiProcessTest::jar(const QString& userName) const
+{
+    return m_server.dir() + QStringLiteral("/") + userName + QStringLiteral(".cookies");
+}
+
+qint64 WebApiProcessTest::webLogin(const QString& userName, const QString& password)
+{
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("userName"), userName}, {QStringLiteral("password"), password}})
+            .toJson(QJsonDocument::Compact);
+    const QByteArray answer = curl({QStringLiteral("-sk"), QStringLiteral("-c"), jar(userName),
+                                    QStringLiteral("--data-binary"), QString::fromUtf8(body),
+                                    url(QStringLiteral("/api/v1/login"))});
+    return jsonOf(answer).value(QLatin1String("userId")).toInteger(-1);
+}
+
+QByteArray WebApiProcessTest::sessionCookieOf(const QString& userName) const
+{
+    // curl's jar: one tab-separated line a cookie, its name and value last.
+    QFile file(jar(userName));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() == 7 && fields.at(5) == "CalyteUserSessionId")
+            return fields.at(5) + "=" + fields.at(6);
+    }
+    return QByteArray();
+}
+
+QByteArray WebApiProcessTest::send(const QString& userName, const QString& method, const QString& target,
+                                   const QByteArray& body)
+{
+    return curl({QStringLiteral("-sk"), QStringLiteral("-b"), jar(userName), QStringLiteral("-X"), method,
+                 QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
+                 QStringLiteral("--data-binary"), QString::fromUtf8(body), url(target)});
+}
+
+QByteArray WebApiProcessTest::postForm(const QString& userName, const QString& target, const QStringList& fields)
+{
+    QStringList arguments = {QStringLiteral("-sk"), QStringLiteral("-b"), jar(userName)};
+    for (const QString& field : fields)
+        arguments << QStringLiteral("-F") << field;
+    return curl(arguments << url(target));
+}
+
+QString WebApiProcessTest::writeFile(const QString& name, const QByteArray& content) const
+{
+    const QString path = m_server.dir() + QStringLiteral("/") + name;
+    EXPECT_TRUE(FileUtil::writeAll(path, content));
+    return path;
 }
 
 void stop(test_support::ServerProcess& server, int signalNumber)

@@ -6,12 +6,14 @@
 #include "User.h"
 
 #include <QDeadlineTimer>
+#include <QJsonObject>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
 #include <QStringList>
 #include <csignal>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 
@@ -60,6 +62,57 @@ QSharedPointer<T> waitForMatching(test_support::CalyteTestClient* client, const 
     }
     return {};
 }
+
+// A response of the type to the request, sent now.
+template <typename T>
+QSharedPointer<T> ask(test_support::CalyteTestClient* client, const client_server_protocol::Request& request,
+                      int timeoutMs = test_support::CalyteTestClient::DefaultTimeoutMs)
+{
+    client->send(request);
+    return waitForMatching<T>(
+        client, [&](const T& response) { return response.requestId() == request.requestId(); }, timeoutMs);
+}
+
+// Slow password hashes under the sanitizers.
+constexpr int HashTimeoutMs = 30000;
+
+// A native client of the user, handshaken and logged in; a failed login is reported.
+std::unique_ptr<test_support::CalyteTestClient> nativeLogin(quint16 port, const QString& userName,
+                                                            const QString& password);
+
+// The object of a JSON answer, empty for anything else.
+QJsonObject jsonOf(const QByteArray& body);
+
+// The real server with its administrator and the trusted certificate, driven by curl with a
+// cookie jar for each user and by native connections.
+class WebApiProcessTest : public ::testing::Test
+{
+protected:
+    static inline const QString AdminName = QStringLiteral("admin");
+    static inline const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
+
+    void SetUp() override;
+
+    QString url(const QString& target) const;
+    QString jar(const QString& userName) const;
+    // Logs in through the Web API into the user's cookie jar; the user id, -1 without one.
+    qint64 webLogin(const QString& userName, const QString& password);
+    // The user session cookie of the user's jar as a Cookie header; empty without one.
+    QByteArray sessionCookieOf(const QString& userName) const;
+    // A JSON request with the user's cookies; the answer's body.
+    QByteArray send(const QString& userName, const QString& method, const QString& target, const QByteArray& body);
+    // A multipart form of the -F arguments with the user's cookies; the answer's body.
+    QByteArray postForm(const QString& userName, const QString& target, const QStringList& fields);
+    // A file of the content in the server's directory; its path.
+    QString writeFile(const QString& name, const QByteArray& content) const;
+    std::unique_ptr<test_support::CalyteTestClient> nativeLogin(const QString& userName, const QString& password)
+    {
+        return server_test::nativeLogin(m_port, userName, password);
+    }
+
+    test_support::ServerProcess m_server{serverPath()};
+    quint16 m_port = 0;
+};
 
 // Signals the running server and expects the orderly end: status 0.
 void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);

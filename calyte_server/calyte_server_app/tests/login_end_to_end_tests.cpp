@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
+using server_test::ask;
 using server_test::connectTo;
 using server_test::waitForMatching;
 using test_support::CalyteTestClient;
@@ -51,16 +52,6 @@ QStringList printedForms(const QByteArray& secret)
 {
     return {QString::fromLatin1(secret.toHex()), QString::fromLatin1(secret.toHex()).toUpper(),
             QString::fromLatin1(secret.toBase64()), QString::fromLatin1(secret)};
-}
-
-// A response of the type to the request, sent now.
-template <typename T>
-QSharedPointer<T> ask(CalyteTestClient* client, const Request& request,
-                      int timeoutMs = CalyteTestClient::DefaultTimeoutMs)
-{
-    client->send(request);
-    return waitForMatching<T>(
-        client, [&](const T& response) { return response.requestId() == request.requestId(); }, timeoutMs);
 }
 
 }  // namespace

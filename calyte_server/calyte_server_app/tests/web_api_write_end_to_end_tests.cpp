@@ -1,36 +1,20 @@
-#include "CalyteTestClient.h"
-#include "FileUtil.h"
 #include "NetworkMessageClasses.h"
 #include "ServerTestSupport.h"
-#include "TestCertificates.h"
 
 #include <QCryptographicHash>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace client_server_protocol;
+using server_test::jsonOf;
 using server_test::waitForMatching;
-using test_support::CalyteTestClient;
-using test_support::ServerProcess;
-using test_support::TestCertificates;
 
 namespace {
 
-const QString AdminName = QStringLiteral("admin");
-const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
 const QString ColleagueName = QStringLiteral("colleague");
 const QString ColleaguePassword = QStringLiteral("Other-pass-phrase-8");
 const QString NewPassword = QStringLiteral("Changed-pass-phrase-9");
 const QString WrongPassword = QStringLiteral("Wrong-pass-phrase-0");
-// Slow hashes under the sanitizers.
-const int HashTimeoutMs = 30000;
-
-QJsonObject jsonOf(const QByteArray& body)
-{
-    return QJsonDocument::fromJson(body).object();
-}
 
 int statusOf(const QByteArray& body)
 {
@@ -42,75 +26,9 @@ QString errorTextOf(const QByteArray& body)
     return jsonOf(body).value(QLatin1String("errorText")).toString();
 }
 
-// The real server with its administrator, driven by curl with session cookies and watched by the
-// members' native connections.
-class WebApiWriteEndToEndTest : public ::testing::Test
+// Watched by the members' native connections.
+class WebApiWriteEndToEndTest : public server_test::WebApiProcessTest
 {
-protected:
-    void SetUp() override
-    {
-        m_port = server_test::startWithTrustedCertificateAndAdmin(m_server, AdminName, AdminPassword);
-        ASSERT_NE(m_port, 0) << m_server.output().toStdString();
-    }
-
-    QString url(const QString& target) const
-    {
-        return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(target);
-    }
-
-    QString jar(const QString& userName) const
-    {
-        return m_server.dir() + QStringLiteral("/") + userName + QStringLiteral(".cookies");
-    }
-
-    // Logs in through the Web API into the user's cookie jar; the user id.
-    qint64 webLogin(const QString& userName, const QString& password)
-    {
-        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("userName"), userName},
-                                                          {QStringLiteral("password"), password}})
-                                    .toJson(QJsonDocument::Compact);
-        const QByteArray answer = server_test::curl({QStringLiteral("-sk"), QStringLiteral("-c"), jar(userName),
-                                                     QStringLiteral("--data-binary"), QString::fromUtf8(body),
-                                                     url(QStringLiteral("/api/v1/login"))});
-        return jsonOf(answer).value(QLatin1String("userId")).toInteger(-1);
-    }
-
-    // A JSON request with the user's cookies; the answer's body.
-    QByteArray send(const QString& userName, const QString& method, const QString& target, const QByteArray& body)
-    {
-        return server_test::curl({QStringLiteral("-sk"), QStringLiteral("-b"), jar(userName), QStringLiteral("-X"), method,
-                                  QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
-                                  QStringLiteral("--data-binary"), QString::fromUtf8(body), url(target)});
-    }
-
-    // A multipart form of the -F arguments with the user's cookies; the answer's body.
-    QByteArray postForm(const QString& userName, const QString& target, const QStringList& fields)
-    {
-        QStringList arguments = {QStringLiteral("-sk"), QStringLiteral("-b"), jar(userName)};
-        for (const QString& field : fields)
-            arguments << QStringLiteral("-F") << field;
-        return server_test::curl(arguments << url(target));
-    }
-
-    QString writeFile(const QString& name, const QByteArray& content) const
-    {
-        const QString path = m_server.dir() + QStringLiteral("/") + name;
-        EXPECT_TRUE(FileUtil::writeAll(path, content));
-        return path;
-    }
-
-    std::unique_ptr<CalyteTestClient> nativeLogin(const QString& userName, const QString& password)
-    {
-        auto client = server_test::connectTo(m_port);
-        EXPECT_NE(client->handshake(21), nullptr);
-        client->send(LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
-        const auto response = client->waitFor<LoginResponse>(HashTimeoutMs);
-        EXPECT_TRUE(response != nullptr && response->status().value() == LoginResponseStatus::Success);
-        return client;
-    }
-
-    ServerProcess m_server{server_test::serverPath()};
-    quint16 m_port = 0;
 };
 
 TEST_F(WebApiWriteEndToEndTest, UsersRoomsMessagesUploadsSharesAndPasswordsThroughTheWebApi)

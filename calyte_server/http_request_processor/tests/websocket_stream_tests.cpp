@@ -12,6 +12,7 @@
 #include "UserToRoomRelationEngine.h"
 #include "WebApiServerFixture.h"
 #include "WebSocketServer.h"
+#include "WebSocketStreamClient.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -28,60 +29,14 @@
 
 using namespace http_request_processor_impl;
 using test_support::waitFor;
+using StreamClient = test_support::WebSocketStreamClient;
+using test_support::sessionCookie;
 
 namespace {
 
 constexpr qint64 AliceRoom = 10;
 constexpr qint64 AdminRoom = 20;
 constexpr qint64 SharedRoom = 30;
-
-// A browser-like stream client that can send any Cookie header.
-class StreamClient
-{
-public:
-    StreamClient()
-    {
-        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString& text) { m_texts << text; });
-        QObject::connect(&m_socket, &QWebSocket::connected, [this] { m_wasConnected = true; });
-        QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { m_isDisconnected = true; });
-        QObject::connect(&m_socket, &QWebSocket::sslErrors, [this] { m_socket.ignoreSslErrors(); });
-    }
-
-    void open(quint16 port, const QByteArray& cookieHeader, const QString& path = QStringLiteral("/api/v1/events"))
-    {
-        QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1%2").arg(port).arg(path)));
-        if (!cookieHeader.isNull())
-            request.setRawHeader("Cookie", cookieHeader);
-        m_socket.open(request);
-    }
-    // True once the handshake was accepted, even when the server closed the stream since.
-    bool waitForOpen() { return waitFor([this] { return m_wasConnected; }); }
-    bool waitForClose() { return waitFor([this] { return m_isDisconnected; }, 10000); }
-    bool waitForTexts(qsizetype count) { return waitFor([&] { return m_texts.size() >= count; }); }
-
-    QWebSocket& socket() { return m_socket; }
-    const QStringList& texts() const { return m_texts; }
-    QStringList types() const
-    {
-        QStringList types;
-        for (const QString& text : m_texts)
-            types << QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("type")).toString();
-        return types;
-    }
-    int closeCode() const { return m_socket.closeCode(); }
-    QString closeReason() const { return m_socket.closeReason(); }
-
-private:
-    QWebSocket m_socket;
-    QStringList m_texts;
-    bool m_wasConnected = false;
-    bool m_isDisconnected = false;
-};
-
-QByteArray sessionCookie(const QByteArray& userSessionId)
-{
-    return "CalyteUserSessionId=" + userSessionId.toHex();
-}
 
 int openDescriptorCount()
 {
