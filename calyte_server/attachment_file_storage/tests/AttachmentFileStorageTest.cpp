@@ -4,7 +4,6 @@
 #include "AttachmentUploadProgressEvent.h"
 #include "CalyteServerConfig.h"
 #include "Engine.h"
-#include "FileUtil.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "TcpPingRequest.h"
@@ -40,12 +39,9 @@ void AttachmentFileStorageTest::SetUp()
         TextMessageProperties());
     ASSERT_GT(m_textMessageId, 0);
 
-    const QString certificatePath = directory() + QStringLiteral("/server.crt");
-    const QString keyPath = directory() + QStringLiteral("/server.key");
-    const SslCertificateChain chain = test_support::TestCertificates::localhost();
-    ASSERT_TRUE(FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem()));
-    ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
-    const CalyteServerConfig config(HostPort(QStringLiteral("127.0.0.1"), 0), SslArgs(certificatePath, keyPath, QString()),
+    const SslArgs sslArgs = test_support::TestCertificates::writeLocalhostFiles(directory());
+    ASSERT_FALSE(sslArgs.isNull());
+    const CalyteServerConfig config(HostPort(QStringLiteral("127.0.0.1"), 0), sslArgs,
                                     false, attachmentsDir(), 0, 0);
     m_server = std::make_unique<CalyteServer>(config, engine(), nullptr);
     m_server->restartTcpUdpListeners();

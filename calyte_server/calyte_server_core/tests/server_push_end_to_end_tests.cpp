@@ -1,7 +1,6 @@
 #include "CalyteServer.h"
 #include "CalyteTestClient.h"
 #include "Engine.h"
-#include "FileUtil.h"
 #include "PresenceStatus.h"
 #include "PushNotificationSenderImpl.h"
 #include "PushTestSupport.h"
@@ -64,13 +63,10 @@ protected:
 
     void startServer()
     {
-        const QString certificatePath = directory() + QStringLiteral("/server.crt");
-        const QString keyPath = directory() + QStringLiteral("/server.key");
-        const SslCertificateChain chain = test_support::TestCertificates::localhost();
-        ASSERT_TRUE(FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem()));
-        ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
+        const SslArgs sslArgs = test_support::TestCertificates::writeLocalhostFiles(directory());
+        ASSERT_FALSE(sslArgs.isNull());
         m_server = std::make_unique<CalyteServer>(
-            CalyteServerConfig(HostPort(QStringLiteral("127.0.0.1"), 0), SslArgs(certificatePath, keyPath, QString()),
+            CalyteServerConfig(HostPort(QStringLiteral("127.0.0.1"), 0), sslArgs,
                                false, directory() + QStringLiteral("/attachments"), 1800, 604800),
             engine(), nullptr);
         m_server->restartTcpUdpListeners();

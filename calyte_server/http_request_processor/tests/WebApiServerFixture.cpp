@@ -1,6 +1,5 @@
 #include "WebApiServerFixture.h"
 
-#include "FileUtil.h"
 #include "TcpConnectionPool.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
@@ -29,13 +28,10 @@ void WebApiServerFixture::SetUp()
                                                 UserStatus::Active, userId == AdminId, UserProperties(), 1, 1));
     }
 
-    const QString certificatePath = directory() + QStringLiteral("/server.crt");
-    const QString keyPath = directory() + QStringLiteral("/server.key");
-    const SslCertificateChain chain = test_support::TestCertificates::localhost();
-    ASSERT_TRUE(FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem()));
-    ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
+    const SslArgs sslArgs = test_support::TestCertificates::writeLocalhostFiles(directory());
+    ASSERT_FALSE(sslArgs.isNull());
     m_server = std::make_unique<CalyteServer>(
-        CalyteServerConfig(HostPort(QStringLiteral("127.0.0.1"), 0), SslArgs(certificatePath, keyPath, QString()), false,
+        CalyteServerConfig(HostPort(QStringLiteral("127.0.0.1"), 0), sslArgs, false,
                            directory() + QStringLiteral("/attachments"), 1800, 604800, CalyteServerIntervals()),
         engine(), nullptr);
     m_processor = new NetworkMessageProcessor(m_server.get(), m_server.get());

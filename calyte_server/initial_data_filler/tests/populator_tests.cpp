@@ -3,7 +3,6 @@
 #include "CalyteTestClient.h"
 #include "EngineEvent.h"
 #include "EngineTestSupport.h"
-#include "FileUtil.h"
 #include "InitialDataFiller.h"
 #include "InitialPasswords.h"
 #include "LogCapture.h"
@@ -206,13 +205,10 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        const QString certificatePath = directory() + "/server.crt";
-        const QString keyPath = directory() + "/server.key";
-        const SslCertificateChain chain = test_support::TestCertificates::localhost();
-        ASSERT_TRUE(FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem()));
-        ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
+        const SslArgs sslArgs = test_support::TestCertificates::writeLocalhostFiles(directory());
+        ASSERT_FALSE(sslArgs.isNull());
         m_server = std::make_unique<CalyteServer>(
-            CalyteServerConfig(HostPort("127.0.0.1", 0), SslArgs(certificatePath, keyPath, QString()), false,
+            CalyteServerConfig(HostPort("127.0.0.1", 0), sslArgs, false,
                                directory() + "/attachments", 1800, 604800),
             engine(), nullptr);
         auto* processor = new NetworkMessageProcessor(m_server.get(), m_server.get());

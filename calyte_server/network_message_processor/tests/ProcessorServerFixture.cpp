@@ -1,6 +1,5 @@
 #include "ProcessorServerFixture.h"
 
-#include "FileUtil.h"
 #include "ProcessorTestData.h"
 #include "TcpConnectionPool.h"
 #include "TcpPingRequest.h"
@@ -38,13 +37,10 @@ void ProcessorServerFixture::TearDown()
 void ProcessorServerFixture::startServer(const CalyteServerIntervals& intervals, qint32 mobileTimeoutInSec,
                                           bool isCloudModeEnabled)
 {
-    const QString certificatePath = directory() + QStringLiteral("/server.crt");
-    const QString keyPath = directory() + QStringLiteral("/server.key");
-    const SslCertificateChain chain = test_support::TestCertificates::localhost();
-    ASSERT_TRUE(FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem()));
-    ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
+    const SslArgs sslArgs = test_support::TestCertificates::writeLocalhostFiles(directory());
+    ASSERT_FALSE(sslArgs.isNull());
     m_server = std::make_unique<CalyteServer>(
-        CalyteServerConfig(HostPort(QStringLiteral("127.0.0.1"), 0), SslArgs(certificatePath, keyPath, QString()),
+        CalyteServerConfig(HostPort(QStringLiteral("127.0.0.1"), 0), sslArgs,
                            isCloudModeEnabled, directory() + QStringLiteral("/attachments"), 1800, mobileTimeoutInSec, intervals),
         engine(), nullptr);
     m_processor = new NetworkMessageProcessor(m_server.get(), m_server.get());

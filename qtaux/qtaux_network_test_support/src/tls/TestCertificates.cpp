@@ -1,5 +1,6 @@
 #include "TestCertificates.h"
 
+#include "FileUtil.h"
 #include "SslCertificateFactory.h"
 
 #include <QSslConfiguration>
@@ -158,6 +159,17 @@ const Certificates& certificates()
 const SslCertificateChain& TestCertificates::localhost()
 {
     return certificates().localhost;
+}
+
+SslArgs TestCertificates::writeLocalhostFiles(const QString& directory)
+{
+    const QString certificatePath = directory + QStringLiteral("/server.crt");
+    const QString keyPath = directory + QStringLiteral("/server.key");
+    const SslCertificateChain& chain = localhost();
+    if (!FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem())
+        || !FileUtil::writeAll(keyPath, chain.privateKey().toPem()))
+        return SslArgs();
+    return SslArgs(certificatePath, keyPath, QString());
 }
 
 SslCertificateChain TestCertificates::localhostValidBetween(long notBeforeSecs, long notAfterSecs)

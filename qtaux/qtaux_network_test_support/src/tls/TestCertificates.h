@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SslArgs.h"
 #include "SslCertificateChain.h"
 
 #include <QSslCertificate>
@@ -24,6 +25,10 @@ public:
     static const SslCertificateChain& otherHost();
     // For "localhost" and 127.0.0.1, issued by a CA that nobody trusts.
     static const SslCertificateChain& untrusted();
+
+    // Writes localhost()'s leaf certificate and key as "server.crt" and "server.key" into the
+    // directory; the files as a server takes them, null when a write failed.
+    static SslArgs writeLocalhostFiles(const QString& directory);
 
     static QString otherHostName();
     static const QSslCertificate& caCertificate();
