@@ -76,6 +76,10 @@ QSharedPointer<T> ask(test_support::CalyteTestClient* client, const client_serve
 // Slow password hashes under the sanitizers.
 constexpr int HashTimeoutMs = 30000;
 
+// The administrator the tests' servers make at start.
+inline const QString AdminName = QStringLiteral("admin");
+inline const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
+
 // A native client of the user, handshaken and logged in; a failed login is reported.
 std::unique_ptr<test_support::CalyteTestClient> nativeLogin(quint16 port, const QString& userName,
                                                             const QString& password);
@@ -88,9 +92,6 @@ QJsonObject jsonOf(const QByteArray& body);
 class WebApiProcessTest : public ::testing::Test
 {
 protected:
-    static inline const QString AdminName = QStringLiteral("admin");
-    static inline const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
-
     void SetUp() override;
 
     QString url(const QString& target) const;

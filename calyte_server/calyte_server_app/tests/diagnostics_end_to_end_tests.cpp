@@ -9,15 +9,14 @@
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
+using server_test::AdminName;
+using server_test::AdminPassword;
+using server_test::HashTimeoutMs;
 using test_support::CalyteTestClient;
 using test_support::ServerProcess;
 
 namespace {
 
-const QString AdminName = QStringLiteral("admin");
-const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
-// Slow hashes under the sanitizers.
-const int LoginTimeoutMs = 30000;
 const int FirstStartTimeoutMs = 120000;
 
 // The crash guard, not the sanitizer run time, must see the fatal signals.
@@ -50,7 +49,7 @@ std::unique_ptr<CalyteTestClient> startAndLogIn(ServerProcess* server, const QSt
     }
     client->send(
         LoginRequest(Request::nextRequestId(), AdminName, AdminPassword, ClientType::LinuxDesktop, QString(), false));
-    const auto login = client->waitFor<LoginResponse>(LoginTimeoutMs);
+    const auto login = client->waitFor<LoginResponse>(HashTimeoutMs);
     if (login == nullptr || login->status().value() != LoginResponseStatus::Success) {
         ADD_FAILURE() << "no login";
         return nullptr;

@@ -8,16 +8,16 @@
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
+using server_test::AdminName;
+using server_test::AdminPassword;
 using test_support::CalyteTestClient;
 using test_support::ServerProcess;
 using test_support::SlapdTestServer;
 
 namespace {
 
-const QString AdminName = QStringLiteral("admin");
-const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
 // Slow hashes under the sanitizers, and three LDAP round trips.
-const int LoginTimeoutMs = 30000;
+constexpr int LoginTimeoutMs = server_test::HashTimeoutMs;
 
 std::unique_ptr<CalyteTestClient> handshaken(quint16 port)
 {

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
+using server_test::AdminName;
+using server_test::AdminPassword;
+using server_test::HashTimeoutMs;
 using server_test::ask;
 using server_test::connectTo;
 using server_test::waitForMatching;
@@ -17,11 +20,6 @@ using test_support::CalyteTestClient;
 using test_support::ServerProcess;
 
 namespace {
-
-const QString AdminName = QStringLiteral("admin");
-const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
-// Slow hashes under the sanitizers.
-const int LoginTimeoutMs = 30000;
 
 // Starts the server with its administrator made at start; the listening port, 0 when it did not
 // come up.
@@ -39,7 +37,7 @@ QSharedPointer<LoginResponse> login(CalyteTestClient* client, const QString& pas
 {
     client->send(
         LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
-    return client->waitFor<LoginResponse>(LoginTimeoutMs);
+    return client->waitFor<LoginResponse>(HashTimeoutMs);
 }
 
 QByteArray idHash(const QByteArray& userSessionId)
@@ -181,7 +179,7 @@ TEST(LoginEndToEndTest, TwoUsersShareARoomAMessageAndAnAttachmentOverTls)
     const QString userPassword = QStringLiteral("Other-pass-phrase-8");
     const auto created = ask<CreateUserResponse>(
         admin.get(), CreateUserRequest(Request::nextRequestId(), userName, userPassword, UserProperties()),
-        LoginTimeoutMs);
+        HashTimeoutMs);
     ASSERT_NE(created, nullptr);
     ASSERT_FALSE(created->error().hasError()) << created->error().errorText().toStdString();
     const qint64 userId = created->createdUser().userId();

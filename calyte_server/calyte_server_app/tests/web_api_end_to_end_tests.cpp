@@ -15,6 +15,9 @@
 #include <memory>
 
 using namespace client_server_protocol;
+using server_test::AdminName;
+using server_test::AdminPassword;
+using server_test::HashTimeoutMs;
 using test_support::CalyteTestClient;
 using test_support::RawHttpClient;
 using test_support::RawHttpResponse;
@@ -23,11 +26,6 @@ using test_support::TestCertificates;
 using test_support::waitFor;
 
 namespace {
-
-const QString AdminName = QStringLiteral("admin");
-const QString AdminPassword = QStringLiteral("Long-pass-phrase-7");
-// Slow hashes under the sanitizers.
-const int HashTimeoutMs = 30000;
 
 const QByteArray WrongPathBody = "{\n    \"errorText\": \"Wrong request path\",\n    \"httpStatusCode\": 400\n}\n";
 

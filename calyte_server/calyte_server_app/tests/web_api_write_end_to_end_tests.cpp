@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
+using server_test::AdminName;
+using server_test::AdminPassword;
 using server_test::jsonOf;
 using server_test::waitForMatching;
 

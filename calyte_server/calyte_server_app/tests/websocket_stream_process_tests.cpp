@@ -10,6 +10,8 @@
 #include <memory>
 
 using namespace client_server_protocol;
+using server_test::AdminName;
+using server_test::AdminPassword;
 using server_test::ask;
 using server_test::jsonOf;
 using test_support::CalyteTestClient;
