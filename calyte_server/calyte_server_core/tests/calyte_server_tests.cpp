@@ -98,6 +98,9 @@ TEST_F(CalyteServerTest, CertificateChangesReplaceTheListenerOnItsPortAndKeepCon
     const SslCertificateChain& first = TestCertificates::localhost();
     writeFiles(first);
     createServer(HostPort(QStringLiteral("127.0.0.1"), 0), files());
+    // Before the first poll: a poll already scheduled keeps its time, and it re-arms with the
+    // interval in force then (an hour by default).
+    m_server->sslCertificateManager()->watcher()->setCheckIntervalInMillis(100);
     EXPECT_TRUE(m_server->currentlyListeningHostPort().isNull());
     m_server->restartTcpUdpListeners();
     const HostPort listening = m_server->currentlyListeningHostPort();
@@ -116,7 +119,6 @@ TEST_F(CalyteServerTest, CertificateChangesReplaceTheListenerOnItsPortAndKeepCon
 
     int restarts = 0;
     QObject::connect(m_server->sslCertificateManager(), &SslCertificateManager::changed, [&] { ++restarts; });
-    m_server->sslCertificateManager()->watcher()->setCheckIntervalInMillis(100);
 
     // Replaced: both files change, each change reloads and restarts.
     const SslCertificateChain second = TestCertificates::localhostValidBetween(-kDay, 365 * kDay);

@@ -143,6 +143,9 @@ TEST_F(UdpRelayServerTest, UdpSocketKeepsTheTcpPortAcrossCertificateChanges)
 {
     LogCapture log;
     startServer();
+    // Before the first poll: a poll already scheduled keeps its time, and it re-arms with the
+    // interval in force then (an hour by default).
+    m_server->sslCertificateManager()->watcher()->setCheckIntervalInMillis(100);
     const quint16 tcpPort = port();
     UdpTestClient* udp = udpClientOf(createSession(1, ClientType::Android));
     ASSERT_TRUE(udp->pingUntilAnswered());
@@ -150,7 +153,6 @@ TEST_F(UdpRelayServerTest, UdpSocketKeepsTheTcpPortAcrossCertificateChanges)
     // New certificate files: each of the two changes restarts the listeners.
     int restarts = 0;
     QObject::connect(m_server->sslCertificateManager(), &SslCertificateManager::changed, [&] { ++restarts; });
-    m_server->sslCertificateManager()->watcher()->setCheckIntervalInMillis(100);
     const SslCertificateChain chain = test_support::TestCertificates::localhostValidBetween(-86400, 365 * 86400);
     ASSERT_TRUE(FileUtil::writeAll(directory() + QStringLiteral("/server.crt"), chain.leafCertificate().toPem()));
     ASSERT_TRUE(FileUtil::writeAll(directory() + QStringLiteral("/server.key"), chain.privateKey().toPem()));
