@@ -216,9 +216,8 @@ TEST_F(UdpRelayTest, ReplyLeavesFromTheLocalAddressThePingArrivedAt)
         test_support::SharedUdpPort held(address);
         const quint16 port = held.port();
         m_processor->restartUdpListener(HostPort(bindHost, port));
-        ASSERT_TRUE(waitFor([&] {
-            return m_log.contains(QStringLiteral("Successfully bound to %1").arg(HostPort(bindHost, port).toHostPortString()));
-        }));
+        const QString bound = QStringLiteral("Successfully bound to %1").arg(HostPort(bindHost, port).toHostPortString());
+        ASSERT_TRUE(waitFor([&] { return m_log.contains(bound); }));
         held.release();
         m_clients.push_back(std::make_unique<UdpTestClient>(address));
         UdpTestClient* client = m_clients.back().get();
