@@ -14,19 +14,27 @@
 set(CALYTE_WARNINGS -Wall -Wextra -Werror)
 set(CALYTE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
+set(CALYTE_FUZZ_COVERAGE_FLAGS "")
 if(CALYTE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CALYTE_SANITIZE)
     message(FATAL_ERROR "CALYTE_FUZZ needs clang and CALYTE_SANITIZE=ON")
   endif()
-  # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer itself.
-  list(APPEND CALYTE_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
+  # libFuzzer's coverage in every library, so that the tests and the fuzz targets link the same
+  # objects; only the fuzz targets link the fuzzer itself.
+  set(CALYTE_FUZZ_COVERAGE_FLAGS -fsanitize=fuzzer-no-link)
 endif()
 
+#   calyte_apply_build_flags(<target> [FUZZ_COVERAGE])
+# FUZZ_COVERAGE: compiled with libFuzzer's coverage when CALYTE_FUZZ is on (the libraries).
 function(calyte_apply_build_flags target)
+  cmake_parse_arguments(F "FUZZ_COVERAGE" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${CALYTE_WARNINGS})
   if(CALYTE_SANITIZE)
     target_compile_options(${target} PRIVATE ${CALYTE_SANITIZER_FLAGS} -O1)
     target_link_options(${target} PRIVATE ${CALYTE_SANITIZER_FLAGS})
+  endif()
+  if(F_FUZZ_COVERAGE)
+    target_compile_options(${target} PRIVATE ${CALYTE_FUZZ_COVERAGE_FLAGS})
   endif()
 endfunction()
 
@@ -43,6 +51,37 @@ function(calyte_refresh_automoc target files)
     file(WRITE "${list_file}" "${files}")
     file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
   endif()
+endfunction()
+
+# With CALYTE_PCH the Qt, standard and GoogleTest headers that most test sources include are
+# parsed once per test executable (the libraries gain more from CALYTE_UNITY).
+set(CALYTE_PCH_HEADERS
+  <QByteArray> <QDateTime> <QDebug> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QList> <QMap>
+  <QObject> <QPointer> <QSharedPointer> <QString> <QStringList> <QTimer> <QVariant>
+  <algorithm> <functional> <memory> <gtest/gtest.h>)
+function(calyte_precompile_headers target)
+  if(CALYTE_PCH)
+    target_precompile_headers(${target} PRIVATE ${CALYTE_PCH_HEADERS})
+  endif()
+endfunction()
+
+# With CALYTE_UNITY a library's sources are compiled a few at a time as one unit, except those
+# with names of their own at file scope (an anonymous namespace, static functions or variables, a
+# using-directive), which could clash with another source's and are compiled alone. Read at each
+# configuration (scripts/test configures every run).
+function(calyte_unity_build target sources)
+  if(NOT CALYTE_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CALYTE_UNITY_BATCH_SIZE})
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$")
+      file(STRINGS "${source}" own REGEX "^(namespace {|static |using namespace )" LIMIT_COUNT 1)
+      if(own)
+        set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 function(calyte_header_dirs out root)
@@ -70,10 +109,11 @@ function(calyte_module name)
   endif()
   add_library(${name} STATIC ${sources})
   calyte_refresh_automoc(${name} "${sources}")
+  calyte_unity_build(${name} "${sources}")
   calyte_header_dirs(include_dirs "${dir}/src")
   target_include_directories(${name} PUBLIC ${include_dirs})
   target_link_libraries(${name} PUBLIC Qt6::Core ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
-  calyte_apply_build_flags(${name})
+  calyte_apply_build_flags(${name} FUZZ_COVERAGE)
 
   if(CALYTE_BUILD_TESTS AND IS_DIRECTORY "${dir}/tests")
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS
@@ -86,6 +126,7 @@ function(calyte_module name)
       target_include_directories(${test_target} PRIVATE ${test_include_dirs})
       target_link_libraries(${test_target} PRIVATE ${name} qtaux_test_support ${M_TEST_DEPS})
       calyte_apply_build_flags(${test_target})
+      calyte_precompile_headers(${test_target})
       if(NOT M_TEST_TIMEOUT)
         set(M_TEST_TIMEOUT 120)
       endif()

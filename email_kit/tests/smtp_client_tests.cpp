@@ -1,6 +1,7 @@
 #include "EmailKitUtils.h"
 #include "LogCapture.h"
 #include "MailContentComposer.h"
+#include "ReservedPort.h"
 #include "SmtpClientImpl.h"
 #include "SmtpTestServer.h"
 #include "SmtpTestSupport.h"
@@ -162,7 +163,9 @@ TEST_F(SmtpClientTest, SessionsAgainstARealServer)
 TEST_F(SmtpClientTest, RefusedPortIsRetriedUntilTheServerListens)
 {
     LogCapture log;
-    const quint16 port = freeLoopbackPort();
+    // Refused until the server below takes the port over.
+    const test_support::ReservedPort reserved;
+    const quint16 port = reserved.port();
     ASSERT_NE(port, 0);
     RecordedClient recorded(clientConfig(port, SmtpTestServer::password()));
     ASSERT_TRUE(recorded.client->send(testMessage(QStringLiteral("late")), QStringLiteral("late")));
@@ -300,7 +303,9 @@ TEST_F(SmtpClientTest, BackupOfWaitingMessagesIsSentFirstByTheNextClient)
 {
     TempDir dir;
     const QString identifier = dir.filePath(QStringLiteral("mailer"));
-    const quint16 port = freeLoopbackPort();
+    // Refused until the server below takes the port over.
+    const test_support::ReservedPort reserved;
+    const quint16 port = reserved.port();
     ASSERT_NE(port, 0);
     {
         LogCapture log;
@@ -332,7 +337,8 @@ TEST_F(SmtpClientTest, BackupOfWaitingMessagesIsSentFirstByTheNextClient)
 
 TEST_F(SmtpClientTest, SendRefusesNullAndCraftedMessages)
 {
-    const quint16 port = freeLoopbackPort();
+    const test_support::ReservedPort reserved;
+    const quint16 port = reserved.port();
     RecordedClient recorded(clientConfig(port, SmtpTestServer::password()));
     const EmailAddress good(QStringLiteral("rita@calyte.test"), QStringLiteral("Rita"));
     auto withSender = [&](const QString& address) {

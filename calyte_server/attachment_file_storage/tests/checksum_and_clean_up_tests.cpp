@@ -65,7 +65,7 @@ TEST_F(AttachmentFileStorageTest, AttachmentDeletedWhileHashingChangesNothingAnd
 
     EXPECT_TRUE(waitFor([&] { return m_storage->findChild<AttachmentChecksumCalculator*>() == nullptr; }));
     processEventsFor(300);
-    EXPECT_EQ(recorder()->types(), QList<EngineEventType>({EngineEventType::AttachmentDeleted}));
+    EXPECT_EQ(recorder()->types(), QList<EngineEventType>{EngineEventType::AttachmentDeleted});
     EXPECT_EQ(log.messages(QtCriticalMsg), QStringList());
     EXPECT_FALSE(QFileInfo::exists(m_storage->attachmentFilePathName(id)));
 }

@@ -112,17 +112,27 @@ TEST(ListenerTest, AddressThatCannotBeBoundEndsWithStatus255)
 // The UDP relay binds the TCP port's number; when it cannot, the end comes through the event loop.
 TEST(ListenerTest, UdpPortThatCannotBeBoundEndsWithStatus1)
 {
-    QUdpSocket occupant;
-    ASSERT_TRUE(occupant.bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress));
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(occupant.localPort());
-    ServerProcess server(server_test::serverPath());
-    ASSERT_TRUE(server.run({QStringLiteral("--listen"), address, QStringLiteral("--storage-dir"), server.storageDir()},
-                           120000));
-    EXPECT_EQ(server.exitCode(), 1) << server.output().toStdString();
-    EXPECT_FALSE(server.crashed());
-    EXPECT_TRUE(server.output().contains(QStringLiteral("TcpListener is waiting for incoming connections, address: %1")
-                                             .arg(address)));
-    EXPECT_TRUE(server.output().contains(QStringLiteral("Failed to bind UDP socket to: \"%1\"").arg(address)));
+    // The TCP port of the occupied UDP port's number must be free; when another process has it,
+    // again with another UDP port.
+    constexpr int Attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        SCOPED_TRACE(attempt);
+        QUdpSocket occupant;
+        ASSERT_TRUE(occupant.bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress));
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(occupant.localPort());
+        ServerProcess server(server_test::serverPath());
+        ASSERT_TRUE(server.run({QStringLiteral("--listen"), address, QStringLiteral("--storage-dir"), server.storageDir()},
+                               120000));
+        if (attempt < Attempts && server.exitCode() == 255
+            && server.output().contains(QStringLiteral("Error in TcpListener, address: %1, error: ").arg(address)))
+            continue;
+        EXPECT_EQ(server.exitCode(), 1) << server.output().toStdString();
+        EXPECT_FALSE(server.crashed());
+        EXPECT_TRUE(server.output().contains(QStringLiteral("TcpListener is waiting for incoming connections, address: %1")
+                                                 .arg(address)));
+        EXPECT_TRUE(server.output().contains(QStringLiteral("Failed to bind UDP socket to: \"%1\"").arg(address)));
+        break;
+    }
 }
 
 // Plain HTTP is sent to HTTPS, the Web API answers over TLS; a WebSocket upgrade without the

@@ -64,7 +64,9 @@ TEST_F(UserSessionInfoWatcherTest, LoginTellsTheNewSessionAndTheUsersOtherSessio
     fresh.connection->setUserSessionId(session->userSessionId());
 
     const QList<std::pair<Client*, qsizetype>> recipients = {{&fresh, 0}, {&other, otherBefore}};
-    for (const auto& [client, before] : recipients) {
+    for (const auto& recipient : recipients) {
+        Client* client = recipient.first;
+        const qsizetype before = recipient.second;
         ASSERT_TRUE(waitFor([&] { return sessionEvents(client->client).size() >= before + 2; }));
         processEventsFor(50);
         const auto events = sessionEventMessages(client->client).mid(before);
@@ -99,7 +101,7 @@ TEST_F(UserSessionInfoWatcherTest, SessionCreatedAndDeletedInOneTurnGivesOnlyThe
     EXPECT_EQ(deleted->userSessionIdHash(), idHash);
     processEventsFor(50);
     EXPECT_EQ(sessionEvents(other.client).mid(before),
-              QList<NetworkMessageType>({NetworkMessageType::UserSessionDeletedEvent}));
+              QList<NetworkMessageType>{NetworkMessageType::UserSessionDeletedEvent});
 }
 
 TEST_F(UserSessionInfoWatcherTest, DesktopSessionLosingItsLastConnectionIsChangedWithoutAddressThenDeleted)

@@ -29,6 +29,7 @@ QStringList ServerProcess::defaultArgs() const
 
 bool ServerProcess::start(const QStringList& arguments)
 {
+    m_arguments = arguments;
     m_output.clear();
     m_process.setWorkingDirectory(m_workingDirectory);
     m_process.setProcessEnvironment(m_environment);
@@ -62,6 +63,36 @@ bool ServerProcess::waitForOutput(const QString& text, int timeoutMs)
 }
 
 quint16 ServerProcess::waitForListeningPort(int timeoutMs)
+{
+    // On a port the system picks, the UDP relay then binds the number the listener got, which
+    // another process may hold: the server ends with status 1, and starts again on a new port.
+    constexpr int Attempts = 3;
+    const qsizetype listen = m_arguments.indexOf(QStringLiteral("--listen"));
+    const QString address = listen >= 0 && listen + 1 < m_arguments.size() ? m_arguments.at(listen + 1) : QString();
+    QElapsedTimer timer;
+    timer.start();
+    const auto left = [&] { return int(qMax<qint64>(0, timeoutMs - timer.elapsed())); };
+    for (int attempt = 1;; ++attempt) {
+        const quint16 port = listeningPort(left());
+        if (port == 0 || !address.endsWith(QStringLiteral(":0")) || attempt == Attempts)
+            return port;
+        const QString hostPort = address.chopped(1) + QString::number(port);
+        const QString bound = QStringLiteral("Successfully bound to ") + hostPort + QLatin1Char('.');
+        const QString failed = QStringLiteral("Failed to bind UDP socket to: \"") + hostPort + QLatin1Char('"');
+        for (;;) {
+            const QString text = output();
+            if (text.contains(bound) || left() == 0 || (!text.contains(failed) && !isRunning()))
+                return port;
+            if (text.contains(failed))
+                break;
+            m_process.waitForReadyRead(qMin(left(), 100));
+        }
+        if (!waitForFinished(left()) || !start(m_arguments))
+            return 0;
+    }
+}
+
+quint16 ServerProcess::listeningPort(int timeoutMs)
 {
     static const QString line = QStringLiteral("TcpListener is waiting for incoming connections, address: ");
     QElapsedTimer timer;

@@ -42,6 +42,8 @@ public:
     // Waits until the captured output holds the text; false on the time-out or an earlier end.
     bool waitForOutput(const QString& text, int timeoutMs = DefaultTimeoutMs);
     // The port of the "waiting for incoming connections" line; 0 on the time-out or an earlier end.
+    // On a port the system picks (--listen host:0), also once the UDP relay has bound the same
+    // number; a server whose relay could not is started again, up to three times in all.
     quint16 waitForListeningPort(int timeoutMs = DefaultTimeoutMs);
     // False when it is still running after the time-out.
     bool waitForFinished(int timeoutMs = DefaultTimeoutMs);
@@ -59,6 +61,7 @@ public:
     int outputCount(const QString& text);
 
 private:
+    quint16 listeningPort(int timeoutMs);
     void readOutput();
 
     TempDir m_dir;
@@ -66,6 +69,7 @@ private:
     QString m_workingDirectory;
     QProcessEnvironment m_environment;
     QProcess m_process;
+    QStringList m_arguments;
     QByteArray m_output;
 };
 

@@ -124,10 +124,9 @@ bool UdpTestClient::pingUntilAnswered(int timeoutMs)
         timeoutMs);
 }
 
-quint16 freeUdpPort(const QHostAddress& address)
+SharedUdpPort::SharedUdpPort(const QHostAddress& address)
 {
-    QUdpSocket probe;
-    return probe.bind(address, 0) ? probe.localPort() : 0;
+    m_socket.bind(address, 0, QAbstractSocket::ShareAddress);
 }
 
 }  // namespace test_support

@@ -81,7 +81,20 @@ private:
     int m_nextPingId = 1000;
 };
 
-// A UDP port on the loopback address that nothing holds at the moment of the call.
-quint16 freeUdpPort(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
+// A UDP port held with address sharing, as the relay binds its port: the relay can take it over,
+// and no other socket is given it meanwhile. Released once the relay has bound it, so that the
+// relay alone receives the datagrams.
+class SharedUdpPort
+{
+public:
+    explicit SharedUdpPort(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
+
+    // 0 when no port could be bound.
+    quint16 port() const { return m_socket.localPort(); }
+    void release() { m_socket.close(); }
+
+private:
+    QUdpSocket m_socket;
+};
 
 }  // namespace test_support

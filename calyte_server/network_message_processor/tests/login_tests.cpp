@@ -6,6 +6,7 @@
 #include "LoginPasswordCheckTask.h"
 #include "NetworkMessageClasses.h"
 #include "RenewWebApiAccessTokenRequestHandler.h"
+#include "ReservedPort.h"
 #include "ServerPropertyEngine.h"
 #include "SetPushNotificationEncryptionKeyRequestHandler.h"
 #include "Storage.h"
@@ -21,7 +22,6 @@
 #include <QMutex>
 #include <QPointer>
 #include <QSemaphore>
-#include <QTcpServer>
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -51,12 +51,12 @@ QString legacyHash(const QString& password)
     return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-// A loopback port on which nobody listens.
+// A loopback port on which nobody listens, held for the whole test process.
 quint16 closedPort()
 {
-    QTcpServer server;
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
-    return server.serverPort();
+    static const test_support::ReservedPort reserved;
+    EXPECT_NE(reserved.port(), 0);
+    return reserved.port();
 }
 
 // Every password check waits on the pool thread, after saying so, until it is released; the threads

@@ -8,11 +8,13 @@ using test_support::UdpTestClient;
 void RelayFixture::SetUp()
 {
     m_log.clear();
-    m_port = test_support::freeUdpPort();
+    test_support::SharedUdpPort held;
+    m_port = held.port();
     ASSERT_NE(m_port, 0);
     m_processor = std::make_unique<UdpDatagramProcessor>(nullptr);
     m_processor->restartUdpListener(HostPort(QStringLiteral("127.0.0.1"), m_port));
     ASSERT_TRUE(test_support::waitFor([this] { return m_log.contains(QStringLiteral("Successfully bound to")); }));
+    held.release();
 }
 
 void RelayFixture::TearDown()

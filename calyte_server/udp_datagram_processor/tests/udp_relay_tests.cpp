@@ -194,8 +194,11 @@ TEST_F(UdpRelayTest, RebindKeepsSessionsAndAPortTakenWithoutSharingAsksForStatus
     EXPECT_TRUE(m_log.contains(QtCriticalMsg, QStringLiteral("Failed to bind UDP socket to: \"127.0.0.1:%1\"")
                                                   .arg(occupant.localPort())));
 
-    const quint16 newPort = test_support::freeUdpPort();
+    test_support::SharedUdpPort held;
+    const quint16 newPort = held.port();
     m_processor->restartUdpListener(HostPort(QStringLiteral("127.0.0.1"), newPort));
+    ASSERT_TRUE(waitFor([&] { return m_log.contains(QStringLiteral("Successfully bound to 127.0.0.1:%1").arg(newPort)); }));
+    held.release();
     client->setRelay(QHostAddress(QHostAddress::LocalHost), newPort);
     EXPECT_TRUE(client->pingUntilAnswered());
     EXPECT_EQ(exitRequests.size(), 1);
@@ -210,8 +213,12 @@ TEST_F(UdpRelayTest, ReplyLeavesFromTheLocalAddressThePingArrivedAt)
     };
     for (const auto& [bindHost, address] : cases) {
         SCOPED_TRACE(bindHost.toStdString());
-        const quint16 port = test_support::freeUdpPort(address);
+        test_support::SharedUdpPort held(address);
+        const quint16 port = held.port();
         m_processor->restartUdpListener(HostPort(bindHost, port));
+        const QString bound = QStringLiteral("Successfully bound to %1").arg(HostPort(bindHost, port).toHostPortString());
+        ASSERT_TRUE(waitFor([&] { return m_log.contains(bound); }));
+        held.release();
         m_clients.push_back(std::make_unique<UdpTestClient>(address));
         UdpTestClient* client = m_clients.back().get();
         client->setUdpCryptKey(AesCrypt::generateCryptKey());

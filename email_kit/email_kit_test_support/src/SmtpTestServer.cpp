@@ -5,10 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
 
 namespace {
 
@@ -21,12 +19,6 @@ bool writeFile(const QString& path, const QByteArray& contents)
 }
 
 }  // namespace
-
-quint16 freeLoopbackPort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
 
 SmtpTestServer::SmtpTestServer(const Options& options)
     : m_options(options)

@@ -52,6 +52,3 @@ private:
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
 };
-
-// A port on loopback where nothing listens.
-quint16 freeLoopbackPort();

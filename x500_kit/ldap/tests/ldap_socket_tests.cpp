@@ -2,6 +2,7 @@
 #include "LDAPSocket.h"
 #include "LdapClient.h"
 #include "LogCapture.h"
+#include "ReservedPort.h"
 #include "SlapdTestServer.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
@@ -27,11 +28,11 @@ namespace {
 constexpr int WatchdogMs = 400;
 constexpr int WaitMs = 10000;
 
+// Held for the whole test process, so that no other socket takes it meanwhile.
 quint16 refusingPort()
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
+    static const test_support::ReservedPort reserved;
+    return reserved.port();
 }
 
 // A slapd whose ldaps:// listener shows the chain's leaf certificate.
