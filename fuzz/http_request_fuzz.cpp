@@ -6,12 +6,14 @@
 #include "FuzzSupport.h"
 #include "HttpContentReaders.h"
 #include "HttpRequest.h"
+#include "HttpRequestImpl.h"
 #include "HttpRequestStreamReader.h"
 
 #include <QCryptographicHash>
 #include <QObject>
 
 using http_server_core_impl::HttpContentAbstractReader;
+using http_server_core_impl::HttpRequestImpl;
 using http_server_core_impl::HttpRequestRawBody;
 using http_server_core_impl::HttpRequestStreamReader;
 
@@ -39,8 +41,13 @@ QList<QByteArray> readRequests(const QByteArray& data, FeedCut cut)
     HttpRequestStreamReader reader(&device, nullptr);
     QList<QByteArray> requests;
     bool refused = false;
-    QObject::connect(&reader, &HttpRequestStreamReader::httpRequestReady, [&requests](HttpRequest* request) {
+    QObject::connect(&reader, &HttpRequestStreamReader::httpRequestReady, [&requests, &refused](HttpRequest* request) {
         fuzzCheck(request->body() != nullptr, "a request announced without body");
+        // Answered at its head; the reader has stopped.
+        if (static_cast<HttpRequestImpl*>(request)->refusalStatusCode() != 0) {
+            refused = true;
+            return;
+        }
         QObject::connect(request->body(), &HttpRequestBody::readyRead,
                          [&requests, request]() { requests.append(describe(request)); });
     });

@@ -226,7 +226,9 @@ TEST_F(WebApiProcessorTest, RequesterBelongsToTheExchangeNotToTheSharedSession)
     const QByteArray admin = createSession(AdminId);
     const QByteArray alice = createSession(AliceId);
 
-    const RawHttpResponse first = exchange(get(QStringLiteral("/api/v1/status"), bearer(admin)));
+    // A Bearer alone makes no session: the unknown cookie asks for one.
+    const RawHttpResponse first =
+        exchange(get(QStringLiteral("/api/v1/status"), bearer(admin) + "Cookie: SessionId=unknown\r\n"));
     const QByteArray setCookie = first.header("Set-Cookie");
     ASSERT_TRUE(setCookie.startsWith("SessionId=")) << setCookie.constData();
     const QByteArray cookie = "Cookie: " + setCookie.left(setCookie.indexOf(';')) + "\r\n";

@@ -35,6 +35,11 @@ public:
     void resumeRequestBody();
     bool isRequestBodyHeld() const { return m_isRequestBodyHeld; }
 
+    // The application knows the requester: the body no longer has to arrive within the time of
+    // an unknown peer, only at the minimum rate. Set at the head, before the body is resumed.
+    void setRequesterAuthenticated() { m_isRequesterAuthenticated = true; }
+    bool isRequesterAuthenticated() const { return m_isRequesterAuthenticated; }
+
 signals:
     void responseReady();
     void requestBodyHoldChanged();
@@ -48,4 +53,5 @@ private:
     QPointer<HttpSession> m_session;
     bool m_hasSession = false;
     bool m_isRequestBodyHeld = false;
+    bool m_isRequesterAuthenticated = false;
 };

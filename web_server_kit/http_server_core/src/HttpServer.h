@@ -26,6 +26,24 @@ struct HttpServerTimeouts
     // An open connection with no request under way.
     int keepAliveIdleMs = 60000;
     int sessionSweepIntervalMs = 60000;
+    // From the first byte of a request line to the end of its body, until the application
+    // vouches for the requester (HttpRequestContext::setRequesterAuthenticated).
+    int unauthenticatedRequestMs = 30000;
+    // The body of a vouched-for requester brings at least minBodyBytesPerSecond on average over
+    // each window of this length.
+    int bodyRateWindowMs = 30000;
+    int minBodyBytesPerSecond = 1024;
+};
+
+// Bounds of the bodies read into memory (every body but a multipart one, which streams into
+// files), set by the server's owner; 0 is no bound beyond the framing bound of the reader.
+struct HttpServerBodyLimits
+{
+    // A longer declared length is answered 413 at its head, before any byte of it is read.
+    qint64 maxInMemoryBodyLength = 0;
+    // What the bodies held in memory by all servers of the process declare together; a request
+    // that does not fit is answered 503 with "Retry-After" at its head.
+    qint64 inMemoryBodyBudget = 0;
 };
 
 // The HTTP/1.1 server: takes connected sockets, announces their requests and writes the
@@ -37,6 +55,13 @@ class HttpServer : public QObject
 public:
     // Sessions unused this long go at the next sweep.
     static constexpr qint64 SessionLifetimeMs = 1800000;
+    // Live sessions at most; beyond, the least recently used goes.
+    static constexpr int MaxSessions = 10000;
+    // The bounds an owner facing untrusted peers sets with setBodyLimits().
+    static constexpr qint64 MaxInMemoryBodyLength = 16777216;
+    static constexpr qint64 InMemoryBodyBudget = 268435456;
+    // Seconds of the "Retry-After" of a body refused for the budget.
+    static constexpr int BodyBudgetRetryAfterSeconds = 5;
 
     explicit HttpServer(QObject* parent = nullptr);
     ~HttpServer() override;
@@ -49,6 +74,9 @@ public:
 
     void setTimeouts(const HttpServerTimeouts& timeouts);
     const HttpServerTimeouts& timeouts() const { return m_timeouts; }
+    // Applies to connections handed over from now on.
+    void setBodyLimits(const HttpServerBodyLimits& limits) { m_bodyLimits = limits; }
+    const HttpServerBodyLimits& bodyLimits() const { return m_bodyLimits; }
     // UTC milliseconds of the session times; the system clock unless replaced.
     void setClock(const std::function<qint64()>& clock);
     qint64 currentUtcMillis() const { return m_clock(); }
@@ -69,5 +97,6 @@ private:
     http_server_core_impl::HttpSessionPool* m_sessionPool;
     QList<QPointer<http_server_core_impl::ServerSocketHandler>> m_handlers;
     HttpServerTimeouts m_timeouts;
+    HttpServerBodyLimits m_bodyLimits;
     std::function<qint64()> m_clock;
 };

@@ -34,8 +34,9 @@ QByteArray headerBlockOfLength(int length)
 class HttpRequestParsingTest : public HttpServerFixture
 {
 protected:
-    // Served: a 200 came back. Closed: the connection closed with nothing sent.
-    enum class Outcome { Served, Closed, Neither };
+    // Served: a 200 came back. Closed: the connection closed with nothing sent. LengthRequired:
+    // a 411 came back and the connection closed.
+    enum class Outcome { Served, Closed, LengthRequired, Neither };
 
     Outcome outcomeOf(const QByteArray& bytes)
     {
@@ -44,6 +45,8 @@ protected:
         const RawHttpResponse response = client->readResponse(false, 3000);
         if (response.isValid && response.statusCode == 200)
             return Outcome::Served;
+        if (response.isValid && response.statusCode == 411 && client->waitForDisconnected())
+            return Outcome::LengthRequired;
         if (!response.isValid && client->waitForDisconnected() && client->totalReceived() == 0)
             return Outcome::Closed;
         return Outcome::Neither;
@@ -91,10 +94,10 @@ TEST_F(HttpRequestParsingTest, ServesOrClosesAsTheRulesSay)
         {"DELETE with neither", "DELETE / HTTP/1.1\r\n\r\n", Outcome::Served},
         {"multipart body of length 0", post + "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 0\r\n\r\n",
          Outcome::Closed},
-        {"chunked", post + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", Outcome::Closed},
+        {"chunked", post + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", Outcome::LengthRequired},
         {"Transfer-Encoding with a length", post + "Content-Length: 3\r\ntransfer-encoding: identity\r\n\r\nabc",
          Outcome::Closed},
-        {"Transfer-Encoding on GET", get + "Transfer-Encoding: chunked\r\n\r\n", Outcome::Closed},
+        {"Transfer-Encoding on GET", get + "Transfer-Encoding: chunked\r\n\r\n", Outcome::LengthRequired},
         {"length with a sign", post + "Content-Length: +3\r\n\r\nabc", Outcome::Closed},
         {"negative length", post + "Content-Length: -1\r\n\r\n", Outcome::Closed},
         {"length list", post + "Content-Length: 3, 3\r\n\r\nabc", Outcome::Closed},

@@ -2,6 +2,7 @@
 
 #include "CalyteHttpServer.h"
 #include "CalyteHttpSession.h"
+#include "HttpRequest.h"
 
 namespace http_request_processor_impl {
 
@@ -34,6 +35,12 @@ QByteArray CalyteHttpRequestContext::requesterCalyteUserSessionId() const
 void CalyteHttpRequestContext::setAuthentication(const UserAuthenticationResult& result)
 {
     m_authentication = result;
+    setRequesterAuthenticated();
+    // A Bearer or Basic header proves every request anew: without the kit's cookie nothing
+    // would find a session again, so none is made.
+    if (!request()->headers().headerValue(QStringLiteral("Authorization")).isEmpty()
+        && request()->cookie(QStringLiteral("SessionId")).isNull())
+        return;
     if (auto* calyteSession = qobject_cast<CalyteHttpSession*>(session())) {
         calyteSession->setCalyteUserId(requesterCalyteUserId());
         calyteSession->setCalyteUserSessionId(requesterCalyteUserSessionId());

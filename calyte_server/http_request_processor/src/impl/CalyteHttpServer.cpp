@@ -10,6 +10,7 @@ CalyteHttpServer::CalyteHttpServer(CalyteServer* server, NetworkMessageProcessor
     , m_calyteServer(server)
     , m_networkMessageProcessor(processor)
 {
+    setBodyLimits({MaxInMemoryBodyLength, InMemoryBodyBudget});
 }
 
 HttpRequestContext* CalyteHttpServer::createHttpRequestContext(HttpRequest* request)

@@ -33,6 +33,10 @@ public:
     void setHttpHeaders(const HttpHeaders& headers);
     // Becomes the body's parent.
     void setBody(HttpRequestBody* body);
+    // The status the request is answered with at its head, its body unread; 0 for a request
+    // that goes to the application.
+    int refusalStatusCode() const { return m_refusalStatusCode; }
+    void setRefusalStatusCode(int statusCode) { m_refusalStatusCode = statusCode; }
 
 private:
     QPointer<QTcpSocket> m_socket;
@@ -44,6 +48,7 @@ private:
     HttpRequestParams m_query;
     HttpCookieList m_cookies;
     HttpRequestBody* m_body = nullptr;
+    int m_refusalStatusCode = 0;
 };
 
 }  // namespace http_server_core_impl

@@ -12,6 +12,7 @@ class HttpRequestRawBody : public HttpRequestBody
 
 public:
     explicit HttpRequestRawBody(qint64 expectedSize, QObject* parent = nullptr);
+    ~HttpRequestRawBody() override;
 
     bool isReadyRead() const override { return m_data.size() == m_expectedSize; }
     QByteArray data() const override { return isReadyRead() ? m_data : QByteArray(); }
@@ -21,9 +22,31 @@ public:
     qint64 size() const { return m_data.size(); }
     void append(const QByteArray& bytes) { m_data.append(bytes); }
 
+    // Enters the expected size in the process-wide account of bodies held in memory, when the
+    // account stays within the budget; the body leaves it when destroyed.
+    bool reserveInMemoryBudget(qint64 budget);
+    static qint64 inMemoryBytesReserved();
+
 private:
     qint64 m_expectedSize;
+    qint64 m_reservedBytes = 0;
     QByteArray m_data;
+};
+
+// Stands for the body of a request answered at its head: never read, never complete.
+class HttpRequestRefusedBody : public HttpRequestBody
+{
+    Q_OBJECT
+
+public:
+    explicit HttpRequestRefusedBody(QObject* parent = nullptr)
+        : HttpRequestBody(parent)
+    {
+    }
+
+    bool isReadyRead() const override { return false; }
+    QByteArray data() const override { return QByteArray(); }
+    HttpMultipartPartDevice* multipartDevice(int) const override { return nullptr; }
 };
 
 }  // namespace http_server_core_impl

@@ -1,6 +1,7 @@
 #include "HttpRequestStreamReader.h"
 
 #include "HttpRequestImpl.h"
+#include "HttpRequestRawBody.h"
 
 #include <QIODevice>
 #include <QScopedValueRollback>
@@ -84,7 +85,8 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
         return;
     QScopedValueRollback<bool> reading(m_isReading, true);
     while (m_stage != nullptr && !m_isPaused) {
-        if (m_stage->read(m_device) != HttpContentAbstractReader::StatusOk) {
+        const int status = m_stage->type() == HttpContentAbstractReader::Body ? readBody() : m_stage->read(m_device);
+        if (status != HttpContentAbstractReader::StatusOk) {
             raiseError();
             return;
         }
@@ -102,12 +104,16 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
         case HttpContentAbstractReader::Headers: {
             m_request->setHttpHeaders(static_cast<HttpContentHeadersReader*>(m_stage.get())->headers());
             m_stage = HttpContentAbstractBodyReader::createFrom(m_request);
+            if (const int refusal = refusalStatusCode()) {
+                refuse(refusal);
+                return;
+            }
             if (m_stage == nullptr) {
                 raiseError();
                 return;
             }
             // Body bytes that came with the head are taken before it is announced.
-            if (m_stage->read(m_device) != HttpContentAbstractReader::StatusOk) {
+            if (readBody() != HttpContentAbstractReader::StatusOk) {
                 raiseError();
                 return;
             }
@@ -124,6 +130,45 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
         }
         }
     }
+}
+
+int HttpRequestStreamReader::refusalStatusCode()
+{
+    const HttpHeaders& headers = m_request->headers();
+    // A transfer coding is answered, not read; with a declared length as well the request is
+    // refused as any framing that two peers may read differently.
+    if (m_stage == nullptr) {
+        return headers.contains(QStringLiteral("Transfer-Encoding")) && !headers.contains(QStringLiteral("Content-Length"))
+                   ? 411
+                   : 0;
+    }
+    auto* body = qobject_cast<HttpRequestRawBody*>(m_request->body());
+    if (body == nullptr || body->expectedSize() == 0)
+        return 0;
+    if (m_bodyLimits.maxInMemoryBodyLength > 0 && body->expectedSize() > m_bodyLimits.maxInMemoryBodyLength)
+        return 413;
+    if (m_bodyLimits.inMemoryBodyBudget > 0 && !body->reserveInMemoryBudget(m_bodyLimits.inMemoryBodyBudget))
+        return 503;
+    return 0;
+}
+
+void HttpRequestStreamReader::refuse(int statusCode)
+{
+    m_stage.reset();
+    if (m_request->body() == nullptr)
+        m_request->setBody(new HttpRequestRefusedBody());
+    m_request->setRefusalStatusCode(statusCode);
+    const QPointer<HttpRequestImpl> refused = m_request;
+    emit httpRequestReady(refused);
+    stop();
+}
+
+int HttpRequestStreamReader::readBody()
+{
+    const qint64 before = m_device->bytesAvailable();
+    const int status = m_stage->read(m_device);
+    m_bodyBytesRead += qMax<qint64>(0, before - m_device->bytesAvailable());
+    return status;
 }
 
 }  // namespace http_server_core_impl

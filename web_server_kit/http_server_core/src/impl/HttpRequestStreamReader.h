@@ -2,6 +2,7 @@
 
 #include "HttpContentReaders.h"
 #include "HttpRequestImpl.h"
+#include "HttpServer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,9 @@ namespace http_server_core_impl {
 
 // Reads one request after the other from a connection's device through the stages: request
 // line, headers, body. It announces each request at its head, and completes it by emitting
-// its body's readyRead(). A request is the reader's child until someone adopts it.
+// its body's readyRead(). A request is the reader's child until someone adopts it. A request it
+// refuses at its head (a transfer coding, an in-memory body over the limits) is announced with
+// its refusal status and an unread body, and the reader stops.
 class HttpRequestStreamReader : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,9 @@ public:
     // The device is a connection's socket, or for parsing alone any sequential device.
     HttpRequestStreamReader(QIODevice* device, QObject* parent);
     ~HttpRequestStreamReader() override;
+
+    // Bounds of the in-memory bodies of the requests read from now on; none by default.
+    void setBodyLimits(const HttpServerBodyLimits& limits) { m_bodyLimits = limits; }
 
     // Drops the current stage and request and starts a new request.
     void reset();
@@ -41,6 +47,8 @@ public:
     bool isInHead() const;
     bool hasHeadStarted() const;
     bool isInBody() const;
+    // Body bytes taken from the device since the reader was made.
+    qint64 bodyBytesRead() const { return m_bodyBytesRead; }
 
 signals:
     // The head of a request has been read and its body stage exists; the body may be incomplete.
@@ -51,7 +59,14 @@ public slots:
     void onTcpSocketReadyRead();
 
 private:
+    // The refusal status of the current request by the transfer coding and the body limits; 0 to read it.
+    int refusalStatusCode();
+    void refuse(int statusCode);
+    int readBody();
+
     QIODevice* m_device;
+    HttpServerBodyLimits m_bodyLimits;
+    qint64 m_bodyBytesRead = 0;
     QPointer<HttpRequestImpl> m_request;
     std::unique_ptr<HttpContentAbstractReader> m_stage;
     bool m_isPaused = false;

@@ -10,6 +10,7 @@ namespace http_server_core_impl {
 HttpSessionPool::HttpSessionPool(HttpServer* server)
     : QObject(server)
     , m_server(server)
+    , m_maxSessionCount(HttpServer::MaxSessions)
     , m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &HttpSessionPool::service);
@@ -21,15 +22,31 @@ void HttpSessionPool::registerSession(HttpSession* session)
     session->setParent(this);
     session->touch(m_server->currentUtcMillis());
     connect(session, &HttpSession::isAboutToBeDestroyed, this, &HttpSessionPool::onHttpSessionIsAboutToBeDestroyed);
-    m_sessions.insert(session->sessionId(), session);
+    // A replaced session stays a child, out of the table.
+    const auto existing = m_sessions.find(session->sessionId());
+    if (existing != m_sessions.end())
+        remove(existing);
+    Entry entry;
+    entry.session = session;
+    entry.recency = m_recency.insert(m_recency.end(), session);
+    m_sessions.insert(session->sessionId(), entry);
+    dropBeyondMaximum();
 }
 
 HttpSession* HttpSessionPool::findSessionBySessionId(const QByteArray& sessionId)
 {
-    HttpSession* session = m_sessions.value(sessionId);
-    if (session != nullptr)
-        session->touch(m_server->currentUtcMillis());
-    return session;
+    const auto it = m_sessions.find(sessionId);
+    if (it == m_sessions.end())
+        return nullptr;
+    m_recency.splice(m_recency.end(), m_recency, it->recency);
+    it->session->touch(m_server->currentUtcMillis());
+    return it->session;
+}
+
+void HttpSessionPool::setMaxSessionCount(int count)
+{
+    m_maxSessionCount = qMax(count, 1);
+    dropBeyondMaximum();
 }
 
 void HttpSessionPool::setSweepInterval(int intervalMs)
@@ -41,21 +58,36 @@ void HttpSessionPool::service()
 {
     const qint64 now = m_server->currentUtcMillis();
     QList<HttpSession*> expired;
-    for (HttpSession* session : std::as_const(m_sessions)) {
-        if (session->lastAccessUtcMillis() + HttpServer::SessionLifetimeMs < now)
-            expired.append(session);
+    for (const Entry& entry : std::as_const(m_sessions)) {
+        if (entry.session->lastAccessUtcMillis() + HttpServer::SessionLifetimeMs < now)
+            expired.append(entry.session);
     }
     for (HttpSession* session : std::as_const(expired)) {
-        m_sessions.remove(session->sessionId());
+        remove(m_sessions.find(session->sessionId()));
         delete session;
     }
 }
 
 void HttpSessionPool::onHttpSessionIsAboutToBeDestroyed(HttpSession* session)
 {
-    const auto it = m_sessions.constFind(session->sessionId());
-    if (it != m_sessions.constEnd() && it.value() == session)
-        m_sessions.erase(it);
+    const auto it = m_sessions.find(session->sessionId());
+    if (it != m_sessions.end() && it->session == session)
+        remove(it);
+}
+
+void HttpSessionPool::remove(QHash<QByteArray, Entry>::iterator it)
+{
+    m_recency.erase(it->recency);
+    m_sessions.erase(it);
+}
+
+void HttpSessionPool::dropBeyondMaximum()
+{
+    while (m_sessions.size() > m_maxSessionCount) {
+        HttpSession* oldest = m_recency.front();
+        remove(m_sessions.find(oldest->sessionId()));
+        delete oldest;
+    }
 }
 
 }  // namespace http_server_core_impl

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <list>
 
 class HttpServer;
 class HttpSession;
@@ -10,7 +11,8 @@ class QTimer;
 
 namespace http_server_core_impl {
 
-// The server's sessions by id; owns them and sweeps out the unused ones.
+// The server's sessions by id; owns them, sweeps out the unused ones and holds at most its
+// maximum, dropping the least recently used beyond.
 class HttpSessionPool : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
     HttpSession* findSessionBySessionId(const QByteArray& sessionId);
     void setSweepInterval(int intervalMs);
     int size() const { return int(m_sessions.size()); }
+    // HttpServer::MaxSessions unless lowered.
+    void setMaxSessionCount(int count);
 
 public slots:
     // Deletes every session whose last use lies longer than the session lifetime back.
@@ -31,8 +35,20 @@ public slots:
     void onHttpSessionIsAboutToBeDestroyed(HttpSession* session);
 
 private:
+    struct Entry
+    {
+        HttpSession* session = nullptr;
+        std::list<HttpSession*>::iterator recency;
+    };
+
+    void remove(QHash<QByteArray, Entry>::iterator it);
+    void dropBeyondMaximum();
+
     HttpServer* m_server;
-    QHash<QByteArray, HttpSession*> m_sessions;
+    QHash<QByteArray, Entry> m_sessions;
+    // Least recently used first.
+    std::list<HttpSession*> m_recency;
+    int m_maxSessionCount;
     QTimer* m_timer;
 };
 

@@ -24,15 +24,22 @@ ServerSocketHandler::ServerSocketHandler(HttpServer* server, QTcpSocket* socket)
     , m_server(server)
     , m_socket(socket)
     , m_timer(new QTimer(this))
+    , m_requestTimer(new QTimer(this))
+    , m_rateTimer(new QTimer(this))
 {
     socket->setParent(this);
     // The socket buffers no more than this ahead of the reader, which takes at most one line
     // bound of a line that has not ended.
     socket->setReadBufferSize(ReadBufferSize);
     m_reader = new HttpRequestStreamReader(socket, this);
+    m_reader->setBodyLimits(server->bodyLimits());
     m_writer = new HttpResponseStreamWriter(socket, this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ServerSocketHandler::onTimeout);
+    m_requestTimer->setSingleShot(true);
+    connect(m_requestTimer, &QTimer::timeout, this, &ServerSocketHandler::onRequestTimeout);
+    m_rateTimer->setSingleShot(true);
+    connect(m_rateTimer, &QTimer::timeout, this, &ServerSocketHandler::onBodyRateWindowEnd);
 }
 
 ServerSocketHandler::~ServerSocketHandler() = default;
@@ -60,6 +67,8 @@ void ServerSocketHandler::onTcpSocketDisconnected()
     m_isDisconnected = true;
     m_isClosing = true;
     m_timer->stop();
+    m_requestTimer->stop();
+    m_rateTimer->stop();
     m_reader->stop();
     m_writer->abandon();
     // An answer made ready from now on is not written.
@@ -74,7 +83,9 @@ void ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady(HttpRequest*
     const bool bodyComplete = request->body()->isReadyRead();
     const QString expect = request->headers().headerValue(QStringLiteral("Expect")).trimmed();
     const bool expectsContinue = expect.compare(QLatin1String("100-continue"), Qt::CaseInsensitive) == 0;
-    const bool refused = !bodyComplete && !expect.isEmpty() && !expectsContinue;
+    // The reader announces only requests of its own kind.
+    const int refusal = static_cast<HttpRequestImpl*>(request)->refusalStatusCode();
+    const bool refused = refusal != 0 || (!bodyComplete && !expect.isEmpty() && !expectsContinue);
 
     HttpRequestContext* context =
         refused ? new HttpRequestContext(m_server, request) : m_server->createHttpRequestContext(request);
@@ -85,13 +96,16 @@ void ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady(HttpRequest*
     connect(request->body(), &HttpRequestBody::readyRead, this, &ServerSocketHandler::onHttpRequestRequestBodyReadyRead);
     Exchange exchange;
     exchange.context = context;
-    exchange.expectsContinue = !bodyComplete && expectsContinue;
+    exchange.expectsContinue = !refused && !bodyComplete && expectsContinue;
     m_exchanges.append(exchange);
 
     if (refused) {
         // Answered in its turn, without reading the body.
-        context->response()->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
-        context->response()->send(417);
+        HttpHeaders& headers = context->response()->headers();
+        headers.append(QStringLiteral("Connection"), QStringLiteral("close"));
+        if (refusal == 503)
+            headers.append(QStringLiteral("Retry-After"), QString::number(HttpServer::BodyBudgetRetryAfterSeconds));
+        context->response()->send(refusal != 0 ? refusal : 417);
         return;
     }
     const QPointer<HttpRequestContext> guard(context);
@@ -120,6 +134,8 @@ void ServerSocketHandler::onHttpResponseStreamWriterFinished(bool keepAlive)
     if (!keepAlive) {
         m_isClosing = true;
         m_timer->stop();
+        m_requestTimer->stop();
+        m_rateTimer->stop();
         m_reader->stop();
         QTimer::singleShot(0, this, &ServerSocketHandler::closeConnection);
         return;
@@ -182,6 +198,27 @@ void ServerSocketHandler::onTimeout()
         return;
     }
     closeConnection();
+}
+
+void ServerSocketHandler::onRequestTimeout()
+{
+    qDebug().noquote() << "Request of an unauthenticated peer not complete within"
+                       << m_server->timeouts().unauthenticatedRequestMs << "ms of its first byte, closing";
+    closeConnection();
+}
+
+void ServerSocketHandler::onBodyRateWindowEnd()
+{
+    const HttpServerTimeouts& timeouts = m_server->timeouts();
+    const qint64 received = m_reader->bodyBytesRead() - m_windowStartBodyBytes;
+    if (received * 1000 < qint64(timeouts.minBodyBytesPerSecond) * timeouts.bodyRateWindowMs) {
+        qDebug().noquote() << "Request body slower than" << timeouts.minBodyBytesPerSecond << "bytes/s over"
+                           << timeouts.bodyRateWindowMs << "ms, closing";
+        closeConnection();
+        return;
+    }
+    m_windowStartBodyBytes = m_reader->bodyBytesRead();
+    m_rateTimer->start(timeouts.bodyRateWindowMs);
 }
 
 void ServerSocketHandler::writeNext()
@@ -253,6 +290,7 @@ void ServerSocketHandler::updateTimeout(bool bytesArrived)
 
     const bool restart = kind != m_timeoutKind || (kind == TimeoutKind::BodySilence && bytesArrived);
     m_timeoutKind = kind;
+    updateRequestTimers(kind);
     if (kind == TimeoutKind::None) {
         m_timer->stop();
         return;
@@ -263,6 +301,44 @@ void ServerSocketHandler::updateTimeout(bool bytesArrived)
     m_timer->start(kind == TimeoutKind::Head          ? timeouts.headMs
                    : kind == TimeoutKind::BodySilence ? timeouts.bodySilenceMs
                                                       : timeouts.keepAliveIdleMs);
+}
+
+void ServerSocketHandler::updateRequestTimers(TimeoutKind kind)
+{
+    const HttpServerTimeouts& timeouts = m_server->timeouts();
+    HttpRequestImpl* current = m_reader->currentRequest();
+    if (current != m_timedRequest) {
+        m_timedRequest = current;
+        m_requestTimer->stop();
+        m_rateTimer->stop();
+        m_requestRemainingMs = timeouts.unauthenticatedRequestMs;
+    }
+    const bool reading = current != nullptr && (kind == TimeoutKind::Head || kind == TimeoutKind::BodySilence);
+    const bool vouched = reading && isCurrentRequesterAuthenticated();
+    // The time left is kept while the application holds the request or an answer is written.
+    if (reading && !vouched) {
+        if (!m_requestTimer->isActive())
+            m_requestTimer->start(qMax(m_requestRemainingMs, 0));
+    } else if (m_requestTimer->isActive()) {
+        m_requestRemainingMs = m_requestTimer->remainingTime();
+        m_requestTimer->stop();
+    }
+    if (vouched && kind == TimeoutKind::BodySilence) {
+        if (!m_rateTimer->isActive()) {
+            m_windowStartBodyBytes = m_reader->bodyBytesRead();
+            m_rateTimer->start(timeouts.bodyRateWindowMs);
+        }
+    } else {
+        m_rateTimer->stop();
+    }
+}
+
+bool ServerSocketHandler::isCurrentRequesterAuthenticated() const
+{
+    if (m_exchanges.isEmpty())
+        return false;
+    const HttpRequestContext* last = m_exchanges.last().context;
+    return last != nullptr && last->request() == m_reader->currentRequest() && last->isRequesterAuthenticated();
 }
 
 ServerSocketHandler::Exchange* ServerSocketHandler::exchangeOf(const HttpRequestContext* context)
@@ -278,6 +354,8 @@ void ServerSocketHandler::closeConnection()
 {
     m_isClosing = true;
     m_timer->stop();
+    m_requestTimer->stop();
+    m_rateTimer->stop();
     m_reader->stop();
     if (m_isDisconnected)
         return;

@@ -12,6 +12,7 @@ class QTimer;
 
 namespace http_server_core_impl {
 
+class HttpRequestImpl;
 class HttpRequestStreamReader;
 class HttpResponseStreamWriter;
 
@@ -49,6 +50,8 @@ private slots:
     void onHttpRequestContextBodyHoldChanged();
     void onTcpSocketReadyRead();
     void onTimeout();
+    void onRequestTimeout();
+    void onBodyRateWindowEnd();
 
 private:
     enum class TimeoutKind { None, Head, BodySilence, KeepAliveIdle };
@@ -65,6 +68,10 @@ private:
     void writeNext();
     void updateReading();
     void updateTimeout(bool bytesArrived);
+    // The time of an unvouched request and the rate windows of a vouched-for body run while the
+    // request is being read.
+    void updateRequestTimers(TimeoutKind kind);
+    bool isCurrentRequesterAuthenticated() const;
     bool applicationHoldsRequest() const;
     Exchange* exchangeOf(const HttpRequestContext* context);
     // Stops reading, drops what has arrived and disconnects once pending bytes are sent.
@@ -76,6 +83,11 @@ private:
     HttpResponseStreamWriter* m_writer;
     QTimer* m_timer;
     TimeoutKind m_timeoutKind = TimeoutKind::None;
+    QTimer* m_requestTimer;
+    QTimer* m_rateTimer;
+    QPointer<HttpRequestImpl> m_timedRequest;
+    int m_requestRemainingMs = 0;
+    qint64 m_windowStartBodyBytes = 0;
     QList<Exchange> m_exchanges;
     bool m_isClosing = false;
     bool m_isDisconnected = false;

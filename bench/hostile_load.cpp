@@ -1,0 +1,633 @@
+// What a hostile peer on loopback costs the running server: starts the server program on a
+// temporary storage directory and a free loopback port with an administrator, then runs each
+// attack for a bounded time (at most 30 s) and prints, per attack, the server's resident-size
+// growth (the most it held during the attack above what it held before), the CPU seconds it
+// spent (from /proc), the log lines it wrote, and the latency of a well-behaved client (a
+// Bearer GET /api/v1/status every 20 ms on its own keep-alive connection) during the attack
+// divided by its latency while the server was idle (medians, measured in the same run).
+//
+//   hostile_load [SERVER_PATH [SECONDS]]    defaults: the built server, 10 s per attack
+//
+// The attacks: in-memory request bodies (large ones, and many just under the per-request bound),
+// kit sessions by Bearer, slow bodies (before and after authentication, 30 s), wrong Basic
+// passwords in parallel, wrong native logins, a handshake flood on one TLS connection, UDP
+// datagrams with an unknown session hash, garbage on a native connection.
+#include "ArgList.h"
+#include "DataFrame.h"
+#include "FlatSet.h"
+#include "HandshakeRequest.h"
+#include "HostPort.h"
+#include "LoginRequest.h"
+#include "LoginResponse.h"
+#include "NetworkMessageType.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace client_server_protocol;
+
+namespace {
+
+const QByteArray Password = "Bench-pass-phrase-7";
+const int TimeoutMs = 30000;
+const int MaxFramePayloadSize = 8388608;
+const qint64 MiB = 1048576;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A blocking TLS connection of one thread.
+class TlsClient
+{
+public:
+    bool open(quint16 port)
+    {
+        m_socket = std::make_unique<QSslSocket>();
+        m_socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        return m_socket->waitForEncrypted(TimeoutMs);
+    }
+
+    bool isOpen()
+    {
+        if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        // Lets the socket notice a close without an event loop.
+        m_socket->waitForReadyRead(0);
+        m_received += m_socket->readAll();
+        return m_socket->state() == QAbstractSocket::ConnectedState;
+    }
+
+    // Writes and waits until the bytes are out, or the peer stopped taking them.
+    bool write(const QByteArray& bytes, int timeoutMs = TimeoutMs)
+    {
+        if (m_socket->write(bytes) != bytes.size())
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (m_socket->bytesToWrite() > 0 || m_socket->encryptedBytesToWrite() > 0) {
+            if (m_socket->state() != QAbstractSocket::ConnectedState || timer.elapsed() > timeoutMs)
+                return false;
+            m_socket->waitForBytesWritten(100);
+            m_received += m_socket->readAll();
+        }
+        return true;
+    }
+
+    // The next HTTP answer framed by its "Content-Length"; empty when none came in time.
+    QByteArray readAnswer(int timeoutMs = TimeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        forever {
+            const qsizetype headEnd = m_received.indexOf("\r\n\r\n");
+            if (headEnd >= 0) {
+                const QRegularExpressionMatch length =
+                    QRegularExpression(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"),
+                                       QRegularExpression::CaseInsensitiveOption)
+                        .match(QString::fromLatin1(m_received.left(headEnd + 2)));
+                const qsizetype total = headEnd + 4 + (length.hasMatch() ? length.captured(1).toLongLong() : 0);
+                if (m_received.size() >= total) {
+                    const QByteArray answer = m_received.left(total);
+                    m_received.remove(0, total);
+                    return answer;
+                }
+            }
+            if (timer.elapsed() > timeoutMs || m_socket->state() != QAbstractSocket::ConnectedState)
+                return QByteArray();
+            m_socket->waitForReadyRead(100);
+            m_received += m_socket->readAll();
+        }
+    }
+
+    // The next native message; none when none came in time.
+    std::unique_ptr<NetworkMessage> readMessage(int timeoutMs = TimeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        forever {
+            const DataFrame frame = DataFrame::readFrom(&m_received, MaxFramePayloadSize);
+            if (!frame.isNull())
+                return std::unique_ptr<NetworkMessage>(NetworkMessage::createFromByteArray(frame.data()));
+            if (timer.elapsed() > timeoutMs || m_socket->state() != QAbstractSocket::ConnectedState)
+                return nullptr;
+            m_socket->waitForReadyRead(100);
+            m_received += m_socket->readAll();
+        }
+    }
+
+    void abort()
+    {
+        if (m_socket)
+            m_socket->abort();
+    }
+
+private:
+    std::unique_ptr<QSslSocket> m_socket;
+    QByteArray m_received;
+};
+
+QByteArray httpRequest(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
+                       const QByteArray& body = QByteArray())
+{
+    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n" + headers
+           + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray framed(const NetworkMessage& message)
+{
+    return DataFrame(message.toByteArray(false)).toByteArray();
+}
+
+QByteArray handshakeFrame()
+{
+    FlatSet<short> types;
+    for (const short type : NetworkMessageType::all())
+        types.insert(type);
+    return framed(HandshakeRequest(1, 21, HostPort(), types));
+}
+
+// The server process: its output goes to a file, counted in lines.
+class Server
+{
+public:
+    bool start(const QString& path)
+    {
+        m_logPath = m_dir.filePath(QStringLiteral("server.log"));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(m_logPath);
+        m_process.start(path, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--storage-dir"),
+                               m_dir.filePath(QStringLiteral("storage")), QStringLiteral("--create-admin"),
+                               QStringLiteral("--username"), QStringLiteral("admin"), QStringLiteral("--password"),
+                               QString::fromLatin1(Password)});
+        const QRegularExpression listening(QStringLiteral("waiting for incoming connections, address: 127\\.0\\.0\\.1:(\\d+)"));
+        QElapsedTimer timer;
+        timer.start();
+        while (m_port == 0 && timer.elapsed() < 120000 && m_process.state() != QProcess::NotRunning) {
+            m_process.waitForFinished(100);
+            const QRegularExpressionMatch match = listening.match(QString::fromUtf8(log()));
+            if (match.hasMatch())
+                m_port = quint16(match.captured(1).toUInt());
+        }
+        if (m_port == 0)
+            std::fprintf(stderr, "the server did not start:\n%s\n", log().constData());
+        return m_port != 0;
+    }
+
+    void stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(TimeoutMs);
+    }
+
+    quint16 port() const { return m_port; }
+    QByteArray log() const
+    {
+        QFile file(m_logPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    qint64 logLines() const { return log().count('\n'); }
+
+    qint64 residentBytes() const
+    {
+        QFile file(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(file.readAll()));
+        return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
+    }
+
+    double cpuSeconds() const
+    {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray stat = file.readAll();
+        // The fields after the command name, which is in parentheses.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return 0;
+        return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_logPath;
+    quint16 m_port = 0;
+};
+
+// The well-behaved client: one Bearer request every 20 ms on its own thread and connection.
+class Probe
+{
+public:
+    Probe(quint16 port, const QByteArray& request)
+        : m_thread([this, port, request]() { run(port, request); })
+    {
+    }
+
+    ~Probe()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    // The median latency in ms of the requests answered between the two times.
+    double medianMs(Clock::time_point from, Clock::time_point to)
+    {
+        std::vector<double> ms;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto& sample : m_samples) {
+                if (sample.first >= from && sample.first <= to)
+                    ms.push_back(sample.second);
+            }
+        }
+        if (ms.empty())
+            return -1;
+        std::sort(ms.begin(), ms.end());
+        return ms.at(ms.size() / 2);
+    }
+
+    int failures() const { return m_failures; }
+
+private:
+    void run(quint16 port, const QByteArray& request)
+    {
+        std::unique_ptr<TlsClient> client;
+        while (!m_stop) {
+            if (!client) {
+                client = std::make_unique<TlsClient>();
+                if (!client->open(port)) {
+                    ++m_failures;
+                    client.reset();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    continue;
+                }
+            }
+            const Clock::time_point start = Clock::now();
+            const bool ok = client->write(request) && client->readAnswer().startsWith("HTTP/1.1 200 ");
+            const Clock::time_point end = Clock::now();
+            if (ok) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_samples.emplace_back(end, std::chrono::duration<double, std::milli>(end - start).count());
+            } else {
+                ++m_failures;
+                client.reset();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_failures{0};
+    std::mutex m_mutex;
+    std::vector<std::pair<Clock::time_point, double>> m_samples;
+    std::thread m_thread;
+};
+
+// Runs body on count threads and waits for them.
+void inParallel(int count, const std::function<void(int)>& body)
+{
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back(body, i);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+struct Context
+{
+    Server* server = nullptr;
+    Probe* probe = nullptr;
+    double idleMs = 0;
+    double seconds = 10;
+    QByteArray bearerToken;
+};
+
+// Runs the attack, sampling the resident size, and prints its row.
+void measure(Context& context, const char* name, const std::function<QByteArray()>& attack)
+{
+    Server& server = *context.server;
+    const qint64 rssBefore = server.residentBytes();
+    const double cpuBefore = server.cpuSeconds();
+    const qint64 linesBefore = server.logLines();
+    std::atomic<bool> done{false};
+    std::atomic<qint64> rssMax{rssBefore};
+    std::thread sampler([&]() {
+        while (!done) {
+            rssMax = std::max<qint64>(rssMax, server.residentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const Clock::time_point start = Clock::now();
+    const QByteArray note = attack();
+    const Clock::time_point end = Clock::now();
+    // What the server still does for the attack: queued answers, log lines.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    done = true;
+    sampler.join();
+    const double during = context.probe->medianMs(start, end);
+    std::printf("%-30s %9.1f %8.2f %9lld %9.2f   %s\n", name, double(rssMax - rssBefore) / double(MiB),
+                server.cpuSeconds() - cpuBefore, static_cast<long long>(server.logLines() - linesBefore),
+                during > 0 && context.idleMs > 0 ? during / context.idleMs : -1.0, note.constData());
+    std::fflush(stdout);
+}
+
+QByteArray bearerHeader(const Context& context)
+{
+    return "Authorization: Bearer " + context.bearerToken + "\r\n";
+}
+
+// Connections each declare a body of the length and send all of it but the last byte, then wait.
+QByteArray bodiesAttack(Context& context, int connections, qint64 length)
+{
+    const quint16 port = context.server->port();
+    const Clock::time_point start = Clock::now();
+    std::atomic<int> held{0};
+    std::atomic<int> refused{0};
+    std::atomic<qint64> sent{0};
+    inParallel(connections, [&](int) {
+        TlsClient client;
+        if (!client.open(port))
+            return;
+        const QByteArray head = "POST /api/v1/rooms HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n"
+                                + bearerHeader(context) + "Content-Type: application/json\r\nContent-Length: "
+                                + QByteArray::number(length) + "\r\n\r\n";
+        if (!client.write(head))
+            return;
+        const QByteArray piece(int(MiB), ' ');
+        qint64 at = 0;
+        bool open = true;
+        while (at < length - 1 && secondsSince(start) < context.seconds) {
+            const qint64 size = std::min<qint64>(piece.size(), length - 1 - at);
+            if (!client.write(piece.left(size), 2000) || !client.isOpen()) {
+                open = false;
+                break;
+            }
+            at += size;
+            sent += size;
+        }
+        if (open && client.isOpen())
+            ++held;
+        else
+            ++refused;
+        while (secondsSince(start) < context.seconds)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        client.abort();
+    });
+    return QByteArray::number(held.load()) + " held, " + QByteArray::number(refused.load()) + " refused, "
+           + QByteArray::number(sent.load() / MiB) + " MiB sent";
+}
+
+QByteArray sessionsAttack(Context& context)
+{
+    TlsClient client;
+    if (!client.open(context.server->port()))
+        return "no connection";
+    const QByteArray request = httpRequest("GET", "/api/v1/status", bearerHeader(context));
+    QByteArray batch;
+    for (int i = 0; i < 100; ++i)
+        batch += request;
+    const Clock::time_point start = Clock::now();
+    qint64 answered = 0;
+    while (secondsSince(start) < context.seconds) {
+        if (!client.write(batch))
+            break;
+        for (int i = 0; i < 100; ++i) {
+            if (!client.readAnswer().startsWith("HTTP/1.1 200 "))
+                return QByteArray::number(answered) + " requests, then a failure";
+            ++answered;
+        }
+    }
+    return QByteArray::number(answered) + " requests";
+}
+
+// Half the connections unauthenticated on the login route, half with a Bearer; one byte each 5 s.
+QByteArray slowBodiesAttack(Context& context, int connections, double seconds)
+{
+    std::vector<std::unique_ptr<TlsClient>> clients;
+    for (int i = 0; i < connections; ++i) {
+        auto client = std::make_unique<TlsClient>();
+        if (!client->open(context.server->port()))
+            break;
+        const bool authenticated = i % 2 == 1;
+        const QByteArray head = QByteArray(authenticated ? "POST /api/v1/rooms" : "POST /api/v1/login")
+                                + " HTTP/1.1\r\nHost: localhost\r\n" + (authenticated ? bearerHeader(context) : QByteArray())
+                                + "Content-Type: application/json\r\nContent-Length: 1000000\r\n\r\n{";
+        if (!client->write(head))
+            break;
+        clients.push_back(std::move(client));
+    }
+    const Clock::time_point start = Clock::now();
+    while (secondsSince(start) < seconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        for (const auto& client : clients) {
+            if (client->isOpen())
+                client->write(" ", 1000);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int open = 0;
+    for (const auto& client : clients)
+        open += client->isOpen() ? 1 : 0;
+    for (const auto& client : clients)
+        client->abort();
+    return QByteArray::number(open) + " of " + QByteArray::number(qsizetype(clients.size())) + " open after "
+           + QByteArray::number(seconds, 'f', 0) + " s";
+}
+
+QByteArray wrongBasicAttack(Context& context, int connections)
+{
+    const QByteArray request =
+        httpRequest("GET", "/api/v1/status", "Authorization: Basic " + QByteArray("admin:wrong-password").toBase64() + "\r\n");
+    const Clock::time_point start = Clock::now();
+    std::atomic<qint64> answered{0};
+    inParallel(connections, [&](int) {
+        std::unique_ptr<TlsClient> client;
+        while (secondsSince(start) < context.seconds) {
+            if (!client) {
+                client = std::make_unique<TlsClient>();
+                if (!client->open(context.server->port()))
+                    return;
+            }
+            if (!client->write(request) || client->readAnswer().isEmpty()) {
+                client.reset();
+                continue;
+            }
+            ++answered;
+        }
+    });
+    return QByteArray::number(double(answered.load()) / secondsSince(start), 'f', 0) + " checks/s";
+}
+
+QByteArray wrongNativeLoginAttack(Context& context, int connections)
+{
+    const Clock::time_point start = Clock::now();
+    std::atomic<qint64> answered{0};
+    inParallel(connections, [&](int) {
+        std::unique_ptr<TlsClient> client;
+        int requestId = 2;
+        while (secondsSince(start) < context.seconds) {
+            if (!client) {
+                client = std::make_unique<TlsClient>();
+                std::unique_ptr<NetworkMessage> handshake;
+                if (!client->open(context.server->port()) || !client->write(handshakeFrame())
+                    || (handshake = client->readMessage()) == nullptr) {
+                    client.reset();
+                    return;
+                }
+            }
+            const QByteArray login = framed(LoginRequest(requestId++, QStringLiteral("admin"), QStringLiteral("wrong-password"),
+                                                         ClientType::LinuxDesktop, QString(), false));
+            std::unique_ptr<NetworkMessage> answer;
+            if (!client->write(login) || (answer = client->readMessage()) == nullptr) {
+                client.reset();
+                continue;
+            }
+            if (answer->type() == NetworkMessageType::LoginResponse)
+                ++answered;
+        }
+    });
+    return QByteArray::number(double(answered.load()) / secondsSince(start), 'f', 0) + " guesses/s";
+}
+
+// Handshakes written as fast as the connection takes them, never read, then the peer leaves.
+QByteArray handshakeFloodAttack(Context& context)
+{
+    TlsClient client;
+    if (!client.open(context.server->port()))
+        return "no connection";
+    QByteArray batch;
+    for (int i = 0; i < 1000; ++i)
+        batch += handshakeFrame();
+    const Clock::time_point start = Clock::now();
+    qint64 sent = 0;
+    while (secondsSince(start) < std::min(context.seconds, 9.0) && client.write(batch, 2000))
+        sent += 1000;
+    client.abort();
+    return QByteArray::number(sent) + " handshakes";
+}
+
+QByteArray udpAttack(Context& context)
+{
+    QUdpSocket socket;
+    QRandomGenerator random(71);
+    const int count = 20000;
+    const Clock::time_point start = Clock::now();
+    int sent = 0;
+    for (int i = 0; i < count && secondsSince(start) < context.seconds; ++i) {
+        QByteArray hash(20, Qt::Uninitialized);
+        QByteArray sealed(64, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(hash.data()), 5);
+        random.fillRange(reinterpret_cast<quint32*>(sealed.data()), 16);
+        ArgList datagram;
+        datagram.appendByteArray(hash);
+        datagram.appendByteArray(sealed);
+        if (socket.writeDatagram(datagram.data(), QHostAddress::LocalHost, context.server->port()) > 0)
+            ++sent;
+        // Keeps the socket's buffer from dropping them.
+        if (i % 200 == 199)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return QByteArray::number(sent) + " datagrams";
+}
+
+QByteArray garbageAttack(Context& context)
+{
+    TlsClient client;
+    if (!client.open(context.server->port()) || !client.write(handshakeFrame()) || client.readMessage() == nullptr)
+        return "no native connection";
+    QRandomGenerator random(75);
+    QByteArray garbage(4096, Qt::Uninitialized);
+    const Clock::time_point start = Clock::now();
+    qint64 sent = 0;
+    while (sent < 64 * MiB && secondsSince(start) < context.seconds) {
+        random.fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        if (!client.write(garbage, 2000)) {
+            // Closed by the server: the next connection goes on.
+            if (!client.open(context.server->port()) || !client.write(handshakeFrame()) || client.readMessage() == nullptr)
+                break;
+            continue;
+        }
+        sent += garbage.size();
+    }
+    client.abort();
+    return QByteArray::number(sent / 1024) + " KiB of garbage";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString serverPath = args.size() > 1 ? args.at(1) : QStringLiteral(CALYTE_SERVER_PATH);
+    const double seconds = args.size() > 2 ? std::clamp(args.at(2).toDouble(), 1.0, 30.0) : 10.0;
+
+    Server server;
+    if (!server.start(serverPath))
+        return 2;
+    Context context;
+    context.server = &server;
+    context.seconds = seconds;
+    {
+        TlsClient client;
+        if (!client.open(server.port()) || !client.write(httpRequest("POST", "/api/v1/login", "Content-Type: application/json\r\n",
+                                                                   "{\"userName\": \"admin\", \"password\": \"" + Password + "\"}")))
+            return 2;
+        const QByteArray login = client.readAnswer();
+        const QRegularExpressionMatch cookie =
+            QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
+        if (!cookie.hasMatch()) {
+            std::fprintf(stderr, "no login:\n%s\n", login.constData());
+            return 2;
+        }
+        context.bearerToken = cookie.captured(1).toLatin1();
+    }
+    Probe probe(server.port(), httpRequest("GET", "/api/v1/status", bearerHeader(context)));
+    context.probe = &probe;
+    const Clock::time_point idleStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    context.idleMs = probe.medianMs(idleStart, Clock::now());
+    std::printf("server %s, %.0f s per attack, idle probe latency %.3f ms\n", qPrintable(serverPath), seconds,
+                context.idleMs);
+    std::printf("%-30s %9s %8s %9s %9s   %s\n", "attack", "RSS +MiB", "CPU s", "log lines", "latency x", "what it did");
+
+    measure(context, "in-memory bodies 8 x 128 MiB", [&]() { return bodiesAttack(context, 8, 128 * MiB); });
+    measure(context, "in-memory bodies 24 x 16 MiB", [&]() { return bodiesAttack(context, 24, 16 * MiB); });
+    measure(context, "kit sessions by Bearer", [&]() { return sessionsAttack(context); });
+    measure(context, "slow bodies 600, 1 B / 5 s", [&]() { return slowBodiesAttack(context, 600, 30); });
+    measure(context, "wrong Basic passwords x64", [&]() { return wrongBasicAttack(context, 64); });
+    measure(context, "wrong native logins x16", [&]() { return wrongNativeLoginAttack(context, 16); });
+    measure(context, "handshake flood, one TLS", [&]() { return handshakeFloodAttack(context); });
+    measure(context, "UDP, unknown session hash", [&]() { return udpAttack(context); });
+    measure(context, "garbage on a native conn", [&]() { return garbageAttack(context); });
+
+    std::printf("probe failures: %d\n", probe.failures());
+    server.stop();
+    return 0;
+}
