@@ -178,4 +178,46 @@ TEST_F(CallTest, AcceptCancelAndEndReachTheirConnections)
     EXPECT_LT(endIndex, indexOf(caller1, NetworkMessageType::EndCallResponse));
 }
 
+TEST_F(CallTest, EndingACallOrAScreenShareNeedsTheRoomAndACallerInIt)
+{
+    const Client caller = connectClient(3);
+    const Client callee = connectClient(5);
+    const Client admin = connectClient(1);
+    const Client outsider = connectClient(4);
+    const QList<Client> clients = {caller, callee, admin, outsider};
+    const auto end = [](const Client& from, qint64 callerUserId, CallEndReason::Value reason) {
+        return [from, callerUserId, reason] {
+            from.client->send(EndCallRequest(Request::nextRequestId(), 10, callerUserId, reason));
+        };
+    };
+    expectCases(clients,
+                {
+                    {"ended from outside the room", end(outsider, 3, CallEndReason::HungUp),
+                     NetworkMessageType::CallEndedEvent, {0, 0, 0, 0}},
+                    {"ended naming a caller outside the room", end(admin, 4, CallEndReason::HungUp),
+                     NetworkMessageType::CallEndedEvent, {0, 0, 0, 0}},
+                    {"declined by the callee", end(callee, 3, CallEndReason::DialingDeclinedByCallee),
+                     NetworkMessageType::CallEndedEvent, {1, 1, 1, 0}},
+                    {"screen share finished from outside the room",
+                     [&] { outsider.client->send(NotifyScreenSharingFinishedCommand(10)); },
+                     NetworkMessageType::ScreenSharingFinishedEvent, {0, 0, 0, 0}},
+                });
+
+    const QString notMember =
+        QStringLiteral("Permission denied: UserToRoomRelation not found by userId=4 and roomId=10.");
+    const auto refused = messagesOf<EndCallResponse>(outsider);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0]->error().errorText(), notMember);
+    const auto refusedCaller = messagesOf<EndCallResponse>(admin);
+    ASSERT_EQ(refusedCaller.size(), 1);
+    EXPECT_EQ(refusedCaller[0]->error().errorText(), notMember);
+    const auto errors = messagesOf<ServerErrorEvent>(outsider);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0]->explanation(), notMember);
+    const auto declined = messagesOf<CallEndedEvent>(caller);
+    ASSERT_EQ(declined.size(), 1);
+    EXPECT_EQ(declined[0]->callEnderUserId(), 5);
+    EXPECT_EQ(declined[0]->callerUserId(), 3);
+}
+
 }  // namespace

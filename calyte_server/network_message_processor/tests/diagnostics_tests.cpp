@@ -271,7 +271,7 @@ TEST_F(DiagnosticsTest, CrashReportsAreReadNewestFirstSkippingWhatDoesNotOpenAnd
     qputenv("XDG_DATA_HOME", previousDataHome);
 }
 
-TEST_F(DiagnosticsTest, ACrashRequestWithoutAReadableTypeOrOfAnotherTypeCrashesNothing)
+TEST_F(DiagnosticsTest, ACrashRequestWithoutAReadableTypeIsRefusedAndOneOfAnotherTypeCrashesNothing)
 {
     startServer();
     const Client admin = connectClient(Admin);
@@ -288,15 +288,21 @@ TEST_F(DiagnosticsTest, ACrashRequestWithoutAReadableTypeOrOfAnotherTypeCrashesN
         const char* label;
         ArgList body;
         int requestId;
+        ResponseError error;
     };
-    const QList<Case> cases = {{"no type", noType, 81}, {"a string", mistyped, 82}, {"type 2", other, 83}};
+    const ResponseError unknownType(QStringLiteral("Unknown crash type"));
+    const QList<Case> cases = {
+        {"no type", noType, 81, unknownType},
+        {"a string", mistyped, 82, unknownType},
+        {"type 2", other, 83, ResponseError()},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         admin.client->sendRaw(simulateCrashFrame(c.body));
         const auto response = admin.client->waitFor<SimulateServerCrashResponse>();
         ASSERT_NE(response, nullptr);
         EXPECT_EQ(response->requestId(), c.requestId);
-        EXPECT_FALSE(response->error().hasError());
+        EXPECT_EQ(response->error(), c.error);
     }
     ping(admin.client, {1});
     EXPECT_TRUE(admin.client->isConnected());

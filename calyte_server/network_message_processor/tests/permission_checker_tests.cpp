@@ -77,7 +77,6 @@ TEST_F(PermissionCheckerTest, EveryRuleOfTheTable)
     const QList<Case> cases = {
         // Always granted, also to a user of no room.
         {"presence statuses", make<PresenceStatusesRequest>(1, FlatSet<qint64>{3}), 4, granted},
-        {"end call, kept open", make<EndCallRequest>(1, 10, 3, CallEndReason()), 4, granted},
         {"unhandled invitation", make<SendInviteRequest>(1, 10, 4), 4, granted},
 
         // Active administrators only.
@@ -113,6 +112,20 @@ TEST_F(PermissionCheckerTest, EveryRuleOfTheTable)
         {"attachment id map", make<AttachmentIdToLastModifiedRequest>(1, 11, EntityIdRange(1, 9)), 4,
          denied(notMember(4, 11))},
         {"key frame", make<KeyFrameForScreenSharingRequiredRequest>(1, 10, 3), 4, denied(notMember(4, 10))},
+        {"screen sharing finished, member", make<NotifyScreenSharingFinishedCommand>(10), 3, granted},
+        {"screen sharing finished, outsider", make<NotifyScreenSharingFinishedCommand>(10), 4,
+         denied(notMember(4, 10))},
+
+        // Ending a call: a member of its room, who called or whose caller is a member too.
+        {"end call, caller", make<EndCallRequest>(1, 11, 3, CallEndReason()), 3, granted},
+        {"end call, callee", make<EndCallRequest>(1, 10, 3, CallEndReason()), 5, granted},
+        {"end call, outsider", make<EndCallRequest>(1, 10, 3, CallEndReason()), 4, denied(notMember(4, 10))},
+        {"end call, outsider as the caller", make<EndCallRequest>(1, 10, 4, CallEndReason()), 4,
+         denied(notMember(4, 10))},
+        {"end call, caller outside the room", make<EndCallRequest>(1, 10, 4, CallEndReason()), 3,
+         denied(notMember(4, 10))},
+        {"end call, caller of another room", make<EndCallRequest>(1, 11, 5, CallEndReason()), 3,
+         denied(notMember(5, 11))},
         {"room picture, member", make<RoomPictureRequest>(1, 11, 0), 3, granted},
         {"room picture, outsider", make<RoomPictureRequest>(1, 11, 0), 4, denied(notMember(4, 11))},
         {"checksum progress", make<AttachmentChecksumCalculationProgressBroadcast>(200, 1), 4,

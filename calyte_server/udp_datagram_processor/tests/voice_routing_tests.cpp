@@ -89,14 +89,24 @@ TEST_F(VoiceRoutingTest, ReceiversOfAFrame)
          {0, 1}},
         {"Opus frame to a named room of members",
          QList<QPair<qint64, qint64>>{{1, B}, {2, B}},
-         {{1, {}, {}}, {2, {B}, {}}},
+         {{1, {}, {B}}, {2, {B}, {}}},
          B,
          {1}},
         {"Opus frame to a named room of which the sender is no member",
          QList<QPair<qint64, qint64>>{{1, A}, {2, A}, {2, B}},
-         {{1, {}, {A}}, {2, {A, B}, {}}},
+         {{1, {}, {A, B}}, {2, {A, B}, {}}},
          B,
          {}},
+        {"Opus frame naming a room of the sender that he does not talk into",
+         QList<QPair<qint64, qint64>>{{1, A}, {1, B}, {2, A}, {3, B}},
+         {{1, {}, {A}}, {2, {A}, {}}, {3, {B}, {}}},
+         B,
+         {}},
+        {"the same frame naming the room he talks into",
+         QList<QPair<qint64, qint64>>{{1, A}, {1, B}, {2, A}, {3, B}},
+         {{1, {}, {A}}, {2, {A}, {}}, {3, {B}, {}}},
+         A,
+         {1}},
         {"nobody listens",
          QList<QPair<qint64, qint64>>{{1, A}, {2, A}},
          {{1, {}, {A}}, {2, {B}, {}}},
@@ -154,6 +164,9 @@ TEST_F(VoiceRoutingTest, ReceiversOfAFrame)
         EXPECT_EQ(receivers, c.expectedReceivers);
         // Identifiers are taken only for frames that reach someone.
         EXPECT_EQ(GlobalSsrc::current(), ssrcBefore + (c.expectedReceivers.isEmpty() ? 0 : 1));
+        // A frame that goes to nobody is dropped without a word.
+        EXPECT_EQ(m_log.messages(QtWarningMsg), QStringList());
+        EXPECT_EQ(m_log.messages(QtCriticalMsg), QStringList());
     }
 }
 
@@ -173,7 +186,7 @@ TEST_F(VoiceRoutingTest, StreamIdentifiersPerSessionAndRoom)
     UdpTestClient* speaker = newSession(1);
     UdpTestClient* otherSpeaker = newSession(1);
     UdpTestClient* listener = newSession(2);
-    setSummary(speaker, 1, {}, {A});
+    setSummary(speaker, 1, {}, {A, B});
     setSummary(otherSpeaker, 1, {}, {A});
     setSummary(listener, 2, {A, B}, {});
     for (UdpTestClient* client : {speaker, otherSpeaker, listener})

@@ -37,6 +37,7 @@
 #include "UploadAttachmentPermissionWatcher.h"
 #include "UserEngine.h"
 #include "UserStatus.h"
+#include "UserToRoomRelationEngine.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -60,7 +61,6 @@ namespace {
     X(96, RoomsByRoomIdsRequest)                      \
     X(99, UsersByUserIdsRequest)                      \
     X(120, TextMessagesRequest)                       \
-    X(135, NotifyScreenSharingFinishedCommand)        \
     X(147, UserIntercomSummariesRequest)              \
     X(149, PingScoresRequest)                         \
     X(151, PingTimesRequest)                          \
@@ -89,8 +89,7 @@ namespace {
     X(387, SetUserPushNotificationOptionsRequest)     \
     X(396, SetClientDeviceTokenRequest)               \
     X(398, FirebaseOptionsRequest)                    \
-    X(405, RoomPicturesChecksumRequest)               \
-    X(419, EndCallRequest)
+    X(405, RoomPicturesChecksumRequest)
 
 // Granted to an existing, Active administrator.
 #define CALYTE_ADMIN_ONLY_TYPES(X)                    \
@@ -140,6 +139,7 @@ namespace {
     X(59, TextMessageIdToLastModifiedRequest, ReadRoomContentPermissionWatcher(r.roomId(), u, e))                \
     X(63, AttachmentPagesRequest, ReadRoomContentPermissionWatcher(r.roomId(), u, e))                            \
     X(65, AttachmentIdToLastModifiedRequest, ReadRoomContentPermissionWatcher(r.roomId(), u, e))                 \
+    X(135, NotifyScreenSharingFinishedCommand, ReadRoomContentPermissionWatcher(r.roomId(), u, e))               \
     X(167, LatestTextMessagesInRoomRequest, ReadRoomContentPermissionWatcher(r.roomId(), u, e))                  \
     X(311, KeyFrameForScreenSharingRequiredRequest, ReadRoomContentPermissionWatcher(r.roomId(), u, e))          \
     X(376, TextMessagesInRoomRequest, ReadRoomContentPermissionWatcher(r.roomId(), u, e))                        \
@@ -245,6 +245,10 @@ Permission PermissionChecker::checkPermission(const NetworkMessage& message) con
         const auto& r = static_cast<const UpdateTextMessageRequest&>(message);
         return updateTextMessagePermission(r.textMessageId(), r.textMessageType());
     }
+    case NetworkMessageType::EndCallRequest: {
+        const auto& r = static_cast<const EndCallRequest&>(message);
+        return endCallPermission(r.roomId(), r.callerUserId());
+    }
     case NetworkMessageType::UserSessionInfosRequest:
         return userSessionInfosPermission(static_cast<const UserSessionInfosRequest&>(message).userId());
     case NetworkMessageType::SetTextMessageUserReactionRequest:
@@ -306,6 +310,19 @@ Permission PermissionChecker::updateTextMessagePermission(qint64 textMessageId,
     if (textMessage.textMessageType() == textMessageType)
         return UpdateTextMessagePermissionWatcher(textMessageId, m_userId, m_engine).permission();
     return UpdateTextMessagePermissionWatcher(textMessageId, textMessageType, m_userId, m_engine).permission();
+}
+
+Permission PermissionChecker::endCallPermission(qint64 roomId, qint64 callerUserId) const
+{
+    const Permission membership = ReadRoomContentPermissionWatcher(roomId, m_userId, m_engine).permission();
+    if (membership.isDenied())
+        return membership;
+    // No call is kept: one who is not the caller ends as a callee, and the callees of a call are
+    // members of its room, as its caller is.
+    if (callerUserId != m_userId &&
+        m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(callerUserId, roomId).isNull())
+        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(callerUserId, roomId));
+    return Permission::granted();
 }
 
 Permission PermissionChecker::userSessionInfosPermission(qint64 targetUserId) const

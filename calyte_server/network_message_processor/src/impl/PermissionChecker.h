@@ -25,6 +25,7 @@ private:
     Permission createTextMessagePermission(qint64 roomId, qint64 parentTextMessageId,
                                            const TextMessageType& textMessageType, const QString& text) const;
     Permission updateTextMessagePermission(qint64 textMessageId, const TextMessageType& textMessageType) const;
+    Permission endCallPermission(qint64 roomId, qint64 callerUserId) const;
     Permission userSessionInfosPermission(qint64 targetUserId) const;
     Permission textMessageReactionPermission(qint64 textMessageId) const;
     Permission unexpectedMessagePermission(const client_server_protocol::NetworkMessage& message) const;

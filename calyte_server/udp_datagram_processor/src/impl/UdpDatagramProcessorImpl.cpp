@@ -166,7 +166,10 @@ void UdpDatagramProcessorImpl::handle(TransmitOpusFrameCommand* command, UdpConn
     if (command->roomId() == -1) {
         targetRoomIds = sender->userIntercomSummary().roomIdsToStreamAudioTo();
     } else {
-        if (!m_udpDatagramDispatcher->isMember(sender->userId(), command->roomId()))
+        // A named room must be one the sender talks into now (its summary keeps only rooms with
+        // the talk right) and still belongs to.
+        if (!sender->userIntercomSummary().roomIdsToStreamAudioTo().contains(command->roomId()) ||
+            !m_udpDatagramDispatcher->isMember(sender->userId(), command->roomId()))
             return;
         targetRoomIds = FlatSet<qint64>{command->roomId()};
     }

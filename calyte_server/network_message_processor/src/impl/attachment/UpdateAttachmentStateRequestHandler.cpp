@@ -9,6 +9,28 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
+namespace {
+
+bool isSetByServerOnly(const AttachmentState& state)
+{
+    switch (state.value()) {
+    case AttachmentState::ChecksumVerificationOnServerSideInProgress:
+    case AttachmentState::ChecksumVerificationOnServerSideMismatch:
+    case AttachmentState::ChecksumVerificationOnServerSideFailed:
+    case AttachmentState::ReadyForDownloadFromServerToClient:
+        return true;
+    case AttachmentState::Initial:
+    case AttachmentState::ChecksumCalculationOnClientSideInProgress:
+    case AttachmentState::ChecksumCalculationOnClientSideFailed:
+    case AttachmentState::UploadFromClientToServerInProgress:
+    case AttachmentState::UploadFromClientToServerFailed:
+        break;
+    }
+    return false;
+}
+
+}  // namespace
+
 UpdateAttachmentStateRequestHandler::UpdateAttachmentStateRequestHandler(const UpdateAttachmentStateRequest& request)
     : m_request(request)
 {
@@ -24,9 +46,10 @@ Response* UpdateAttachmentStateRequestHandler::handle()
     if (attachment.attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient)
         return new UpdateAttachmentStateResponse(
             m_request.requestId(), ResponseError(QStringLiteral("AttachmentState is in it's final state.")));
-    // Only the server's verification leads to 15; while it reads the file, the state is its own.
+    // The verification and its outcomes are the server's to set; while it reads the file, the
+    // state is its own.
     if (attachment.attachmentState() == AttachmentState::ChecksumVerificationOnServerSideInProgress ||
-        m_request.attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient)
+        isSetByServerOnly(m_request.attachmentState()))
         return new UpdateAttachmentStateResponse(
             m_request.requestId(), ResponseError(QStringLiteral("AttachmentState is set by the server.")));
     AttachmentFieldChanges changes;

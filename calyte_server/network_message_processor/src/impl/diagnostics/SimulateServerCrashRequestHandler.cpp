@@ -14,12 +14,15 @@ SimulateServerCrashRequestHandler::SimulateServerCrashRequestHandler(const Simul
 void SimulateServerCrashRequestHandler::startAndDeleteLater()
 {
     // A body whose type did not read would read as 0: a malformed request must not end the process.
-    if (m_request.isCrashThreadTypeRead()) {
-        if (m_request.crashThreadType() == CurrentThread)
-            ExecutionMonitor::simulateCrashInCurrentThread();
-        else if (m_request.crashThreadType() == NewThread)
-            ExecutionMonitor::simulateCrashInNewThread();
+    if (!m_request.isCrashThreadTypeRead()) {
+        finalize(new SimulateServerCrashResponse(m_request.requestId(),
+                                                 ResponseError(QStringLiteral("Unknown crash type"))));
+        return;
     }
+    if (m_request.crashThreadType() == CurrentThread)
+        ExecutionMonitor::simulateCrashInCurrentThread();
+    else if (m_request.crashThreadType() == NewThread)
+        ExecutionMonitor::simulateCrashInNewThread();
     finalize(new SimulateServerCrashResponse(m_request.requestId(), ResponseError()));
 }
 

@@ -7,8 +7,8 @@ namespace network_message_processor_impl {
 
 // Crashes the server on purpose, through the crash guard, which writes a crash report and ends
 // the process: type 0 on the main thread at once, unanswered; type 1 on a thread of its own, then
-// answered (the process may end before the answer leaves). Any other type, and a body without a
-// readable type, crashes nothing and is answered without error.
+// answered (the process may end before the answer leaves). Any other type crashes nothing and is
+// answered without error; a body without a readable type crashes nothing and is refused.
 class SimulateServerCrashRequestHandler : public RequestHandler
 {
     Q_OBJECT
