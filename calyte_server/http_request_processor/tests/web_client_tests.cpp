@@ -80,6 +80,7 @@ TEST_F(WebClientTest, ServesCanonicalFilesInsideTheRootByTypeAndNamesNoPath)
     const QString outside = directory() + QStringLiteral("/outside");
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(QDir().mkpath(m_webRoot + QStringLiteral("/static/css")));
+    ASSERT_TRUE(QDir().mkpath(m_webRoot + QStringLiteral("/dir.js")));
     ASSERT_TRUE(FileUtil::writeAll(outside + QStringLiteral("/secret.js"), "outside secret"));
     ASSERT_TRUE(FileUtil::writeAll(m_webRoot + QStringLiteral("/static/js/a.js"), "window.a = 1;"));
     ASSERT_TRUE(FileUtil::writeAll(m_webRoot + QStringLiteral("/static/js/m.mjs"), "export {};"));
@@ -112,7 +113,8 @@ TEST_F(WebClientTest, ServesCanonicalFilesInsideTheRootByTypeAndNamesNoPath)
         {"/linked/secret.js", 404, html, notFound},
         {"/../outside/secret.js", 404, html, notFound},
         {"/static/js/<script>none.js", 404, html, notFound},
-        {"/static", 404, html, notFound},
+        // A directory.
+        {"/dir.js", 404, html, notFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
