@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using application_logger_impl::CrashReportUtil;
 using application_logger_impl::LogFileUtil;
@@ -27,6 +28,26 @@ void createFile(const QString& path, int ageSeconds)
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
                                  QFileDevice::FileModificationTime));
 }
+
+// The permission bits of the path.
+mode_t modeOf(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 07777;
+    return info.st_mode & 07777;
+}
+
+// Sets the umask for the scope.
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_previous(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
 
 QStringList namesIn(const QString& dir)
 {
@@ -82,6 +103,47 @@ TEST(LogFileUtilTest, LogDirectoryAndItsFallback)
     EXPECT_EQ(LogFileUtil::logsDir(configFor(dir.filePath("plain-file") + "/sub")).absolutePath(),
               appDataLogs)
         << "a directory that cannot be made falls back to the application-data folder";
+}
+
+// Under an umask that lets everything through: the directories made here, the fallback and its
+// files are the owner's only; a directory given that exists keeps its mode.
+TEST(LogFileUtilTest, LogFilesAndTheirDirectoriesAreTheOwnersOnly)
+{
+    const UmaskScope umask(0);
+    test_support::TempDir dir;
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("shared")));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("shared"), QFile::Permissions(0x7755)));
+    const QString nested = dir.path() + "/shared/a/logs";
+    LogFileUtil::closeCurrentLogFile();
+    LogFileUtil::write(configFor(nested), "line\n");
+    LogFileUtil::closeCurrentLogFile();
+    EXPECT_EQ(modeOf(dir.filePath("shared")), mode_t(0755));
+    EXPECT_EQ(modeOf(dir.path() + "/shared/a"), mode_t(0700));
+    EXPECT_EQ(modeOf(nested), mode_t(0700));
+    const QStringList written = namesIn(nested);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(modeOf(nested + "/" + written.first()), mode_t(0600));
+
+    const QString appDataLogs = logger_tests::dataHome() + "/" + QCoreApplication::applicationName() + "/logs";
+    ASSERT_TRUE(QDir().mkpath(appDataLogs));
+    ASSERT_TRUE(QFile::setPermissions(appDataLogs, QFile::Permissions(0x7777)));
+    EXPECT_EQ(LogFileUtil::logsDir(configFor(QString())).absolutePath(), appDataLogs);
+    EXPECT_EQ(modeOf(appDataLogs), mode_t(0700));
+}
+
+TEST(CrashReportUtilTest, ReportsAndTheirDirectoryAreTheOwnersOnly)
+{
+    const UmaskScope umask(0);
+    const QString crashDir = logger_tests::dataHome() + "/" + QCoreApplication::applicationName() + "/crash_reports";
+    ASSERT_TRUE(QDir().mkpath(crashDir));
+    ASSERT_TRUE(QFile::setPermissions(crashDir, QFile::Permissions(0x7777)));
+    CrashReportUtil::removeAllCrashReportFiles();
+    CrashReportUtil::handle("report");
+    EXPECT_EQ(modeOf(crashDir), mode_t(0700));
+    const QList<QFileInfo> reports = CrashReportUtil::crashReportFilesListedByTime();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(modeOf(reports.first().absoluteFilePath()), mode_t(0600));
+    CrashReportUtil::removeAllCrashReportFiles();
 }
 
 TEST(CrashReportUtilTest, NamesListingAndRemoval)

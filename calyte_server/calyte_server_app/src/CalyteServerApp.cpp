@@ -109,6 +109,8 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
         exitLater(1);
         return;
     }
+    // QLockFile follows the umask; the lock, like the database beside it, is the owner's only.
+    QFile::setPermissions(databaseFilePathName + QStringLiteral(".lock"), QFile::ReadOwner | QFile::WriteOwner);
 
     if (!V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storageDir)) {
         exitLater(1);

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -194,6 +195,28 @@ TEST(StartUpTest, LogFilesOnlyWithALogDirectory)
     ASSERT_TRUE(consoleOnly.waitForOutput(server_test::kStarted));
     server_test::stop(consoleOnly);
     EXPECT_EQ(QDir(consoleOnly.dir()).entryList(QDir::Files).size(), 0) << "nothing beside the storage directory";
+}
+
+// The server started under an umask that lets everything through.
+TEST(StartUpTest, LockAndLogFilesAndTheirDirectoriesAreTheOwnersOnlyWhateverTheUmask)
+{
+    const QFile::Permissions directory = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions file = QFile::ReadOwner | QFile::WriteOwner;
+    ServerProcess server(server_test::serverPath());
+    const QString logDir = server.dir() + "/logs/server";
+    const mode_t previous = ::umask(0);
+    const bool started = server.start(server.defaultArgs() + QStringList{"--log-dir", logDir});
+    ::umask(previous);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
+    EXPECT_EQ(QFileInfo(lockFilePath(server)).permissions() & kModeBits, file);
+    EXPECT_EQ(QFileInfo(server.storageDir()).permissions() & kModeBits, directory);
+    EXPECT_EQ(QFileInfo(server.dir() + "/logs").permissions() & kModeBits, directory);
+    EXPECT_EQ(QFileInfo(logDir).permissions() & kModeBits, directory);
+    const QStringList files = QDir(logDir).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(QFileInfo(logDir + "/" + files.first()).permissions() & kModeBits, file);
+    server_test::stop(server);
 }
 
 // In hosted mode the process opens its TLS link to the control server given on the command line

@@ -9,6 +9,7 @@
 #include "TestCertificates.h"
 #include "TestUtil.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QSslKey>
 #include <QSslSocket>
@@ -92,7 +93,8 @@ struct HandedConnection
 
 TEST_F(CalyteServerTest, CertificateChangesReplaceTheListenerOnItsPortAndKeepConnections)
 {
-    const SslCertificateChain fallback = TestCertificates::otherHost();
+    // Far from its end, so that it is not renewed.
+    const SslCertificateChain fallback = TestCertificates::localhostValidBetween(-kDay, 365 * kDay);
     engine()->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
         SelfSignedSslCertificateOptions(fallback.leafCertificate().toPem(), fallback.privateKey().toPem()));
     const SslCertificateChain& first = TestCertificates::localhost();
@@ -136,6 +138,34 @@ TEST_F(CalyteServerTest, CertificateChangesReplaceTheListenerOnItsPortAndKeepCon
     EXPECT_TRUE(established.exchangeBothWays());
     EXPECT_EQ(established.client->peerCertificate(), first.leafCertificate());
     delete established.serverSide.data();
+}
+
+// The kept self-signed certificate comes within 30 days of its end while the server runs: a new
+// one is made and stored, and the listener moves to it on its port.
+TEST_F(CalyteServerTest, RenewedSelfSignedCertificateMovesTheListenerOnItsPort)
+{
+    const SslCertificateChain kept = TestCertificates::localhostValidBetween(-kDay, 30 * kDay + 2);
+    engine()->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
+        SelfSignedSslCertificateOptions(kept.leafCertificate().toPem(), kept.privateKey().toPem()));
+    createServer(HostPort(QStringLiteral("127.0.0.1"), 0), SslArgs());
+    m_server->sslCertificateManager()->setRenewalCheckIntervalInMillis(200);
+    m_server->restartTcpUdpListeners();
+    const HostPort listening = m_server->currentlyListeningHostPort();
+    ASSERT_FALSE(listening.isNull());
+    EXPECT_EQ(presentedLeaf(listening.port()), kept.leafCertificate());
+
+    int restarts = 0;
+    QObject::connect(m_server->sslCertificateManager(), &SslCertificateManager::changed, [&] { ++restarts; });
+    LogCapture log;
+    // An RSA key of the size the first start makes.
+    ASSERT_TRUE(waitFor([&] { return restarts == 1; }, 120000));
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("The self-signed SSL certificate expires on ")));
+    EXPECT_EQ(m_server->currentlyListeningHostPort().toHostPortString(), listening.toHostPortString());
+    const QByteArray stored = engine()->serverPropertyEngine()->selfSignedSslCertificateOptions().caCertificateInPem();
+    EXPECT_NE(stored, kept.leafCertificate().toPem());
+    const QSslCertificate presented = presentedLeaf(listening.port());
+    EXPECT_EQ(presented.toPem(), stored);
+    EXPECT_GT(presented.expiryDate(), QDateTime::currentDateTimeUtc().addDays(1000));
 }
 
 TEST_F(CalyteServerTest, AddressThatCannotBeBoundAsksForStatus255)

@@ -68,11 +68,90 @@ TEST_F(WebClientTest, FileThatCannotBeReadIsAnInternalServerErrorPage)
     StaticHtmlRequestHandler::setFileReaderForTests(&failingReader);
     const RawHttpResponse response = exchange(get(QStringLiteral("/")));
     EXPECT_EQ(response.statusCode, 500);
-    EXPECT_EQ(response.body, StaticHtmlRequestHandler::wrapBodyHtml(QStringLiteral("Cannot read file: ") + m_webRoot
-                                                                    + QStringLiteral("/index.html"))
-                                 .toUtf8());
+    EXPECT_EQ(response.body, StaticHtmlRequestHandler::wrapBodyHtml(QStringLiteral("Cannot read file")).toUtf8());
     EXPECT_EQ(response.header("Cache-Control"), "private, max-age=0, s-maxage=0, no-cache, no-store");
-    EXPECT_EQ(response.headerCount("Content-Type"), 0);
+    EXPECT_EQ(response.header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(response.header("X-Content-Type-Options"), "nosniff");
+}
+
+// Every answer carries its type and "nosniff" and names no path; links leading out are refused.
+TEST_F(WebClientTest, ServesCanonicalFilesInsideTheRootByTypeAndNamesNoPath)
+{
+    const QString outside = directory() + QStringLiteral("/outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(m_webRoot + QStringLiteral("/static/css")));
+    ASSERT_TRUE(QDir().mkpath(m_webRoot + QStringLiteral("/dir.js")));
+    ASSERT_TRUE(FileUtil::writeAll(outside + QStringLiteral("/secret.js"), "outside secret"));
+    ASSERT_TRUE(FileUtil::writeAll(m_webRoot + QStringLiteral("/static/js/a.js"), "window.a = 1;"));
+    ASSERT_TRUE(FileUtil::writeAll(m_webRoot + QStringLiteral("/static/js/m.mjs"), "export {};"));
+    ASSERT_TRUE(FileUtil::writeAll(m_webRoot + QStringLiteral("/static/css/s.css"), "p {}"));
+    ASSERT_TRUE(FileUtil::writeAll(m_webRoot + QStringLiteral("/favicon.ico"), "icon"));
+    ASSERT_TRUE(FileUtil::writeAll(m_webRoot + QStringLiteral("/xhtml"), "no extension"));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret.js"), m_webRoot + QStringLiteral("/static/js/out.js")));
+    ASSERT_TRUE(QFile::link(outside, m_webRoot + QStringLiteral("/linked")));
+    ASSERT_TRUE(QFile::link(m_webRoot + QStringLiteral("/static/js/a.js"), m_webRoot + QStringLiteral("/alias.js")));
+
+    struct Case
+    {
+        const char* target;
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    const QByteArray html = "text/html; charset=utf-8";
+    const QByteArray notFound = StaticHtmlRequestHandler::wrapBodyHtml(QStringLiteral("Resource not found")).toUtf8();
+    const QList<Case> cases = {
+        {"/", 200, html, "<p>index</p>"},
+        {"/static/js/a.js", 200, "text/javascript; charset=utf-8", "window.a = 1;"},
+        {"/static/js/m.mjs", 200, "text/javascript; charset=utf-8", "export {};"},
+        {"/static/css/s.css", 200, "text/css; charset=utf-8", "p {}"},
+        {"/favicon.ico", 200, "image/x-icon", "icon"},
+        {"/xhtml", 200, "application/octet-stream", "no extension"},
+        // A link that stays inside the root.
+        {"/alias.js", 200, "text/javascript; charset=utf-8", "window.a = 1;"},
+        {"/static/js/out.js", 404, html, notFound},
+        {"/linked/secret.js", 404, html, notFound},
+        {"/../outside/secret.js", 404, html, notFound},
+        {"/static/js/<script>none.js", 404, html, notFound},
+        // A directory.
+        {"/dir.js", 404, html, notFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const RawHttpResponse response = exchange(get(QString::fromLatin1(c.target)));
+        EXPECT_EQ(response.statusCode, c.status);
+        EXPECT_EQ(response.header("Content-Type"), c.contentType);
+        EXPECT_EQ(response.headerCount("Content-Type"), 1);
+        EXPECT_EQ(response.header("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(response.body, c.body);
+        EXPECT_FALSE(response.body.contains(directory().toUtf8()));
+    }
+}
+
+// The compiled-in archive: the same headers, and a 404 that does not echo the path.
+TEST_F(WebApiServerFixture, ArchiveFilesCarryTheirTypeAndMissingOnesNameNoPath)
+{
+    struct Case
+    {
+        const char* target;
+        int status;
+        QByteArray contentType;
+    };
+    const QList<Case> cases = {
+        {"/", 200, "text/html; charset=utf-8"},
+        {"/favicon.ico", 200, "image/x-icon"},
+        {"/static/js/<b>none.js", 404, "text/plain; charset=utf-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const RawHttpResponse response = exchange(get(QString::fromLatin1(c.target)));
+        EXPECT_EQ(response.statusCode, c.status);
+        EXPECT_EQ(response.header("Content-Type"), c.contentType);
+        EXPECT_EQ(response.header("X-Content-Type-Options"), "nosniff");
+        if (c.status == 404) {
+            EXPECT_EQ(response.body, "Resource not found");
+        }
+    }
 }
 
 TEST_F(WebClientTest, WebClientSwitchedOffClosesFilePathsUnanswered)

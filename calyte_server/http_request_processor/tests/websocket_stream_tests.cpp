@@ -28,6 +28,8 @@
 #include <memory>
 
 using namespace http_request_processor_impl;
+using test_support::RawHttpClient;
+using test_support::RawHttpResponse;
 using test_support::waitFor;
 using StreamClient = test_support::WebSocketStreamClient;
 using test_support::sessionCookie;
@@ -124,6 +126,70 @@ TEST_F(WebSocketStreamTest, CookiesDecideTheSessionAndRefusalsCloseWith1008)
             EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Cannot parse userSessionIdHex: 5")));
             EXPECT_FALSE(log.contains(QStringLiteral("xyz12")));
         }
+    }
+}
+
+// An Origin other than the server's own is answered 403 at the opening, before the cookie is
+// read (a cookie that is not hex would be logged); no Origin is decided by the cookie.
+TEST_F(WebSocketStreamTest, OpeningWithAnOriginOtherThanTheServersOwnIs403)
+{
+    const QByteArray live = createSession(AliceId);
+    const QByteArray own = "https://127.0.0.1:" + QByteArray::number(port());
+    struct Case
+    {
+        const char* name;
+        QByteArray originLines;
+        int status;
+        // The head arrives in pieces, the Origin in a later one.
+        bool inCuts = false;
+    };
+    const QList<Case> cases = {
+        {"no Origin", QByteArray(), 101},
+        {"own origin", "Origin: " + own + "\r\n", 101},
+        {"own origin, in cuts", "Origin: " + own + "\r\n", 101, true},
+        {"another site, in cuts", "Origin: https://evil.example\r\n", 403, true},
+        {"own origin, header name in capitals", "ORIGIN: " + own + "\r\n", 101},
+        {"another site", "Origin: https://evil.example\r\n", 403},
+        {"opaque origin", "Origin: null\r\n", 403},
+        {"empty origin", "Origin: \r\n", 403},
+        {"plain http", "Origin: http://127.0.0.1:" + QByteArray::number(port()) + "\r\n", 403},
+        {"another port", "Origin: https://127.0.0.1:" + QByteArray::number(port() + 1) + "\r\n", 403},
+        {"default port", "Origin: https://127.0.0.1\r\n", 403},
+        {"another name of the host", "Origin: https://localhost:" + QByteArray::number(port()) + "\r\n", 403},
+        {"a subdomain", "Origin: https://a.127.0.0.1:" + QByteArray::number(port()) + "\r\n", 403},
+        {"with a path", "Origin: " + own + "/\r\n", 403},
+        {"with user info", "Origin: https://u@127.0.0.1:" + QByteArray::number(port()) + "\r\n", 403},
+        {"own and another", "Origin: " + own + "\r\nOrigin: https://evil.example\r\n", 403},
+        {"older header", "Sec-WebSocket-Origin: https://evil.example\r\n", 403},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::LogCapture log;
+        const bool accepted = c.status == 101;
+        const QByteArray cookie = accepted ? sessionCookie(live) : "CalyteUserSessionId=xyz12; " + sessionCookie(live);
+        RawHttpClient client;
+        ASSERT_TRUE(client.connectTls(port()));
+        const QByteArray request =
+            "GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port())
+            + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+              "Sec-WebSocket-Version: 13\r\nCookie: "
+            + cookie + "\r\n" + c.originLines + "\r\n";
+        if (c.inCuts)
+            client.sendInCuts(request, {150, static_cast<int>(request.size()) - 160});
+        else
+            client.send(request);
+        const RawHttpResponse response = client.readResponse();
+        ASSERT_TRUE(response.isValid);
+        EXPECT_EQ(response.statusCode, c.status);
+        if (accepted) {
+            EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 1; }));
+            client.socket()->abort();
+            EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 0; }));
+            continue;
+        }
+        EXPECT_TRUE(client.waitForDisconnected());
+        EXPECT_EQ(webSocketServer()->connectionCount(), 0);
+        EXPECT_FALSE(log.contains(QStringLiteral("userSessionIdHex")));
     }
 }
 

@@ -44,14 +44,9 @@ void SslCertificateExpiryMonitor::check()
 bool SslCertificateExpiryMonitor::warnIfExpiring(const SslCertificateChain& chain, const QString& replaceHint,
                                                  const QDateTime& now)
 {
-    if (chain.isNull() || chain.certificates().isEmpty())
+    const QDateTime expiry = earliestExpiry(chain);
+    if (!expiry.isValid())
         return false;
-    QDateTime expiry;
-    for (const QSslCertificate& certificate : chain.certificates()) {
-        const QDateTime date = certificate.expiryDate();
-        if (!expiry.isValid() || date < expiry)
-            expiry = date;
-    }
     const QString date = expiry.toUTC().toString(Qt::ISODate);
     if (expiry <= now) {
         qWarning().noquote() << QStringLiteral("SSL Certificate expired on %1; replace %2.").arg(date, replaceHint);
@@ -64,4 +59,17 @@ bool SslCertificateExpiryMonitor::warnIfExpiring(const SslCertificateChain& chai
         return true;
     }
     return false;
+}
+
+QDateTime SslCertificateExpiryMonitor::earliestExpiry(const SslCertificateChain& chain)
+{
+    QDateTime expiry;
+    if (chain.isNull())
+        return expiry;
+    for (const QSslCertificate& certificate : chain.certificates()) {
+        const QDateTime date = certificate.expiryDate();
+        if (!expiry.isValid() || date < expiry)
+            expiry = date;
+    }
+    return expiry;
 }

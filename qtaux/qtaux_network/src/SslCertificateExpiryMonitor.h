@@ -29,6 +29,8 @@ public:
     // Logs the warning for the certificate of the chain that expires first, when it expires
     // within kWarningDays of now; true when it did.
     static bool warnIfExpiring(const SslCertificateChain& chain, const QString& replaceHint, const QDateTime& now);
+    // The end of the certificate of the chain that expires first; invalid for an empty chain.
+    static QDateTime earliestExpiry(const SslCertificateChain& chain);
 
 private:
     void check();

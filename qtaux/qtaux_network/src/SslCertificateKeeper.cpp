@@ -1,18 +1,30 @@
 #include "SslCertificateKeeper.h"
 
 #include "CaCertificateLoader.h"
+#include "GreenTimer.h"
 #include "SslCertificateExpiryMonitor.h"
 #include "SslCertificateFactory.h"
 #include "SslCertificateWatcher.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QSslKey>
 
 SslCertificateKeeper::SslCertificateKeeper(const SslArgs& args, QObject* parent)
     : QObject(parent)
     , m_sslArgs(args)
-    , m_expiryMonitor(new SslCertificateExpiryMonitor(this))
+    , m_renewalTimer(new GreenTimer(this))
 {
+    m_renewalTimer->setInterval(kDefaultRenewalCheckIntervalMillis);
+    m_renewalTimer->setSingleShot(false);
+    connect(m_renewalTimer, &GreenTimer::timeout, this, &SslCertificateKeeper::onRenewalCheck);
+}
+
+void SslCertificateKeeper::setRenewalCheckIntervalInMillis(qint64 milliseconds)
+{
+    m_renewalTimer->setInterval(milliseconds);
+    if (m_renewalTimer->isActive())
+        m_renewalTimer->start();
 }
 
 void SslCertificateKeeper::start()
@@ -36,7 +48,7 @@ void SslCertificateKeeper::onSslCertificateFilesChanged()
         qCritical() << "Cannot load SSL Certificate from files; using self signed SSL Certificate instead.";
         setSelfSignedChainInForce(getOrCreateSelfSignedSslCertificate());
     } else {
-        m_expiryMonitor->clear();
+        m_renewalTimer->stop();
     }
     emit changed();
 }
@@ -44,10 +56,40 @@ void SslCertificateKeeper::onSslCertificateFilesChanged()
 void SslCertificateKeeper::setSelfSignedChainInForce(const SslCertificateChain& chain)
 {
     m_sslCertificateChain = chain;
-    if (chain.isNull())
-        m_expiryMonitor->clear();
-    else
-        m_expiryMonitor->watch(chain, selfSignedCertificateLocation());
+    if (chain.isNull()) {
+        m_renewalTimer->stop();
+        return;
+    }
+    renewSelfSignedCertificateIfDue(QDateTime::currentDateTimeUtc());
+    m_renewalTimer->start();
+}
+
+void SslCertificateKeeper::onRenewalCheck()
+{
+    if (renewSelfSignedCertificateIfDue(QDateTime::currentDateTimeUtc()))
+        emit changed();
+}
+
+bool SslCertificateKeeper::renewSelfSignedCertificateIfDue(const QDateTime& now)
+{
+    const QDateTime expiry = SslCertificateExpiryMonitor::earliestExpiry(m_sslCertificateChain);
+    if (!expiry.isValid() || expiry > now.addDays(kRenewalDays))
+        return false;
+    QStringList errors;
+    const SslCertificateChain renewed = createSelfSignedCertificate(&errors);
+    if (renewed.isNull()) {
+        // The old one stays in force; its end is announced as for any other.
+        qCritical() << "Cannot renew the self-signed SSL certificate. Errors:" << errors.join(QStringLiteral("; "));
+        SslCertificateExpiryMonitor::warnIfExpiring(m_sslCertificateChain, selfSignedCertificateLocation(), now);
+        return false;
+    }
+    storeSelfSignedCertificate(renewed.leafCertificate().toPem(), renewed.privateKey().toPem());
+    m_sslCertificateChain = renewed;
+    qWarning().noquote() << QStringLiteral("The self-signed SSL certificate %1 on %2; replaced by a new one valid until %3.")
+                                .arg(expiry <= now ? QStringLiteral("expired") : QStringLiteral("expires"),
+                                     expiry.toUTC().toString(Qt::ISODate),
+                                     SslCertificateExpiryMonitor::earliestExpiry(renewed).toUTC().toString(Qt::ISODate));
+    return true;
 }
 
 SslCertificateChain SslCertificateKeeper::getOrCreateSelfSignedSslCertificate()

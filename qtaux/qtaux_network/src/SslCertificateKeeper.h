@@ -8,13 +8,17 @@
 #include <QString>
 #include <QStringList>
 
-class SslCertificateExpiryMonitor;
+class GreenTimer;
+class QDateTime;
 class SslCertificateWatcher;
 
 // Decides the certificate chain of the listener: the chain of the certificate files when they
 // are given and load, else a self-signed certificate made once and kept by the subclass (the
 // server keeps it in its database), so that clients see the same one across restarts. The
-// files are watched; every reload signals changed(), also one that falls back.
+// files are watched; every reload signals changed(), also one that falls back. The kept
+// certificate, while in force, is renewed when it has expired or expires within
+// kRenewalDays, at once and at every check (daily), and the renewal signals changed() too;
+// the certificates of the files are never replaced.
 class SslCertificateKeeper : public QObject
 {
     Q_OBJECT
@@ -24,8 +28,9 @@ public:
     const SslArgs& sslArgs() const { return m_sslArgs; }
     // Null without certificate files.
     SslCertificateWatcher* watcher() const { return m_watcher; }
-    // Watches the self-signed chain while it is in force; the watcher watches the files' chain.
-    SslCertificateExpiryMonitor* expiryMonitor() const { return m_expiryMonitor; }
+    static constexpr int kRenewalDays = 30;
+    static constexpr qint64 kDefaultRenewalCheckIntervalMillis = 24LL * 3600 * 1000;
+    void setRenewalCheckIntervalInMillis(qint64 milliseconds);
 
     // The kept certificate, or a new one that is then kept.
     SslCertificateChain getOrCreateSelfSignedSslCertificate();
@@ -53,12 +58,16 @@ protected:
 
 private slots:
     void onSslCertificateFilesChanged();
+    void onRenewalCheck();
 
 private:
     void setSelfSignedChainInForce(const SslCertificateChain& chain);
+    // Replaces the self-signed chain in force when it is due; true when it did.
+    bool renewSelfSignedCertificateIfDue(const QDateTime& now);
 
     SslArgs m_sslArgs;
     SslCertificateChain m_sslCertificateChain;
     SslCertificateWatcher* m_watcher = nullptr;
-    SslCertificateExpiryMonitor* m_expiryMonitor;
+    // Runs while the self-signed chain is in force; the watcher watches the files' chain.
+    GreenTimer* m_renewalTimer;
 };

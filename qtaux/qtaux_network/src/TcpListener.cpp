@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QSocketNotifier>
+#include <QSslCipher>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <cerrno>
 #include <sys/socket.h>
@@ -18,6 +20,24 @@ using Protocol = TcpSocketProtocolResolver::Protocol;
 QString peerAddressText(const QTcpSocket* socket)
 {
     return socket->peerAddress().toString();
+}
+
+// TLS 1.2 with forward secrecy and AEAD only; the TLS 1.3 suites are the library's own, as the
+// cipher list does not reach them.
+const QList<QSslCipher>& tls12ServerCiphers()
+{
+    static const QList<QSslCipher> ciphers = [] {
+        QList<QSslCipher> list;
+        for (const char* name : {"ECDHE-ECDSA-AES256-GCM-SHA384", "ECDHE-RSA-AES256-GCM-SHA384",
+                                 "ECDHE-ECDSA-CHACHA20-POLY1305", "ECDHE-RSA-CHACHA20-POLY1305",
+                                 "ECDHE-ECDSA-AES128-GCM-SHA256", "ECDHE-RSA-AES128-GCM-SHA256"}) {
+            const QSslCipher cipher(QString::fromLatin1(name));
+            if (!cipher.isNull())
+                list.append(cipher);
+        }
+        return list;
+    }();
+    return ciphers;
 }
 
 }  // namespace
@@ -128,6 +148,10 @@ void TcpListener::onIncomingConnectionProtocolResolved()
 
 void TcpListener::startServerEncryption(QSslSocket* socket)
 {
+    QSslConfiguration configuration = socket->sslConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setCiphers(tls12ServerCiphers());
+    socket->setSslConfiguration(configuration);
     socket->setPrivateKey(m_sslCertificateChain.privateKey());
     socket->setLocalCertificateChain(m_sslCertificateChain.certificates());
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);

@@ -14,7 +14,8 @@ class QTcpSocket;
 // The one listening port: accepts every socket, performs the server side of TLS when a
 // ClientHello comes, and hands each socket on by the protocol of its first bytes (the framed
 // protocol only inside TLS). A receiver owns the socket it is handed; the socket's bytes are
-// still unread. Refused sockets are closed.
+// still unread. Refused sockets are closed. TLS is 1.3, or 1.2 with ECDHE and AES-GCM or
+// ChaCha20-Poly1305 only.
 class TcpListener : public QTcpServer
 {
     Q_OBJECT

@@ -142,17 +142,97 @@ TEST(SslCertificateKeeperTest, ReportsACertificateThatCannotBeMade)
               QStringList{"Cannot create self-signed SSL certificate. Errors: \"first reason; second reason\""});
 }
 
-TEST(SslCertificateKeeperTest, WarnsOfAStoredCertificateThatExpiresSoon)
+// At start: a kept certificate within 30 days of its end, or past it, is replaced and stored in
+// its place; one that cannot be replaced stays, announced as expiring.
+TEST(SslCertificateKeeperTest, RenewsAStoredCertificateNearItsEndAtStart)
+{
+    struct Case
+    {
+        const char* name;
+        long notAfterSecs;
+        bool generatorFails;
+        bool renewed;
+        const char* warningStart;
+    };
+    const QList<Case> cases = {
+        {"expired", -3600, false, true, "The self-signed SSL certificate expired on "},
+        {"expires in 5 days", 5 * kDay, false, true, "The self-signed SSL certificate expires on "},
+        {"expires in 29 days", 29 * kDay, false, true, "The self-signed SSL certificate expires on "},
+        {"expires in 31 days", 31 * kDay, false, false, nullptr},
+        {"expires in 5 days, no new one can be made", 5 * kDay, true, false, "SSL Certificate expires in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SslCertificateChain kept = TestCertificates::localhostValidBetween(-2 * kDay, c.notAfterSecs);
+        Store store{true, kept.leafCertificate().toPem(), kept.privateKey().toPem(), 0};
+        LogCapture log;
+        MemoryKeeper keeper(SslArgs(), &store, c.generatorFails);
+        const QStringList warnings = log.messages(QtWarningMsg);
+        if (c.warningStart == nullptr) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_TRUE(warnings.first().startsWith(QLatin1String(c.warningStart))) << warnings.first().toStdString();
+        }
+        if (!c.renewed) {
+            EXPECT_EQ(store.writes, 0);
+            EXPECT_EQ(keeper.sslCertificateChain().leafCertificate(), kept.leafCertificate());
+            continue;
+        }
+        EXPECT_EQ(keeper.generated, 1);
+        EXPECT_EQ(store.writes, 1);
+        const SslCertificateChain& renewed = keeper.sslCertificateChain();
+        EXPECT_NE(renewed.leafCertificate(), kept.leafCertificate());
+        EXPECT_EQ(store.certificatePem, renewed.leafCertificate().toPem());
+        EXPECT_EQ(store.privateKeyPem, renewed.privateKey().toPem());
+        EXPECT_TRUE(warnings.first().endsWith(QStringLiteral("; replaced by a new one valid until %1.")
+                                                  .arg(renewed.leafCertificate().expiryDate().toUTC().toString(Qt::ISODate))))
+            << warnings.first().toStdString();
+    }
+}
+
+// While running: the check that finds the kept certificate due renews it and signals the change.
+TEST(SslCertificateKeeperTest, RenewsTheStoredCertificateWhenACheckFindsItDue)
+{
+    const SslCertificateChain kept = TestCertificates::localhostValidBetween(-kDay, 30 * kDay + 2);
+    Store store{true, kept.leafCertificate().toPem(), kept.privateKey().toPem(), 0};
+    MemoryKeeper keeper(SslArgs(), &store);
+    ASSERT_EQ(keeper.generated, 0);
+    int changes = 0;
+    QObject::connect(&keeper, &SslCertificateKeeper::changed, [&] { ++changes; });
+    LogCapture log;
+    keeper.setRenewalCheckIntervalInMillis(100);
+    ASSERT_TRUE(waitFor([&] { return changes == 1; }, 10000));
+    EXPECT_EQ(keeper.generated, 1);
+    EXPECT_EQ(store.certificatePem, keeper.sslCertificateChain().leafCertificate().toPem());
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("The self-signed SSL certificate expires on ")));
+    // The new one is not due: no second renewal.
+    test_support::processEventsFor(300);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(keeper.generated, 1);
+}
+
+// Certificate files near their end are announced, never replaced.
+TEST(SslCertificateKeeperTest, NeverReplacesTheCertificateOfTheFiles)
 {
     const SslCertificateChain expiring = TestCertificates::localhostValidBetween(-kDay, 5 * kDay);
-    Store store{true, expiring.leafCertificate().toPem(), expiring.privateKey().toPem(), 0};
+    TempDir dir;
+    const QString certificatePath = dir.filePath(QStringLiteral("server.pem"));
+    const QString keyPath = dir.filePath(QStringLiteral("server.key"));
+    ASSERT_TRUE(FileUtil::writeAll(certificatePath, certificatesPem(expiring)));
+    ASSERT_TRUE(FileUtil::writeAll(keyPath, expiring.privateKey().toPem()));
+    Store store;
     LogCapture log;
-    MemoryKeeper keeper(SslArgs(), &store);
+    MemoryKeeper keeper(SslArgs(certificatePath, keyPath, QString()), &store);
+    keeper.setRenewalCheckIntervalInMillis(50);
+    test_support::processEventsFor(300);
     EXPECT_EQ(keeper.generated, 0);
+    EXPECT_EQ(store.writes, 0);
+    EXPECT_EQ(keeper.sslCertificateChain().certificates(), expiring.certificates());
     const QStringList warnings = log.messages(QtWarningMsg);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().startsWith("SSL Certificate expires in ")) << warnings.first().toStdString();
-    EXPECT_TRUE(warnings.first().endsWith("; replace the stored one.")) << warnings.first().toStdString();
+    EXPECT_TRUE(warnings.first().contains(certificatePath)) << warnings.first().toStdString();
 }
 
 TEST(SslCertificateKeeperTest, UsesTheFilesAndFallsBackWhileTheyDoNotLoad)

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "SslCertificateFactory.h"
 #include "TcpListener.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
@@ -301,6 +302,69 @@ TEST_F(TcpListenerTest, CurlGetsAnAnswerOverPlainHttpAndTls)
         ASSERT_TRUE(curl.waitForStarted(5000));
         EXPECT_TRUE(waitFor([&] { return curl.state() == QProcess::NotRunning; }, 15000));
         EXPECT_EQ(curl.readAllStandardOutput(), QByteArray("501"));
+    }
+}
+
+// openssl s_client against an RSA certificate, where static-RSA suites could be chosen.
+TEST_F(TcpListenerTest, TlsOffersOnlyEcdheAeadSuitesOnTls12)
+{
+    test_support::TempDir dir;
+    const QString certificatePath = dir.filePath(QStringLiteral("rsa.crt"));
+    const QString keyPath = dir.filePath(QStringLiteral("rsa.key"));
+    QProcess generator;
+    generator.start(QStringLiteral("openssl"),
+                    {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                     QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                     QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-keyout"), keyPath,
+                     QStringLiteral("-out"), certificatePath});
+    ASSERT_TRUE(generator.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return generator.state() == QProcess::NotRunning; }, 30000));
+    const SslCertificateChain rsa = SslCertificateFactory::createFromFile(certificatePath, keyPath, QByteArray(), nullptr);
+    ASSERT_FALSE(rsa.isNull());
+    TcpListener* listener = makeListener(rsa);
+
+    struct Case
+    {
+        const char* name;
+        QStringList options;
+        // The suite the handshake ends with; empty when it must fail.
+        const char* suite;
+    };
+    const QList<Case> cases = {
+        {"static RSA with CBC", {"-tls1_2", "-cipher", "AES128-SHA"}, ""},
+        {"static RSA with GCM", {"-tls1_2", "-cipher", "AES256-GCM-SHA384"}, ""},
+        {"ECDHE with CBC and SHA-1", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"}, ""},
+        {"ECDHE with CBC and SHA-384", {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-SHA384"}, ""},
+        {"DHE with GCM", {"-tls1_2", "-cipher", "DHE-RSA-AES128-GCM-SHA256"}, ""},
+        {"TLS 1.1", {"-tls1_1", "-cipher", "ALL:@SECLEVEL=0"}, ""},
+        {"ECDHE with AES-128-GCM", {"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"}, "ECDHE-RSA-AES128-GCM-SHA256"},
+        {"ECDHE with AES-256-GCM", {"-tls1_2", "-cipher", "ECDHE-RSA-AES256-GCM-SHA384"}, "ECDHE-RSA-AES256-GCM-SHA384"},
+        {"ECDHE with ChaCha20-Poly1305",
+         {"-tls1_2", "-cipher", "ECDHE-RSA-CHACHA20-POLY1305"},
+         "ECDHE-RSA-CHACHA20-POLY1305"},
+        {"every TLS 1.2 suite of the client", {"-tls1_2", "-cipher", "ALL"}, "ECDHE-RSA-AES256-GCM-SHA384"},
+        {"TLS 1.3", {"-tls1_3"}, "TLS_AES_256_GCM_SHA384"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess client;
+        client.start(QStringLiteral("openssl"),
+                     QStringList{QStringLiteral("s_client"), QStringLiteral("-connect"),
+                                 QStringLiteral("127.0.0.1:%1").arg(listener->serverPort())}
+                         + c.options);
+        ASSERT_TRUE(client.waitForStarted(5000));
+        // Without input it ends after the handshake.
+        client.closeWriteChannel();
+        ASSERT_TRUE(waitFor([&] { return client.state() == QProcess::NotRunning; }, 15000));
+        const QString output = QString::fromLatin1(client.readAllStandardOutput());
+        const QString chosen = QStringLiteral("Cipher is %1").arg(QLatin1String(c.suite));
+        if (*c.suite == '\0') {
+            EXPECT_NE(client.exitCode(), 0) << output.toStdString();
+            EXPECT_TRUE(output.contains(QStringLiteral("Cipher is (NONE)"))) << output.toStdString();
+        } else {
+            EXPECT_EQ(client.exitCode(), 0) << output.toStdString();
+            EXPECT_TRUE(output.contains(chosen)) << output.toStdString();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CrashReportUtil.h"
 
 #include "ApplicationLoggerImpl.h"
+#include "LogFileUtil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,8 +44,10 @@ QDir CrashReportUtil::crashReportsDir()
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!appData.isEmpty()) {
         const QString dir = QDir::fromNativeSeparators(appData + QStringLiteral("/crash_reports"));
-        if (QDir().mkpath(dir))
+        if (LogFileUtil::makePrivatePath(dir)) {
+            LogFileUtil::restrictToOwner(dir, true);
             return QDir(dir);
+        }
     }
     return QDir(QString());
 }
@@ -62,8 +65,11 @@ void CrashReportUtil::handle(const QString& report)
                                                     + QLatin1Char('/')
                                                     + createCrashReportFileName());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+                   QFile::ReadOwner | QFile::WriteOwner))
         return;
+    // A report of the same second may exist already, with its own mode.
+    LogFileUtil::restrictToOwner(path, false);
     file.write("Please, send this crash report to application manufacturer.\r\n\r\n");
     file.write(QStringLiteral("Timestamp: %1\r\n")
                    .arg(QDateTime::currentDateTimeUtc().toString(Qt::TextDate))

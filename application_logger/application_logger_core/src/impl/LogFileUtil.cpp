@@ -30,16 +30,45 @@ bool LogFileUtil::isLogFileName(const QString& fileName)
 QDir LogFileUtil::logsDir(const ApplicationLoggerConfig& config)
 {
     const QString configured = QDir::fromNativeSeparators(config.logDir());
-    if (!configured.isEmpty() && QDir().mkpath(configured))
+    // A directory given by the operator may be shared: only one made here is restricted.
+    if (!configured.isEmpty() && makePrivatePath(configured))
         return QDir(configured);
     // An undeterminable location must not turn into "/logs" at the file-system root.
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!appData.isEmpty()) {
         const QString dir = QDir::fromNativeSeparators(appData + QStringLiteral("/logs"));
-        if (QDir().mkpath(dir))
+        if (makePrivatePath(dir)) {
+            restrictToOwner(dir, true);
             return QDir(dir);
+        }
     }
     return QDir(QString());
+}
+
+bool LogFileUtil::makePrivatePath(const QString& path)
+{
+    QStringList missing;
+    QString current = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo::exists(current)) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    for (const QString& dir : std::as_const(missing)) {
+        if (QDir().mkdir(dir))
+            restrictToOwner(dir, true);
+    }
+    return QFileInfo(path).isDir();
+}
+
+bool LogFileUtil::restrictToOwner(const QString& path, bool isDirectory)
+{
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (isDirectory)
+        permissions |= QFile::ExeOwner;
+    return QFile::setPermissions(path, permissions);
 }
 
 void LogFileUtil::write(const ApplicationLoggerConfig& config, const QByteArray& line)
@@ -53,8 +82,10 @@ void LogFileUtil::write(const ApplicationLoggerConfig& config, const QByteArray&
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz"))
             + LogFileExtension;
         file.setFileName(QDir::fromNativeSeparators(dir.absolutePath() + QLatin1Char('/') + name));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly,
+                       QFile::ReadOwner | QFile::WriteOwner))
             return;
+        restrictToOwner(file.fileName(), false);
         cleanupOldLogFiles(config);
     }
     if (file.write(line) == 0)

@@ -15,7 +15,7 @@ class LogFileUtil
 {
 public:
     static void write(const ApplicationLoggerConfig& config, const QByteArray& line);
-    // Creates the directory when it is missing.
+    // Creates the directory when it is missing, for the owner only.
     static QDir logsDir(const ApplicationLoggerConfig& config);
     static void cleanupOldLogFiles(const ApplicationLoggerConfig& config);
     // Only files named the way this logger names them; the folder may be shared with others.
@@ -23,6 +23,13 @@ public:
         const ApplicationLoggerConfig& config);
     static bool isLogFileName(const QString& fileName);
     static void closeCurrentLogFile();
+
+    // Logs and crash reports show what the server did: owner only, whatever the umask.
+    // Makes the missing directories of the path with mode 0700; true when the path is a
+    // directory then. Directories that exist are left as they are.
+    static bool makePrivatePath(const QString& path);
+    // Mode 0700 for a directory, 0600 for a file.
+    static bool restrictToOwner(const QString& path, bool isDirectory);
 };
 
 }  // namespace application_logger_impl

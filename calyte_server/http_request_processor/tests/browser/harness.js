@@ -4,10 +4,11 @@
 // but this machine and trusts only that run's self-signed certificate (by its SPKI pin).
 // A failing test keeps both logs: see keepLogs().
 
-const { execFile, spawn } = require('node:child_process');
+const { execFile, execFileSync, spawn } = require('node:child_process');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
+const https = require('node:https');
 const os = require('node:os');
 const path = require('node:path');
 const tls = require('node:tls');
@@ -197,24 +198,35 @@ class BrowserRun {
   }
 }
 
-// A plain HTTP server on a free loopback port: another origin than the server's. It answers
-// every GET with the page. Returns { origin, close() }.
-async function serveOtherOrigin(html) {
-  const server = http.createServer((request, response) => {
+// A server on a free loopback port: another origin than the server's. It answers every GET with
+// the page. Plain HTTP, or HTTPS when tls ({ cert, key }, PEM) is given. Returns { origin, close() }.
+async function serveOtherOrigin(html, tls = null) {
+  const handler = (request, response) => {
     response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
     response.end(html);
-  });
+  };
+  const server = tls ? https.createServer({ cert: tls.cert, key: tls.key }, handler) : http.createServer(handler);
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', resolve);
   });
   return {
-    origin: `http://127.0.0.1:${server.address().port}`,
+    origin: `${tls ? 'https' : 'http'}://127.0.0.1:${server.address().port}`,
     close: () => new Promise((resolve) => {
       server.closeAllConnections();
       server.close(resolve);
     }),
   };
+}
+
+// A quick EC certificate for "localhost" with its key, written into the directory as server.crt
+// and server.key for the server's command line; returns { certPath, keyPath, cert, key }.
+function writeCertificateFiles(dir) {
+  const certPath = path.join(dir, 'server.crt');
+  const keyPath = path.join(dir, 'server.key');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
+    '-subj', '/CN=localhost', '-days', '2', '-keyout', keyPath, '-out', certPath], { stdio: 'ignore', timeout: 30000 });
+  return { certPath, keyPath, cert: fs.readFileSync(certPath), key: fs.readFileSync(keyPath) };
 }
 
 // Starts the server and the browser; returns { server, browser, keepLogs, stop }. stop() ends
@@ -263,5 +275,6 @@ async function withServerAndBrowser(options, body) {
 }
 
 module.exports = {
-  ServerRun, BrowserRun, startServerAndBrowser, withServerAndBrowser, serveOtherOrigin, spkiPin, findOnPath,
+  ServerRun, BrowserRun, startServerAndBrowser, withServerAndBrowser, serveOtherOrigin, writeCertificateFiles, spkiPin,
+  findOnPath,
 };

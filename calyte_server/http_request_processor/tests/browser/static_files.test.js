@@ -1,6 +1,7 @@
 'use strict';
 // The browser client's files as an HTTP client sees them, from a web root directory and from the
-// archive compiled into the program; raw targets are sent as written (curl --path-as-is).
+// archive compiled into the program; raw targets are sent as written (curl --path-as-is). Every
+// answer carries its type and "nosniff"; no answer names a path.
 
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
@@ -41,17 +42,20 @@ function serverSuite(options) {
   return run;
 }
 
-function assertAnswered(answer, status) {
+const HTML = 'text/html; charset=utf-8';
+
+function assertAnswered(answer, status, contentType) {
   assert.equal(answer.status, status);
   assert.deepEqual(answer.headers['cache-control'], [CACHE_CONTROL]);
-  assert.equal(answer.headers['content-type'], undefined);
+  assert.deepEqual(answer.headers['content-type'], [contentType]);
+  assert.deepEqual(answer.headers['x-content-type-options'], ['nosniff']);
 }
 
 // "/", "/index.html" and "/index.html?x=1" give the index file's bytes.
 async function assertIndexUnderThreeTargets(server, index) {
   for (const target of ['/', '/index.html', '/index.html?x=1']) {
     const answer = await server.curl(target);
-    assertAnswered(answer, 200);
+    assertAnswered(answer, 200, HTML);
     assert.deepEqual(answer.body, index, target);
   }
 }
@@ -72,10 +76,24 @@ describe('files from a web root directory', () => {
   fs.writeFileSync(path.join(root, 'readme.txt'), 'not served\n');
   fs.writeFileSync(path.join(root, 'a.png'), 'not served\n');
   fs.writeFileSync(path.join(base, 'marker.js'), `${marker}\n`);
+  fs.mkdirSync(path.join(base, 'outside'));
+  fs.writeFileSync(path.join(base, 'outside', 'style.css'), `${marker}\n`);
+  // Links leading out of the root, to a file and to a directory, and one that stays inside.
+  fs.symlinkSync(path.join(base, 'marker.js'), path.join(root, 'static', 'js', 'out.js'));
+  fs.symlinkSync(path.join(base, 'outside'), path.join(root, 'linked'));
+  fs.symlinkSync(path.join(root, 'static', 'js', 'a.js'), path.join(root, 'alias.js'));
   const run = serverSuite(() => ({ webRootDir: root }));
   after(() => fs.rmSync(base, { recursive: true, force: true }));
 
-  const notFoundPage = (target, file) => wrapBodyHtml(`Resource not found: ${target}<br/>${file}`);
+  const notFoundPage = wrapBodyHtml('Resource not found');
+
+  test('scripts and links inside the root are served with their type', () => run.check(async () => {
+    for (const target of ['/static/js/a.js', '/alias.js']) {
+      const answer = await run.server.curl(target);
+      assertAnswered(answer, 200, 'text/javascript; charset=utf-8');
+      assert.equal(answer.body.toString('utf8'), 'window.a = 1;\n', target);
+    }
+  }));
 
   test('the index under three targets, the same bytes', () => run.check(async () => {
     await assertIndexUnderThreeTargets(run.server, fs.readFileSync(path.join(root, 'index.html')));
@@ -86,24 +104,25 @@ describe('files from a web root directory', () => {
       assertUnanswered(await run.server.curl(target));
   }));
 
-  test('404 pages name the escaped request path and the absolute file path', () => run.check(async () => {
-    const cases = [
+  test('404 pages name neither the request path nor a file path', () => run.check(async () => {
+    const targets = [
       // The dot before "html" is any character.
-      ['/xhtml', path.join(root, 'xhtml')],
+      '/xhtml',
       // Looked up undecoded.
-      ['/static/js/a%2Ejs', path.join(root, 'static/js/a%2Ejs')],
-      ['/static/js/<i>&.js', path.join(root, 'static/js/<i>&.js')],
+      '/static/js/a%2Ejs',
+      '/static/js/<i>&.js',
       // Climbs out of the root to a file that exists.
-      ['/../marker.js', path.join(base, 'marker.js')],
-      ['/static/js/../../../marker.js', path.join(base, 'marker.js')],
-      ['/static/../..//marker.js?x=1', path.join(base, 'marker.js')],
+      '/../marker.js',
+      '/static/js/../../../marker.js',
+      '/static/../..//marker.js?x=1',
+      // Links leading out.
+      '/static/js/out.js',
+      '/linked/style.css',
     ];
-    const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-    for (const [target, file] of cases) {
+    for (const target of targets) {
       const answer = await run.server.curl(target);
-      assertAnswered(answer, 404);
-      const requestPath = target.split('?')[0];
-      assert.equal(answer.body.toString('utf8'), notFoundPage(escape(requestPath), escape(file)), target);
+      assertAnswered(answer, 404, HTML);
+      assert.equal(answer.body.toString('utf8'), notFoundPage, target);
       assert.ok(!answer.body.includes(marker), target);
     }
   }));
@@ -115,19 +134,16 @@ describe('files from the compiled-in archive', () => {
   test('the index under three targets, the placeholder bytes', () => run.check(async () => {
     await assertIndexUnderThreeTargets(run.server, fs.readFileSync(path.join(PLACEHOLDER_DIR, 'index.html')));
     const favicon = await run.server.curl('/favicon.ico');
-    assertAnswered(favicon, 200);
+    assertAnswered(favicon, 200, 'image/x-icon');
     assert.deepEqual(favicon.body, fs.readFileSync(path.join(PLACEHOLDER_DIR, 'favicon.ico')));
   }));
 
-  test('a missing entry is a plain-text 404 naming the path', () => run.check(async () => {
-    const answer = await run.server.curl('/static/js/none.js');
-    assertAnswered(answer, 404);
-    assert.equal(answer.body.toString('utf8'), 'Resource not found: /static/js/none.js');
+  test('a missing entry is a plain-text 404 that does not echo the path', () => run.check(async () => {
     // Exact names only: no cleaning, no case folding.
-    for (const target of ['/static/js/../../index.html', '/Index.html']) {
-      const other = await run.server.curl(target);
-      assertAnswered(other, 404);
-      assert.equal(other.body.toString('utf8'), `Resource not found: ${target}`);
+    for (const target of ['/static/js/none.js', '/static/js/<b>x.js', '/static/js/../../index.html', '/Index.html']) {
+      const answer = await run.server.curl(target);
+      assertAnswered(answer, 404, 'text/plain; charset=utf-8');
+      assert.equal(answer.body.toString('utf8'), 'Resource not found', target);
     }
   }));
 

@@ -1,13 +1,17 @@
 'use strict';
 // The WebSocket event stream in headless Chromium: a page that logged in by fetch opens the
 // stream under "/api/v1", where its session cookie goes, and receives the events that another
-// user causes by curl; logging out ends the stream. Streams that get no cookie, one opened outside
-// the cookie's path and one opened by a page of another site, are refused.
+// user causes by curl; logging out ends the stream. Streams that get no cookie and one opened
+// outside the cookie's path are refused by the cookie; one opened by a page of another origin,
+// another site or the same host on another port (whose cookie goes along), is answered 403.
 
 const assert = require('node:assert/strict');
 const crypto = require('node:crypto');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const { describe, test } = require('node:test');
-const { withServerAndBrowser } = require('./harness.js');
+const { serveOtherOrigin, withServerAndBrowser, writeCertificateFiles } = require('./harness.js');
 
 const WAIT_MS = 20000;
 const STREAM_PATH = '/api/v1/events';
@@ -119,6 +123,11 @@ async function recordHandshakes(page) {
   };
 }
 
+// The openings the server refused for their Origin (answered 403), by its log.
+function countRefusals(server) {
+  return server.log().split('WebSocket opening refused, the Origin is not the server\'s own').length - 1;
+}
+
 // The value of the session cookie in the handshake's Cookie header, or null.
 function sessionCookieSent(handshake) {
   const headers = handshake.sentHeaders;
@@ -204,15 +213,15 @@ describe('the WebSocket event stream in Chromium', () => {
       assert.equal(sessionCookieSent(rootHandshake), null);
 
       // A page of another site (the same server, port and scheme under the name "localhost") gets no
-      // cookie sent with its stream: SameSite=Strict keeps it back.
+      // cookie sent with its stream (SameSite=Strict keeps it back), and its origin is not the
+      // server's: refused at the opening.
       const otherPage = await browser.newPage();
-      const otherHandshakes = await recordHandshakes(otherPage);
       await otherPage.goto(`https://localhost:${server.port}/`, { waitUntil: 'load', timeout: WAIT_MS });
       await otherPage.evaluate(openStream, 'other site', streamUrl);
-      assert.deepEqual((await waitForClose(otherPage, 'other site')).close, { code: 1008, reason: 'Authentication failed' });
-      const otherHandshake = await otherHandshakes(streamUrl);
-      assert.equal(otherHandshake.status, 101);
-      assert.equal(sessionCookieSent(otherHandshake), null);
+      const otherState = await waitForClose(otherPage, 'other site');
+      assert.equal(otherState.opened, false);
+      assert.equal(otherState.close.code, 1006);
+      assert.equal(countRefusals(server), 1);
 
       // Logging out ends the stream normally; nothing else came on it.
       assert.equal((await streamState(page, 'events')).close, null);
@@ -223,4 +232,45 @@ describe('the WebSocket event stream in Chromium', () => {
       assert.equal(state.frames.length, 5);
       assert.doesNotMatch(server.log(), / CRITICAL .*/);
     }));
+
+  test('refuses the stream of a page of the same host on another port, which sends the session cookie', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'calyte-origin-'));
+    const files = writeCertificateFiles(dir);
+    // The other origin shows the server's certificate, so that the browser trusts both.
+    const other = await serveOtherOrigin('<!DOCTYPE html><p>another origin</p>', files);
+    try {
+      await withServerAndBrowser({ args: ['--ssl-certificate', files.certPath, '--ssl-private-key', files.keyPath] },
+        async ({ server, browser }) => {
+          const admin = { name: server.adminName, password: server.adminPassword };
+          const bob = await createUser(server, admin, 'bob');
+          const page = await browser.newPage();
+          await page.goto(`${server.origin}/`, { waitUntil: 'load', timeout: WAIT_MS });
+          const login = await pageFetch(page, 'POST', '/api/v1/login', { userName: bob.name, password: bob.password });
+          assert.equal(login.status, 200);
+          const [cookie] = (await browser.browser.cookies()).filter((c) => c.name === 'CalyteUserSessionId');
+          assert.ok(cookie);
+          const streamUrl = `wss://127.0.0.1:${server.port}${STREAM_PATH}`;
+
+          // Same site (ports do not count): the cookie goes along, and only the origin refuses it.
+          const otherPage = await browser.newPage();
+          await otherPage.goto(`${other.origin}/`, { waitUntil: 'load', timeout: WAIT_MS });
+          await otherPage.evaluate(openStream, 'same host', streamUrl);
+          const state = await waitForClose(otherPage, 'same host');
+          assert.equal(state.opened, false);
+          assert.equal(state.close.code, 1006);
+          assert.equal(countRefusals(server), 1);
+
+          // The server's own page still opens it.
+          await page.evaluate(openStream, 'own', streamUrl);
+          const own = await waitForStream(page, 'own', (n) => window.streams[n].opened || window.streams[n].close !== null,
+            'open');
+          assert.equal(own.opened, true);
+          assert.equal(own.close, null);
+          assert.doesNotMatch(server.log(), / CRITICAL .*/);
+        });
+    } finally {
+      await other.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });

@@ -10,7 +10,8 @@ namespace http_request_processor_impl {
 class WebClientSources;
 
 // Serves the browser client's files: from the web root directory when one is given, else from the
-// compiled-in archive. No Content-Type is set; the browser infers the type.
+// compiled-in archive, with a Content-Type by extension and "nosniff". A file of the web root is
+// served only when its canonical path lies inside the canonical root.
 class StaticHtmlRequestHandler
 {
 public:

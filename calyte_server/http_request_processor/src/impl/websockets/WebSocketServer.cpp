@@ -10,7 +10,10 @@
 #include <QDebug>
 #include <QNetworkCookie>
 #include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
 #include <QWebSocket>
+#include <memory>
 
 namespace http_request_processor_impl {
 
@@ -27,6 +30,38 @@ QList<QNetworkCookie> requestCookies(const QWebSocket* socket)
             cookies.append(parsed.first());
     }
     return cookies;
+}
+
+// A browser names the page's origin; it must be the server's own: https, the Host of the
+// request, its port. No Origin at all (a native or script client) passes.
+bool isOwnOriginOrNone(const QByteArray& head)
+{
+    QList<QByteArray> origins;
+    QList<QByteArray> hosts;
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if (name == "origin" || name == "sec-websocket-origin")
+            origins.append(line.mid(colon + 1).trimmed());
+        else if (name == "host")
+            hosts.append(line.mid(colon + 1).trimmed());
+    }
+    if (origins.isEmpty())
+        return true;
+    if (origins.size() != 1 || hosts.size() != 1 || hosts.first().isEmpty())
+        return false;
+    const QUrl origin(QString::fromLatin1(origins.first()), QUrl::StrictMode);
+    const QUrl own(QStringLiteral("https://") + QString::fromLatin1(hosts.first()), QUrl::StrictMode);
+    const auto isBare = [](const QUrl& url) {
+        return url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() && url.path().isEmpty()
+               && !url.hasQuery() && !url.hasFragment();
+    };
+    return isBare(origin) && isBare(own) && origin.scheme() == QLatin1String("https") && origin.host() == own.host()
+           && origin.port(443) == own.port(443);
 }
 
 }  // namespace
@@ -49,6 +84,47 @@ void WebSocketServer::handleConnection(QTcpSocket* socket)
         if (m_handshaking.removeAll(socket) > 0)
             socket->deleteLater();
     });
+    if (hasOpeningRequestHead(socket)) {
+        passOrigin(socket);
+        return;
+    }
+    // The head is still coming: decided when it is complete, or the socket is closed. The
+    // library's handshake re-emits readyRead, so the wait ends before the hand-over.
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = connect(socket, &QTcpSocket::readyRead, this, [this, socket, waiting] {
+        if (!hasOpeningRequestHead(socket))
+            return;
+        QObject::disconnect(*waiting);
+        passOrigin(socket);
+    });
+    QTimer::singleShot(handshakeTimeoutMS(), socket, [socket, waiting] {
+        if (QObject::disconnect(*waiting))
+            socket->abort();
+    });
+}
+
+bool WebSocketServer::hasOpeningRequestHead(QTcpSocket* socket)
+{
+    const QByteArray head = socket->peek(MaxOpeningRequestHeadSize);
+    return head.size() >= MaxOpeningRequestHeadSize || head.contains("\r\n\r\n");
+}
+
+void WebSocketServer::passOrigin(QTcpSocket* socket)
+{
+    const QByteArray head = socket->peek(MaxOpeningRequestHeadSize);
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    if (!isOwnOriginOrNone(head.left(end))) {
+        qDebug().noquote() << "WebSocket opening refused, the Origin is not the server's own, peer:"
+                           << socket->peerAddress().toString();
+        socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     QWebSocketServer::handleConnection(socket);
 }
 

@@ -15,8 +15,9 @@ namespace http_request_processor_impl {
 class WebSocketConnection;
 
 // The browsers' event streams. It never listens: the server core hands it sockets it accepted
-// (and wrapped in TLS) on the shared port. A socket is accepted by its "CalyteUserSessionId"
-// cookie only. Sockets of refused and ended streams are deleted on the next pass of the event
+// (and wrapped in TLS) on the shared port. An opening request that names an Origin other than
+// the server's own (https, the request's Host and port) is answered 403 before anything else;
+// then a socket is accepted by its "CalyteUserSessionId" cookie only. Sockets of refused and ended streams are deleted on the next pass of the event
 // loop.
 class WebSocketServer : public QWebSocketServer
 {
@@ -27,11 +28,14 @@ public:
     static constexpr quint64 MaxIncomingMessageSize = 65536;
     // The cap of the native connections: unwritten bytes past it abort the stream.
     static constexpr qint64 DefaultMaxUnsentBytes = 41943040;
+    // An opening request whose head does not end within this is answered 400.
+    static constexpr qint64 MaxOpeningRequestHeadSize = 16384;
 
     WebSocketServer(CalyteServer* server, QObject* parent);
     ~WebSocketServer() override;
 
-    // Performs the opening handshake; a handshake that fails or times out deletes the socket.
+    // Checks the Origin, then performs the opening handshake; a handshake that fails or times out
+    // deletes the socket.
     void handleConnection(QTcpSocket* socket);
     // The session of the socket's first "CalyteUserSessionId" cookie naming a live one; null
     // when none does or a cookie is not hex (no later cookie is then tried).
@@ -45,6 +49,10 @@ private slots:
     void onNewConnection();
 
 private:
+    // The head is complete, or longer than allowed.
+    static bool hasOpeningRequestHead(QTcpSocket* socket);
+    // Hands the socket on to the handshake, or answers 403 (foreign Origin) or 400 (head too long).
+    void passOrigin(QTcpSocket* socket);
     QTcpSocket* takeHandshakingSocket(const QWebSocket* socket);
     void refuse(QWebSocket* socket, QTcpSocket* tcpSocket);
     void onConnectionDisconnected(WebSocketConnection* connection);
