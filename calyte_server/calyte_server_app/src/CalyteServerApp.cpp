@@ -121,6 +121,7 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
         qInfo().nospace() << "Using existing database: " << databaseFilePathName;
 
     auto* storage = new storage_impl::StorageImpl(databaseFilePathName, this);
+    m_storageImpl = storage;
     m_storage = StorageCache::createImpl(storage, this);
     m_engine = new engine_impl::EngineImpl(m_storage, this);
 
@@ -162,6 +163,9 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
 
 CalyteServerApp::~CalyteServerApp()
 {
+    // The last turn's answers go out while their connections are still there.
+    if (m_storageImpl != nullptr)
+        m_storageImpl->commitPendingWrites();
     delete m_server;
     m_server = nullptr;
     // Before the logger and the rest of the process go: the workers log their end.

@@ -9,11 +9,16 @@ class Engine;
 class QLockFile;
 class Storage;
 
+namespace storage_impl {
+class StorageImpl;
+}  // namespace storage_impl
+
 // The process's application object. Its constructor is the whole start-up: command line,
 // logging, the locked storage directory, the data stack, the account commands and the server.
 // A start-up failure schedules exit code 1 for the first pass of the event loop, so nothing
-// after the failure is created. The destructor takes the server down first, then the engine
-// (which commits and closes the database), then releases the lock.
+// after the failure is created. The destructor commits the open writes first (their answers go
+// out), takes the server down, then the engine (which commits and closes the database), then
+// releases the lock.
 class CalyteServerApp : public QCoreApplication
 {
     Q_OBJECT
@@ -39,4 +44,5 @@ private:
     CalyteServer* m_server = nullptr;
     // The engine's caching storage, owned by the engine.
     Storage* m_storage = nullptr;
+    storage_impl::StorageImpl* m_storageImpl = nullptr;
 };

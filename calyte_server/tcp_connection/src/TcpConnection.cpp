@@ -1,5 +1,6 @@
 #include "TcpConnection.h"
 
+#include "CommitGate.h"
 #include "InboundBacklog.h"
 #include "RandomUtil.h"
 #include "TcpSocketWorker.h"
@@ -24,6 +25,7 @@ TcpConnection::TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeou
 {
     connect(this, &TcpConnection::sendToClientWithDeletionRequested, m_socketWorker,
             &TcpSocketWorker::sendToClientWithDeletion);
+    connect(this, &TcpConnection::abortRequested, m_socketWorker, &TcpSocketWorker::abortConnection);
     connect(m_socketWorker, &TcpSocketWorker::networkMessageCreated, this, &TcpConnection::onNetworkMessageCreated);
     connect(m_socketWorker, &TcpSocketWorker::disconnectedFromHost, this, &TcpConnection::onDisconnectedFromHost);
     TcpSocketWorkerThreadPool::global()->startInWorkerThread(m_socketWorker);
@@ -66,14 +68,27 @@ void TcpConnection::sendToClient(const NetworkMessage& message)
     NetworkMessage* copy = message.clone();
     if (copy == nullptr)
         return;
-    emit sendToClientWithDeletionRequested(QSharedPointer<NetworkMessage>(copy));
+    send(QSharedPointer<NetworkMessage>(copy));
 }
 
 void TcpConnection::sendToClientWithDeletion(NetworkMessage* message)
 {
     if (message == nullptr)
         return;
-    emit sendToClientWithDeletionRequested(QSharedPointer<NetworkMessage>(message));
+    send(QSharedPointer<NetworkMessage>(message));
+}
+
+void TcpConnection::send(const QSharedPointer<NetworkMessage>& message)
+{
+    CommitGate* gate = CommitGate::global();
+    if (!gate->isHolding()) {
+        emit sendToClientWithDeletionRequested(message);
+        return;
+    }
+    // The client must not take a change as stored that was not: the connection ends instead.
+    gate->hold(
+        this, [this, message] { emit sendToClientWithDeletionRequested(message); },
+        [this] { emit abortRequested(); });
 }
 
 void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)

@@ -47,13 +47,15 @@ public:
     qint64 undeliveredInboundBytes() const;
 
 public slots:
-    // Sends a copy; the caller's message stays its own.
+    // Sends a copy; the caller's message stays its own. While the CommitGate holds, the message
+    // waits for the commit; when its transaction is lost, the connection is aborted instead.
     void sendToClient(const client_server_protocol::NetworkMessage& message);
     // Takes the heap message over; it is deleted once the worker has encoded it.
     void sendToClientWithDeletion(client_server_protocol::NetworkMessage* message);
 
 signals:
     void sendToClientWithDeletionRequested(QSharedPointer<client_server_protocol::NetworkMessage> message);
+    void abortRequested();
     void userSessionIdSet(TcpConnection* connection);
     // The message is valid only during the emission; a listener that needs it later copies it.
     void networkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
@@ -66,6 +68,8 @@ public slots:
     void onDisconnectedFromHost();
 
 private:
+    void send(const QSharedPointer<client_server_protocol::NetworkMessage>& message);
+
     const QByteArray m_connectionId;
     int m_clientProtocolVersion = -1;
     QByteArray m_userSessionId;

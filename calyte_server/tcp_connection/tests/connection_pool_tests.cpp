@@ -1,3 +1,4 @@
+#include "CommitGate.h"
 #include "LogCapture.h"
 #include "ServerErrorEvent.h"
 #include "TcpConnectionFixture.h"
@@ -135,6 +136,33 @@ TEST_F(ConnectionPoolTest, ListSkipsNullsAndDuplicatesAndSendToAllOnlyReachesHan
     EXPECT_EQ(edited, TcpConnectionList({handshaken, handshaken}));
     edited.removeAllByUserSessionId("session");
     EXPECT_TRUE(edited.isEmpty());
+}
+
+// While a writing transaction is open, what a connection sends waits, in its order; after the
+// commit it goes out, and when the transaction is lost the client gets none of it: the
+// connection ends.
+TEST_F(ConnectionPoolTest, OutputWaitsForTheCommitAndALostTransactionEndsTheConnection)
+{
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection);
+    CommitGate* gate = CommitGate::global();
+    gate->transactionOpened();
+    connection->sendToClient(ServerErrorEvent(QStringLiteral("first")));
+    connection->sendToClientWithDeletion(new ServerErrorEvent(QStringLiteral("second")));
+    processEventsFor(100);
+    EXPECT_TRUE(client->messages().isEmpty());
+    gate->transactionCommitted();
+    ASSERT_TRUE(waitFor([&] { return client->messages().size() == 2; }, WaitMs));
+    EXPECT_EQ(client->messages().at(0).staticCast<ServerErrorEvent>()->explanation(), QStringLiteral("first"));
+    EXPECT_EQ(client->messages().at(1).staticCast<ServerErrorEvent>()->explanation(), QStringLiteral("second"));
+
+    gate->transactionOpened();
+    connection->sendToClient(ServerErrorEvent(QStringLiteral("not stored")));
+    LogCapture log;
+    gate->transactionLost();
+    EXPECT_TRUE(client->waitForDisconnected(WaitMs));
+    EXPECT_EQ(client->messages().size(), 2);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Answers of a lost transaction withheld: 1")));
 }
 
 TEST_F(ConnectionPoolTest, ConnectionIdsAreKeptAsBytes)

@@ -1,5 +1,7 @@
 #include "HttpResponse.h"
 
+#include "CommitGate.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -94,5 +96,32 @@ QString HttpResponse::fileETag(const QFile& file)
 void HttpResponse::markReady()
 {
     m_isReady = true;
+    CommitGate* gate = CommitGate::global();
+    if (!gate->isHolding()) {
+        release();
+        return;
+    }
+    gate->hold(
+        this, [this] { release(); },
+        [this] {
+            replaceByUnstoredForm();
+            release();
+        });
+}
+
+void HttpResponse::release()
+{
+    m_isReleased = true;
     emit responseReady();
+}
+
+void HttpResponse::replaceByUnstoredForm()
+{
+    m_statusCode = 500;
+    m_headers.remove(QStringLiteral("Set-Cookie"));
+    m_headers.remove(QStringLiteral("ETag"));
+    m_headers.remove(QStringLiteral("Location"));
+    m_headers.append(QStringLiteral("Connection"), QStringLiteral("close"));
+    m_headers.append(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=utf-8"));
+    setMessageBody(QByteArrayLiteral("The change was not stored.\n"));
 }

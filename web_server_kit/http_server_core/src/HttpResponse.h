@@ -12,7 +12,9 @@
 class QFile;
 
 // The answer to one request: status, headers and a body given as bytes, a file or an open
-// device. Nothing is written before responseReady().
+// device. Nothing is written before responseReady(), which waits while the CommitGate holds
+// (an answer must not report a change before it is stored); when the change is lost, the answer
+// goes out as a 500 that closes the connection.
 class HttpResponse : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     QIODevice* messageBody() const { return m_messageBody; }
     // responseReady() has been emitted.
     bool isReady() const { return m_isReady; }
+    // responseReady() has been emitted: the answer may be written.
+    bool isReleased() const { return m_isReleased; }
 
     void setStatusCode(const HttpResponseStatusCode& code) { m_statusCode = code; }
     void setContentType(const QString& type) { m_headers.append(QStringLiteral("Content-Type"), type); }
@@ -54,9 +58,12 @@ signals:
 
 private:
     void markReady();
+    void release();
+    void replaceByUnstoredForm();
 
     HttpResponseStatusCode m_statusCode;
     HttpHeaders m_headers;
     QPointer<QIODevice> m_messageBody;
     bool m_isReady = false;
+    bool m_isReleased = false;
 };

@@ -43,13 +43,17 @@ StorageImpl::StorageImpl(const QString& databaseFilePathName, QObject* parent)
     if (!FileUtil::makeOwnerOnlyPath(folder))
         throw DataLayerException(DATA_LAYER_PLACE("StorageImpl::StorageImpl(const QString &, QObject *)"),
                                  QStringLiteral("Cannot create folder: ") + folder);
-    // SQLite would create the file with the process's default mode; its journals take the file's.
+    // SQLite would create the file with the process's default mode; its -wal and -shm files take
+    // the file's.
     QFile file(databaseFilePathName);
     if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile))
         file.close();
 
     m_database = std::make_unique<SQLiteDatabase>(databaseFilePathName);
     m_database->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Durable at every commit with one sync of the log; readers (a backup) do not block the writer.
+    m_database->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    m_database->exec(QStringLiteral("PRAGMA synchronous = FULL"));
     m_preparedStatementPool = std::make_unique<PreparedStatementPool>(m_database.get());
     m_entityIdCounterDao = std::make_unique<EntityIdCounterDaoImpl>(m_preparedStatementPool.get());
     m_daoImplNeeds = std::make_unique<DaoImplNeeds>(m_preparedStatementPool.get(), m_entityIdCounterDao.get());
@@ -86,6 +90,12 @@ StorageImpl::~StorageImpl()
     m_serverPropertyDao.reset();
     m_userSessionSnapshotDao.reset();
     m_preparedStatementPool.reset();
+    // The whole log into the file, so that a stopped server leaves one file behind.
+    try {
+        m_database->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const DataLayerException& e) {
+        qCritical().noquote() << e.toString();
+    }
     m_database.reset();
 }
 
@@ -152,6 +162,15 @@ UserSessionSnapshotDao* StorageImpl::userSessionSnapshotDao() const
 QString StorageImpl::databaseFilePathName() const
 {
     return m_databaseFilePathName;
+}
+
+void StorageImpl::commitPendingWrites()
+{
+    try {
+        m_preparedStatementPool->forceCommitTransaction();
+    } catch (const DataLayerException& e) {
+        qCritical().noquote() << e.toString();
+    }
 }
 
 void StorageImpl::beginOperation()

@@ -26,14 +26,15 @@ class UserToRoomRelationDaoImpl;
 
 // The storage in one SQLite file. Construction opens or creates the file (a new directory with
 // mode 0700, a new file with 0600: it holds password hashes, session ids and secrets) and every
-// table; failures throw DataLayerException. Main thread only.
+// table, in write-ahead-log mode with a sync at every commit; failures throw DataLayerException.
+// Main thread only.
 class StorageImpl : public Storage
 {
     Q_OBJECT
 
 public:
     StorageImpl(const QString& databaseFilePathName, QObject* parent);
-    // Commits what is open and closes the file.
+    // Commits what is open, checkpoints the whole log into the file and closes it.
     ~StorageImpl() override;
 
     UserDao* userDao() const override;
@@ -56,6 +57,10 @@ public:
     void undoOperation() override;
 
     DaoImplNeeds* daoImplNeeds() const { return m_daoImplNeeds.get(); }
+
+    // Commits the open transaction now (outside every operation), so that what waits for it is
+    // released; a failure is logged.
+    void commitPendingWrites();
 
 private:
     QString m_databaseFilePathName;

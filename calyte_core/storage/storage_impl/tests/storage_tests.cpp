@@ -1,3 +1,4 @@
+#include "CommitGate.h"
 #include "LogCapture.h"
 #include "StorageTestSupport.h"
 #include "TransactionAutomator.h"
@@ -46,7 +47,8 @@ TEST_F(StorageTest, ANewFileGetsTheTablesAndIndexesAndOpeningItAgainChangesNothi
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type NOT IN ('table', 'index')")),
               QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA foreign_keys")), QStringLiteral("1"));
-    EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
     EXPECT_EQ(scalar(kCounter), QString());
 
     // The password hashes, session ids and secrets are the owner's only.
@@ -55,7 +57,11 @@ TEST_F(StorageTest, ANewFileGetsTheTablesAndIndexesAndOpeningItAgainChangesNothi
 
     const QString schema = scalar(kSchema);
     m_storage->userDao()->insertOrReplaceUser(user(m_storage->userDao()->nextUserId(), QStringLiteral("ada")));
+    EXPECT_EQ(modeOf(m_path + QStringLiteral("-wal")), 0600);
+    EXPECT_EQ(modeOf(m_path + QStringLiteral("-shm")), 0600);
     close();
+    // The orderly close leaves the database in its one file.
+    EXPECT_FALSE(QFileInfo::exists(m_path + QStringLiteral("-wal")));
     open();
     EXPECT_EQ(scalar(kSchema), schema);
     EXPECT_EQ(scalar(kUserIds), QStringLiteral("1"));
@@ -299,4 +305,103 @@ TEST_F(StorageTest, ACommitRolledBackBySQLiteFailsTheOperationItRanIn)
     EXPECT_EQ(users->nextUserId(), 3);
     ASSERT_TRUE(waitFor([&] { return committedScalar(kCounter) == QStringLiteral("1:4"); }));
     EXPECT_EQ(committedScalar(kUserIds), QString());
+}
+
+namespace {
+
+// A sender's output through the process's gate, as the connections hand theirs over.
+class GateProbe
+{
+public:
+    explicit GateProbe(std::function<QString()> stateAtRelease)
+        : m_stateAtRelease(std::move(stateAtRelease))
+    {
+    }
+
+    void send(const QString& text)
+    {
+        CommitGate* gate = CommitGate::global();
+        if (!gate->isHolding()) {
+            sent << text + QLatin1Char('@') + m_stateAtRelease();
+            return;
+        }
+        gate->hold(
+            &m_owner, [this, text] { sent << text + QLatin1Char('@') + m_stateAtRelease(); },
+            [this, text] { abandoned << text; });
+    }
+
+    QStringList sent;
+    QStringList abandoned;
+
+private:
+    QObject m_owner;
+    std::function<QString()> m_stateAtRelease;
+};
+
+}  // namespace
+
+// What is sent after a write leaves only once a second connection sees the write; a COMMIT that
+// SQLite keeps open holds it through the retries.
+TEST_F(StorageTest, OutputAfterAWriteLeavesOnlyOnceTheWriteIsCommitted)
+{
+    GateProbe probe([&] { return committedScalar(kUserIds); });
+    probe.send(QStringLiteral("read"));
+    EXPECT_EQ(probe.sent, QStringList{QStringLiteral("read@")});
+
+    m_storage->userDao()->insertOrReplaceUser(user(1, QStringLiteral("ada")));
+    probe.send(QStringLiteral("ada"));
+    probe.send(QStringLiteral("then"));
+    EXPECT_EQ(probe.sent.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return probe.sent.size() == 3; }));
+    EXPECT_EQ(probe.sent.mid(1), (QStringList{QStringLiteral("ada@1"), QStringLiteral("then@1")}));
+
+    database()->exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    m_storage->userToRoomRelationDao()->insertOrReplaceUserToRoomRelation(
+        UserToRoomRelation(1, 99, UserToRoomRelationProperties()));
+    m_storage->userDao()->insertOrReplaceUser(user(2, QStringLiteral("bob")));
+    probe.send(QStringLiteral("bob"));
+    LogCapture log;
+    ASSERT_TRUE(waitFor([&] { return log.contains(QtCriticalMsg, QStringLiteral("COMMIT failed, retrying:")); }));
+    test_support::processEventsFor(20);
+    EXPECT_EQ(probe.sent.size(), 3);
+    m_storage->userToRoomRelationDao()->deleteUserToRoomRelationByUserIdAndRoomId(1, 99);
+    ASSERT_TRUE(waitFor([&] { return probe.sent.size() == 4; }));
+    EXPECT_EQ(probe.sent.last(), QStringLiteral("bob@1,2"));
+    EXPECT_TRUE(probe.abandoned.isEmpty());
+    EXPECT_FALSE(CommitGate::global()->isHolding());
+}
+
+// Nothing held for a transaction that was lost goes out: SQLite rolled it back in the middle of
+// a turn, or its COMMIT turned into a rollback.
+TEST_F(StorageTest, OutputOfALostTransactionIsAbandoned)
+{
+    database()->exec(QStringLiteral("CREATE TEMP TRIGGER FAIL_ROOM BEFORE INSERT ON ROOM WHEN NEW.ROOM_NAME = 'boom' "
+                                    "BEGIN SELECT RAISE(ROLLBACK, 'boom'); END"));
+    GateProbe probe([&] { return committedScalar(kUserIds); });
+    UserDao* users = m_storage->userDao();
+    LogCapture log;
+
+    m_storage->beginOperation();
+    users->insertOrReplaceUser(user(1, QStringLiteral("ada")));
+    m_storage->endOperation();
+    probe.send(QStringLiteral("ada"));
+    m_storage->beginOperation();
+    thrownMessage([&] { m_storage->roomDao()->insertOrReplaceRoom(room(1, QStringLiteral("boom"))); });
+    m_storage->undoOperation();
+    EXPECT_EQ(probe.abandoned, QStringList{QStringLiteral("ada")});
+    users->insertOrReplaceUser(user(2, QStringLiteral("bob")));
+    probe.send(QStringLiteral("bob"));
+    ASSERT_TRUE(waitFor([&] { return probe.sent.size() == 1; }));
+    EXPECT_EQ(probe.sent, QStringList{QStringLiteral("bob@2")});
+
+    users->insertOrReplaceUser(user(3, QStringLiteral("carol")));
+    probe.send(QStringLiteral("carol"));
+    sqlite3_commit_hook(database()->connection(), [](void*) { return 1; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return probe.abandoned.size() == 2; }));
+    sqlite3_commit_hook(database()->connection(), nullptr, nullptr);
+    EXPECT_EQ(probe.abandoned.last(), QStringLiteral("carol"));
+    EXPECT_EQ(probe.sent.size(), 1);
+    EXPECT_EQ(committedScalar(kUserIds), QStringLiteral("2"));
+    EXPECT_EQ(log.messages(QtCriticalMsg).filter(QStringLiteral("Answers of a lost transaction withheld: 1")).size(), 2);
+    EXPECT_FALSE(CommitGate::global()->isHolding());
 }

@@ -185,7 +185,8 @@ void TcpSocketWorker::onPingTimeout()
 
 void TcpSocketWorker::abortConnection()
 {
-    m_pingTimer->stop();
+    if (m_pingTimer != nullptr)
+        m_pingTimer->stop();
     if (m_backlogPollTimer != nullptr)
         m_backlogPollTimer->stop();
     m_socket->abort();

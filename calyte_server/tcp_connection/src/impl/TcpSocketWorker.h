@@ -42,6 +42,8 @@ public:
     // Worker thread, once.
     void init();
     void sendToClientWithDeletion(QSharedPointer<client_server_protocol::NetworkMessage> message);
+    // Drops what is unsent and closes the socket at once.
+    void abortConnection();
 
 signals:
     void networkMessageCreated(QSharedPointer<client_server_protocol::NetworkMessage> message);
@@ -58,7 +60,6 @@ private:
     void decodeFrames();
     void pauseReading();
     void onBacklogPoll();
-    void abortConnection();
     qint64 unwrittenSocketBytes() const;
 
     QTcpSocket* m_socket;

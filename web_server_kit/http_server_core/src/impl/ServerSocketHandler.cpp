@@ -232,7 +232,7 @@ void ServerSocketHandler::writeNext()
             continue;
         }
         HttpRequestContext* context = exchange.context;
-        if (context->response()->isReady()) {
+        if (context->response()->isReleased()) {
             m_exchanges.removeFirst();
             const bool bodyComplete = context->request()->body()->isReadyRead();
             if (!m_writer->start(context, bodyComplete)) {

@@ -1,5 +1,6 @@
 #include "TransactionAutomator.h"
 
+#include "CommitGate.h"
 #include "DataLayerException.h"
 #include "SQLiteDatabase.h"
 
@@ -25,12 +26,16 @@ TransactionAutomator::TransactionAutomator(SQLiteDatabase* db)
 TransactionAutomator::~TransactionAutomator()
 {
     m_commitTimer.stop();
-    if (m_db->isAutocommit())
+    if (m_db->isAutocommit()) {
+        reportTransactionEnd(false);
         return;
+    }
     try {
         m_db->exec(QStringLiteral("COMMIT"));
+        reportTransactionEnd(true);
     } catch (const DataLayerException& e) {
         qCritical().noquote() << e.toString();
+        reportTransactionEnd(false);
     }
 }
 
@@ -42,7 +47,11 @@ void TransactionAutomator::ensureTransaction()
     if (m_db->isAutocommit()) {
         if (hasOpenSavepoint())
             forgetLostTransaction();
+        // Ended by SQLite without a COMMIT of ours.
+        reportTransactionEnd(false);
         m_db->exec(QStringLiteral("BEGIN TRANSACTION"));
+        m_reportedOpen = true;
+        CommitGate::global()->transactionOpened();
     }
     openSavepoints();
 }
@@ -123,11 +132,14 @@ void TransactionAutomator::commitNow()
 {
     m_commitTimer.stop();
     m_commitWhenOperationsEnd = false;
-    if (m_db->isAutocommit())
+    if (m_db->isAutocommit()) {
+        reportTransactionEnd(false);
         return;
+    }
     try {
         m_db->exec(QStringLiteral("COMMIT"));
         m_failedCommitCount = 0;
+        reportTransactionEnd(true);
     } catch (const DataLayerException& e) {
         if (m_db->isAutocommit()) {
             m_failedCommitCount = 0;
@@ -182,6 +194,18 @@ void TransactionAutomator::forgetLostTransaction()
     m_transactionLost = true;
     for (bool& open : m_operationSavepoints)
         open = false;
+    reportTransactionEnd(false);
+}
+
+void TransactionAutomator::reportTransactionEnd(bool committed)
+{
+    if (!m_reportedOpen)
+        return;
+    m_reportedOpen = false;
+    if (committed)
+        CommitGate::global()->transactionCommitted();
+    else
+        CommitGate::global()->transactionLost();
 }
 
 QString TransactionAutomator::savepointName(int level)

@@ -19,6 +19,9 @@ namespace storage_impl {
 // SQLite's own (autocommit mode), not only the timer: SQLite ends a transaction by itself after
 // some failures (a full disk, an I/O error). A COMMIT that fails while SQLite keeps the
 // transaction open is retried, first at the next pass.
+//
+// The process's CommitGate hears of every transaction it opens and of its end, committed or
+// lost, so that what reports the writes leaves the process only once they are stored.
 class TransactionAutomator : public QObject
 {
     Q_OBJECT
@@ -55,6 +58,7 @@ private:
     bool closeSavepoint(int level, bool rollBackFirst);
     bool hasOpenSavepoint() const;
     void forgetLostTransaction();
+    void reportTransactionEnd(bool committed);
     static QString savepointName(int level);
 
     SQLiteDatabase* m_db;
@@ -64,6 +68,8 @@ private:
     bool m_commitWhenOperationsEnd = false;
     bool m_transactionLost = false;
     int m_failedCommitCount = 0;
+    // The gate was told of the open transaction and not yet of its end.
+    bool m_reportedOpen = false;
     // A lost COMMIT of the timer, for the end of the operation it ran in: nothing may throw
     // through the event loop.
     std::optional<DataLayerException> m_lostCommitError;

@@ -1,6 +1,7 @@
 #include "WebSocketConnection.h"
 
 #include "CalyteServer.h"
+#include "CommitGate.h"
 #include "Engine.h"
 #include "UserSession.h"
 
@@ -33,8 +34,31 @@ void WebSocketConnection::onEngineEvent(const EngineEvent& event)
     if (m_session.isNull() || m_socket.isNull())
         return;
     const QList<JsonEvent> events = m_factory.createFrom(event);
-    for (const JsonEvent& jsonEvent : events) {
-        const QString text = jsonEvent.stringify();
+    if (events.isEmpty())
+        return;
+    QStringList texts;
+    texts.reserve(events.size());
+    for (const JsonEvent& jsonEvent : events)
+        texts.append(jsonEvent.stringify());
+    CommitGate* gate = CommitGate::global();
+    if (!gate->isHolding()) {
+        sendTexts(texts);
+        return;
+    }
+    // Events of a change that was not stored never reach the browser: the stream ends instead.
+    gate->hold(
+        this, [this, texts] { sendTexts(texts); },
+        [this] {
+            if (!m_socket.isNull())
+                m_socket->abort();
+        });
+}
+
+void WebSocketConnection::sendTexts(const QStringList& texts)
+{
+    if (m_socket.isNull())
+        return;
+    for (const QString& text : texts) {
         // A browser that stopped reading would otherwise queue every event of the server.
         if (unwrittenBytes() + text.size() > m_maxUnsentBytes) {
             qCritical() << "WebSocket client does not read its events, aborting the stream; unsent bytes:"

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -37,6 +38,7 @@ signals:
     void disconnected();
 
 private:
+    void sendTexts(const QStringList& texts);
     qint64 unwrittenBytes() const;
 
     QPointer<QWebSocket> m_socket;

@@ -1,0 +1,303 @@
+// Durable message rate: starts the server program on a temporary storage directory with an
+// administrator, makes a user and the private room of the two over the Web API, and posts
+// MESSAGES messages to the room by Bearer, first with 1 request in flight (one keep-alive
+// connection), then with 16 (sixteen connections). Prints messages per second and the p50 and p99
+// time from request to answer of both, next to raw SQLite inserts of comparable rows (one
+// transaction each, indexed like the message table) into a file of its own in the journal mode
+// the server's database has and synchronous=FULL, measured in the same run, and the ratios.
+//
+//   message_commit_bench [MESSAGES [SERVER_PATH]]    defaults: 2000, the built server
+#include "SQLiteDatabase.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <poll.h>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+const QByteArray Password = "Bench-pass-phrase-7";
+const int TimeoutMs = 30000;
+
+// One keep-alive TLS connection with at most one request in flight.
+class Connection
+{
+public:
+    bool open(quint16 port)
+    {
+        m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        return m_socket.waitForEncrypted(TimeoutMs);
+    }
+
+    void send(const QByteArray& request)
+    {
+        m_buffer.clear();
+        m_timer.start();
+        m_socket.write(request);
+        m_socket.flush();
+    }
+
+    // The whole answer, once it is in; waits at most waitMs for more bytes.
+    QByteArray poll(int waitMs)
+    {
+        if (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(waitMs))
+            m_buffer += m_socket.readAll();
+        const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return QByteArray();
+        const QRegularExpressionMatch length =
+            QRegularExpression(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"), QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromLatin1(m_buffer.left(headEnd + 2)));
+        const qsizetype total = headEnd + 4 + (length.hasMatch() ? length.captured(1).toLongLong() : 0);
+        return m_buffer.size() >= total ? m_buffer.left(total) : QByteArray();
+    }
+
+    QByteArray exchange(const QByteArray& request)
+    {
+        send(request);
+        QByteArray answer;
+        while (answer.isEmpty() && m_timer.elapsed() < TimeoutMs)
+            answer = poll(100);
+        return answer;
+    }
+
+    double elapsedMs() const { return double(m_timer.nsecsElapsed()) / 1e6; }
+    int descriptor() const { return int(m_socket.socketDescriptor()); }
+
+private:
+    QSslSocket m_socket;
+    QByteArray m_buffer;
+    QElapsedTimer m_timer;
+};
+
+QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
+                   const QByteArray& body = QByteArray())
+{
+    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n" + headers
+           + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray numberAfter(const QByteArray& answer, const char* key)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("\"%1\": (\\d+)").arg(QLatin1String(key))).match(QString::fromUtf8(answer));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+struct Run
+{
+    double perSecond = 0;
+    double p50 = 0;
+    double p99 = 0;
+};
+
+Run runOf(std::vector<double> ms, double seconds)
+{
+    Run run;
+    if (ms.empty() || seconds <= 0)
+        return run;
+    run.perSecond = double(ms.size()) / seconds;
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms.at(std::min(ms.size() - 1, size_t(q * double(ms.size())))); };
+    run.p50 = at(0.5);
+    run.p99 = at(0.99);
+    return run;
+}
+
+// Posts count messages over the connections, one request in flight on each.
+Run post(std::vector<std::unique_ptr<Connection>>& connections, const QByteArray& bearer, const QByteArray& roomId,
+         int count, int* failures)
+{
+    const auto message = [&](int i) {
+        return request("POST", "/api/v1/rooms/" + roomId + "/messages", "Authorization: Bearer " + bearer + "\r\n",
+                       "{\"content\": \"bench message " + QByteArray::number(i) + " of the durable rate\"}");
+    };
+    std::vector<double> ms;
+    ms.reserve(size_t(count));
+    QElapsedTimer total;
+    total.start();
+    int sent = 0;
+    std::vector<bool> busy(connections.size(), false);
+    for (size_t c = 0; c < connections.size() && sent < count; ++c) {
+        connections[c]->send(message(sent++));
+        busy[c] = true;
+    }
+    std::vector<pollfd> descriptors;
+    for (const auto& connection : connections)
+        descriptors.push_back(pollfd{connection->descriptor(), POLLIN, 0});
+    while (int(ms.size()) < count && total.elapsed() < 10 * TimeoutMs) {
+        bool any = false;
+        for (size_t c = 0; c < connections.size(); ++c) {
+            if (!busy[c])
+                continue;
+            const QByteArray answer = connections[c]->poll(0);
+            if (answer.isEmpty())
+                continue;
+            any = true;
+            ms.push_back(connections[c]->elapsedMs());
+            if (!answer.startsWith("HTTP/1.1 200 "))
+                ++*failures;
+            busy[c] = sent < count;
+            if (busy[c])
+                connections[c]->send(message(sent++));
+        }
+        // Sleeps until a socket has bytes rather than spinning beside the server.
+        if (!any)
+            ::poll(descriptors.data(), nfds_t(descriptors.size()), 10);
+    }
+    return runOf(ms, double(total.nsecsElapsed()) / 1e9);
+}
+
+// Inserts of message-like rows, one transaction each, in the journal mode given and synchronous=FULL.
+Run rawInserts(const QString& path, const QString& journalMode, int count)
+{
+    SQLiteDatabase db(path);
+    db.exec(QStringLiteral("PRAGMA journal_mode = ") + journalMode);
+    db.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    db.exec(QStringLiteral("CREATE TABLE M (ID INTEGER PRIMARY KEY, USER_ID INTEGER, ROOM_ID INTEGER, PARENT_ID INTEGER, "
+                           "TYPE INTEGER, MARKUP INTEGER, TEXT TEXT, PROPERTIES BLOB, CREATED INTEGER, MODIFIED INTEGER);"
+                           "CREATE INDEX M_USER ON M(USER_ID); CREATE INDEX M_ROOM ON M(ROOM_ID);"
+                           "CREATE TABLE C (TYPE INTEGER PRIMARY KEY, NEXT INTEGER); INSERT INTO C VALUES (5, 1)"));
+    sqlite3_stmt* insert = db.prepareStmt(QStringLiteral("INSERT INTO M VALUES (?, 1, 3, 0, 0, 0, ?, x'00', ?, ?)"));
+    sqlite3_stmt* counter = db.prepareStmt(QStringLiteral("UPDATE C SET NEXT = ? WHERE TYPE = 5"));
+    std::vector<double> ms;
+    QElapsedTimer total;
+    total.start();
+    for (int i = 1; i <= count; ++i) {
+        QElapsedTimer one;
+        one.start();
+        const QByteArray text = "bench message " + QByteArray::number(i) + " of the durable rate";
+        db.exec(QStringLiteral("BEGIN"));
+        sqlite3_bind_int64(counter, 1, i + 1);
+        sqlite3_step(counter);
+        sqlite3_reset(counter);
+        sqlite3_bind_int64(insert, 1, i);
+        sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 3, one.msecsSinceReference());
+        sqlite3_bind_int64(insert, 4, one.msecsSinceReference());
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        db.exec(QStringLiteral("COMMIT"));
+        ms.push_back(double(one.nsecsElapsed()) / 1e6);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_finalize(counter);
+    return runOf(ms, double(total.nsecsElapsed()) / 1e9);
+}
+
+void print(const char* label, const Run& run)
+{
+    std::printf("%-42s %9.0f /s   p50 %8.3f ms   p99 %8.3f ms\n", label, run.perSecond, run.p50, run.p99);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int messages = args.size() > 1 ? args.at(1).toInt() : 2000;
+    const QString serverPath = args.size() > 2 ? args.at(2) : QStringLiteral(CALYTE_SERVER_PATH);
+    if (messages <= 0)
+        return 2;
+
+    // Beside the bench's files, on the same file system as the server's storage.
+    QTemporaryDir dir;
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    const QString storageDir = dir.filePath(QStringLiteral("storage"));
+    server.start(serverPath, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--storage-dir"),
+                              storageDir, QStringLiteral("--create-admin"), QStringLiteral("--username"),
+                              QStringLiteral("admin"), QStringLiteral("--password"), QString::fromLatin1(Password)});
+    QByteArray output;
+    quint16 port = 0;
+    const QRegularExpression listening(QStringLiteral("waiting for incoming connections, address: 127\\.0\\.0\\.1:(\\d+)"));
+    QElapsedTimer startTimer;
+    startTimer.start();
+    while (port == 0 && startTimer.elapsed() < 120000 && server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(100);
+        output += server.readAll();
+        const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
+        if (match.hasMatch())
+            port = quint16(match.captured(1).toUInt());
+    }
+    if (port == 0) {
+        std::fprintf(stderr, "the server did not start:\n%s\n", output.constData());
+        return 2;
+    }
+    // The server's output is not read from here on: it must not block on a full pipe.
+    server.setStandardOutputFile(QProcess::nullDevice());
+
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int i = 0; i < 16; ++i) {
+        connections.push_back(std::make_unique<Connection>());
+        if (!connections.back()->open(port))
+            return 2;
+    }
+    Connection& first = *connections.front();
+    const QByteArray login = first.exchange(
+        request("POST", "/api/v1/login", QByteArray(), "{\"userName\": \"admin\", \"password\": \"" + Password + "\"}"));
+    const QRegularExpressionMatch cookie =
+        QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
+    if (!cookie.hasMatch()) {
+        std::fprintf(stderr, "no login:\n%s\n", login.constData());
+        return 2;
+    }
+    const QByteArray bearer = cookie.captured(1).toLatin1();
+    const QByteArray auth = "Authorization: Bearer " + bearer + "\r\n";
+    const QByteArray user = first.exchange(request("POST", "/api/v1/users", auth,
+                                                   "{\"userName\": \"reader\", \"password\": \"" + Password + "\"}"));
+    const QByteArray userId = numberAfter(user, "userId");
+    const QByteArray room =
+        first.exchange(request("POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + userId + "}"));
+    const QByteArray roomId = numberAfter(room, "roomId");
+    if (userId.isEmpty() || roomId.isEmpty()) {
+        std::fprintf(stderr, "no room:\n%s\n%s\n", user.constData(), room.constData());
+        return 2;
+    }
+
+    int failures = 0;
+    std::vector<std::unique_ptr<Connection>> one;
+    one.push_back(std::move(connections.front()));
+    post(one, bearer, roomId, std::max(50, messages / 10), &failures);  // warm-up
+    const Run single = post(one, bearer, roomId, messages, &failures);
+    connections.front() = std::move(one.front());
+    const Run sixteen = post(connections, bearer, roomId, messages, &failures);
+    connections.clear();
+
+    server.terminate();
+    server.waitForFinished(TimeoutMs);
+    QString journalMode = QStringLiteral("delete");
+    {
+        SQLiteDatabase db(storageDir + QStringLiteral("/calyte_server_database_v9.db"));
+        sqlite3_stmt* mode = db.prepareStmt(QStringLiteral("PRAGMA journal_mode"));
+        if (sqlite3_step(mode) == SQLITE_ROW)
+            journalMode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)));
+        sqlite3_finalize(mode);
+    }
+    const Run raw = rawInserts(dir.filePath(QStringLiteral("raw.db")), journalMode, messages);
+    if (failures > 0 || single.perSecond <= 0 || sixteen.perSecond <= 0) {
+        std::fprintf(stderr, "%d messages were refused or unanswered\n", failures);
+        return 2;
+    }
+
+    std::printf("server database journal mode: %s, synchronous=FULL; %d messages a run\n",
+                journalMode.toUtf8().constData(), messages);
+    const QByteArray rawLabel = "raw SQLite insert, " + journalMode.toUtf8() + " (baseline)";
+    print(rawLabel.constData(), raw);
+    print("server, 1 request in flight", single);
+    print("server, 16 requests in flight", sixteen);
+    std::printf("ratio 1 in flight / raw:  %.2f\n", single.perSecond / raw.perSecond);
+    std::printf("ratio 16 in flight / raw: %.2f\n", sixteen.perSecond / raw.perSecond);
+    return 0;
+}
