@@ -51,9 +51,10 @@ TEST(SmtpSocketErrorTest, MapsSocketErrorsAndClientErrors)
 
 TEST(SmtpSocketTest, ConnectsOnTheNextPassOfTheEventLoop)
 {
-    SmtpSocket socket(clientConfig(1, QStringLiteral("pw")), nullptr, fastTimings());
+    // Declared before the socket, whose destructor still reports its last change to them.
     int changes = 0;
     SmtpSocket::State firstState = SmtpSocket::Unconnected;
+    SmtpSocket socket(clientConfig(1, QStringLiteral("pw")), nullptr, fastTimings());
     QObject::connect(&socket, &SmtpSocket::stateChanged, [&] {
         if (changes++ == 0)
             firstState = socket.state();

@@ -32,10 +32,16 @@ QString moduleFileName(const char* path)
     return full.mid(full.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// A backtrace() interposed by a run-time library (the address sanitizer's) adds its own frame
-// on top; the first frame belongs to this walker's image otherwise.
-int interposedFrames(void* const* addresses, int captured)
+// Frames captured above this walker's own: a backtrace() interposed by a sanitizer's run-time
+// adds one, from a library of its own or linked into this image. The caller's frame holds the
+// walker's return address, so the walker's frame is the one just above it; without that, a
+// first frame of another image is taken as the interposed one.
+int framesAboveWalker(void* const* addresses, int captured, const void* returnAddress)
 {
+    for (int i = 1; i < captured; ++i) {
+        if (addresses[i] == returnAddress)
+            return i - 1;
+    }
     if (captured <= 0)
         return 0;
     Dl_info own{};
@@ -57,7 +63,7 @@ __attribute__((noinline)) QList<StackFrame> StackWalkerImplUnix::walk(int skip, 
     // One spare entry for an interposed frame, so it does not count against the depth.
     std::vector<void*> addresses(std::size_t(depth) + 1, nullptr);
     int captured = backtrace(addresses.data(), depth + 1);
-    const int interposed = interposedFrames(addresses.data(), captured);
+    const int interposed = framesAboveWalker(addresses.data(), captured, __builtin_return_address(0));
     captured = std::min(captured, depth + interposed);
     for (int i = std::max(skip, 0) + interposed; i < captured; ++i) {
         void* address = addresses[std::size_t(i)];

@@ -50,7 +50,8 @@ TEST(NetworkToStringHelperTest, NamesEveryTlsErrorAndNumbersTheRest)
         {36, "OcspStatusUnknown"},
         {37, "37"},
         {-2, "-2"},
-        {1000, "1000"},
+        // The largest value the enumeration can hold: a number beyond it would not be a value of it.
+        {63, "63"},
     };
     for (const auto& [value, name] : names)
         EXPECT_EQ(NetworkToStringHelper::name(QSslError::SslError(value)), QString::fromLatin1(name)) << value;
