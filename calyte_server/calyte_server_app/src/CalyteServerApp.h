@@ -11,8 +11,9 @@ class Storage;
 
 // The process's application object. Its constructor is the whole start-up: command line,
 // logging, the locked storage directory, the data stack, the account commands and the server.
-// A start-up failure schedules exit code 1 for the first pass of the event loop, so nothing
-// after the failure is created. The destructor takes the server down first, then the engine
+// A start-up failure (also certificate files that cannot be used or an account command that
+// cannot be carried out) schedules exit code 1 for the first pass of the event loop, so nothing
+// after the failure is created and the server never listens. The destructor takes the server down first, then the engine
 // (which commits and closes the database), then releases the lock.
 class CalyteServerApp : public QCoreApplication
 {
