@@ -154,7 +154,7 @@ TEST(ListenerTest, CertificateFilesThatCannotBeUsedEndTheStartWithTheFileAndTheR
         const QString output = server.output();
         EXPECT_EQ(server.exitCode(), 1) << output.toStdString();
         EXPECT_FALSE(server.crashed());
-        const QString reason = c.reason.arg(args.at(1), args.at(3));
+        const QString reason = QString(c.reason).replace("%1", args.at(1)).replace("%2", args.at(3));
         EXPECT_TRUE(QRegularExpression(" CRITICAL [^\r]* - " + QRegularExpression::escape(reason) + "\r\n")
                         .match(output)
                         .hasMatch())
