@@ -69,7 +69,15 @@ void walk(const Asn1ArgList& list, int depth)
     QByteArray whole;
     for (qint64 i = -1; i <= list.count(); ++i) {
         int number = 0;
-        (void)list.getInteger(i, &number);
+        if (list.getInteger(i, &number)) {
+            Asn1ArgList written;
+            written.appendInteger(number);
+            int readBack = 0;
+            Asn1ArgList read;
+            fuzzCheck(Asn1ArgList::fromByteArray(written.toByteArray(), &read) && read.getInteger(0, &readBack)
+                          && readBack == number,
+                      "an integer does not read back as written");
+        }
         (void)list.getEnumerated(i, &number);
         QString text;
         (void)list.getOctetString(i, &text);
@@ -167,6 +175,13 @@ QList<QByteArray> fuzzSeeds()
                                                                       result(4, QString(), QStringLiteral("limit"))),
         response(3, 19, referral) + response(3, LDAPMessage::SearchResultDone, result(32, QStringLiteral("dc=t"), QString())),
         QByteArray("\x01\x02", 2) + response(4, LDAPMessage::CompareResponse, result(6, QString(), QString())),
+        // Ids of three and four octets, and negative numbers of every width.
+        response(32768, LDAPMessage::BindResponse, result(0, QString(), QString()))
+            + response(8388607, LDAPMessage::SearchResultDone, result(0, QString(), QString()))
+            + response(8388608, LDAPMessage::DelResponse, result(32, QString(), QString())),
+        response(-1, LDAPMessage::BindResponse, result(-129, QString(), QString())),
+        QByteArray::fromHex("020100 02017F 020180 0201FF 02020080 0203008000 02037FFFFF 0204FF7FFFFF 020480000000"
+                            " 0A03FF7FFF 02050000000001 0200"),
         ber_ldap_slapd_answers::bindSuccess(),
         ber_ldap_slapd_answers::bindInvalidCredentials(),
         ber_ldap_slapd_answers::searchAnswers(),

@@ -15,6 +15,8 @@
 #include "InitialDataFiller.h"
 #include "NetworkMessageProcessor.h"
 #include "PushServiceEndpoints.h"
+#include "SslArgs.h"
+#include "SslCertificateFactory.h"
 #include "SslCertificateManager.h"
 #include "StorageCache.h"
 #include "StorageImpl.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSslCertificate>
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
@@ -50,6 +53,84 @@ void raiseOpenFileLimit()
         qInfo() << "Open file limit raised from" << quint64(previous) << "to" << quint64(limit.rlim_max);
     else
         qWarning() << "Cannot raise the open file limit from" << quint64(previous) << "to" << quint64(limit.rlim_max);
+}
+
+// What the system says when the file cannot be opened this way, or an empty text when it can.
+QString openFailure(const QString& path, QIODevice::OpenMode mode)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("it is a directory");
+    const bool existed = QFileInfo::exists(path);
+    QFile file(path);
+    if (!file.open(mode))
+        return file.errorString();
+    file.close();
+    if (!existed)
+        file.remove();
+    return QString();
+}
+
+bool readFile(const QString& path, QByteArray* contents, QString* failure)
+{
+    if (QFileInfo(path).isDir()) {
+        *failure = QStringLiteral("it is a directory");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *failure = file.errorString();
+        return false;
+    }
+    *contents = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *failure = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Certificate files the operator names must be the ones clients see: a file that cannot be used
+// ends the start with the file and the reason, instead of a fall-back to the self-signed one.
+bool canUseCertificateFiles(const SslArgs& args, QString* reason)
+{
+    const QString& certificatePath = args.certificateFilePath();
+    const QString& keyPath = args.privateKeyFilePath();
+    const auto certificateFault = [&](const QString& what) {
+        *reason = QStringLiteral("Cannot use the SSL certificate file \"%1\": %2").arg(certificatePath, what);
+        return false;
+    };
+    const auto keyFault = [&](const QString& what) {
+        *reason = QStringLiteral("Cannot use the SSL private key file \"%1\": %2").arg(keyPath, what);
+        return false;
+    };
+    QByteArray certificatePem;
+    QByteArray keyPem;
+    QString failure;
+    if (!readFile(certificatePath, &certificatePem, &failure))
+        return certificateFault(failure);
+    if (!readFile(keyPath, &keyPem, &failure))
+        return keyFault(failure);
+
+    QStringList errors;
+    if (!SslCertificateFactory::createFromPemData(certificatePem, keyPem, args.privateKeyPassword().toUtf8(), &errors)
+             .isNull())
+        return true;
+    const QString errorText = errors.join(QStringLiteral("; "));
+    if (errorText.contains(QLatin1String("key values mismatch")) || errorText.contains(QLatin1String("key type mismatch")))
+        return keyFault(QStringLiteral("the key does not belong to the certificate in \"%1\"").arg(certificatePath));
+    if (QSslCertificate::fromData(certificatePem, QSsl::Pem).isEmpty())
+        return certificateFault(QStringLiteral("it holds no PEM certificate"));
+    if (!keyPem.contains("PRIVATE KEY-----"))
+        return keyFault(QStringLiteral("it holds no PEM private key"));
+    if (keyPem.contains("ENCRYPTED")) {
+        return keyFault(args.privateKeyPassword().isEmpty()
+                            ? QStringLiteral("the key is encrypted and no --ssl-private-key-password is given")
+                            : QStringLiteral("the key cannot be decrypted with the given --ssl-private-key-password"));
+    }
+    *reason = QStringLiteral("Cannot use the SSL certificate files \"%1\" and \"%2\": %3")
+                  .arg(certificatePath, keyPath,
+                       errorText.isEmpty() ? QStringLiteral("they hold no certificate chain with its key") : errorText);
+    return false;
 }
 
 }  // namespace
@@ -80,7 +161,18 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
         return;
     }
 
-    PushServiceEndpoints::setCurrent(PushServiceEndpoints::fromEnvironment());
+    if (!args.sslArgs().isNull()) {
+        QString reason;
+        if (!canUseCertificateFiles(args.sslArgs(), &reason)) {
+            qCritical().noquote() << reason;
+            exitLater(1);
+            return;
+        }
+    }
+
+    const PushServiceEndpoints pushServiceEndpoints = PushServiceEndpoints::fromEnvironment();
+    pushServiceEndpoints.logUnsetSettings();
+    PushServiceEndpoints::setCurrent(pushServiceEndpoints);
 
     const CommandLineArgsHandler commandLineArgsHandler(args);
 
@@ -105,7 +197,14 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     m_databaseLockFile->setStaleLockTime(0);
     m_databaseLockFile->removeStaleLockFile();
     if (!m_databaseLockFile->tryLock(0)) {
-        qCritical() << "Database is locked by another process.";
+        if (m_databaseLockFile->error() == QLockFile::LockFailedError) {
+            qCritical() << "Database is locked by another process.";
+        } else {
+            const QString lockFilePath = databaseFilePathName + QStringLiteral(".lock");
+            const QString failure = openFailure(lockFilePath, QIODevice::ReadWrite);
+            qCritical().noquote() << QStringLiteral("Cannot create the lock file \"%1\": %2")
+                                         .arg(lockFilePath, failure.isEmpty() ? QStringLiteral("unknown error") : failure);
+        }
         exitLater(1);
         return;
     }
@@ -117,15 +216,26 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
         return;
     }
 
-    if (QFileInfo::exists(databaseFilePathName))
+    if (QFileInfo::exists(databaseFilePathName)) {
+        // SQLite would only refuse later, with a less telling error.
+        const QString failure = openFailure(databaseFilePathName, QIODevice::ReadWrite);
+        if (!failure.isEmpty()) {
+            qCritical().noquote() << QStringLiteral("Cannot open the database \"%1\": %2").arg(databaseFilePathName, failure);
+            exitLater(1);
+            return;
+        }
         qInfo().nospace() << "Using existing database: " << databaseFilePathName;
+    }
 
     auto* storage = new storage_impl::StorageImpl(databaseFilePathName, this);
     m_storageImpl = storage;
     m_storage = StorageCache::createImpl(storage, this);
     m_engine = new engine_impl::EngineImpl(m_storage, this);
 
-    commandLineArgsHandler.executeCommands(m_engine);
+    if (!commandLineArgsHandler.executeCommands(m_engine)) {
+        exitLater(1);
+        return;
+    }
 
     const QString attachmentsDir = QFileInfo(databaseFilePathName).absolutePath() + QStringLiteral("/attachments");
     qInfo() << "Attachments directory:" << attachmentsDir;

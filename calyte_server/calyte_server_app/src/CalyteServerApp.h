@@ -15,10 +15,11 @@ class StorageImpl;
 
 // The process's application object. Its constructor is the whole start-up: command line,
 // logging, the locked storage directory, the data stack, the account commands and the server.
-// A start-up failure schedules exit code 1 for the first pass of the event loop, so nothing
-// after the failure is created. The destructor commits the open writes first (their answers go
-// out), takes the server down, then the engine (which commits and closes the database), then
-// releases the lock.
+// A start-up failure (also certificate files that cannot be used or an account command that
+// cannot be carried out) schedules exit code 1 for the first pass of the event loop, so nothing
+// after the failure is created and the server never listens. The destructor commits the open
+// writes first (their answers go out), takes the server down, then the engine (which commits
+// and closes the database), then releases the lock.
 class CalyteServerApp : public QCoreApplication
 {
     Q_OBJECT

@@ -14,30 +14,38 @@ CommandLineArgsHandler::CommandLineArgsHandler(const CommandLineArgs& args)
 {
 }
 
-void CommandLineArgsHandler::executeCommands(Engine* engine) const
+bool CommandLineArgsHandler::executeCommands(Engine* engine) const
 {
-    if (m_args.createAdmin())
-        executeCreateAdminCommand(engine);
-    if (m_args.changePassword())
-        executeUpdateUserPasswordCommand(engine);
+    if (m_args.createAdmin() && !executeCreateAdminCommand(engine))
+        return false;
+    if (m_args.changePassword() && !executeUpdateUserPasswordCommand(engine))
+        return false;
+    return true;
 }
 
 bool CommandLineArgsHandler::executeCreateAdminCommand(Engine* engine) const
 {
+    UserEngine* userEngine = engine->userEngine();
+    const User existing = userEngine->findUserByUserName(m_args.userName());
+    if (!existing.isNull() && existing.isAdmin() && existing.status() == UserStatus::Active
+        && User::verifyPassword(m_args.password(), existing.passwordHash())) {
+        qInfo() << QStringLiteral("Admin account already exists with this password. Username: ") + m_args.userName();
+        return true;
+    }
+
     const QString failure = QStringLiteral("Failed to create user with admin rights. ");
     const InputValidationResult userNameResult = CalyteUserNameInputValidator(engine, nullptr).validate(m_args.userName());
     if (!userNameResult.isValid()) {
-        qWarning() << failure + userNameResult.message();
+        qCritical() << failure + userNameResult.message();
         return false;
     }
     const InputValidationResult passwordResult =
         PasswordInputValidator(PasswordInputValidator::Strict).validate(m_args.password());
     if (!passwordResult.isValid()) {
-        qWarning() << failure + passwordResult.message();
+        qCritical() << failure + passwordResult.message();
         return false;
     }
 
-    UserEngine* userEngine = engine->userEngine();
     UserProperties properties;
     properties.setNickname(QStringLiteral("Administrator ") + m_args.userName());
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -52,14 +60,14 @@ bool CommandLineArgsHandler::executeUpdateUserPasswordCommand(Engine* engine) co
     const InputValidationResult passwordResult =
         PasswordInputValidator(PasswordInputValidator::Strict).validate(m_args.password());
     if (!passwordResult.isValid()) {
-        qWarning() << QStringLiteral("Failed to update user password. ") + passwordResult.message();
+        qCritical() << QStringLiteral("Failed to update user password. ") + passwordResult.message();
         return false;
     }
 
     UserEngine* userEngine = engine->userEngine();
     const User user = userEngine->findUserByUserName(m_args.userName());
     if (user.isNull()) {
-        qWarning() << QStringLiteral("User with username: ") + m_args.userName() + QStringLiteral(" not found.");
+        qCritical() << QStringLiteral("User with username: ") + m_args.userName() + QStringLiteral(" not found.");
         return false;
     }
     userEngine->updateUser(User(user.userId(), user.userName(), User::passwordHash(m_args.password()), user.status(),

@@ -1,6 +1,10 @@
+#include "FileUtil.h"
 #include "ServerTestSupport.h"
+#include "TestCertificates.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSslKey>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -47,18 +51,33 @@ TEST(AccountCommandTest, CreateAdminMakesAnActiveAdministratorAndHidesThePasswor
 TEST(AccountCommandTest, PrivateKeyPasswordIsHiddenToo)
 {
     ServerProcess server(server_test::serverPath());
-    ASSERT_TRUE(server.start(server.defaultArgs()
-                             + QStringList{"--ssl-certificate", "cert.pem", "--ssl-private-key", "key.pem",
-                                           "--ssl-private-key-password", kPassword}));
+    const SslCertificateChain& localhost = test_support::TestCertificates::localhost();
+    const QStringList files = server_test::writeCertificateFiles(server, localhost.certificates(), localhost.privateKey());
+    ASSERT_TRUE(FileUtil::writeAll(files.at(3), localhost.privateKey().toPem(kPassword.toUtf8())));
+    ASSERT_TRUE(server.start(server.defaultArgs() + files + QStringList{"--ssl-private-key-password", kPassword}));
     ASSERT_TRUE(server.waitForOutput(server_test::kStarted)) << server.output().toStdString();
     const QByteArray commandLine = commandLineOf(server.pid());
-    EXPECT_TRUE(commandLine.contains("key.pem"));
+    EXPECT_TRUE(commandLine.contains(files.at(3).toUtf8()));
     EXPECT_FALSE(commandLine.contains(kPassword.toUtf8()));
     server_test::stop(server);
     EXPECT_FALSE(server.output().contains(kPassword));
 }
 
-TEST(AccountCommandTest, RefusedCreateAdminCreatesNobodyAndTheServerRuns)
+const QString kListening = QStringLiteral("TcpListener is waiting for incoming connections");
+
+// A command that cannot be carried out ends the start with status 1 and its reason, before the
+// server listens.
+void expectEndedBeforeListening(test_support::ServerProcess& server, const QString& reason)
+{
+    EXPECT_EQ(server.exitCode(), 1) << server.output().toStdString();
+    EXPECT_FALSE(server.crashed());
+    EXPECT_TRUE(server.output().contains(" CRITICAL ")) << server.output().toStdString();
+    EXPECT_TRUE(server.output().contains(reason)) << server.output().toStdString();
+    EXPECT_FALSE(server.output().contains(kListening));
+    EXPECT_FALSE(server.output().contains(server_test::kStarted));
+}
+
+TEST(AccountCommandTest, RefusedCreateAdminCreatesNobodyAndEndsWithStatusOne)
 {
     ServerProcess server(server_test::serverPath());
     ASSERT_TRUE(server.start(createAdminArgs(server, "alice", kPassword)));
@@ -73,21 +92,47 @@ TEST(AccountCommandTest, RefusedCreateAdminCreatesNobodyAndTheServerRuns)
         QString message;
     };
     const QList<Case> cases = {
-        {"taken name", "alice", kPassword, "The \"alice\" username is already taken"},
+        {"taken name, other password", "alice", "Other-Pa55word", "The \"alice\" username is already taken"},
         {"password with a letter outside ASCII", "bob", QString::fromUtf8("Secret-P\u00e4ssword"), ""},
         {"blank in the password", "bob", "Secret Pa55word", ""},
         {"blank in the name", "b ob", kPassword, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(server.start(createAdminArgs(server, c.userName, c.password)));
-        ASSERT_TRUE(server.waitForOutput(server_test::kStarted)) << server.output().toStdString();
-        EXPECT_TRUE(server.output().contains(" WARNING ")) << server.output().toStdString();
-        EXPECT_TRUE(server.output().contains("\"Failed to create user with admin rights. " + c.message));
+        ASSERT_TRUE(server.run(createAdminArgs(server, c.userName, c.password)));
+        expectEndedBeforeListening(server, "\"Failed to create user with admin rights. " + c.message);
         EXPECT_FALSE(server.output().contains("Admin account created."));
-        server_test::stop(server);
         EXPECT_EQ(server_test::storedUserCount(server.databaseFilePath()), 1);
     }
+    const std::optional<User> alice = server_test::storedUser(server.databaseFilePath(), "alice");
+    ASSERT_TRUE(alice.has_value());
+    EXPECT_TRUE(User::verifyPassword(kPassword, alice->passwordHash()));
+}
+
+// A service that keeps --create-admin on its command line starts again.
+TEST(AccountCommandTest, CreateAdminOfTheAdministratorWithItsPasswordIsAlreadyDone)
+{
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(server.start(createAdminArgs(server, "alice", kPassword)));
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
+    server_test::stop(server);
+    const std::optional<User> before = server_test::storedUser(server.databaseFilePath(), "alice");
+    ASSERT_TRUE(before.has_value());
+
+    ASSERT_TRUE(server.start(createAdminArgs(server, "alice", kPassword)));
+    ASSERT_TRUE(server.waitForOutput(kListening)) << server.output().toStdString();
+    EXPECT_TRUE(QRegularExpression(" INFO [^\r]* - \"Admin account already exists with this password. Username: alice\"")
+                    .match(server.output())
+                    .hasMatch())
+        << server.output().toStdString();
+    EXPECT_FALSE(server.output().contains(" CRITICAL "));
+    EXPECT_FALSE(server.output().contains(" WARNING "));
+    server_test::stop(server);
+    EXPECT_EQ(server_test::storedUserCount(server.databaseFilePath()), 1);
+    const std::optional<User> after = server_test::storedUser(server.databaseFilePath(), "alice");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->passwordHash(), before->passwordHash());
+    EXPECT_EQ(after->lastModifiedUtcMillis(), before->lastModifiedUtcMillis());
 }
 
 TEST(AccountCommandTest, ChangePasswordOfAKnownAndAnUnknownUser)
@@ -115,12 +160,17 @@ TEST(AccountCommandTest, ChangePasswordOfAKnownAndAnUnknownUser)
     EXPECT_EQ(after->createdUtcMillis(), before->createdUtcMillis());
     EXPECT_TRUE(after->isAdmin());
 
-    ASSERT_TRUE(server.start(server.defaultArgs()
-                             + QStringList{"--change-password", "--username", "nobody", "--password=" + newPassword}));
-    ASSERT_TRUE(server.waitForOutput(server_test::kStarted));
-    EXPECT_TRUE(server.output().contains("\"User with username: nobody not found.\"")) << server.output().toStdString();
-    EXPECT_FALSE(commandLineOf(server.pid()).contains(newPassword.toUtf8()));
-    server_test::stop(server);
+    ASSERT_TRUE(server.run(server.defaultArgs()
+                           + QStringList{"--change-password", "--username", "nobody", "--password=" + newPassword}));
+    expectEndedBeforeListening(server, "\"User with username: nobody not found.\"");
+    EXPECT_FALSE(server.output().contains(newPassword));
+
+    ASSERT_TRUE(server.run(server.defaultArgs()
+                           + QStringList{"--change-password", "--username", "alice", "--password", "Short 1"}));
+    expectEndedBeforeListening(server, "\"Failed to update user password. ");
+    const std::optional<User> unchanged = server_test::storedUser(server.databaseFilePath(), "alice");
+    ASSERT_TRUE(unchanged.has_value());
+    EXPECT_EQ(unchanged->passwordHash(), after->passwordHash());
 }
 
 // The administrator is stored even when the stop follows its creation at once, with either signal.

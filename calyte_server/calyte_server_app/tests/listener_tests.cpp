@@ -1,12 +1,18 @@
+#include "FileUtil.h"
 #include "ServerTestSupport.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using test_support::ServerProcess;
@@ -71,26 +77,106 @@ TEST(ListenerTest, CertificateFileWithAnIntermediatePresentsBoth)
         << "no self-signed certificate is made while the files load";
 }
 
-TEST(ListenerTest, KeyOfAnotherCertificateFallsBackToTheSelfSignedOne)
+// Certificate files the operator names and the server cannot use end the start: clients never
+// see a certificate the operator did not choose.
+TEST(ListenerTest, CertificateFilesThatCannotBeUsedEndTheStartWithTheFileAndTheReason)
+{
+    const SslCertificateChain& localhost = TestCertificates::localhost();
+    const QByteArray encryptedKey = localhost.privateKey().toPem("s3cret");
+    ASSERT_TRUE(encryptedKey.contains("ENCRYPTED"));
+    struct Case
+    {
+        const char* name;
+        // Writes the files and gives the arguments beyond defaultArgs().
+        std::function<QStringList(ServerProcess&)> prepare;
+        // The reason; %1 the certificate path, %2 the key path.
+        QString reason;
+    };
+    const auto files = [&](ServerProcess& server) {
+        return server_test::writeCertificateFiles(server, localhost.certificates(), localhost.privateKey());
+    };
+    const QList<Case> cases = {
+        {"missing certificate file",
+         [&](ServerProcess& server) {
+             QStringList args = files(server);
+             EXPECT_TRUE(QFile::remove(args.at(1)));
+             return args;
+         },
+         "Cannot use the SSL certificate file \"%1\": No such file or directory"},
+        {"missing key file",
+         [&](ServerProcess& server) {
+             QStringList args = files(server);
+             EXPECT_TRUE(QFile::remove(args.at(3)));
+             return args;
+         },
+         "Cannot use the SSL private key file \"%2\": No such file or directory"},
+        {"certificate file that is a directory",
+         [&](ServerProcess& server) {
+             QStringList args = files(server);
+             EXPECT_TRUE(QFile::remove(args.at(1)) && QDir().mkdir(args.at(1)));
+             return args;
+         },
+         "Cannot use the SSL certificate file \"%1\": it is a directory"},
+        {"no certificate in the certificate file",
+         [&](ServerProcess& server) {
+             QStringList args = files(server);
+             EXPECT_TRUE(FileUtil::writeAll(args.at(1), "not a certificate\n"));
+             return args;
+         },
+         "Cannot use the SSL certificate file \"%1\": it holds no PEM certificate"},
+        {"key of another certificate",
+         [&](ServerProcess& server) {
+             return server_test::writeCertificateFiles(server, localhost.certificates(),
+                                                       TestCertificates::otherHost().privateKey());
+         },
+         "Cannot use the SSL private key file \"%2\": the key does not belong to the certificate in \"%1\""},
+        {"encrypted key without its password",
+         [&](ServerProcess& server) {
+             QStringList args = files(server);
+             EXPECT_TRUE(FileUtil::writeAll(args.at(3), encryptedKey));
+             return args;
+         },
+         "Cannot use the SSL private key file \"%2\": the key is encrypted and no --ssl-private-key-password is given"},
+        {"encrypted key with a wrong password",
+         [&](ServerProcess& server) {
+             QStringList args = files(server);
+             EXPECT_TRUE(FileUtil::writeAll(args.at(3), encryptedKey));
+             return args + QStringList{"--ssl-private-key-password", "wrong"};
+         },
+         "Cannot use the SSL private key file \"%2\": the key cannot be decrypted with the given "
+         "--ssl-private-key-password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerProcess server(server_test::serverPath());
+        const QStringList args = c.prepare(server);
+        ASSERT_TRUE(server.run(server.defaultArgs() + args, 120000));
+        const QString output = server.output();
+        EXPECT_EQ(server.exitCode(), 1) << output.toStdString();
+        EXPECT_FALSE(server.crashed());
+        const QString reason = QString(c.reason).replace("%1", args.at(1)).replace("%2", args.at(3));
+        EXPECT_TRUE(QRegularExpression(" CRITICAL [^\r]* - " + QRegularExpression::escape(reason) + "\r\n")
+                        .match(output)
+                        .hasMatch())
+            << output.toStdString();
+        EXPECT_FALSE(output.contains("TcpListener is waiting for incoming connections"));
+        EXPECT_FALSE(output.contains("self signed")) << output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(server.databaseFilePath())) << "nothing is stored";
+    }
+}
+
+// The same encrypted key with its password is used.
+TEST(ListenerTest, EncryptedKeyWithItsPasswordIsUsed)
 {
     ServerProcess server(server_test::serverPath());
-    const QStringList files = server_test::writeCertificateFiles(server, {TestCertificates::localhost().leafCertificate()},
-                                                    TestCertificates::otherHost().privateKey());
-    ASSERT_TRUE(server.start(server.defaultArgs() + files));
+    const SslCertificateChain& localhost = TestCertificates::localhost();
+    const QStringList files = server_test::writeCertificateFiles(server, localhost.certificates(), localhost.privateKey());
+    ASSERT_TRUE(FileUtil::writeAll(files.at(3), localhost.privateKey().toPem("s3cret")));
+    ASSERT_TRUE(server.start(server.defaultArgs() + files + QStringList{"--ssl-private-key-password", "s3cret"}));
     const quint16 port = server.waitForListeningPort(120000);
     ASSERT_NE(port, 0) << server.output().toStdString();
-    const QString output = server.output();
-    EXPECT_TRUE(output.contains("SSL Certificate or Private Key refused:")) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("Failed to load SSL Certificate from files: \"%1\" \"%2\"")
-                                    .arg(files.at(1), files.at(3))));
-    EXPECT_TRUE(output.contains("Cannot load SSL Certificate from files; using self signed SSL Certificate instead."));
-
-    const QList<QSslCertificate> presented = presentedChain(port);
+    EXPECT_EQ(presentedChain(port), localhost.certificates());
     server_test::stop(server);
-    const SelfSignedSslCertificateOptions stored = server_test::storedSelfSignedCertificate(server.databaseFilePath());
-    ASSERT_FALSE(stored.isNull());
-    ASSERT_EQ(presented.size(), 1);
-    EXPECT_EQ(presented.first().toDer(), QSslCertificate(stored.caCertificateInPem()).toDer());
 }
 
 // The end comes through the event loop: the self-signed certificate made before is kept.

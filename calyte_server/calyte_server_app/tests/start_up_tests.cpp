@@ -138,9 +138,33 @@ TEST(StartUpTest, UnopenableDatabaseEndsWithStatusOneBeforeTheEventLoop)
     ASSERT_TRUE(server.run(server.defaultArgs()));
     EXPECT_FALSE(server.crashed());
     EXPECT_EQ(server.exitCode(), 1);
-    EXPECT_TRUE(server.output().contains("std::exception: ")) << server.output().toStdString();
+    EXPECT_TRUE(server.output().contains("Cannot open the database \"" + server.databaseFilePath() + "\": it is a directory"))
+        << server.output().toStdString();
     EXPECT_FALSE(server.output().contains(server_test::kStarted));
     EXPECT_FALSE(QFileInfo::exists(lockFilePath(server))) << "the lock goes with the failed start";
+}
+
+// A storage directory the process may not write is said as that, with the system's reason; the
+// lock of another process is the only one said to be held. sysfs refuses new files to everyone,
+// root too.
+TEST(StartUpTest, LockFileThatCannotBeMadeIsNamedWithTheSystemsReason)
+{
+    const QString storageDir = QStringLiteral("/sys");
+    const QString lockPath = storageDir + "/calyte_server_database_v9.db.lock";
+    QFile probe(lockPath);
+    ASSERT_FALSE(probe.open(QIODevice::ReadWrite));
+    const QString reason = probe.errorString();
+    ASSERT_FALSE(reason.isEmpty());
+
+    ServerProcess server(server_test::serverPath());
+    ASSERT_TRUE(server.run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir}));
+    EXPECT_EQ(server.exitCode(), 1);
+    EXPECT_FALSE(server.crashed());
+    EXPECT_TRUE(server.output().contains(" CRITICAL ")) << server.output().toStdString();
+    EXPECT_TRUE(server.output().contains("Cannot create the lock file \"" + lockPath + "\": " + reason + "\r\n"))
+        << server.output().toStdString();
+    EXPECT_FALSE(server.output().contains("locked by another process"));
+    EXPECT_FALSE(server.output().contains(server_test::kStarted));
 }
 
 }  // namespace
@@ -277,5 +301,24 @@ TEST(StartUpTest, PushServiceAddressesAreReadFromTheEnvironment)
     EXPECT_TRUE(server.output().contains(
         "The APNs production address is not an https base address and stays unset: \"http://127.0.0.1:9\""))
         << server.output().toStdString();
+    server_test::stop(server);
+}
+
+// Nothing is sent to an unset push-token service: the start says so once, at info level.
+TEST(StartUpTest, UnsetPushTokenServiceIsSaidOnceAtStart)
+{
+    ServerProcess server(server_test::serverPath());
+    server.setEnvironmentValue(QStringLiteral("CALYTE_PUSH_TOKEN_SERVICE_URL"), QString());
+    server.setEnvironmentValue(QStringLiteral("CALYTE_APNS_TOPIC"), QStringLiteral("org.example.messenger"));
+    ASSERT_TRUE(server.start(server.defaultArgs()));
+    ASSERT_TRUE(server.waitForOutput("TcpListener is waiting for incoming connections"));
+    const QString output = server.output();
+    EXPECT_TRUE(QRegularExpression(" INFO [^\r]* - mobile push notifications are off: CALYTE_PUSH_TOKEN_SERVICE_URL "
+                                   "is not set\r\n")
+                    .match(output)
+                    .hasMatch())
+        << output.toStdString();
+    EXPECT_EQ(server.outputCount(" are off: "), 1) << output.toStdString();
+    EXPECT_FALSE(output.contains("pushtoken API")) << output.toStdString();
     server_test::stop(server);
 }

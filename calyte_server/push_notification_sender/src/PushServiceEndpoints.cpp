@@ -87,6 +87,26 @@ PushServiceEndpoints PushServiceEndpoints::fromEnvironment()
     return endpoints;
 }
 
+void PushServiceEndpoints::logUnsetSettings() const
+{
+    const struct
+    {
+        bool isUnset;
+        const char* what;
+        const char* variable;
+    } settings[] = {
+        {m_pushTokenServiceUrl.isEmpty(), "mobile push notifications", kPushTokenServiceVariable},
+        {m_apnsProductionUrl.isEmpty(), "iOS push notifications", kApnsProductionVariable},
+        {m_apnsDevelopmentUrl.isEmpty(), "iOS push notifications of development builds", kApnsDevelopmentVariable},
+        {m_apnsTopic.isEmpty(), "iOS push notifications", kApnsTopicVariable},
+        {m_fcmUrl.isEmpty(), "Android push notifications", kFcmVariable},
+    };
+    for (const auto& setting : settings) {
+        if (setting.isUnset)
+            qInfo().noquote().nospace() << setting.what << " are off: " << setting.variable << " is not set";
+    }
+}
+
 PushServiceEndpoints PushServiceEndpoints::current()
 {
     QMutexLocker locker(&currentMutex());

@@ -35,6 +35,10 @@ public:
     // set empty, which unsets the value).
     static PushServiceEndpoints fromEnvironment();
 
+    // One info line for each address or application id left unset, naming its variable; said
+    // once at start, as nothing is sent for it afterwards.
+    void logUnsetSettings() const;
+
     // The process-wide record; thread-safe.
     static PushServiceEndpoints current();
     static void setCurrent(const PushServiceEndpoints& endpoints);

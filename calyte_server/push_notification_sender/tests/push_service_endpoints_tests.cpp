@@ -70,3 +70,38 @@ TEST_F(PushServiceEndpointsTest, AnAddressThatIsNoHttpsBaseStaysUnset)
         EXPECT_FALSE(warnings.first().contains("pw"));
     }
 }
+
+TEST_F(PushServiceEndpointsTest, EachUnsetAddressOrApplicationIdIsSaidOnceAtInfoLevel)
+{
+    const QString tokenServiceOff = "mobile push notifications are off: CALYTE_PUSH_TOKEN_SERVICE_URL is not set";
+    const QString topicOff = "iOS push notifications are off: CALYTE_APNS_TOPIC is not set";
+    const struct
+    {
+        const char* name;
+        QList<std::pair<const char*, const char*>> environment;
+        QStringList lines;
+    } cases[] = {
+        {"defaults", {}, {tokenServiceOff, topicOff}},
+        {"all set",
+         {{"CALYTE_PUSH_TOKEN_SERVICE_URL", "https://tokens.example.org"}, {"CALYTE_APNS_TOPIC", "org.example.m"}},
+         {}},
+        {"token service only", {{"CALYTE_APNS_TOPIC", "org.example.m"}}, {tokenServiceOff}},
+        {"addresses set empty",
+         {{"CALYTE_PUSH_TOKEN_SERVICE_URL", "https://tokens.example.org"}, {"CALYTE_APNS_TOPIC", "org.example.m"},
+          {"CALYTE_APNS_PRODUCTION_URL", ""}, {"CALYTE_APNS_DEVELOPMENT_URL", " "}, {"CALYTE_FCM_URL", ""}},
+         {"iOS push notifications are off: CALYTE_APNS_PRODUCTION_URL is not set",
+          "iOS push notifications of development builds are off: CALYTE_APNS_DEVELOPMENT_URL is not set",
+          "Android push notifications are off: CALYTE_FCM_URL is not set"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsetAll();
+        for (const auto& [variable, value] : c.environment)
+            qputenv(variable, value);
+        const PushServiceEndpoints endpoints = PushServiceEndpoints::fromEnvironment();
+        LogCapture log;
+        endpoints.logUnsetSettings();
+        EXPECT_EQ(log.messages(QtInfoMsg), c.lines);
+        EXPECT_EQ(log.count(), c.lines.size());
+    }
+}

@@ -255,3 +255,19 @@ TEST_F(PushTokenManagerTest, AFailingSourceGetsOneAttemptPerInterval)
         c.source->setAnswer(c.source == &m_oauth ? oauthAnswer() : HttpsPeerAnswer());
     }
 }
+
+TEST_F(PushTokenManagerTest, WithoutAServiceAddressNoIntervalAsksOrLogs)
+{
+    m_endpoints.reset();
+    m_endpoints = std::make_unique<EndpointsScope>(push_test_support::endpointsWithTokenService(QUrl()));
+    setOptions(pushOptions(true, true, false));
+    m_log.clear();
+    constexpr int kShortIntervalMillis = 100;
+    startManager(kShortIntervalMillis);
+    test_support::processEventsFor(kShortIntervalMillis * 5);
+    EXPECT_TRUE(m_service.requests().isEmpty());
+    EXPECT_EQ(m_service.encryptedConnections() + m_service.handshakeFailures(), 0);
+    EXPECT_EQ(m_log.messages(QtWarningMsg), QStringList());
+    EXPECT_EQ(m_log.messages(QtInfoMsg), QStringList());
+    EXPECT_TRUE(tokens().isNull());
+}

@@ -119,13 +119,11 @@ TEST_F(PushTokensFetcherTest, FailuresGiveOneWarningWithoutTheQueryAndNoDone)
         {"not found", &m_peer, 404},
         {"server error", &m_peer, 500},
         {"untrusted certificate", &untrusted, 200},
-        {"no service address", nullptr, 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_log.clear();
         const qsizetype requestsBefore = m_peer.requests().size();
-        const int connectionsBefore = m_peer.encryptedConnections() + m_peer.handshakeFailures();
         m_peer.setAnswer({c.status, bothTokensBody(), "application/json", 0});
         const QUrl serviceUrl = c.peer != nullptr ? c.peer->url() : QUrl();
         const FetchOutcome run = fetch(serviceUrl, 400);
@@ -133,20 +131,26 @@ TEST_F(PushTokensFetcherTest, FailuresGiveOneWarningWithoutTheQueryAndNoDone)
         EXPECT_EQ(run.doneCount, 0);
         // Gone by its time-out, not earlier: GreenTimer's tick is 50 ms.
         EXPECT_GE(run.lifeMillis, 350);
-        const QString address = c.peer != nullptr ? c.peer->url("/pushtoken/api/v1/push_tokens").toString()
-                                                  : QStringLiteral("/pushtoken/api/v1/push_tokens");
-        EXPECT_EQ(m_log.messages(), QStringList{unreachableLine(address)});
+        EXPECT_EQ(m_log.messages(), QStringList{unreachableLine(c.peer->url("/pushtoken/api/v1/push_tokens").toString())});
         if (c.peer == &m_peer) {
             EXPECT_EQ(m_peer.requests().size(), requestsBefore + 1);
-        } else if (c.peer != nullptr) {
+        } else {
             EXPECT_TRUE(test_support::waitFor([&]() { return untrusted.handshakeFailures() == 1; }));
             EXPECT_TRUE(untrusted.requests().isEmpty());
-        } else {
-            EXPECT_EQ(m_peer.requests().size(), requestsBefore);
-            test_support::processEventsFor(50);
-            EXPECT_EQ(m_peer.encryptedConnections() + m_peer.handshakeFailures(), connectionsBefore);
         }
     }
+}
+
+// The start said once that the service address is unset; a fetch says nothing more.
+TEST_F(PushTokensFetcherTest, WithoutAServiceAddressNothingIsSentOrLogged)
+{
+    const int connectionsBefore = m_peer.encryptedConnections() + m_peer.handshakeFailures();
+    const FetchOutcome run = fetch(QUrl(), 400);
+    EXPECT_EQ(run.doneCount, 0);
+    EXPECT_TRUE(m_log.messages().isEmpty()) << m_log.messages().join('\n').toStdString();
+    test_support::processEventsFor(50);
+    EXPECT_EQ(m_peer.encryptedConnections() + m_peer.handshakeFailures(), connectionsBefore);
+    EXPECT_TRUE(m_peer.requests().isEmpty());
 }
 
 TEST_F(PushTokensFetcherTest, NoAnswerWithinTheTimeoutIsNeverRead)

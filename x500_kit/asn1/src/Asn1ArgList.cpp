@@ -144,20 +144,15 @@ bool Asn1ArgList::getNumber(qint64 index, const Asn1Tag& tag, int* out) const
     qint64 size = 0;
     if (!contents(index, tag, &start, &size))
         return false;
-    const uchar* data = reinterpret_cast<const uchar*>(m_data.constData() + start);
-    switch (size) {
-    case 1:
-        *out = data[0];
-        return true;
-    case 2:
-        *out = qFromBigEndian<quint16>(data);
-        return true;
-    case 4:
-        *out = qFromBigEndian<qint32>(data);
-        return true;
-    default:
+    // Big-endian two's complement; more than four octets do not fit an int.
+    if (size < 1 || size > 4)
         return false;
-    }
+    const uchar* data = reinterpret_cast<const uchar*>(m_data.constData() + start);
+    qint32 value = (data[0] & 0x80) ? -1 : 0;
+    for (qint64 i = 0; i < size; ++i)
+        value = static_cast<qint32>((static_cast<quint32>(value) << 8) | data[i]);
+    *out = value;
+    return true;
 }
 
 bool Asn1ArgList::getInteger(qint64 index, int* out) const

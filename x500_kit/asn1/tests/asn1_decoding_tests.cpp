@@ -112,33 +112,66 @@ Asn1ArgList split(const char* text)
     return list;
 }
 
-TEST(Asn1Decoding, NumbersReadOneTwoOrFourOctets)
+TEST(Asn1Decoding, NumbersAreTwosComplementOfOneToFourOctets)
 {
     const std::vector<std::tuple<const char*, bool, int>> cases = {
-        {"02 01 FF", true, 255},
-        {"02 01 00", true, 0},
-        {"02 02 01 00", true, 256},
-        {"02 02 FF FF", true, 65535},
-        {"02 04 FF FF FF FF", true, -1},
-        {"02 04 7F FF FF FF", true, 2147483647},
-        {"02 03 00 80 00", false, 0},
-        {"02 00", false, 0},
-        {"02 05 00 00 00 00 01", false, 0},
-        {"0A 01 02", false, 0},
-        {"04 01 05", false, 0},
+        {"00", true, 0},
+        {"7F", true, 127},
+        {"80", true, -128},
+        {"FF", true, -1},
+        {"00 80", true, 128},
+        {"01 00", true, 256},
+        {"FF 7F", true, -129},
+        {"80 00", true, -32768},
+        {"00 80 00", true, 32768},
+        {"7F FF FF", true, 8388607},
+        {"FF 7F FF", true, -32769},
+        {"80 00 00", true, -8388608},
+        {"00 80 00 00", true, 8388608},
+        {"FF 7F FF FF", true, -8388609},
+        {"7F FF FF FF", true, 2147483647},
+        {"80 00 00 00", true, -2147483647 - 1},
+        {"FF FF FF FF", true, -1},
+        {"", false, 0},
+        {"00 00 00 00 01", false, 0},
+        {"FF FF FF FF FF", false, 0},
     };
-    for (const auto& [input, ok, value] : cases) {
-        SCOPED_TRACE(input);
-        const Asn1ArgList list = split(input);
-        int out = -7;
-        EXPECT_EQ(list.getInteger(0, &out), ok);
-        EXPECT_EQ(out, ok ? value : -7);
+    for (const auto& [contents, ok, value] : cases) {
+        SCOPED_TRACE(contents);
+        const QByteArray bytes = hex(contents);
+        for (const char tag : {'\x02', '\x0A'}) {
+            Asn1ArgList list;
+            ASSERT_TRUE(Asn1ArgList::fromByteArray(QByteArray(1, tag) + char(bytes.size()) + bytes, &list));
+            int out = -7;
+            EXPECT_EQ(tag == '\x02' ? list.getInteger(0, &out) : list.getEnumerated(0, &out), ok);
+            EXPECT_EQ(out, ok ? value : -7);
+        }
     }
     int out = -7;
-    EXPECT_TRUE(split("0A 01 02").getEnumerated(0, &out));
-    EXPECT_EQ(out, 2);
+    EXPECT_FALSE(split("0A 01 02").getInteger(0, &out));
+    EXPECT_FALSE(split("04 01 05").getInteger(0, &out));
     EXPECT_FALSE(split("02 01 02").getEnumerated(0, &out));
-    EXPECT_EQ(out, 2);
+    EXPECT_EQ(out, -7);
+}
+
+TEST(Asn1Decoding, EncodedNumbersReadBackAsWritten)
+{
+    std::vector<int> values = {0, -1, 127, 128, -128, -129, 255, 256, 32767, 32768, -32768, -32769,
+        65535, 65536, 8388607, 8388608, -8388608, -8388609, 2147483647, -2147483647 - 1};
+    quint32 state = 72;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        values.push_back(static_cast<int>(state));
+    }
+    for (const int value : values) {
+        Asn1ArgList written;
+        written.appendInteger(value);
+        Asn1ArgList read;
+        ASSERT_TRUE(Asn1ArgList::fromByteArray(written.toByteArray(), &read)) << value;
+        int out = 0;
+        EXPECT_TRUE(read.getInteger(0, &out)) << value;
+        EXPECT_EQ(out, value);
+    }
 }
 
 TEST(Asn1Decoding, GettersCheckIndexAndTypeAndLeaveTheOutputAlone)

@@ -47,7 +47,7 @@ public:
     {
         QList<int> ids;
         for (const QByteArray& envelope : clientEnvelopes()) {
-            // 02, a one-octet length and the id: short ids are all the tests send.
+            // 02, a one-octet length and the id: the client's ids are positive and at most four octets.
             int id = 0;
             for (int i = 0; i < quint8(envelope.at(1)); ++i)
                 id = (id << 8) | quint8(envelope.at(2 + i));

@@ -118,6 +118,31 @@ TEST_F(LdapClientSlapd, BindsWithIdOneSearchesWithIdTwoAndRefusesCallsOutOfState
                                                         LDAPMessage::UnbindRequest}));
 }
 
+TEST_F(LdapClientSlapd, SearchesCompleteWithMessageIdsOfThreeAndFourOctets)
+{
+    LdapTestProxy proxy(s_server->ldapPort(), LdapTestProxy::Relay);
+    std::unique_ptr<LdapClient> client(LdapClient::createInstance(nullptr));
+    auto* impl = static_cast<LDAPClientImpl*>(client.get());
+    client->connect(SlapdTestServer::host(), proxy.port(), false);
+    ASSERT_TRUE(waitFor([&] { return client->state() == LdapClient::Connected; }, WaitMs));
+    impl->setNextMessageId(32767);
+    client->bind(SlapdTestServer::rootDn(), s_server->rootPassword());
+    ASSERT_TRUE(waitFor([&] { return client->state() != LdapClient::Connected; }, WaitMs));
+    ASSERT_EQ(client->state(), LdapClient::Bound);
+
+    QList<int> expectedIds = {32767};
+    for (const qint32 id : {32768, 8388607, 8388608}) {
+        SCOPED_TRACE(id);
+        impl->setNextMessageId(id);
+        LdapSearchResults* results = client->search(uidSearch(SlapdTestServer::peopleDn()));
+        ASSERT_TRUE(waitDone(results));
+        EXPECT_EQ(results->state(), LdapSearchResults::Finished);
+        EXPECT_EQ(uids(results->results()), (QStringList{QStringLiteral("alice"), QStringLiteral("bob"), QStringLiteral("zoe")}));
+        expectedIds.append(id);
+    }
+    EXPECT_EQ(proxy.clientMessageIds(), expectedIds);
+}
+
 TEST_F(LdapClientSlapd, WrongPasswordEndsInBindFailedWithTheResultText)
 {
     LogCapture log;

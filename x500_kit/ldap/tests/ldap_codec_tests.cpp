@@ -140,6 +140,11 @@ TEST(LdapCodec, ResponsesCarryingAResultDecode)
     expectResult<LDAPMessageSearchResultDone>("30 15 02 02 01 00 65 0F 0A 01 20 04 04 64 63 3D 74 04 04 6E 6F 70 65",
                                               LDAPMessage::SearchResultDone, 256, LdapResultCode::NoSuchObject,
                                               QStringLiteral("dc=t"), QStringLiteral("nope"));
+    expectResult<LDAPMessageSearchResultDone>("30 0E 02 03 00 80 00 65 07 0A 01 00 04 00 04 00",
+                                              LDAPMessage::SearchResultDone, 32768, LdapResultCode::Success, QString(),
+                                              QString());
+    expectResult<LDAPMessageBindResponse>("30 0E 02 03 7F FF FF 61 07 0A 01 00 04 00 04 00", LDAPMessage::BindResponse,
+                                          8388607, LdapResultCode::Success, QString(), QString());
     expectResult<LDAPMessageModifyResponse>("30 0C 02 01 05 67 07 0A 01 10 04 00 04 00", LDAPMessage::ModifyResponse, 5,
                                             LdapResultCode::NoSuchAttribute, QString(), QString());
     expectResult<LDAPMessageAddResponse>("30 0C 02 01 06 69 07 0A 01 44 04 00 04 00", LDAPMessage::AddResponse, 6,
@@ -217,8 +222,10 @@ TEST(LdapCodec, UndecodableEnvelopes)
         {"30 07 02 01 02 30 02 05 00", true, {QStringLiteral("Unhandled LDAPMessage: 30020500")}},
         // A request type.
         {"30 05 02 01 02 42 00", true, {QStringLiteral("Unhandled LDAPMessage: 4200")}},
-        // A message id of three octets.
-        {"30 0E 02 03 00 80 00 61 07 0A 01 00 04 00 04 00", true, {}},
+        // A negative message id, one of five octets.
+        {"30 0C 02 01 FF 61 07 0A 01 00 04 00 04 00", true, {}},
+        {"30 0F 02 04 80 00 00 00 61 07 0A 01 00 04 00 04 00", true, {}},
+        {"30 10 02 05 00 80 00 00 00 61 07 0A 01 00 04 00 04 00", true, {}},
         // Controls after the protocolOp.
         {"30 0E 02 01 01 61 07 0A 01 00 04 00 04 00 A0 00", true, {}},
         // No protocolOp.

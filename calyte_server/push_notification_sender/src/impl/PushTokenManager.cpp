@@ -4,6 +4,7 @@
 #include "FcmPushTokenFetcher.h"
 #include "FirebaseCredentials.h"
 #include "GreenTimer.h"
+#include "PushServiceEndpoints.h"
 #include "PushTokensFetcher.h"
 #include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPropertyType.h"
@@ -75,6 +76,9 @@ bool PushTokenManager::isTimeToRefreshPushTokens() const
 
 void PushTokenManager::startPushTokensFetcher()
 {
+    // Unset, the service is never asked; the start said so once.
+    if (PushServiceEndpoints::current().pushTokenServiceUrl().isEmpty())
+        return;
     auto* fetcher = new PushTokensFetcher(this);
     fetcher->setTimeoutMillis(m_timing.fetchTimeoutMillis);
     connect(fetcher, &PushTokensFetcher::done, this, &PushTokenManager::onPushTokensFetcherDone);

@@ -43,11 +43,9 @@ void PushTokensFetcher::startAndDeleteLater()
     QUrl tokenServerUrl = PushServiceEndpoints::current().pushTokenServiceUrl();
     tokenServerUrl.setPath(tokenServerPath());
 
-    // No service address is set: the service cannot be reached, and nothing leaves the process.
-    if (tokenServerUrl.host().isEmpty()) {
-        logUnreachable(tokenServerUrl);
+    // No service address is set: nothing leaves the process, and the start said so once.
+    if (tokenServerUrl.host().isEmpty())
         return;
-    }
 
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("calyte-version"),

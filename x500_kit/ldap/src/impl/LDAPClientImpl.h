@@ -40,6 +40,8 @@ public:
 
     // The connect watchdog of the sockets made from now on; for tests.
     void setSocketServiceTimeout(int milliseconds) { m_socketServiceTimeoutMs = milliseconds; }
+    // The id of the next request; for tests of ids that take more octets.
+    void setNextMessageId(qint32 messageId) { m_nextMessageId = messageId; }
 
 signals:
     void newLDAPMessage(const ldap_impl::LDAPMessage& message);

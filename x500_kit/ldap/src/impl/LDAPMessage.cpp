@@ -81,8 +81,9 @@ LDAPMessage* LDAPMessage::createFromByteArray(const QByteArray& envelopeContents
     Asn1ArgList envelope;
     int messageId = 0;
     QByteArray operation;
+    // A message id is 0 to 2^31 - 1.
     if (!Asn1ArgList::fromByteArray(envelopeContents, &envelope) || !envelope.getInteger(0, &messageId)
-        || !envelope.getByteArray(1, true, &operation))
+        || messageId < 0 || !envelope.getByteArray(1, true, &operation))
         return nullptr;
 
     QByteArray rest = operation;
