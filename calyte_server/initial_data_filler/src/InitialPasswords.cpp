@@ -2,8 +2,6 @@
 
 #include <QDebug>
 
-namespace initial_data_filler_impl {
-
 namespace {
 
 void readVariable(const char* variable, QString* value)
@@ -37,4 +35,40 @@ InitialPasswords InitialPasswords::fromEnvironment()
     return passwords;
 }
 
-}  // namespace initial_data_filler_impl
+QStringList InitialPasswords::firstStartUserNames()
+{
+    return {QStringLiteral("admin"), QStringLiteral("bob"), QStringLiteral("alice")};
+}
+
+QString InitialPasswords::builtInDefault(const QString& userName)
+{
+    const InitialPasswords defaults;
+    if (userName == QLatin1String("admin"))
+        return defaults.admin();
+    if (userName == QLatin1String("bob"))
+        return defaults.bob();
+    if (userName == QLatin1String("alice"))
+        return defaults.alice();
+    return QString();
+}
+
+bool InitialPasswords::isBuiltInDefault(const QString& userName, const QString& password)
+{
+    const QString builtIn = builtInDefault(userName);
+    return !builtIn.isEmpty() && password == builtIn;
+}
+
+QString InitialPasswords::remedyText()
+{
+    return QStringLiteral("change it with --change-password --username NAME --password NEW, or in a client; "
+                          "a new server takes other initial passwords from CALYTE_INITIAL_ADMIN_PASSWORD, "
+                          "CALYTE_INITIAL_BOB_PASSWORD and CALYTE_INITIAL_ALICE_PASSWORD");
+}
+
+QString InitialPasswords::refusedLoginText(const QString& userName, const QString& address)
+{
+    return QStringLiteral("Login of \"%1\" from %2 refused: the account still has its built-in default password, "
+                          "which logs in only from a loopback address; ")
+               .arg(userName, address)
+           + remedyText();
+}
