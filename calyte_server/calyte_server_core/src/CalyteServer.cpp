@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "EngineEventHandler.h"
 #include "IntercomSummaryManager.h"
+#include "PasswordCheckThrottle.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
@@ -36,6 +37,7 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     m_pushNotificationSender = PushNotificationSender::createImpl(m_engine, this);
     m_healthProbe = new CalyteServerHealthProbe(m_engine, m_config.attachmentsDir(), this);
     m_sslCertificateManager = new SslCertificateManager(m_config.sslArgs(), m_engine, this);
+    m_passwordCheckThrottle = new PasswordCheckThrottle(this);
     // Queued signals carry messages between the socket worker threads and the main thread.
     if (!QMetaType::fromType<QSharedPointer<client_server_protocol::NetworkMessage>>().isRegistered())
         qRegisterMetaType<QSharedPointer<client_server_protocol::NetworkMessage>>();

@@ -9,6 +9,7 @@
 
 class CalyteServerHealthProbe;
 class Engine;
+class PasswordCheckThrottle;
 class IntercomSummaryManager;
 class PresenceStatusManager;
 class PushNotificationSender;
@@ -47,6 +48,8 @@ public:
     PushNotificationSender* pushNotificationSender() const { return m_pushNotificationSender; }
     CalyteServerHealthProbe* healthProbe() const { return m_healthProbe; }
     SslCertificateManager* sslCertificateManager() const { return m_sslCertificateManager; }
+    // Every password check of a login, native or Web API, goes through it.
+    PasswordCheckThrottle* passwordCheckThrottle() const { return m_passwordCheckThrottle; }
 
     // Where the listener is bound; null while there is none or it could not bind.
     HostPort currentlyListeningHostPort() const;
@@ -88,4 +91,5 @@ private:
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;
     SslCertificateManager* m_sslCertificateManager = nullptr;
+    PasswordCheckThrottle* m_passwordCheckThrottle = nullptr;
 };

@@ -8,8 +8,10 @@
 #include "LogCapture.h"
 #include "LoginPasswordCheckTask.h"
 #include "NetworkMessageClasses.h"
+#include "PasswordCheckThrottle.h"
 #include "ServerPropertyEngine.h"
 #include "TestUtil.h"
+#include "ThrottledPasswordCheck.h"
 #include "UserEngine.h"
 #include "WebApiServerFixture.h"
 
@@ -285,6 +287,66 @@ TEST_F(WebApiProcessorTest, BasicHashesOnThePoolWhileTheMainThreadServesAndRerea
         EXPECT_NE(thread, QThread::currentThread());
 }
 
+TEST_F(WebApiProcessorTest, BasicAnswersAnUnknownNameAsAWrongPasswordAfterAHashOfItsOwn)
+{
+    for (const QByteArray& credentials : {QByteArray("nobody:pw-alice"), QByteArray("alice:wrong")}) {
+        SCOPED_TRACE(credentials.toStdString());
+        PasswordCheckGate gate;
+        gate.close();
+        RawHttpClient client;
+        ASSERT_TRUE(client.connectTls(port()));
+        client.send(get(QStringLiteral("/api/v1/status"), basic(credentials)));
+        // Both wait on a check of their own.
+        ASSERT_TRUE(gate.waitForCheck());
+        EXPECT_TRUE(client.unread().isEmpty());
+        gate.open();
+        const RawHttpResponse answer = client.readResponse(false, BasicTimeoutMs);
+        EXPECT_EQ(answer.statusCode, 401);
+        EXPECT_EQ(errorTextOf(answer), QStringLiteral("Invalid user name or password"));
+    }
+}
+
+TEST_F(WebApiProcessorTest, BasicAndLoginBeyondTheBoundOfWaitingChecksAreAnswered503WithoutAHash)
+{
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.maxPendingChecks = 1;
+    m_server->passwordCheckThrottle()->setLimits(limits);
+    PasswordCheckGate gate;
+    gate.close();
+    RawHttpClient held;
+    ASSERT_TRUE(held.connectTls(port()));
+    held.send(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")));
+    ASSERT_TRUE(gate.waitForCheck());
+
+    const RawHttpResponse basicAnswer = exchange(get(QStringLiteral("/api/v1/status"), basic("admin:pw-admin")));
+    EXPECT_EQ(basicAnswer.statusCode, 503);
+    const RawHttpResponse login = exchange(
+        "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 42\r\n\r\n{\"userName\":\"admin\",\"password\":\"pw-admin\"}");
+    EXPECT_EQ(login.statusCode, 503);
+    EXPECT_EQ(login.headerCount("Set-Cookie"), 0);
+    EXPECT_EQ(gate.threads().size(), 1);
+
+    gate.open();
+    EXPECT_EQ(userIdOf(held.readResponse(false, BasicTimeoutMs)), AliceId);
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), basic("admin:pw-admin")), BasicTimeoutMs)), AdminId);
+}
+
+TEST_F(WebApiProcessorTest, BasicWithABuiltInDefaultPasswordIsAcceptedFromALoopbackAddressOnly)
+{
+    updateUser(AdminId, UserStatus::Active, User::passwordHash(QStringLiteral("tovix")));
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), basic("admin:tovix")), BasicTimeoutMs)), AdminId);
+
+    test_support::LogCapture log;
+    ThrottledPasswordCheck::setSourceAddressForTests(QHostAddress(QStringLiteral("198.51.100.4")));
+    const RawHttpResponse remote = exchange(get(QStringLiteral("/api/v1/status"), basic("admin:tovix")), BasicTimeoutMs);
+    const RawHttpResponse other = exchange(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")), BasicTimeoutMs);
+    ThrottledPasswordCheck::setSourceAddressForTests(QHostAddress());
+    EXPECT_EQ(remote.statusCode, 401);
+    EXPECT_EQ(errorTextOf(remote), QStringLiteral("Invalid user name or password"));
+    EXPECT_EQ(userIdOf(other), AliceId);
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Login of \"admin\" from 198.51.100.4 refused: ")));
+}
+
 TEST_F(WebApiProcessorTest, AccountChangesActOnTheNextRequestForEveryProof)
 {
     const QByteArray alice = createSession(AliceId);
@@ -299,7 +361,7 @@ TEST_F(WebApiProcessorTest, AccountChangesActOnTheNextRequestForEveryProof)
 
     updateUser(AliceId, UserStatus::Active, User::passwordHash(QStringLiteral("changed")));
     EXPECT_EQ(errorTextOf(exchange(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")), BasicTimeoutMs)),
-              QStringLiteral("Invalid password"));
+              QStringLiteral("Invalid user name or password"));
     EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), basic("alice:changed")), BasicTimeoutMs)), AliceId);
 
     updateUser(AliceId, UserStatus::Suspended, User::passwordHash(QStringLiteral("changed")));

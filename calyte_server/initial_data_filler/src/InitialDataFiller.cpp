@@ -2,6 +2,7 @@
 
 #include "AttachmentFileStorage.h"
 #include "CalyteServer.h"
+#include "DefaultPasswordCheck.h"
 #include "Engine.h"
 #include "InitialProductionDataFiller.h"
 #include "InitialTestDataFiller.h"
@@ -13,8 +14,10 @@ void InitialDataFiller::start(const QString& testDataFillerConfigFilePath, bool 
                               CalyteServer* server)
 {
     AttachmentFileStorage::instance(server);
-    if (!server->engine()->userEngine()->allUsers().isEmpty())
+    if (!server->engine()->userEngine()->allUsers().isEmpty()) {
+        DefaultPasswordCheck::start(server);
         return;
+    }
     if (!testDataFillerConfigFilePath.isEmpty()) {
         auto* context = new TestDataFillerContext(testDataFillerConfigFilePath, server);
         if (!context->isValid()) {
@@ -25,4 +28,5 @@ void InitialDataFiller::start(const QString& testDataFillerConfigFilePath, bool 
         return;
     }
     InitialProductionDataFiller(server->engine(), isCloudModeEnabled).fill();
+    DefaultPasswordCheck::start(server);
 }

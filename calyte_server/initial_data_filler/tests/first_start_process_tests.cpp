@@ -216,6 +216,35 @@ TEST(FirstStartProcessTest, HostedModeAdministratorHasTimesZeroAndOverriddenPass
     expectFirstStartContent(server.databaseFilePath(), true, "Admin-Pass<1>", "bob & co", "morna", start);
 }
 
+// Two accounts keep their built-in defaults, one got its own password from the environment.
+TEST(FirstStartProcessTest, AccountsOnTheirBuiltInDefaultPasswordsAreFlaggedAndNamedAtEveryStart)
+{
+    ServerProcess server(filler_test::serverPath());
+    server.setEnvironmentValue("CALYTE_INITIAL_BOB_PASSWORD", "Bob-own-pass-9");
+    const QString warning = QStringLiteral("These accounts still have their built-in default passwords and log in "
+                                           "only from a loopback address: \"admin\", \"alice\"; ");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        filler_test::runUntilListening(server, {}, [&](quint16) {
+            // The check runs on the pool once the server listens. Slow hashes under the sanitizers.
+            EXPECT_TRUE(server.waitForOutput(warning, 60000)) << server.output().toStdString();
+        });
+        EXPECT_EQ(server.outputCount(warning), 1);
+    }
+    const QString output = server.output();
+    EXPECT_TRUE(output.contains(warning + QStringLiteral("change it with --change-password")));
+    for (const char* password : {"tovix", "morna", "Bob-own-pass-9"})
+        EXPECT_FALSE(output.contains(QString::fromLatin1(password))) << password;
+
+    const ReadOnlyDatabase db(server.databaseFilePath());
+    ASSERT_TRUE(db.isOpen());
+    QMap<QString, bool> forced;
+    for (const QVariantList& row : db.rows("SELECT USER_NAME, PROPERTIES FROM USER"))
+        forced[row.at(0).toString()] =
+            UserProperties::fromByteArray(row.at(1).toByteArray()).isUserForcedToChangeItsPassword();
+    EXPECT_EQ(forced, (QMap<QString, bool>{{"admin", true}, {"alice", true}, {"bob", false}}));
+}
+
 // A database whose only user is suspended.
 void storeSuspendedUserOnly(const QString& storageDir)
 {

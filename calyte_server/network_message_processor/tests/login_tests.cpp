@@ -2,9 +2,11 @@
 
 #include "ArgList.h"
 #include "DirectoryServerOptions.h"
+#include "InitialPasswords.h"
 #include "LogCapture.h"
 #include "LoginPasswordCheckTask.h"
 #include "NetworkMessageClasses.h"
+#include "PasswordCheckThrottle.h"
 #include "RenewWebApiAccessTokenRequestHandler.h"
 #include "ReservedPort.h"
 #include "ServerPropertyEngine.h"
@@ -12,7 +14,9 @@
 #include "Storage.h"
 #include "TcpConnectionPool.h"
 #include "TestUtil.h"
+#include "ThrottledPasswordCheck.h"
 #include "User.h"
+#include "UserEngine.h"
 #include "UserDao.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
@@ -357,6 +361,216 @@ TEST_F(LoginTest, AnAccountChangedWhileItsHashRunsGetsTheAnswerOfItsNewState)
     ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->status().value(), LoginResponseStatus::AccountIsNotActiveError);
     EXPECT_EQ(sessionCount(), 0);
+}
+
+// Logins seem to come from the address while it lives.
+struct SourceAddressForTests
+{
+    explicit SourceAddressForTests(const QString& address)
+    {
+        ThrottledPasswordCheck::setSourceAddressForTests(QHostAddress(address));
+    }
+    ~SourceAddressForTests() { ThrottledPasswordCheck::setSourceAddressForTests(QHostAddress()); }
+};
+
+TEST_F(LoginTest, AConnectionHasOneCheckAtATimeAndItsFurtherLoginsWaitBehindIt)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    HeldPasswordChecks held;
+    const Client client = connectClient();
+    const int first = Request::nextRequestId();
+    const int second = Request::nextRequestId();
+    client.client->send(
+        LoginRequest(first, QStringLiteral("salted"), QStringLiteral("wrong"), ClientType::LinuxDesktop, QString(), false));
+    client.client->send(
+        LoginRequest(second, QStringLiteral("salted"), RightPassword, ClientType::LinuxDesktop, QString(), false));
+    ASSERT_TRUE(waitFor([&] { return held.entered.tryAcquire(); }, LoginTimeoutMs));
+    // While the first is held the second does not start, though the pool has threads to spare.
+    EXPECT_FALSE(waitFor([&] { return held.entered.tryAcquire(); }, 1000));
+
+    held.release.release();
+    const auto firstAnswer = client.client->waitFor<LoginResponse>(LoginTimeoutMs);
+    ASSERT_NE(firstAnswer, nullptr);
+    EXPECT_EQ(firstAnswer->requestId(), first);
+    EXPECT_EQ(firstAnswer->status().value(), LoginResponseStatus::InvalidPasswordError);
+    ASSERT_TRUE(waitFor([&] { return held.entered.tryAcquire(); }, LoginTimeoutMs));
+    held.release.release();
+    const auto secondAnswer = client.client->waitFor<LoginResponse>(LoginTimeoutMs);
+    ASSERT_NE(secondAnswer, nullptr);
+    EXPECT_EQ(secondAnswer->requestId(), second);
+    EXPECT_EQ(secondAnswer->status().value(), LoginResponseStatus::Success);
+    EXPECT_EQ(held.threads().size(), 2);
+}
+
+TEST_F(LoginTest, ChecksBeyondTheBoundAreRefusedAtOnceWithoutAHash)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.maxPendingChecks = 2;
+    m_server->passwordCheckThrottle()->setLimits(limits);
+    HeldPasswordChecks held;
+
+    const Client a = connectClient();
+    const Client b = connectClient();
+    for (const Client& c : {a, b}) {
+        c.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
+                                    ClientType::LinuxDesktop, QString(), false));
+        ASSERT_TRUE(waitFor([&] { return held.entered.tryAcquire(); }, LoginTimeoutMs));
+    }
+    // Two checks wait: a third login, of an unknown name too, is answered as a server error at once.
+    for (const QString& userName : {QStringLiteral("salted"), QStringLiteral("nobody")}) {
+        SCOPED_TRACE(userName.toStdString());
+        const auto refused = login(connectClient().client, userName, RightPassword);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->status().value(), LoginResponseStatus::UnknownError);
+        EXPECT_EQ(refused->userId(), -1);
+    }
+    EXPECT_EQ(held.threads().size(), 2);
+
+    held.release.release(2);
+    for (const Client& c : {a, b}) {
+        const auto answer = c.client->waitFor<LoginResponse>(LoginTimeoutMs);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
+    }
+    held.release.release(1);
+    const auto later = login(connectClient().client, QStringLiteral("salted"), RightPassword);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->status().value(), LoginResponseStatus::Success);
+}
+
+TEST_F(LoginTest, RepeatedFailuresDelayOnlyTheAccountFromThatAddress)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    storeAccount(22, QStringLiteral("other"), saltedHash());
+    qint64 nowMs = 1000;
+    m_server->passwordCheckThrottle()->setClock([&nowMs] { return nowMs; });
+    const Client client = connectClient();
+    for (int i = 0; i < 5; ++i) {
+        const auto wrong = login(client.client, QStringLiteral("salted"), QStringLiteral("wrong"));
+        ASSERT_NE(wrong, nullptr);
+        EXPECT_EQ(wrong->status().value(), LoginResponseStatus::InvalidPasswordError);
+    }
+
+    HeldPasswordChecks held;
+    held.release.release(64);
+    // The right password is answered as a wrong one, without a check, also on another connection.
+    for (const Client& c : {client, connectClient()}) {
+        const auto delayed = login(c.client, QStringLiteral("salted"), RightPassword);
+        ASSERT_NE(delayed, nullptr);
+        EXPECT_EQ(delayed->status().value(), LoginResponseStatus::InvalidPasswordError);
+    }
+    EXPECT_TRUE(held.threads().isEmpty());
+
+    struct Case
+    {
+        const char* name;
+        QString address;
+        QString userName;
+        qint64 advanceMs;
+        LoginResponseStatus::Value status;
+    };
+    const QList<Case> cases = {
+        {"another account from the address", QString(), QStringLiteral("other"), 0, LoginResponseStatus::Success},
+        {"the account from another address", QStringLiteral("192.0.2.7"), QStringLiteral("salted"), 0,
+         LoginResponseStatus::Success},
+        {"the account before its second is over", QString(), QStringLiteral("salted"), 999,
+         LoginResponseStatus::InvalidPasswordError},
+        {"the account once it is over", QString(), QStringLiteral("salted"), 1, LoginResponseStatus::Success},
+        // The success cleared the record: a wrong password is checked again.
+        {"a wrong password after the success", QString(), QStringLiteral("salted"), 0,
+         LoginResponseStatus::InvalidPasswordError},
+        {"the right one after it", QString(), QStringLiteral("salted"), 0, LoginResponseStatus::Success},
+    };
+    int checks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SourceAddressForTests> source;
+        if (!c.address.isEmpty())
+            source = std::make_unique<SourceAddressForTests>(c.address);
+        nowMs += c.advanceMs;
+        const bool isWrong = QString::fromLatin1(c.name).startsWith(QLatin1String("a wrong"));
+        const auto answer = login(connectClient().client, c.userName, isWrong ? QStringLiteral("wrong") : RightPassword);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->status().value(), c.status);
+        if (c.status == LoginResponseStatus::Success || isWrong)
+            ++checks;
+        EXPECT_EQ(held.threads().size(), checks);
+    }
+}
+
+TEST_F(LoginTest, AnUnknownNameCostsAHashAsAKnownOneDoes)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    HeldPasswordChecks held;
+    for (const auto& [userName, status] :
+         {std::pair{QStringLiteral("nobody"), LoginResponseStatus::NoSuchUserError},
+          std::pair{QStringLiteral("salted"), LoginResponseStatus::InvalidPasswordError}}) {
+        SCOPED_TRACE(userName.toStdString());
+        const Client client = connectClient();
+        client.client->send(LoginRequest(Request::nextRequestId(), userName, QStringLiteral("wrong"),
+                                         ClientType::LinuxDesktop, QString(), false));
+        ASSERT_TRUE(waitFor([&] { return held.entered.tryAcquire(); }, LoginTimeoutMs));
+        EXPECT_EQ(client.client->waitFor<LoginResponse>(0), nullptr);
+        held.release.release();
+        const auto answer = client.client->waitFor<LoginResponse>(LoginTimeoutMs);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->status().value(), status);
+    }
+}
+
+TEST_F(LoginTest, ABuiltInDefaultPasswordIsFlaggedAndLogsInOnlyFromALoopbackAddress)
+{
+    startServer();
+    const QString adminDefault = InitialPasswords::builtInDefault(QStringLiteral("admin"));
+    storeAccount(1, QStringLiteral("admin"), User::passwordHash(adminDefault), UserStatus::Active, false, true);
+    // A first-start account on another password, and another account on the administrator's default text.
+    storeAccount(31, QStringLiteral("bob"), saltedHash());
+    storeAccount(32, QStringLiteral("carol"), User::passwordHash(adminDefault));
+    const auto isForced = [this](qint64 userId) {
+        return engine()->userEngine()->findUserByUserId(userId).properties().isUserForcedToChangeItsPassword();
+    };
+
+    LogCapture log;
+    const auto local = login(connectClient().client, QStringLiteral("admin"), adminDefault);
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->status().value(), LoginResponseStatus::Success);
+    EXPECT_TRUE(isForced(1));
+
+    SourceAddressForTests remote(QStringLiteral("192.0.2.10"));
+    struct Case
+    {
+        QString userName;
+        QString password;
+        LoginResponseStatus::Value status;
+        qint64 userId;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("admin"), adminDefault, LoginResponseStatus::InvalidPasswordError, 1},
+        {QStringLiteral("bob"), RightPassword, LoginResponseStatus::Success, 31},
+        {QStringLiteral("carol"), adminDefault, LoginResponseStatus::Success, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userName.toStdString());
+        const auto answer = login(connectClient().client, c.userName, c.password);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->status().value(), c.status);
+        EXPECT_EQ(isForced(c.userId), c.userId == 1);
+    }
+    QStringList refusals;
+    for (const QString& line : log.messages(QtWarningMsg)) {
+        if (line.contains(QStringLiteral(" refused: ")))
+            refusals.append(line);
+    }
+    ASSERT_EQ(refusals.size(), 1) << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(refusals.first().startsWith(QStringLiteral("Login of \"admin\" from 192.0.2.10 refused: ")));
+    EXPECT_TRUE(refusals.first().contains(QStringLiteral("--change-password")));
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(adminDefault)) << line.toStdString();
 }
 
 class SessionRequestTest : public ProcessorServerFixture

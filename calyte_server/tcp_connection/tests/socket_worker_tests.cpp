@@ -306,3 +306,46 @@ TEST_F(SocketWorkerTest, StalledMainThreadHoldsTheClientBackAndAllIsServedInOrde
         EXPECT_LT(peak->peakBytes(), 80 * kFrameBytes);
     }
 }
+
+TEST_F(SocketWorkerTest, AFloodOfDamagedFramesWritesTwentyLinesOfEachKind)
+{
+    const QByteArray notAMessage = DataFrame(QByteArray("\x7e\x7e", 2)).toByteArray();
+    CalyteTestClient* client = connectClient();
+    LogCapture log;
+    const int before = int(m_received.size());
+    QByteArray flood;
+    for (int i = 0; i < 200; ++i)
+        flood += notAMessage + QByteArray("garbage") + pingFrame(i);
+    client->sendRaw(flood);
+    ASSERT_TRUE(waitForReceived(before + 200));
+    const QStringList lines = log.messages(QtCriticalMsg);
+    EXPECT_EQ(lines.count(QStringLiteral("Cannot create NetworkMessage from DataFrame.")), 20);
+    int resyncLines = 0;
+    for (const QString& line : lines)
+        resyncLines += line.contains(QStringLiteral("found at index")) ? 1 : 0;
+    EXPECT_EQ(resyncLines, 20);
+    EXPECT_TRUE(client->isConnected());
+}
+
+TEST_F(SocketWorkerTest, AnswersQueuedAfterThePeerLeftAreDroppedWithoutALine)
+{
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection);
+    LogCapture log;
+    int queued = 0;
+    // After the worker has seen the peer go, before the connection is deleted.
+    QObject::connect(connection, &TcpConnection::disconnectedFromHost, connection, [&queued](TcpConnection* gone) {
+        for (int i = 0; i < 500; ++i)
+            gone->sendToClient(ServerErrorEvent(QStringLiteral("late answer")));
+        queued = 500;
+    });
+    const QByteArray connectionId = connection->connectionId();
+    client->socket()->abort();
+    ASSERT_TRUE(waitForDestroyed(connectionId));
+    ASSERT_EQ(queued, 500);
+    // The worker takes the answers queued to it before it goes: no line comes of them.
+    EXPECT_FALSE(waitFor([&] { return log.contains(QStringLiteral("write")); }, 1000))
+        << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(log.messages(QtCriticalMsg).isEmpty()) << log.messages().join('\n').toStdString();
+    EXPECT_TRUE(log.messages(QtWarningMsg).isEmpty()) << log.messages().join('\n').toStdString();
+}

@@ -236,3 +236,19 @@ TEST_F(UdpRelayTest, ReplyLeavesFromTheLocalAddressThePingArrivedAt)
 }
 
 }  // namespace
+
+TEST_F(UdpRelayTest, AFloodOfDatagramsOfUnknownSessionsWritesTwentyLinesAMinute)
+{
+    UdpTestClient* client = newSession(1);
+    ASSERT_TRUE(client->pingUntilAnswered());
+    m_log.clear();
+
+    UdpTestClient stranger;
+    stranger.setUdpCryptKey(AesCrypt::generateCryptKey());
+    stranger.setRelay(QHostAddress(QHostAddress::LocalHost), m_port);
+    for (int i = 0; i < 10000; ++i)
+        stranger.send(UdpPingRequest(i));
+    // The relay takes the datagrams in order: once this ping is answered, the flood has been read.
+    ASSERT_TRUE(client->pingUntilAnswered());
+    EXPECT_EQ(m_log.messages(QtWarningMsg).count(QStringLiteral("UdpConnection not found by userSessionIdHash")), 20);
+}

@@ -1,5 +1,7 @@
 #include "LogCapture.h"
 
+#include "LogRateLimiter.h"
+
 #include <QMutexLocker>
 #include <atomic>
 
@@ -14,6 +16,8 @@ LogCapture::LogCapture()
     LogCapture* expected = nullptr;
     if (!g_active.compare_exchange_strong(expected, this))
         qFatal("LogCapture: only one capture may be active at a time");
+    // Each capture sees the first lines of every kind, whatever earlier tests wrote.
+    LogRateLimiter::resetAll();
     m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
 

@@ -28,6 +28,8 @@ HttpResponseStatusCode UserAuthenticationResult::toHttpResponseStatusCode(ErrorC
         return 401;
     case BadRequest:
         return 400;
+    case ServiceUnavailable:
+        return 503;
     }
     qCritical() << "Unhandled case";
     return 500;

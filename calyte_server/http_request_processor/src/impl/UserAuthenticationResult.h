@@ -18,6 +18,8 @@ public:
         NoError = 0,
         Unauthorized = 1,
         BadRequest = 2,
+        // Too many password checks wait: 503.
+        ServiceUnavailable = 3,
     };
 
     // No requester: Unauthorized without a text.

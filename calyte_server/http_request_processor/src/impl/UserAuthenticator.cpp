@@ -6,17 +6,18 @@
 #include "Engine.h"
 #include "EngineError.h"
 #include "HttpRequest.h"
-#include "LoginPasswordCheckTask.h"
+#include "InitialPasswords.h"
 #include "ServerPropertyEngine.h"
+#include "ThrottledPasswordCheck.h"
 #include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QRegularExpression>
-
-using network_message_processor_impl::LoginPasswordCheckTask;
+#include <QTcpSocket>
 
 namespace http_request_processor_impl {
 
@@ -34,10 +35,11 @@ UserAuthenticationResult notActive(const QString& userNameText)
                                     QStringLiteral("User status must be active for user ") + userNameText);
 }
 
-UserAuthenticationResult noSuchUser(const QString& userName)
+// An unknown name and a wrong password are answered alike.
+UserAuthenticationResult invalidCredentials()
 {
     return UserAuthenticationResult(UserAuthenticationResult::Unauthorized,
-                                    QStringLiteral("No such user \"%1\"").arg(userName));
+                                    QStringLiteral("Invalid user name or password"));
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ void UserAuthenticator::authenticate(const HttpRequest* request, QObject* receiv
         if (scheme.compare(QLatin1String("Bearer"), Qt::CaseInsensitive) == 0) {
             done(authenticateWithBearer(credentials));
         } else if (scheme.compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0) {
-            authenticateWithLoginAndPassword(credentials, receiver, done);
+            authenticateWithLoginAndPassword(credentials, requesterOf(request), receiver, done);
         } else {
             done(UserAuthenticationResult(UserAuthenticationResult::BadRequest,
                                           QStringLiteral("Unsupported Authorization scheme: ") + scheme));
@@ -111,8 +113,18 @@ UserAuthenticationResult UserAuthenticator::authenticateWithBearer(const QString
     return UserAuthenticationResult(user, userSessionId);
 }
 
-void UserAuthenticator::authenticateWithLoginAndPassword(const QString& credentials, QObject* receiver,
-                                                         const Done& done) const
+UserAuthenticator::Requester UserAuthenticator::requesterOf(const HttpRequest* request)
+{
+    QTcpSocket* socket = request->tcpSocket();
+    if (socket == nullptr)
+        return Requester();
+    // The socket stands for its connection while the check runs.
+    return Requester{QStringLiteral("http:%1").arg(quintptr(socket), 0, 16),
+                     ThrottledPasswordCheck::sourceOf(socket->peerAddress())};
+}
+
+void UserAuthenticator::authenticateWithLoginAndPassword(const QString& credentials, const Requester& requester,
+                                                         QObject* receiver, const Done& done) const
 {
     const QList<QByteArray> parts = QByteArray::fromBase64(credentials.toUtf8()).split(':');
     if (parts.size() != 2) {
@@ -120,47 +132,63 @@ void UserAuthenticator::authenticateWithLoginAndPassword(const QString& credenti
                                       QStringLiteral("Invalid authentication parameters")));
         return;
     }
-    const QString userName = QString::fromUtf8(parts.at(0));
-    const User user = m_server.isNull() ? User() : m_server->engine()->userEngine()->findUserByUserName(userName);
-    if (user.isNull()) {
-        done(noSuchUser(userName));
+    if (m_server.isNull()) {
+        done(UserAuthenticationResult());
         return;
     }
-    checkPassword(userName, QString::fromUtf8(parts.at(1)), user, receiver, done);
+    const QString userName = QString::fromUtf8(parts.at(0));
+    // An unknown name costs the same hash, against a dummy.
+    const User user = m_server->engine()->userEngine()->findUserByUserName(userName);
+    checkPassword(userName, QString::fromUtf8(parts.at(1)), user, requester, receiver, done);
 }
 
 // Stored hashes are salted: the typed password is verified against the hash, never hashed and
-// compared. The slow hash runs on the pool so that the main thread goes on serving.
+// compared. The slow hash runs on the pool, through the server's throttle, so that the main thread
+// goes on serving.
 void UserAuthenticator::checkPassword(const QString& userName, const QString& password, const User& user,
-                                      QObject* receiver, const Done& done) const
+                                      const Requester& requester, QObject* receiver, const Done& done) const
 {
-    auto* task = new LoginPasswordCheckTask(password, user.passwordHash());
     const QString checkedHash = user.passwordHash();
     const QPointer<const UserAuthenticator> self(this);
-    connect(task, &LoginPasswordCheckTask::finished, receiver,
-            [self, userName, password, checkedHash, receiver, done](bool isPasswordValid) {
-                if (self.isNull())
-                    return;
-                self->onPasswordChecked(userName, password, checkedHash, isPasswordValid, receiver, done);
-            });
-    task->start();
+    ThrottledPasswordCheck::start(
+        m_server, requester.connectionKey, userName, requester.address, password, checkedHash, receiver,
+        [self, userName, password, checkedHash, requester, receiver, done](ThrottledPasswordCheck::Result result) {
+            if (self.isNull())
+                return;
+            self->onPasswordChecked(userName, password, checkedHash, result, requester, receiver, done);
+        });
 }
 
 void UserAuthenticator::onPasswordChecked(const QString& userName, const QString& password, const QString& checkedHash,
-                                          bool isPasswordValid, QObject* receiver, const Done& done) const
+                                          int result, const Requester& requester, QObject* receiver,
+                                          const Done& done) const
 {
+    if (result == ThrottledPasswordCheck::Overloaded) {
+        done(UserAuthenticationResult(UserAuthenticationResult::ServiceUnavailable,
+                                      QStringLiteral("Too many logins at once, please retry")));
+        return;
+    }
+    if (result == ThrottledPasswordCheck::Delayed) {
+        done(invalidCredentials());
+        return;
+    }
     // The account may have changed while the hash ran: the answer is the one it gives now.
     const User user = m_server.isNull() ? User() : m_server->engine()->userEngine()->findUserByUserName(userName);
     if (user.isNull()) {
-        done(noSuchUser(userName));
+        done(invalidCredentials());
         return;
     }
     if (user.passwordHash() != checkedHash) {
-        checkPassword(userName, password, user, receiver, done);
+        checkPassword(userName, password, user, requester, receiver, done);
         return;
     }
-    if (!isPasswordValid) {
-        done(UserAuthenticationResult(UserAuthenticationResult::Unauthorized, QStringLiteral("Invalid password")));
+    if (result != ThrottledPasswordCheck::Valid) {
+        done(invalidCredentials());
+        return;
+    }
+    if (InitialPasswords::isBuiltInDefault(user.userName(), password) && !requester.address.isLoopback()) {
+        qWarning().noquote() << InitialPasswords::refusedLoginText(user.userName(), requester.address.toString());
+        done(invalidCredentials());
         return;
     }
     if (user.status() != UserStatus::Active) {

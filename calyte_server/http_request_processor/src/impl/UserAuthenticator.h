@@ -2,6 +2,7 @@
 
 #include "UserAuthenticationResult.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -28,14 +29,23 @@ public:
     // receiver has gone meanwhile.
     void authenticate(const HttpRequest* request, QObject* receiver, const Done& done) const;
 
+    // Who sent Basic credentials: a key of its connection (one check at a time each) and its address.
+    struct Requester
+    {
+        QString connectionKey;
+        QHostAddress address;
+    };
+    static Requester requesterOf(const HttpRequest* request);
+
     UserAuthenticationResult authenticateWithBearer(const QString& credentials) const;
-    void authenticateWithLoginAndPassword(const QString& credentials, QObject* receiver, const Done& done) const;
+    void authenticateWithLoginAndPassword(const QString& credentials, const Requester& requester, QObject* receiver,
+                                          const Done& done) const;
 
 private:
-    void checkPassword(const QString& userName, const QString& password, const User& user, QObject* receiver,
-                       const Done& done) const;
-    void onPasswordChecked(const QString& userName, const QString& password, const QString& checkedHash,
-                           bool isPasswordValid, QObject* receiver, const Done& done) const;
+    void checkPassword(const QString& userName, const QString& password, const User& user, const Requester& requester,
+                       QObject* receiver, const Done& done) const;
+    void onPasswordChecked(const QString& userName, const QString& password, const QString& checkedHash, int result,
+                           const Requester& requester, QObject* receiver, const Done& done) const;
 
     QPointer<CalyteServer> m_server;
 };

@@ -5,6 +5,7 @@
 #include "JsonResponse.h"
 #include "NetworkMessageProcessor.h"
 #include "RequestHandler.h"
+#include "UserAuthenticator.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -30,8 +31,15 @@ RequestHandler* Utils::tryCreateCalyteRequestHandler(CalyteHttpRequestContext* c
 {
     const qint64 userId = context->requesterCalyteUserId();
     NetworkMessageProcessor* processor = context->networkMessageProcessor();
-    if (userId == -1)
-        return processor->tryCreateRequestHandler(*request);
+    if (userId == -1) {
+        RequestHandler* handler = processor->tryCreateRequestHandler(*request);
+        // A login's password check is throttled per connection and address.
+        if (handler != nullptr) {
+            const UserAuthenticator::Requester requester = UserAuthenticator::requesterOf(context->request());
+            handler->setRequesterAddress(requester.address, requester.connectionKey);
+        }
+        return handler;
+    }
 
     const Permission permission = processor->checkPermission(*request, userId);
     if (permission.isDenied()) {

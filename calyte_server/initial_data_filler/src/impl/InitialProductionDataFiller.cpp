@@ -29,6 +29,8 @@ qint64 InitialProductionDataFiller::createUser(const QString& userName, const QS
 {
     UserProperties properties;
     properties.setNickname(nickname);
+    // A built-in default is known to everybody: the account is asked for a new password.
+    properties.setUserForcedToChangeItsPassword(InitialPasswords::isBuiltInDefault(userName, password));
     const qint64 userId = m_engine->userEngine()->nextUserId();
     m_engine->userEngine()->createUser(User(userId, userName, User::passwordHash(password), UserStatus::Active,
                                             isAdmin, properties, utcMillis, utcMillis));

@@ -33,6 +33,26 @@ TcpConnection* RequestHandler::findRequesterConnection() const
     return m_server->tcpConnectionPool()->findConnectionByConnectionId(m_connectionId);
 }
 
+void RequestHandler::setRequesterAddress(const QHostAddress& address, const QString& connectionKey)
+{
+    m_requesterAddress = address;
+    m_requesterConnectionKey = connectionKey;
+}
+
+QHostAddress RequestHandler::requesterAddress() const
+{
+    if (const TcpConnection* connection = findRequesterConnection())
+        return connection->peerAddress();
+    return m_requesterAddress;
+}
+
+QString RequestHandler::requesterConnectionKey() const
+{
+    if (!m_connectionId.isEmpty())
+        return QString::fromLatin1(m_connectionId.toHex());
+    return m_requesterConnectionKey;
+}
+
 UserSession* RequestHandler::findRequesterSession() const
 {
     if (m_userSessionId.isEmpty())

@@ -3,6 +3,7 @@
 #include "NetworkMessage.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QtGlobal>
 
@@ -34,6 +35,14 @@ public:
     // Empty for a request that needs no login.
     const QByteArray& userSessionId() const { return m_userSessionId; }
 
+    // A requester without a native connection (the Web API): its peer address and a key of its
+    // own connection. Before the start.
+    void setRequesterAddress(const QHostAddress& address, const QString& connectionKey);
+    // The peer address of the requester's connection, else the one set.
+    QHostAddress requesterAddress() const;
+    // The native connection's id in hex, else the key set.
+    QString requesterConnectionKey() const;
+
     // Null without a connection id, or when the connection has closed meanwhile.
     TcpConnection* findRequesterConnection() const;
     // Null without a session id, or when the session has ended meanwhile.
@@ -62,6 +71,8 @@ private:
     CalyteServer* m_server = nullptr;
     QByteArray m_connectionId;
     QByteArray m_userSessionId;
+    QHostAddress m_requesterAddress;
+    QString m_requesterConnectionKey;
 };
 
 }  // namespace network_message_processor_impl

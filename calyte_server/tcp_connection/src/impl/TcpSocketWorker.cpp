@@ -3,6 +3,7 @@
 #include "DataFrame.h"
 #include "GreenTimer.h"
 #include "HandshakeRequest.h"
+#include "LogRateLimiter.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -77,7 +78,9 @@ void TcpSocketWorker::decodeFrames()
         const QByteArray payload = frame.data();
         NetworkMessage* decoded = NetworkMessage::createFromByteArray(payload);
         if (decoded == nullptr) {
-            qCritical() << "Cannot create NetworkMessage from DataFrame.";
+            static LogRateLimiter limiter(QStringLiteral("Undecodable frames"));
+            if (limiter.allow())
+                qCritical() << "Cannot create NetworkMessage from DataFrame.";
             continue;
         }
         const qint64 size = payload.size();
@@ -129,11 +132,17 @@ void TcpSocketWorker::onNetworkMessageCreated(QSharedPointer<NetworkMessage> mes
 
 void TcpSocketWorker::sendToClientWithDeletion(QSharedPointer<NetworkMessage> message)
 {
+    // An answer for a peer that has gone is dropped without a line: a flood of requests would
+    // otherwise write one for each.
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
     const QByteArray frame = DataFrame(message->toByteArray(m_isCompressionEnabled)).toByteArray();
     if (frame.isEmpty())
         return;
     if (m_outBuffer.size() + unwrittenSocketBytes() + frame.size() > OutBufferCap) {
-        qCritical() << "Unable to send networkMessage to client because m_outBuffer is full.";
+        static LogRateLimiter limiter(QStringLiteral("Refused answers"));
+        if (limiter.allow())
+            qCritical() << "Unable to send networkMessage to client because m_outBuffer is full.";
         // A dropped message would leave the client waiting on a connection that looks healthy.
         abortConnection();
         return;
@@ -159,7 +168,9 @@ void TcpSocketWorker::flushOutBuffer()
         return;
     const qint64 written = m_socket->write(m_outBuffer);
     if (written < 0) {
-        qCritical().noquote() << "QTcpSocket write error; peer:" << m_stats.peerAddress().toString();
+        static LogRateLimiter limiter(QStringLiteral("Orphaned answers"));
+        if (limiter.allow())
+            qCritical().noquote() << "QTcpSocket write error; peer:" << m_stats.peerAddress().toString();
         // A closed socket never takes them: kept, they would pile up to the cap until the worker goes.
         if (m_socket->state() != QAbstractSocket::ConnectedState)
             m_outBuffer.clear();

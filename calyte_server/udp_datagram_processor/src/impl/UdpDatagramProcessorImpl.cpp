@@ -3,6 +3,7 @@
 #include "ArgList.h"
 #include "AudioFrameEvent.h"
 #include "HostPort.h"
+#include "LogRateLimiter.h"
 #include "NetworkMessageStatistician.h"
 #include "OpusFrameEvent.h"
 #include "TransmitAudioFrameCommand.h"
@@ -105,7 +106,9 @@ void UdpDatagramProcessorImpl::processDatagram(const QNetworkDatagram& datagram)
         return;
     UdpConnection* sender = m_udpConnectionPool->findUdpConnectionByUserSessionIdHash(userSessionIdHash);
     if (!sender) {
-        qWarning() << "UdpConnection not found by userSessionIdHash";
+        static LogRateLimiter limiter(QStringLiteral("Refused UDP datagrams"));
+        if (limiter.allow())
+            qWarning() << "UdpConnection not found by userSessionIdHash";
         return;
     }
     QByteArray sealed;

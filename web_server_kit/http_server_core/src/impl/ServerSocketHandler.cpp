@@ -6,6 +6,7 @@
 #include "HttpResponse.h"
 #include "HttpResponseStreamWriter.h"
 #include "HttpServer.h"
+#include "LogRateLimiter.h"
 
 #include <QDebug>
 #include <QTcpSocket>
@@ -160,7 +161,9 @@ void ServerSocketHandler::onHttpRequestContextResponseReady()
 
 void ServerSocketHandler::onHttpRequestStreamReaderError()
 {
-    qCritical() << "HttpRequestStreamReader error occurred.";
+    static LogRateLimiter limiter(QStringLiteral("Refused HTTP requests"));
+    if (limiter.allow())
+        qCritical() << "HttpRequestStreamReader error occurred.";
     closeConnection();
 }
 
@@ -185,12 +188,18 @@ void ServerSocketHandler::onTcpSocketReadyRead()
 void ServerSocketHandler::onTimeout()
 {
     switch (m_timeoutKind) {
-    case TimeoutKind::Head:
-        qWarning().noquote() << "Request head not complete within" << m_server->timeouts().headMs << "ms, closing";
+    case TimeoutKind::Head: {
+        static LogRateLimiter limiter(QStringLiteral("Incomplete HTTP request heads"));
+        if (limiter.allow())
+            qWarning().noquote() << "Request head not complete within" << m_server->timeouts().headMs << "ms, closing";
         break;
-    case TimeoutKind::BodySilence:
-        qWarning().noquote() << "Request body silent for" << m_server->timeouts().bodySilenceMs << "ms, closing";
+    }
+    case TimeoutKind::BodySilence: {
+        static LogRateLimiter limiter(QStringLiteral("Silent HTTP request bodies"));
+        if (limiter.allow())
+            qWarning().noquote() << "Request body silent for" << m_server->timeouts().bodySilenceMs << "ms, closing";
         break;
+    }
     case TimeoutKind::KeepAliveIdle:
         qDebug().noquote() << "Connection idle for" << m_server->timeouts().keepAliveIdleMs << "ms, closing";
         break;

@@ -29,6 +29,11 @@ Request* PostLoginJsonRequestHandler::createCalyteRequest(CalyteHttpRequestConte
 void PostLoginJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
 {
     const auto* loginResponse = static_cast<const LoginResponse*>(response);
+    // Too many password checks wait: nothing was checked.
+    if (loginResponse->status().value() == LoginResponseStatus::UnknownError) {
+        JsonResponse(503, QStringLiteral("Too many logins at once, please retry")).setTo(context->response());
+        return;
+    }
     // Every refusal alike: the answer tells no unknown name from a wrong password.
     if (loginResponse->status().value() != LoginResponseStatus::Success) {
         JsonResponse(401, QStringLiteral("The username or password is invalid.")).setTo(context->response());

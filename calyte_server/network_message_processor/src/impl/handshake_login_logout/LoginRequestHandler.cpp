@@ -6,6 +6,7 @@
 #include "LoginViaDirectoryServerRoutine.h"
 #include "LoginViaLocalDatabaseRoutine.h"
 #include "ServerPropertyEngine.h"
+#include "ThrottledPasswordCheck.h"
 #include "TcpConnection.h"
 #include "UdpCryptKeyChangedEvent.h"
 #include "UserSession.h"
@@ -36,13 +37,14 @@ void LoginRequestHandler::doStartLoginRoutine()
     // that no directory entry takes it over.
     const User user = LoginViaLocalDatabaseRoutine::findUserForLogin(server()->engine(), m_request.userName());
     const DirectoryServerOptions options = server()->engine()->serverPropertyEngine()->directoryServerOptions();
+    const LoginRequester requester{requesterConnectionKey(), ThrottledPasswordCheck::sourceOf(requesterAddress())};
     if (options.isDirectoryServerEnabled() && (user.isNull() || user.properties().isUserFromDirectoryServer())) {
-        auto* routine = new LoginViaDirectoryServerRoutine(m_request, server());
+        auto* routine = new LoginViaDirectoryServerRoutine(m_request, server(), requester);
         connect(routine, &LoginViaDirectoryServerRoutine::done, this, &LoginRequestHandler::onLoginRoutineDone);
         routine->startAndDeleteLater();
         return;
     }
-    auto* routine = new LoginViaLocalDatabaseRoutine(m_request, server());
+    auto* routine = new LoginViaLocalDatabaseRoutine(m_request, server(), requester);
     connect(routine, &LoginViaLocalDatabaseRoutine::done, this, &LoginRequestHandler::onLoginRoutineDone);
     routine->startAndDeleteLater();
 }

@@ -1,5 +1,7 @@
 #include "DataFrame.h"
 
+#include "LogRateLimiter.h"
+
 #include <QDebug>
 #include <QtEndian>
 
@@ -141,8 +143,11 @@ DataFrame DataFrame::readFrom(QByteArray* buffer, int maxDataLength)
             resync.note(Kind::WrongChecksum, HeaderSize + qsizetype(length), computed, stored);
         break;
     }
-    if (resync.hasLine())
-        resync.write(qCritical());
+    if (resync.hasLine()) {
+        static LogRateLimiter limiter(QStringLiteral("Damaged frames"));
+        if (limiter.allow())
+            resync.write(qCritical());
+    }
     if (start > 0)
         buffer->remove(0, start);
     return result;

@@ -27,10 +27,12 @@ const qint32 UserSearchTimeLimitSecs = 8;
 
 }  // namespace
 
-LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(const LoginRequest& request, CalyteServer* server)
+LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(const LoginRequest& request, CalyteServer* server,
+                                                               const LoginRequester& requester)
     : QObject(nullptr)
     , m_request(request)
     , m_server(server)
+    , m_requester(requester)
 {
     connect(server->engine(), &Engine::engineEvent, this, &LoginViaDirectoryServerRoutine::onEngineEvent);
 }
@@ -157,7 +159,7 @@ void LoginViaDirectoryServerRoutine::continueAsLocalLogin()
         deleteLater();
         return;
     }
-    auto* routine = new LoginViaLocalDatabaseRoutine(m_request, m_server);
+    auto* routine = new LoginViaLocalDatabaseRoutine(m_request, m_server, m_requester);
     // This routine, with its directory sessions, lives until the local one has answered.
     connect(routine, &LoginViaLocalDatabaseRoutine::done, this,
             [this](const LoginResponse& response, UserSession* session) {

@@ -2,6 +2,7 @@
 
 #include "LoginRequest.h"
 #include "LoginResponse.h"
+#include "LoginViaLocalDatabaseRoutine.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,8 @@ class LoginViaDirectoryServerRoutine : public QObject
     Q_OBJECT
 
 public:
-    LoginViaDirectoryServerRoutine(const client_server_protocol::LoginRequest& request, CalyteServer* server);
+    LoginViaDirectoryServerRoutine(const client_server_protocol::LoginRequest& request, CalyteServer* server,
+                                   const LoginRequester& requester);
 
     void startAndDeleteLater();
 
@@ -48,6 +50,7 @@ private:
 
     const client_server_protocol::LoginRequest m_request;
     QPointer<CalyteServer> m_server;
+    const LoginRequester m_requester;
     DirectoryServerSession* m_adminSession = nullptr;
     DirectoryServerSession* m_userSession = nullptr;
     bool m_isUserSearchStarted = false;

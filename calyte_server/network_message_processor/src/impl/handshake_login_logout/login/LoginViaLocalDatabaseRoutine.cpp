@@ -2,22 +2,26 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
-#include "LoginPasswordCheckTask.h"
+#include "InitialPasswords.h"
+#include "ThrottledPasswordCheck.h"
 #include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 #include "UserSessionUtil.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-LoginViaLocalDatabaseRoutine::LoginViaLocalDatabaseRoutine(const LoginRequest& request, CalyteServer* server)
+LoginViaLocalDatabaseRoutine::LoginViaLocalDatabaseRoutine(const LoginRequest& request, CalyteServer* server,
+                                                           const LoginRequester& requester)
     : QObject(nullptr)
     , m_request(request)
     , m_server(server)
+    , m_requester(requester)
 {
 }
 
@@ -52,35 +56,46 @@ User LoginViaLocalDatabaseRoutine::findUserForLogin(Engine* engine, const QStrin
 void LoginViaLocalDatabaseRoutine::checkAccount()
 {
     const User user = findUserForLogin(m_server->engine(), m_request.userName());
-    // The status is tested before the password.
-    if (!isActiveElseReply(user))
+    // The status is tested before the password; an unknown name is checked against a dummy hash.
+    if (!user.isNull() && !isActiveElseReply(user))
         return;
     // Never by hashing the typed password again: stored hashes are salted.
-    auto* task = new LoginPasswordCheckTask(m_request.password(), user.passwordHash());
     const QString checkedHash = user.passwordHash();
-    connect(task, &LoginPasswordCheckTask::finished, this,
-            [this, checkedHash](bool isPasswordValid) { onPasswordChecked(checkedHash, isPasswordValid); });
-    task->start();
+    ThrottledPasswordCheck::start(m_server, m_requester.connectionKey, m_request.userName(), m_requester.address,
+                                  m_request.password(), checkedHash, this,
+                                  [this, checkedHash](ThrottledPasswordCheck::Result result) {
+                                      onPasswordChecked(checkedHash, result);
+                                  });
 }
 
-void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash, bool isPasswordValid)
+void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash, int result)
 {
     if (m_server.isNull()) {
         deleteLater();
         return;
     }
+    if (result == ThrottledPasswordCheck::Overloaded) {
+        replyWithError(LoginResponseStatus::UnknownError);
+        return;
+    }
     // The account may have changed or gone while the check ran: the answer is the one it gives now.
-    const User user = findUserForLogin(m_server->engine(), m_request.userName());
+    User user = findUserForLogin(m_server->engine(), m_request.userName());
     if (!isActiveElseReply(user))
         return;
+    if (result == ThrottledPasswordCheck::Delayed) {
+        replyWithError(LoginResponseStatus::InvalidPasswordError);
+        return;
+    }
     if (user.passwordHash() != checkedHash) {
         checkAccount();
         return;
     }
-    if (!isPasswordValid) {
+    if (result != ThrottledPasswordCheck::Valid) {
         replyWithError(LoginResponseStatus::InvalidPasswordError);
         return;
     }
+    if (!isDefaultPasswordAllowedElseReply(&user))
+        return;
 
     UserSession* session = findUserSessionForMobileDevice(user.userId(), m_request.clientType(),
                                                           m_request.clientDeviceToken(), m_server);
@@ -93,6 +108,27 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash,
                             user.userId(), m_server->config().isCloudModeEnabled()),
               session);
     deleteLater();
+}
+
+bool LoginViaLocalDatabaseRoutine::isDefaultPasswordAllowedElseReply(User* user)
+{
+    if (!InitialPasswords::isBuiltInDefault(user->userName(), m_request.password()))
+        return true;
+    if (!m_requester.address.isLoopback()) {
+        qWarning().noquote() << InitialPasswords::refusedLoginText(user->userName(), m_requester.address.toString());
+        replyWithError(LoginResponseStatus::InvalidPasswordError);
+        return false;
+    }
+    if (!user->properties().isUserForcedToChangeItsPassword()) {
+        UserProperties properties = user->properties();
+        properties.setUserForcedToChangeItsPassword(true);
+        // A hosted-mode administrator keeps its time 0, which lets the control server replace it.
+        const qint64 modified = user->lastModifiedUtcMillis() == 0 ? 0 : QDateTime::currentMSecsSinceEpoch();
+        *user = User(user->userId(), user->userName(), user->passwordHash(), user->status(), user->isAdmin(), properties,
+                     user->createdUtcMillis(), modified);
+        m_server->engine()->userEngine()->updateUser(*user);
+    }
+    return true;
 }
 
 bool LoginViaLocalDatabaseRoutine::isActiveElseReply(const User& user)

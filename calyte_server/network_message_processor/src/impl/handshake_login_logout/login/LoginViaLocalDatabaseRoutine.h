@@ -5,6 +5,7 @@
 #include "LoginResponse.h"
 #include "User.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,16 +17,26 @@ class UserSession;
 
 namespace network_message_processor_impl {
 
+// Who logs in: the key of its connection (one check at a time each) and its address.
+struct LoginRequester
+{
+    QString connectionKey;
+    QHostAddress address;
+};
+
 // The login against the local user records: the account's status first, then the password,
-// checked on the global thread pool while the main thread goes on serving; the login then goes on
-// on the main thread with the account read again. Creates a session, or reuses the one of the
-// same phone. Emits done once and deletes itself.
+// checked through the server's throttle on the global thread pool while the main thread goes on
+// serving (an unknown name costs the same hash); the login then goes on on the main thread with
+// the account read again. An account still on its built-in default password is asked for a new
+// one and logs in only from a loopback address. Creates a session, or reuses the one of the same
+// phone. Emits done once and deletes itself.
 class LoginViaLocalDatabaseRoutine : public QObject
 {
     Q_OBJECT
 
 public:
-    LoginViaLocalDatabaseRoutine(const client_server_protocol::LoginRequest& request, CalyteServer* server);
+    LoginViaLocalDatabaseRoutine(const client_server_protocol::LoginRequest& request, CalyteServer* server,
+                                 const LoginRequester& requester);
 
     void startAndDeleteLater();
 
@@ -42,7 +53,9 @@ signals:
 
 private:
     void checkAccount();
-    void onPasswordChecked(const QString& checkedHash, bool isPasswordValid);
+    void onPasswordChecked(const QString& checkedHash, int result);
+    // False, after answering, for a built-in default password from an address other than loopback.
+    bool isDefaultPasswordAllowedElseReply(User* user);
     // Answers for a missing or not active account.
     bool isActiveElseReply(const User& user);
     void replyWithError(const client_server_protocol::LoginResponseStatus& status);
@@ -50,6 +63,7 @@ private:
     const client_server_protocol::LoginRequest m_request;
     // The server may end while a check runs on the pool.
     QPointer<CalyteServer> m_server;
+    const LoginRequester m_requester;
 };
 
 }  // namespace network_message_processor_impl

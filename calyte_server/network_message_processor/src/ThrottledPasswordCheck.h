@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class CalyteServer;
+
+// The password check of a login, native or Web API, through the server's PasswordCheckThrottle
+// and on the global thread pool. Main thread only.
+class ThrottledPasswordCheck
+{
+public:
+    enum Result {
+        Valid,
+        Invalid,
+        // Answered as Invalid is, without a check: the account is tried too often from the source.
+        Delayed,
+        // Answered as a server error, without a check: too many checks wait.
+        Overloaded,
+    };
+    using Done = std::function<void(Result)>;
+
+    // An empty stored hash (no such account) is checked against a fixed dummy hash, so that an
+    // unknown name costs what a known one does, and gives Invalid. The connection key orders the
+    // checks of one connection; empty for none. done runs within the call for Delayed and
+    // Overloaded, else later, unless the receiver has gone.
+    static void start(CalyteServer* server, const QString& connectionKey, const QString& userName,
+                      const QHostAddress& source, const QString& password, const QString& storedHash,
+                      QObject* receiver, const Done& done);
+
+    // The address a login is taken to come from: the peer's, or the one tests set (null: the peer's).
+    static QHostAddress sourceOf(const QHostAddress& peerAddress);
+    static void setSourceAddressForTests(const QHostAddress& address);
+};
