@@ -29,9 +29,6 @@ using test_support::RawHttpResponse;
 
 namespace {
 
-// The server runs under the sanitizers.
-const int AnswerTimeoutMs = 15000;
-
 QString text(const QString& sql, SQLiteDatabase* db)
 {
     SQLiteStatementWrapper statement(sql, db);

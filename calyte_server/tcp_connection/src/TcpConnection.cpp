@@ -7,6 +7,7 @@
 #include "TcpSocketWorkerThreadPool.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QTcpSocket>
 
 using client_server_protocol::NetworkMessage;
@@ -25,7 +26,6 @@ TcpConnection::TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeou
 {
     connect(this, &TcpConnection::sendToClientWithDeletionRequested, m_socketWorker,
             &TcpSocketWorker::sendToClientWithDeletion);
-    connect(this, &TcpConnection::abortRequested, m_socketWorker, &TcpSocketWorker::abortConnection);
     connect(m_socketWorker, &TcpSocketWorker::networkMessageCreated, this, &TcpConnection::onNetworkMessageCreated);
     connect(m_socketWorker, &TcpSocketWorker::disconnectedFromHost, this, &TcpConnection::onDisconnectedFromHost);
     TcpSocketWorkerThreadPool::global()->startInWorkerThread(m_socketWorker);
@@ -35,8 +35,20 @@ TcpConnection::TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeou
 TcpConnection::~TcpConnection()
 {
     emit isAboutToBeDestroyed(this);
-    // Destroyed in its own thread, after the messages already queued to it.
-    m_socketWorker->deleteLater();
+    // Destroyed in its own thread, after the messages already queued to it, those the gate still
+    // holds included: a connection closed in the turn that answered still sends the answer.
+    TcpSocketWorker* worker = m_socketWorker;
+    CommitGate* gate = CommitGate::global();
+    if (gate->isHolding()) {
+        gate->hold(
+            worker, [worker] { worker->deleteLater(); },
+            [worker] {
+                QMetaObject::invokeMethod(worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection);
+                worker->deleteLater();
+            });
+    } else {
+        worker->deleteLater();
+    }
     qDebug() << "TcpConnection destroyed";
 }
 
@@ -85,10 +97,21 @@ void TcpConnection::send(const QSharedPointer<NetworkMessage>& message)
         emit sendToClientWithDeletionRequested(message);
         return;
     }
-    // The client must not take a change as stored that was not: the connection ends instead.
+    // Held for the worker, which outlives this object until the gate lets go of it. The client
+    // must not take a change as stored that was not: the connection ends instead.
+    TcpSocketWorker* worker = m_socketWorker;
+    const QPointer<TcpConnection> self(this);
     gate->hold(
-        this, [this, message] { emit sendToClientWithDeletionRequested(message); },
-        [this] { emit abortRequested(); });
+        worker,
+        [self, worker, message] {
+            if (!self.isNull()) {
+                emit self->sendToClientWithDeletionRequested(message);
+                return;
+            }
+            QMetaObject::invokeMethod(
+                worker, [worker, message] { worker->sendToClientWithDeletion(message); }, Qt::QueuedConnection);
+        },
+        [worker] { QMetaObject::invokeMethod(worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection); });
 }
 
 void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)

@@ -55,7 +55,6 @@ public slots:
 
 signals:
     void sendToClientWithDeletionRequested(QSharedPointer<client_server_protocol::NetworkMessage> message);
-    void abortRequested();
     void userSessionIdSet(TcpConnection* connection);
     // The message is valid only during the emission; a listener that needs it later copies it.
     void networkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);

@@ -73,10 +73,11 @@ for (const [source, options] of [['a web root directory', { webRootDir: PLACEHOL
         assert.equal(await page.$eval('body', (body) => body.dataset.clientScript), 'ran');
         assert.equal(await page.$eval('#script-state', (element) => element.textContent), 'Scripts run.');
         assert.equal(await page.$eval('body', (body) => getComputedStyle(body).color), 'rgb(32, 48, 64)');
-        // Served without a Content-Type, as every file here.
+        // Served with the type of its name, and the browser told not to guess another.
         const script = await network.waitFor((r) => r.url?.endsWith('/static/js/main.placeholder.js') && r.response,
           'script response');
-        assert.equal(headerOf(script.response.headers, 'Content-Type'), undefined);
+        assert.equal(headerOf(script.response.headers, 'Content-Type'), 'text/javascript; charset=utf-8');
+        assert.equal(headerOf(script.response.headers, 'X-Content-Type-Options'), 'nosniff');
         const icon = await network.waitFor((r) => r.url === `${server.origin}/favicon.ico` && r.response,
           'favicon response');
         assert.equal(icon.response.status, 200);
