@@ -7,6 +7,8 @@
 // the median Basic request: the main thread would then be hashing.
 //
 //   web_api_basic_auth_bench [REQUESTS [BASIC [SERVER_PATH]]]    defaults: 2000, 4, the built server
+#include "BenchHttpConnection.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,54 +27,7 @@ namespace {
 const QByteArray Password = "Bench-pass-phrase-7";
 const int TimeoutMs = 30000;
 
-// One keep-alive TLS connection that sends a request and reads its answer framed by its length.
-class Connection
-{
-public:
-    bool open(quint16 port)
-    {
-        m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
-        m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
-        return m_socket.waitForEncrypted(TimeoutMs);
-    }
-
-    void send(const QByteArray& request)
-    {
-        m_buffer.clear();
-        m_socket.write(request);
-        m_socket.flush();
-    }
-
-    // The whole answer, once it is in; waits at most waitMs for more bytes.
-    QByteArray poll(int waitMs)
-    {
-        if (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(waitMs))
-            m_buffer += m_socket.readAll();
-        const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return QByteArray();
-        const QRegularExpressionMatch length =
-            QRegularExpression(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"), QRegularExpression::CaseInsensitiveOption)
-                .match(QString::fromLatin1(m_buffer.left(headEnd + 2)));
-        const qsizetype total = headEnd + 4 + (length.hasMatch() ? length.captured(1).toLongLong() : 0);
-        return m_buffer.size() >= total ? m_buffer.left(total) : QByteArray();
-    }
-
-    QByteArray exchange(const QByteArray& request)
-    {
-        send(request);
-        QElapsedTimer timer;
-        timer.start();
-        QByteArray answer;
-        while (answer.isEmpty() && timer.elapsed() < TimeoutMs)
-            answer = poll(100);
-        return answer;
-    }
-
-private:
-    QSslSocket m_socket;
-    QByteArray m_buffer;
-};
+using Connection = bench_support::KeepAliveTlsConnection;
 
 QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
                    const QByteArray& body = QByteArray())

@@ -1,0 +1,66 @@
+#pragma once
+
+// The benchmarks' HTTP client: one keep-alive TLS connection to a server on loopback, answers
+// framed by their Content-Length (no transfer codings).
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSslSocket>
+
+namespace bench_support {
+
+// One keep-alive TLS connection with at most one request in flight.
+class KeepAliveTlsConnection
+{
+public:
+    static constexpr int kTimeoutMs = 30000;
+
+    bool open(quint16 port)
+    {
+        m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        return m_socket.waitForEncrypted(kTimeoutMs);
+    }
+
+    void send(const QByteArray& request)
+    {
+        m_buffer.clear();
+        m_timer.start();
+        m_socket.write(request);
+        m_socket.flush();
+    }
+
+    // The whole answer, once it is in; waits at most waitMs for more bytes.
+    QByteArray poll(int waitMs)
+    {
+        if (m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(waitMs))
+            m_buffer += m_socket.readAll();
+        const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return QByteArray();
+        const QRegularExpressionMatch length =
+            QRegularExpression(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"), QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromLatin1(m_buffer.left(headEnd + 2)));
+        const qsizetype total = headEnd + 4 + (length.hasMatch() ? length.captured(1).toLongLong() : 0);
+        return m_buffer.size() >= total ? m_buffer.left(total) : QByteArray();
+    }
+
+    QByteArray exchange(const QByteArray& request)
+    {
+        send(request);
+        QByteArray answer;
+        while (answer.isEmpty() && m_timer.elapsed() < kTimeoutMs)
+            answer = poll(100);
+        return answer;
+    }
+
+    double elapsedMs() const { return double(m_timer.nsecsElapsed()) / 1e6; }
+    int descriptor() const { return int(m_socket.socketDescriptor()); }
+
+private:
+    QSslSocket m_socket;
+    QByteArray m_buffer;
+    QElapsedTimer m_timer;
+};
+
+}  // namespace bench_support
