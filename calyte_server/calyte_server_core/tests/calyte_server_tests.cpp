@@ -144,11 +144,10 @@ TEST_F(CalyteServerTest, CertificateChangesReplaceTheListenerOnItsPortAndKeepCon
 // one is made and stored, and the listener moves to it on its port.
 TEST_F(CalyteServerTest, RenewedSelfSignedCertificateMovesTheListenerOnItsPort)
 {
-    const SslCertificateChain kept = TestCertificates::localhostValidBetween(-kDay, 30 * kDay + 2);
+    const SslCertificateChain kept = TestCertificates::localhostValidBetween(-kDay, 31 * kDay);
     engine()->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
         SelfSignedSslCertificateOptions(kept.leafCertificate().toPem(), kept.privateKey().toPem()));
     createServer(HostPort(QStringLiteral("127.0.0.1"), 0), SslArgs());
-    m_server->sslCertificateManager()->setRenewalCheckIntervalInMillis(200);
     m_server->restartTcpUdpListeners();
     const HostPort listening = m_server->currentlyListeningHostPort();
     ASSERT_FALSE(listening.isNull());
@@ -157,6 +156,9 @@ TEST_F(CalyteServerTest, RenewedSelfSignedCertificateMovesTheListenerOnItsPort)
     int restarts = 0;
     QObject::connect(m_server->sslCertificateManager(), &SslCertificateManager::changed, [&] { ++restarts; });
     LogCapture log;
+    // Two days later the kept one ends within the renewal window.
+    m_server->sslCertificateManager()->setClock([] { return QDateTime::currentDateTimeUtc().addSecs(2 * kDay); });
+    m_server->sslCertificateManager()->setRenewalCheckIntervalInMillis(200);
     // An RSA key of the size the first start makes.
     ASSERT_TRUE(waitFor([&] { return restarts == 1; }, 120000));
     EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("The self-signed SSL certificate expires on ")));

@@ -60,13 +60,13 @@ void SslCertificateKeeper::setSelfSignedChainInForce(const SslCertificateChain& 
         m_renewalTimer->stop();
         return;
     }
-    renewSelfSignedCertificateIfDue(QDateTime::currentDateTimeUtc());
+    renewSelfSignedCertificateIfDue(m_clock());
     m_renewalTimer->start();
 }
 
 void SslCertificateKeeper::onRenewalCheck()
 {
-    if (renewSelfSignedCertificateIfDue(QDateTime::currentDateTimeUtc()))
+    if (renewSelfSignedCertificateIfDue(m_clock()))
         emit changed();
 }
 

@@ -4,12 +4,13 @@
 #include "SslCertificateChain.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class GreenTimer;
-class QDateTime;
 class SslCertificateWatcher;
 
 // Decides the certificate chain of the listener: the chain of the certificate files when they
@@ -31,6 +32,9 @@ public:
     static constexpr int kRenewalDays = 30;
     static constexpr qint64 kDefaultRenewalCheckIntervalMillis = 24LL * 3600 * 1000;
     void setRenewalCheckIntervalInMillis(qint64 milliseconds);
+    // The time the renewal checks compare the certificate's end with (the system's UTC time).
+    using Clock = std::function<QDateTime()>;
+    void setClock(const Clock& clock) { m_clock = clock; }
 
     // The kept certificate, or a new one that is then kept.
     SslCertificateChain getOrCreateSelfSignedSslCertificate();
@@ -70,4 +74,5 @@ private:
     SslCertificateWatcher* m_watcher = nullptr;
     // Runs while the self-signed chain is in force; the watcher watches the files' chain.
     GreenTimer* m_renewalTimer;
+    Clock m_clock = [] { return QDateTime::currentDateTimeUtc(); };
 };

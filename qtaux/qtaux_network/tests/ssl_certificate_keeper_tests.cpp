@@ -194,13 +194,15 @@ TEST(SslCertificateKeeperTest, RenewsAStoredCertificateNearItsEndAtStart)
 // While running: the check that finds the kept certificate due renews it and signals the change.
 TEST(SslCertificateKeeperTest, RenewsTheStoredCertificateWhenACheckFindsItDue)
 {
-    const SslCertificateChain kept = TestCertificates::localhostValidBetween(-kDay, 30 * kDay + 2);
+    const SslCertificateChain kept = TestCertificates::localhostValidBetween(-kDay, 31 * kDay);
     Store store{true, kept.leafCertificate().toPem(), kept.privateKey().toPem(), 0};
     MemoryKeeper keeper(SslArgs(), &store);
     ASSERT_EQ(keeper.generated, 0);
     int changes = 0;
     QObject::connect(&keeper, &SslCertificateKeeper::changed, [&] { ++changes; });
     LogCapture log;
+    // Two days later the kept one ends within the renewal window.
+    keeper.setClock([] { return QDateTime::currentDateTimeUtc().addSecs(2 * kDay); });
     keeper.setRenewalCheckIntervalInMillis(100);
     ASSERT_TRUE(waitFor([&] { return changes == 1; }, 10000));
     EXPECT_EQ(keeper.generated, 1);
