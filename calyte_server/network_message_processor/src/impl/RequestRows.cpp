@@ -18,6 +18,7 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
+// The handler column of a row that nobody serves.
 class Unserved
 {
 };

@@ -15,6 +15,9 @@ namespace network_message_processor_impl {
 // hands the client the session's UDP key after the answer.
 class LoginRequestHandler : public RequestHandlerOf<client_server_protocol::LoginRequest>
 {
+    // Known by its class name to the event filters of the Web API's tests.
+    Q_OBJECT
+
 public:
     using RequestHandlerOf::RequestHandlerOf;
 
