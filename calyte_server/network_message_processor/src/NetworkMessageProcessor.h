@@ -20,6 +20,8 @@ class RequestHandler;
 // onNetworkMessage, which serves it, refuses it or relays it, answering on the same connection.
 // Callers without a native connection (the Web API) take handlers and the permission check from
 // it and connect each handler's responseCreated themselves before they start it. Main thread only.
+// What serves a type: its row in impl/<folder>/<Folder>Rows.h (the columns: impl/RequestRows.h) and
+// the handler of that row in impl/<folder>/<Handler>.cpp.
 class NetworkMessageProcessor : public QObject
 {
     Q_OBJECT

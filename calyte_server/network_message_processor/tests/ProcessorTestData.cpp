@@ -54,32 +54,32 @@ void storeText(Engine* engine, qint64 textMessageId, qint64 authorId, qint64 roo
 
 void TestData::store(Engine* engine, Storage* storage)
 {
-    storeUser(storage, 1, QStringLiteral("admin"), true, UserStatus::Active);
-    storeUser(storage, 2, QStringLiteral("suspended"), true, UserStatus::Suspended);
-    storeUser(storage, 3, QStringLiteral("member"), false, UserStatus::Active);
-    storeUser(storage, 4, QStringLiteral("outsider"), false, UserStatus::Active);
-    storeUser(storage, 5, QStringLiteral("moderator"), false, UserStatus::Active);
+    storeUser(storage, Admin, QStringLiteral("admin"), true, UserStatus::Active);
+    storeUser(storage, SuspendedAdmin, QStringLiteral("suspended"), true, UserStatus::Suspended);
+    storeUser(storage, Member, QStringLiteral("member"), false, UserStatus::Active);
+    storeUser(storage, Outsider, QStringLiteral("outsider"), false, UserStatus::Active);
+    storeUser(storage, Moderator, QStringLiteral("moderator"), false, UserStatus::Active);
 
     RoomPermissions withoutFiles = RoomPermissions::allGranted();
     withoutFiles.setCanSendFilesIntoRoomInMainThread(PermissionState::Denied);
     withoutFiles.setCanSendFilesIntoRoomInDiscussion(PermissionState::Denied);
-    storeRoom(storage, 10, RoomPermissions::allGranted());
-    storeRoom(storage, 11, withoutFiles);
-    storeMember(storage, 1, 10);
-    storeMember(storage, 3, 10);
-    storeMember(storage, 5, 10, true);
-    storeMember(storage, 3, 11);
+    storeRoom(storage, OpenRoom, RoomPermissions::allGranted());
+    storeRoom(storage, NoFilesRoom, withoutFiles);
+    storeMember(storage, Admin, OpenRoom);
+    storeMember(storage, Member, OpenRoom);
+    storeMember(storage, Moderator, OpenRoom, true);
+    storeMember(storage, Member, NoFilesRoom);
 
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    storeText(engine, 100, 3, 10, QStringLiteral("ten seconds"), now - 10000);
-    storeText(engine, 104, 1, 10, QStringLiteral("by the admin"), now - 10000);
-    storeText(engine, 106, 3, 10, QStringLiteral("comment"), now - 3600000, 100);
-    storeText(engine, 110, 3, 11, QStringLiteral("ten seconds"), now - 10000);
-    storeText(engine, 111, 3, 11, QStringLiteral("fifteen seconds"), now - 15000);
-    storeText(engine, 112, 3, 11, QStringLiteral("ahead"), now + 60000);
-    storeText(engine, 113, 3, 11, QString(), now - 3600000);
-    engine->attachmentEngine()->createAttachment(Attachment(200, 100, 10, AttachmentState::Initial,
-                                                            QStringLiteral("file.txt"), 3, QByteArray(),
+    storeText(engine, MemberText, Member, OpenRoom, QStringLiteral("ten seconds"), now - 10000);
+    storeText(engine, AdminText, Admin, OpenRoom, QStringLiteral("by the admin"), now - 10000);
+    storeText(engine, MemberComment, Member, OpenRoom, QStringLiteral("comment"), now - 3600000, MemberText);
+    storeText(engine, TenSecondsText, Member, NoFilesRoom, QStringLiteral("ten seconds"), now - 10000);
+    storeText(engine, FifteenSecondsText, Member, NoFilesRoom, QStringLiteral("fifteen seconds"), now - 15000);
+    storeText(engine, AheadText, Member, NoFilesRoom, QStringLiteral("ahead"), now + 60000);
+    storeText(engine, EmptyText, Member, NoFilesRoom, QString(), now - 3600000);
+    engine->attachmentEngine()->createAttachment(Attachment(MemberFile, MemberText, OpenRoom, AttachmentState::Initial,
+                                                            QStringLiteral("file.txt"), Member, QByteArray(),
                                                             AttachmentProperties(), now, now),
                                                  true);
 }

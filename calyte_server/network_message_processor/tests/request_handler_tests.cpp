@@ -5,13 +5,17 @@
 #include "PermissionChecker.h"
 #include "RequestHandler.h"
 #include "RequestHandlerFactory.h"
-#include "RequestHandlerList.h"
+#include "RequestRows.h"
 #include "TcpConnectionPool.h"
 #include "TestUtil.h"
 
 #include <QPointer>
 #include <QSet>
+#include <cxxabi.h>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <gtest/gtest.h>
 
 using namespace client_server_protocol;
@@ -31,24 +35,51 @@ struct Line
     std::function<QSharedPointer<Request>()> request;
 };
 
+// A row of a request with a handler becomes a line; a row of another message a relayed message.
+template <typename Message>
+void addRow(QList<Line>& lines, QList<QSharedPointer<NetworkMessage>>& relayed, const QString& handler, bool isLogin)
+{
+    if constexpr (std::is_base_of_v<Request, Message>) {
+        if (handler != QStringLiteral("Unserved"))
+            lines.append({int(MessageTypeOf<Message>::type),
+                          QStringLiteral("network_message_processor_impl::") + handler, isLogin,
+                          [] { return QSharedPointer<Request>(new Message()); }});
+    } else {
+        relayed.append(QSharedPointer<NetworkMessage>(new Message()));
+    }
+}
+
+void expandRows(QList<Line>& lines, QList<QSharedPointer<NetworkMessage>>& relayed)
+{
+#define CALYTE_ADD_ROW(Message, login, rule, Handler) \
+    addRow<Message>(lines, relayed, QStringLiteral(#Handler), QStringLiteral(#login) == "Login");
+    CALYTE_REQUEST_ROWS(CALYTE_ADD_ROW)
+#undef CALYTE_ADD_ROW
+}
+
 QList<Line> handlerLines()
 {
-    return {
-#define CALYTE_LINE(number, Name, table)                                                                        \
-    {number, QStringLiteral("network_message_processor_impl::" #Name "Handler"), QStringLiteral(#table) == "Login", \
-     [] { return QSharedPointer<Request>(new Name()); }},
-        CALYTE_REQUEST_HANDLERS(CALYTE_LINE)
-#undef CALYTE_LINE
-    };
+    QList<Line> lines;
+    QList<QSharedPointer<NetworkMessage>> relayed;
+    expandRows(lines, relayed);
+    return lines;
 }
 
 QList<QSharedPointer<NetworkMessage>> relayMessages()
 {
-    return {
-#define CALYTE_RELAY_LINE(number, Name) QSharedPointer<NetworkMessage>(new Name()),
-        CALYTE_MESSAGE_RELAYS(CALYTE_RELAY_LINE)
-#undef CALYTE_RELAY_LINE
-    };
+    QList<Line> lines;
+    QList<QSharedPointer<NetworkMessage>> relayed;
+    expandRows(lines, relayed);
+    return relayed;
+}
+
+// The class a handler was made as; its handlers declare no meta-object of their own.
+QString dynamicClassName(const RequestHandler& handler)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(handler).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 ? QString::fromLatin1(name.get()) : QString();
 }
 
 const QSet<int> noLoginTypes = {1, 3, 7, 78, 212, 348, 350, 352, 354};
@@ -83,7 +114,7 @@ TEST_F(RequestHandlerTest, RegistryLinesKeepToTheirTables)
         RequestHandler* created = line.isLoginTable ? login.get() : noLogin.get();
         ASSERT_NE(created, nullptr) << line.handlerClassName.toStdString();
         EXPECT_EQ(line.isLoginTable ? noLogin.get() : login.get(), nullptr) << line.handlerClassName.toStdString();
-        EXPECT_EQ(QString::fromLatin1(created->metaObject()->className()), line.handlerClassName);
+        EXPECT_EQ(dynamicClassName(*created), line.handlerClassName);
         EXPECT_EQ(created->connectionId(), connectionId);
         EXPECT_EQ(created->server(), m_server.get());
         if (line.isLoginTable) {

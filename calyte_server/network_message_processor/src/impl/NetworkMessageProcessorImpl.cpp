@@ -2,13 +2,12 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
-#include "NetworkMessageClasses.h"
+#include "ServerErrorEvent.h"
 #include "NetworkMessageStatistician.h"
 #include "PermissionChecker.h"
 #include "RequestHandler.h"
-#include "RequestHandlerClasses.h"
 #include "RequestHandlerFactory.h"
-#include "RequestHandlerList.h"
+#include "RequestRows.h"
 #include "TcpConnection.h"
 #include "UserEngine.h"
 #include "UserSession.h"
@@ -48,7 +47,13 @@ RequestHandler* NetworkMessageProcessorImpl::tryCreateRequestHandler(const Reque
 
 Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage& message, qint64 userId)
 {
-    const Permission permission = PermissionChecker(userId, m_server->engine()).checkPermission(message);
+    return checkPermission(message, userId, requestRowOf(message.type()));
+}
+
+Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage& message, qint64 userId,
+                                                        const RequestRow& row)
+{
+    const Permission permission = PermissionChecker(userId, m_server->engine()).checkPermission(message, row);
     if (permission.isGranted())
         return permission;
     const QString reason =
@@ -76,11 +81,12 @@ void NetworkMessageProcessorImpl::onNetworkMessage(const NetworkMessage& network
 void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage& message, TcpConnection* connection)
 {
     const auto* request = message.isRequest() ? static_cast<const Request*>(&message) : nullptr;
+    const RequestRow& row = requestRowOf(message.type());
 
     // Served before any login, also on a logged-in connection.
     if (request != nullptr) {
-        if (RequestHandler* handler =
-                RequestHandlerFactory::tryCreateRequestHandler(*request, m_server, connection->connectionId())) {
+        if (RequestHandler* handler = RequestHandlerFactory::tryCreateRequestHandler(
+                row, false, *request, -1, QByteArray(), m_server, connection->connectionId())) {
             start(handler, connection);
             return;
         }
@@ -97,7 +103,7 @@ void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage& me
     // Refused messages count as activity too.
     session->expirer()->onUserSessionAccessedByClient();
 
-    const Permission permission = checkPermission(message, session->userId());
+    const Permission permission = checkPermission(message, session->userId(), row);
     if (permission.isDenied()) {
         if (request != nullptr) {
             const QSharedPointer<Response> errorResponse =
@@ -113,21 +119,16 @@ void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage& me
 
     if (request != nullptr) {
         if (RequestHandler* handler = RequestHandlerFactory::tryCreateRequestHandler(
-                *request, session->userId(), session->userSessionId(), m_server, connection->connectionId())) {
+                row, true, *request, session->userId(), session->userSessionId(), m_server,
+                connection->connectionId())) {
             start(handler, connection);
             return;
         }
     }
 
-    switch (message.type().value()) {
-#define CALYTE_RELAY_CASE(number, Name)                                                                 \
-    case NetworkMessageType::Name:                                                                      \
-        Name##Handler::handle(static_cast<const Name&>(message), m_server, session, connection);        \
+    if (row.relay != nullptr) {
+        row.relay(message, m_server, session, connection);
         return;
-        CALYTE_MESSAGE_RELAYS(CALYTE_RELAY_CASE)
-#undef CALYTE_RELAY_CASE
-    default:
-        break;
     }
 
     // Granted, but nobody serves it.

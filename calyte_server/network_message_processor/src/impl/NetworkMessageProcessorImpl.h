@@ -15,9 +15,12 @@ class TcpConnection;
 namespace network_message_processor_impl {
 
 class RequestHandler;
+struct RequestRow;
 
 // The dispatch behind NetworkMessageProcessor. Keeps nothing between messages: each is decided
-// from its connection's bound session id, the session pool and the engine at that moment.
+// from its connection's bound session id, the session pool and the engine at that moment, along
+// the one row of its type (RequestRows.h): served before a login, else needs the session, passes
+// the row's rule, and goes to the row's handler or relay.
 class NetworkMessageProcessorImpl : public QObject
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ public slots:
     void onNetworkMessage(const client_server_protocol::NetworkMessage& networkMessage, TcpConnection* connection);
 
 private:
+    Permission checkPermission(const client_server_protocol::NetworkMessage& message, qint64 userId,
+                               const RequestRow& row);
     void processNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
     void start(RequestHandler* handler, TcpConnection* connection);
 

@@ -10,17 +10,23 @@ class Engine;
 
 namespace network_message_processor_impl {
 
-// May this user send this message now? One answer per message type, from a fixed table: always,
-// active administrators only, one permission watcher given the ids the message names, a few
-// rows decided here, and a refusal for every type the table does not list. Main thread only.
+struct RequestRow;
+
+// May this user send this message now? The answer of the rule in the message type's row
+// (RequestRows.h), and a refusal for every type without one. Main thread only.
 class PermissionChecker
 {
 public:
     PermissionChecker(qint64 userId, Engine* engine);
 
     Permission checkPermission(const client_server_protocol::NetworkMessage& message) const;
+    // With the message type's row looked up already.
+    Permission checkPermission(const client_server_protocol::NetworkMessage& message, const RequestRow& row) const;
 
-private:
+    qint64 userId() const { return m_userId; }
+    Engine* engine() const { return m_engine; }
+
+    // The rules of the rows that take more than one watcher.
     Permission createAttachmentPermission(qint64 roomId, qint64 textMessageId) const;
     Permission createTextMessagePermission(qint64 roomId, qint64 parentTextMessageId,
                                            const TextMessageType& textMessageType, const QString& text) const;
@@ -28,8 +34,10 @@ private:
     Permission endCallPermission(qint64 roomId, qint64 callerUserId) const;
     Permission userSessionInfosPermission(qint64 targetUserId) const;
     Permission textMessageReactionPermission(qint64 textMessageId) const;
+    // Logged: a client sent what it has no business sending.
     Permission unexpectedMessagePermission(const client_server_protocol::NetworkMessage& message) const;
 
+private:
     qint64 m_userId;
     Engine* m_engine;
 };

@@ -10,11 +10,11 @@ class CalyteServer;
 namespace network_message_processor_impl {
 
 class RequestHandler;
+struct RequestRow;
 
-// The registry of handler classes by request type, in two tables: requests served before a login
-// and requests of a logged-in user (RequestHandlerList.h). A handler comes initialised but not
-// started; its caller connects responseCreated and starts it. A type the table does not hold
-// gives null.
+// Makes the handler of a request's row (RequestRows.h), in two tables: requests served before a
+// login and requests of a logged-in user. A handler comes initialised but not started; its caller
+// connects responseCreated and starts it. A type the table does not hold gives null.
 class RequestHandlerFactory
 {
 public:
@@ -23,6 +23,11 @@ public:
                                                    CalyteServer* server, const QByteArray& connectionId);
     // The login table.
     static RequestHandler* tryCreateRequestHandler(const client_server_protocol::Request& request, qint64 userId,
+                                                   const QByteArray& userSessionId, CalyteServer* server,
+                                                   const QByteArray& connectionId);
+    // The handler of the row when it serves the table asked for (needsLogin), else null.
+    static RequestHandler* tryCreateRequestHandler(const RequestRow& row, bool needsLogin,
+                                                   const client_server_protocol::Request& request, qint64 userId,
                                                    const QByteArray& userSessionId, CalyteServer* server,
                                                    const QByteArray& connectionId);
 };

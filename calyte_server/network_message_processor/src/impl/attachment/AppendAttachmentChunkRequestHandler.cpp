@@ -10,11 +10,6 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-AppendAttachmentChunkRequestHandler::AppendAttachmentChunkRequestHandler(const AppendAttachmentChunkRequest& request)
-    : m_request(request)
-{
-}
-
 void AppendAttachmentChunkRequestHandler::startAndDeleteLater()
 {
     const Attachment attachment =
@@ -58,5 +53,7 @@ void AppendAttachmentChunkRequestHandler::onAppendAttachmentChunkDone(const Appe
     }
     finalize(new AppendAttachmentChunkResponse(response));
 }
+
+CALYTE_REQUEST_HANDLER(AppendAttachmentChunkRequestHandler)
 
 }  // namespace network_message_processor_impl

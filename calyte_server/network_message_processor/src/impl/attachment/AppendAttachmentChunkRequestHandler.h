@@ -2,19 +2,20 @@
 
 #include "AppendAttachmentChunkRequest.h"
 #include "AppendAttachmentChunkResponse.h"
-#include "RequestHandler.h"
+#include "RequestHandlerOf.h"
 
 namespace network_message_processor_impl {
 
 // One chunk of an upload: refused at once for an unknown attachment or one not in state 8,
 // otherwise handed to the attachment storage, whose completion is answered. A completion with an
 // error moves an attachment still uploading to state 9.
-class AppendAttachmentChunkRequestHandler : public RequestHandler
+class AppendAttachmentChunkRequestHandler
+    : public RequestHandlerOf<client_server_protocol::AppendAttachmentChunkRequest>
 {
     Q_OBJECT
 
 public:
-    explicit AppendAttachmentChunkRequestHandler(const client_server_protocol::AppendAttachmentChunkRequest& request);
+    using RequestHandlerOf::RequestHandlerOf;
 
     void startAndDeleteLater() override;
 
@@ -23,7 +24,6 @@ public slots:
     void onAppendAttachmentChunkDone(const client_server_protocol::AppendAttachmentChunkResponse& response);
 
 private:
-    const client_server_protocol::AppendAttachmentChunkRequest m_request;
     bool m_isDone = false;
 };
 

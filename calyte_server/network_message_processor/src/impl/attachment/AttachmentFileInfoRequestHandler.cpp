@@ -1,10 +1,10 @@
-#include "AttachmentFileInfoRequestHandler.h"
-
 #include "AttachmentEngine.h"
+#include "AttachmentFileInfoRequest.h"
 #include "AttachmentFileInfoResponse.h"
 #include "AttachmentFileStorage.h"
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -13,10 +13,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-AttachmentFileInfoRequestHandler::AttachmentFileInfoRequestHandler(const AttachmentFileInfoRequest& request)
-    : m_request(request)
+// Whether the server holds a file for an attachment and how many bytes of it, to resume an upload.
+class AttachmentFileInfoRequestHandler : public RequestHandlerOf<AttachmentFileInfoRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* AttachmentFileInfoRequestHandler::handle()
 {
@@ -30,5 +34,7 @@ Response* AttachmentFileInfoRequestHandler::handle()
     const bool isFile = file.isFile();
     return new AttachmentFileInfoResponse(m_request.requestId(), attachmentId, isFile, isFile ? file.size() : 0);
 }
+
+CALYTE_REQUEST_HANDLER(AttachmentFileInfoRequestHandler)
 
 }  // namespace network_message_processor_impl

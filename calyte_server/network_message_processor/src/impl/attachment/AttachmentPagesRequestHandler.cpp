@@ -1,18 +1,22 @@
-#include "AttachmentPagesRequestHandler.h"
-
 #include "AttachmentEngine.h"
+#include "AttachmentPagesRequest.h"
 #include "AttachmentPagesResponse.h"
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-AttachmentPagesRequestHandler::AttachmentPagesRequestHandler(const AttachmentPagesRequest& request)
-    : m_request(request)
+// The attachment pages of one room, computed in the request.
+class AttachmentPagesRequestHandler : public RequestHandlerOf<AttachmentPagesRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* AttachmentPagesRequestHandler::handle()
 {
@@ -20,5 +24,7 @@ Response* AttachmentPagesRequestHandler::handle()
                                        server()->engine()->attachmentEngine()->paginateAttachmentsByRoomId(
                                            m_request.roomId(), m_request.attachmentsPerPage()));
 }
+
+CALYTE_REQUEST_HANDLER(AttachmentPagesRequestHandler)
 
 }  // namespace network_message_processor_impl

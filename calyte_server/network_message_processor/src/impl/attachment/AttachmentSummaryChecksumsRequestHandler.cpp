@@ -1,20 +1,23 @@
-#include "AttachmentSummaryChecksumsRequestHandler.h"
-
 #include "AttachmentEngine.h"
+#include "AttachmentSummaryChecksumsRequest.h"
 #include "AttachmentSummaryChecksumsResponse.h"
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "UserToRoomRelationEngine.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-AttachmentSummaryChecksumsRequestHandler::AttachmentSummaryChecksumsRequestHandler(
-    const AttachmentSummaryChecksumsRequest& request)
-    : m_request(request)
+// The attachment summary checksum of every room of the requester.
+class AttachmentSummaryChecksumsRequestHandler : public RequestHandlerOf<AttachmentSummaryChecksumsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* AttachmentSummaryChecksumsRequestHandler::handle()
 {
@@ -25,5 +28,7 @@ Response* AttachmentSummaryChecksumsRequestHandler::handle()
             roomId, engine->attachmentEngine()->attachmentsSummaryChecksum(roomId, m_request.attachmentsPerPage()));
     return new AttachmentSummaryChecksumsResponse(m_request.requestId(), roomIdToChecksumMap);
 }
+
+CALYTE_REQUEST_HANDLER(AttachmentSummaryChecksumsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,16 +1,20 @@
-#include "AttachmentThumbnailRequestHandler.h"
-
 #include "AttachmentFileStorage.h"
+#include "AttachmentThumbnailRequest.h"
 #include "AttachmentThumbnailResponse.h"
+#include "RequestHandlerOf.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-AttachmentThumbnailRequestHandler::AttachmentThumbnailRequestHandler(const AttachmentThumbnailRequest& request)
-    : m_request(request)
+// The stored thumbnail image of an attachment.
+class AttachmentThumbnailRequestHandler : public RequestHandlerOf<AttachmentThumbnailRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* AttachmentThumbnailRequestHandler::handle()
 {
@@ -21,5 +25,7 @@ Response* AttachmentThumbnailRequestHandler::handle()
                                                m_request.attachmentId(), QByteArray());
     return new AttachmentThumbnailResponse(m_request.requestId(), ResponseError(), m_request.attachmentId(), data);
 }
+
+CALYTE_REQUEST_HANDLER(AttachmentThumbnailRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,9 +1,9 @@
-#include "CreateAttachmentRequestHandler.h"
-
 #include "AttachmentEngine.h"
 #include "CalyteServer.h"
+#include "CreateAttachmentRequest.h"
 #include "CreateAttachmentResponse.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "TextMessageEngine.h"
 
 #include <QDebug>
@@ -12,17 +12,23 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
+// Creates the record of a file about to be uploaded, on the named text message or, for the id -1,
+// on the requester's last message in the room, and marks that message unread for the others.
+// Failures answer a null attachment, never an error.
+class CreateAttachmentRequestHandler : public RequestHandlerOf<CreateAttachmentRequest>
+{
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
+
 namespace {
 
 // The text message id that names the requester's last message in the request's room.
 constexpr qint64 LastTextMessageOfRequester = -1;
 
 }  // namespace
-
-CreateAttachmentRequestHandler::CreateAttachmentRequestHandler(const CreateAttachmentRequest& request)
-    : m_request(request)
-{
-}
 
 Response* CreateAttachmentRequestHandler::handle()
 {
@@ -44,5 +50,7 @@ Response* CreateAttachmentRequestHandler::handle()
     textMessages->updateTextMessage(textMessage);
     return new CreateAttachmentResponse(m_request.requestId(), attachment);
 }
+
+CALYTE_REQUEST_HANDLER(CreateAttachmentRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,21 +1,26 @@
-#include "DeleteAttachmentRequestHandler.h"
-
 #include "AttachmentEngine.h"
 #include "CalyteServer.h"
+#include "DeleteAttachmentRequest.h"
 #include "DeleteTextMessageRequest.h"
 #include "Engine.h"
 #include "EngineError.h"
 #include "PermissionChecker.h"
+#include "RequestHandlerOf.h"
 #include "TextMessageEngine.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-DeleteAttachmentRequestHandler::DeleteAttachmentRequestHandler(const DeleteAttachmentRequest& request)
-    : m_request(request)
+// Deletes an attachment record. Its message goes with it when nothing is left of it (no other
+// attachment, no text) and the requester may delete it; otherwise it shows as changed.
+class DeleteAttachmentRequestHandler : public RequestHandlerOf<DeleteAttachmentRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* DeleteAttachmentRequestHandler::handle()
 {
@@ -46,5 +51,7 @@ Response* DeleteAttachmentRequestHandler::handle()
     }
     return new DeleteAttachmentResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(DeleteAttachmentRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,18 +1,22 @@
-#include "MoveAttachmentToAnotherTextMessageRequestHandler.h"
-
 #include "AttachmentEngine.h"
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "MoveAttachmentToAnotherTextMessageRequest.h"
+#include "RequestHandlerOf.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-MoveAttachmentToAnotherTextMessageRequestHandler::MoveAttachmentToAnotherTextMessageRequestHandler(
-    const MoveAttachmentToAnotherTextMessageRequest& request)
-    : m_request(request)
+// Moves an attachment into another text message; always answered without error.
+class MoveAttachmentToAnotherTextMessageRequestHandler
+    : public RequestHandlerOf<MoveAttachmentToAnotherTextMessageRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* MoveAttachmentToAnotherTextMessageRequestHandler::handle()
 {
@@ -21,5 +25,7 @@ Response* MoveAttachmentToAnotherTextMessageRequestHandler::handle()
                                                                              m_request.textMessageIdToMoveInto());
     return new MoveAttachmentToAnotherTextMessageResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(MoveAttachmentToAnotherTextMessageRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,19 +1,23 @@
-#include "RenameAttachmentRequestHandler.h"
-
 #include "AttachmentEngine.h"
 #include "AttachmentWriteBack.h"
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RenameAttachmentRequest.h"
+#include "RequestHandlerOf.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-RenameAttachmentRequestHandler::RenameAttachmentRequestHandler(const RenameAttachmentRequest& request)
-    : m_request(request)
+// Gives an attachment a new file name, trimmed of white space.
+class RenameAttachmentRequestHandler : public RequestHandlerOf<RenameAttachmentRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* RenameAttachmentRequestHandler::handle()
 {
@@ -32,5 +36,7 @@ Response* RenameAttachmentRequestHandler::handle()
     writeBackAttachment(server()->engine(), attachment, changes);
     return new RenameAttachmentResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(RenameAttachmentRequestHandler)
 
 }  // namespace network_message_processor_impl

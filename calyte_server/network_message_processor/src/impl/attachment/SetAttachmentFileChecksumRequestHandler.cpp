@@ -1,19 +1,22 @@
-#include "SetAttachmentFileChecksumRequestHandler.h"
-
 #include "AttachmentEngine.h"
 #include "AttachmentWriteBack.h"
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
+#include "SetAttachmentFileChecksumRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetAttachmentFileChecksumRequestHandler::SetAttachmentFileChecksumRequestHandler(
-    const SetAttachmentFileChecksumRequest& request)
-    : m_request(request)
+// Records the client's checksum of the file once and opens the upload (state 8).
+class SetAttachmentFileChecksumRequestHandler : public RequestHandlerOf<SetAttachmentFileChecksumRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetAttachmentFileChecksumRequestHandler::handle()
 {
@@ -32,5 +35,7 @@ Response* SetAttachmentFileChecksumRequestHandler::handle()
     writeBackAttachment(server()->engine(), attachment, changes);
     return new SetAttachmentFileChecksumResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetAttachmentFileChecksumRequestHandler)
 
 }  // namespace network_message_processor_impl

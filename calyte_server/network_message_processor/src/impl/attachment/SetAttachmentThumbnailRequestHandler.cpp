@@ -1,11 +1,11 @@
-#include "SetAttachmentThumbnailRequestHandler.h"
-
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
 #include "AttachmentWriteBack.h"
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
+#include "SetAttachmentThumbnailRequest.h"
 
 #include <QDebug>
 
@@ -13,10 +13,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetAttachmentThumbnailRequestHandler::SetAttachmentThumbnailRequestHandler(const SetAttachmentThumbnailRequest& request)
-    : m_request(request)
+// Stores an attachment's thumbnail image and flags the record; always answered without error.
+class SetAttachmentThumbnailRequestHandler : public RequestHandlerOf<SetAttachmentThumbnailRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetAttachmentThumbnailRequestHandler::handle()
 {
@@ -37,5 +41,7 @@ Response* SetAttachmentThumbnailRequestHandler::handle()
     }
     return new SetAttachmentThumbnailResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetAttachmentThumbnailRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,13 +1,23 @@
-#include "UpdateAttachmentStateRequestHandler.h"
-
 #include "AttachmentEngine.h"
 #include "AttachmentWriteBack.h"
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
+#include "UpdateAttachmentStateRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
+
+// Sets an attachment's transfer state as the client asks, but for the states the server owns:
+// nothing changes out of the final state 15, while the server verifies (12), or into 15.
+class UpdateAttachmentStateRequestHandler : public RequestHandlerOf<UpdateAttachmentStateRequest>
+{
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 namespace {
 
@@ -31,11 +41,6 @@ bool isSetByServerOnly(const AttachmentState& state)
 
 }  // namespace
 
-UpdateAttachmentStateRequestHandler::UpdateAttachmentStateRequestHandler(const UpdateAttachmentStateRequest& request)
-    : m_request(request)
-{
-}
-
 Response* UpdateAttachmentStateRequestHandler::handle()
 {
     const Attachment attachment =
@@ -57,5 +62,7 @@ Response* UpdateAttachmentStateRequestHandler::handle()
     writeBackAttachment(server()->engine(), attachment, changes);
     return new UpdateAttachmentStateResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(UpdateAttachmentStateRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,16 +1,21 @@
-#include "AcceptIncomingCallRequestHandler.h"
-
+#include "AcceptIncomingCallRequest.h"
 #include "CallAcceptedEvent.h"
 #include "ConnectionSelector.h"
+#include "RequestHandlerOf.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-AcceptIncomingCallRequestHandler::AcceptIncomingCallRequestHandler(const AcceptIncomingCallRequest& request)
-    : m_request(request)
+// The callee took the call: the caller's devices learn it, and the callee's other devices stop
+// ringing.
+class AcceptIncomingCallRequestHandler : public RequestHandlerOf<AcceptIncomingCallRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* AcceptIncomingCallRequestHandler::handle()
 {
@@ -22,5 +27,7 @@ Response* AcceptIncomingCallRequestHandler::handle()
     ownOtherConnections.sendToAll(event);
     return new AcceptIncomingCallResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(AcceptIncomingCallRequestHandler)
 
 }  // namespace network_message_processor_impl

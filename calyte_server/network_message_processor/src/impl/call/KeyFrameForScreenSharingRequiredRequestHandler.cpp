@@ -1,17 +1,21 @@
-#include "KeyFrameForScreenSharingRequiredRequestHandler.h"
-
 #include "ConnectionSelector.h"
 #include "KeyFrameForScreenSharingRequiredEvent.h"
+#include "KeyFrameForScreenSharingRequiredRequest.h"
+#include "RequestHandlerOf.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-KeyFrameForScreenSharingRequiredRequestHandler::KeyFrameForScreenSharingRequiredRequestHandler(
-    const KeyFrameForScreenSharingRequiredRequest& request)
-    : m_request(request)
+// A viewer asks the publisher for a key frame: every connection of the publisher is told, not
+// who asked.
+class KeyFrameForScreenSharingRequiredRequestHandler : public RequestHandlerOf<KeyFrameForScreenSharingRequiredRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* KeyFrameForScreenSharingRequiredRequestHandler::handle()
 {
@@ -20,5 +24,7 @@ Response* KeyFrameForScreenSharingRequiredRequestHandler::handle()
         .sendToAll(KeyFrameForScreenSharingRequiredEvent(m_request.roomId()));
     return new KeyFrameForScreenSharingRequiredResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(KeyFrameForScreenSharingRequiredRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,17 +1,22 @@
-#include "SendScreenVideoFrameRequestHandler.h"
-
+#include "RequestHandlerOf.h"
 #include "RoomConnections.h"
 #include "ScreenVideoFrameEvent.h"
+#include "SendScreenVideoFrameRequest.h"
 #include "UserSession.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SendScreenVideoFrameRequestHandler::SendScreenVideoFrameRequestHandler(const SendScreenVideoFrameRequest& request)
-    : m_request(request)
+// One frame of the requester's shared screen, to the room's connections (the sending session's
+// only with its screen-sharing echo on).
+class SendScreenVideoFrameRequestHandler : public RequestHandlerOf<SendScreenVideoFrameRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SendScreenVideoFrameRequestHandler::handle()
 {
@@ -22,5 +27,7 @@ Response* SendScreenVideoFrameRequestHandler::handle()
     }
     return new SendScreenVideoFrameResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SendScreenVideoFrameRequestHandler)
 
 }  // namespace network_message_processor_impl

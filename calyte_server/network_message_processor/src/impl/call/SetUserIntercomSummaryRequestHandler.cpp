@@ -1,18 +1,22 @@
-#include "SetUserIntercomSummaryRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "IntercomPermissionUtil.h"
+#include "RequestHandlerOf.h"
+#include "SetUserIntercomSummaryRequest.h"
 #include "UserSession.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserIntercomSummaryRequestHandler::SetUserIntercomSummaryRequestHandler(
-    const SetUserIntercomSummaryRequest& request)
-    : m_request(request)
+// The requester's session declares where it listens, talks, watches and streams camera video;
+// rooms without the matching intercom right are dropped silently.
+class SetUserIntercomSummaryRequestHandler : public RequestHandlerOf<SetUserIntercomSummaryRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetUserIntercomSummaryRequestHandler::handle()
 {
@@ -24,5 +28,7 @@ Response* SetUserIntercomSummaryRequestHandler::handle()
     }
     return new SetUserIntercomSummaryResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetUserIntercomSummaryRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,15 +1,19 @@
-#include "SetVoIPDeviceTokenRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetVoIPDeviceTokenRequest.h"
 #include "UserSession.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetVoIPDeviceTokenRequestHandler::SetVoIPDeviceTokenRequestHandler(const SetVoIPDeviceTokenRequest& request)
-    : m_request(request)
+// The token that wakes the requester's session for an incoming call.
+class SetVoIPDeviceTokenRequestHandler : public RequestHandlerOf<SetVoIPDeviceTokenRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetVoIPDeviceTokenRequestHandler::handle()
 {
@@ -17,5 +21,7 @@ Response* SetVoIPDeviceTokenRequestHandler::handle()
         session->setVoIpDeviceToken(m_request.voIPDeviceToken());
     return new SetVoIPDeviceTokenResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetVoIPDeviceTokenRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,11 +1,11 @@
-#include "StartOutgoingDialingRequestHandler.h"
-
-#include "CalyteServer.h"
 #include "CallEndedEvent.h"
+#include "CalyteServer.h"
 #include "ConnectionSelector.h"
 #include "Engine.h"
 #include "IncomingDialingStartedEvent.h"
 #include "PushNotificationSender.h"
+#include "RequestHandlerOf.h"
+#include "StartOutgoingDialingRequest.h"
 #include "TcpConnection.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
@@ -17,10 +17,23 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-StartOutgoingDialingRequestHandler::StartOutgoingDialingRequestHandler(const StartOutgoingDialingRequest& request)
-    : m_request(request)
+// The caller dials members of a room: each connected session of each callee rings, a session kept
+// while its client is away gets a VoIP push, and every callee who cannot ring (not a member, the
+// caller himself, not logged in) is reported to the caller with a CallEndedEvent, before the
+// answer. Nothing is remembered of the call.
+class StartOutgoingDialingRequestHandler : public RequestHandlerOf<StartOutgoingDialingRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+
+private:
+    void sendCalleeIsWrongErrors(const FlatSet<qint64>& wrongCalleeUserIds);
+    void sendIncomingCallEvent(qint64 calleeUserId);
+    void sendIncomingCallEvent(UserSession* calleeSession);
+    void sendVoIPPushNotification(UserSession* calleeSession);
+};
 
 Response* StartOutgoingDialingRequestHandler::handle()
 {
@@ -88,5 +101,7 @@ void StartOutgoingDialingRequestHandler::sendVoIPPushNotification(UserSession* c
     qDebug().noquote() << "Sent VoIP push to user" << calleeSession->userId() << "for incoming call from user"
                        << userId() << "in room" << m_request.roomId();
 }
+
+CALYTE_REQUEST_HANDLER(StartOutgoingDialingRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,10 +1,10 @@
-#include "TransmitSvcVideoFrameRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "CameraFrameReceivers.h"
+#include "RequestHandlerOf.h"
 #include "SvcVideoFrameEvent.h"
 #include "SvcVideoQualityManager.h"
 #include "TcpConnectionPool.h"
+#include "TransmitSvcVideoFrameRequest.h"
 #include "TransmitSvcVideoFrameResponse.h"
 #include "UserSession.h"
 
@@ -14,10 +14,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TransmitSvcVideoFrameRequestHandler::TransmitSvcVideoFrameRequestHandler(const TransmitSvcVideoFrameRequest& request)
-    : m_request(request)
+// One layered camera frame, to each receiver cut by that receiver's quality manager, which may
+// drop it; answered with the server's time.
+class TransmitSvcVideoFrameRequestHandler : public RequestHandlerOf<TransmitSvcVideoFrameRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* TransmitSvcVideoFrameRequestHandler::handle()
 {
@@ -33,5 +38,7 @@ Response* TransmitSvcVideoFrameRequestHandler::handle()
     }
     return new TransmitSvcVideoFrameResponse(m_request.requestId(), QDateTime::currentMSecsSinceEpoch());
 }
+
+CALYTE_REQUEST_HANDLER(TransmitSvcVideoFrameRequestHandler)
 
 }  // namespace network_message_processor_impl

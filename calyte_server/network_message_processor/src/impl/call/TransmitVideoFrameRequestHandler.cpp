@@ -1,8 +1,8 @@
-#include "TransmitVideoFrameRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "CameraFrameReceivers.h"
+#include "RequestHandlerOf.h"
 #include "TcpConnectionPool.h"
+#include "TransmitVideoFrameRequest.h"
 #include "TransmitVideoFrameResponse.h"
 #include "UserSession.h"
 #include "VideoFrameEvent.h"
@@ -11,10 +11,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TransmitVideoFrameRequestHandler::TransmitVideoFrameRequestHandler(const TransmitVideoFrameRequest& request)
-    : m_request(request)
+// One plain camera frame, unchanged to every receiver.
+class TransmitVideoFrameRequestHandler : public RequestHandlerOf<TransmitVideoFrameRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* TransmitVideoFrameRequestHandler::handle()
 {
@@ -25,5 +29,7 @@ Response* TransmitVideoFrameRequestHandler::handle()
     }
     return new TransmitVideoFrameResponse(m_request.requestId());
 }
+
+CALYTE_REQUEST_HANDLER(TransmitVideoFrameRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,8 +1,8 @@
-#include "UserIntercomSummariesRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "IntercomSummaryManager.h"
+#include "RequestHandlerOf.h"
+#include "UserIntercomSummariesRequest.h"
 #include "UserIntercomSummariesResponse.h"
 #include "UserToRoomRelationEngine.h"
 
@@ -10,10 +10,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UserIntercomSummariesRequestHandler::UserIntercomSummariesRequestHandler(const UserIntercomSummariesRequest& request)
-    : m_request(request)
+// The merged intercom summaries of everyone who shares a room with the requester.
+class UserIntercomSummariesRequestHandler : public RequestHandlerOf<UserIntercomSummariesRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* UserIntercomSummariesRequestHandler::handle()
 {
@@ -26,5 +30,7 @@ Response* UserIntercomSummariesRequestHandler::handle()
         summaries.append(server()->intercomSummaryManager()->userIntercomSummaryByUserId(id));
     return new UserIntercomSummariesResponse(m_request.requestId(), summaries);
 }
+
+CALYTE_REQUEST_HANDLER(UserIntercomSummariesRequestHandler)
 
 }  // namespace network_message_processor_impl

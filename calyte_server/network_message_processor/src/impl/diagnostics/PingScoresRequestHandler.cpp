@@ -1,8 +1,8 @@
-#include "PingScoresRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "MutualRoomUserSessions.h"
+#include "PingScoresRequest.h"
 #include "PingScoresResponse.h"
+#include "RequestHandlerOf.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
 
@@ -10,10 +10,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-PingScoresRequestHandler::PingScoresRequestHandler(const PingScoresRequest& request)
-    : m_request(request)
+// The ping score of every connected session of the users who share a room with the requester.
+class PingScoresRequestHandler : public RequestHandlerOf<PingScoresRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* PingScoresRequestHandler::handle()
 {
@@ -24,5 +28,7 @@ Response* PingScoresRequestHandler::handle()
     }
     return new PingScoresResponse(m_request.requestId(), scores);
 }
+
+CALYTE_REQUEST_HANDLER(PingScoresRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,17 +1,22 @@
-#include "PingTimesRequestHandler.h"
-
 #include "MutualRoomUserSessions.h"
+#include "PingTimesRequest.h"
 #include "PingTimesResponse.h"
+#include "RequestHandlerOf.h"
 #include "UserSession.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-PingTimesRequestHandler::PingTimesRequestHandler(const PingTimesRequest& request)
-    : m_request(request)
+// The latest round-trip times of every session, connected or not, of the users who share a room
+// with the requester.
+class PingTimesRequestHandler : public RequestHandlerOf<PingTimesRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* PingTimesRequestHandler::handle()
 {
@@ -20,5 +25,7 @@ Response* PingTimesRequestHandler::handle()
         times.insert(session->userId(), session->pingStats().tail(m_request.maxPingTimesCount()).roundTripTimes());
     return new PingTimesResponse(m_request.requestId(), times);
 }
+
+CALYTE_REQUEST_HANDLER(PingTimesRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,6 +1,6 @@
-#include "ServerCrashReportsRequestHandler.h"
-
 #include "ApplicationLogger.h"
+#include "RequestHandlerOf.h"
+#include "ServerCrashReportsRequest.h"
 #include "ServerCrashReportsResponse.h"
 
 #include <QFile>
@@ -9,10 +9,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-ServerCrashReportsRequestHandler::ServerCrashReportsRequestHandler(const ServerCrashReportsRequest& request)
-    : m_request(request)
+// The texts of at most the requested number of crash report files, newest first; a file that does
+// not open is left out and does not count.
+class ServerCrashReportsRequestHandler : public RequestHandlerOf<ServerCrashReportsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* ServerCrashReportsRequestHandler::handle()
 {
@@ -26,5 +31,7 @@ Response* ServerCrashReportsRequestHandler::handle()
     }
     return new ServerCrashReportsResponse(m_request.requestId(), reports);
 }
+
+CALYTE_REQUEST_HANDLER(ServerCrashReportsRequestHandler)
 
 }  // namespace network_message_processor_impl

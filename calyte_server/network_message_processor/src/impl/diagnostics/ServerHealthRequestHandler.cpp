@@ -1,8 +1,8 @@
-#include "ServerHealthRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "CalyteServerHealthProbe.h"
 #include "HandshakeRequestHandler.h"
+#include "RequestHandlerOf.h"
+#include "ServerHealthRequest.h"
 #include "ServerHealthResponse.h"
 #include "TcpConnectionPool.h"
 #include "UserSessionPool.h"
@@ -14,10 +14,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-ServerHealthRequestHandler::ServerHealthRequestHandler(const ServerHealthRequest& request)
-    : m_request(request)
+// The server's health sample, version, protocol versions, uptime and counts of connections and
+// sessions.
+class ServerHealthRequestHandler : public RequestHandlerOf<ServerHealthRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* ServerHealthRequestHandler::handle()
 {
@@ -28,5 +33,7 @@ Response* ServerHealthRequestHandler::handle()
                                     server()->tcpConnectionPool()->connectionCount(),
                                     server()->userSessionPool()->userSessionCount());
 }
+
+CALYTE_REQUEST_HANDLER(ServerHealthRequestHandler)
 
 }  // namespace network_message_processor_impl

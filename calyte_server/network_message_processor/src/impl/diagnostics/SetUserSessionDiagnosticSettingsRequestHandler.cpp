@@ -1,16 +1,19 @@
-#include "SetUserSessionDiagnosticSettingsRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetUserSessionDiagnosticSettingsRequest.h"
 #include "UserSession.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserSessionDiagnosticSettingsRequestHandler::SetUserSessionDiagnosticSettingsRequestHandler(
-    const SetUserSessionDiagnosticSettingsRequest& request)
-    : m_request(request)
+// Stores the echo switches in the requester's own session; answered without error in any case.
+class SetUserSessionDiagnosticSettingsRequestHandler : public RequestHandlerOf<SetUserSessionDiagnosticSettingsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetUserSessionDiagnosticSettingsRequestHandler::handle()
 {
@@ -18,5 +21,7 @@ Response* SetUserSessionDiagnosticSettingsRequestHandler::handle()
         session->setUserSessionDiagnosticSettings(m_request.userSessionDiagnosticSettings());
     return new SetUserSessionDiagnosticSettingsResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetUserSessionDiagnosticSettingsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,7 +1,7 @@
-#include "TcpPingRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
 #include "TcpConnection.h"
+#include "TcpPingRequest.h"
 #include "TcpPingResponse.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
@@ -13,10 +13,16 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TcpPingRequestHandler::TcpPingRequestHandler(const TcpPingRequest& request)
-    : m_request(request)
+// Echoes the client's time stamp beside the server's and, on a connection bound to a session,
+// adds the round trip the client measured for its previous ping to the session's statistics.
+// Served before a login too: the session is found through the connection.
+class TcpPingRequestHandler : public RequestHandlerOf<TcpPingRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* TcpPingRequestHandler::handle()
 {
@@ -33,5 +39,7 @@ Response* TcpPingRequestHandler::handle()
                                          << connection->userSessionId().size();
     return response;
 }
+
+CALYTE_REQUEST_HANDLER(TcpPingRequestHandler)
 
 }  // namespace network_message_processor_impl

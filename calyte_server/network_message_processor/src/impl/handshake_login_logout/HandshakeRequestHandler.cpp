@@ -10,11 +10,6 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-HandshakeRequestHandler::HandshakeRequestHandler(const HandshakeRequest& request)
-    : m_request(request)
-{
-}
-
 Response* HandshakeRequestHandler::handle()
 {
     const int version = m_request.clientProtocolVersion();
@@ -32,5 +27,7 @@ Response* HandshakeRequestHandler::handle()
     return new HandshakeResponse(m_request.requestId(), error, ProtocolVersion, ProtocolVersion, HostPort(),
                                  server()->engine()->serverPropertyEngine()->serverId(), NetworkMessageType::all());
 }
+
+CALYTE_REQUEST_HANDLER(HandshakeRequestHandler)
 
 }  // namespace network_message_processor_impl

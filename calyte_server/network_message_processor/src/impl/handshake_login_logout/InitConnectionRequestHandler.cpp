@@ -1,7 +1,7 @@
-#include "InitConnectionRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "InitConnectionRequest.h"
 #include "InitConnectionResponse.h"
+#include "RequestHandlerOf.h"
 #include "TcpConnection.h"
 #include "UserSessionPool.h"
 
@@ -9,10 +9,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-InitConnectionRequestHandler::InitConnectionRequestHandler(const InitConnectionRequest& request)
-    : m_request(request)
+// Restores a connection onto an existing session after a reconnect: the 32-byte random session
+// id is the credential. A connection keeps its first binding: one bound to another session gets 1.
+class InitConnectionRequestHandler : public RequestHandlerOf<InitConnectionRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* InitConnectionRequestHandler::handle()
 {
@@ -30,5 +35,7 @@ Response* InitConnectionRequestHandler::handle()
     }
     return new InitConnectionResponse(m_request.requestId(), InitConnectionResponse::Success);
 }
+
+CALYTE_REQUEST_HANDLER(InitConnectionRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -18,11 +18,6 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-LoginRequestHandler::LoginRequestHandler(const LoginRequest& request)
-    : m_request(request)
-{
-}
-
 void LoginRequestHandler::startAndDeleteLater()
 {
     QTimer::singleShot(0, this, &LoginRequestHandler::doStartLoginRoutine);
@@ -76,5 +71,7 @@ void LoginRequestHandler::onLoginRoutineDone(const LoginResponse& response, User
     if (!session->udpCryptKey().isEmpty())
         connection->sendToClient(UdpCryptKeyChangedEvent(session->udpCryptKey()));
 }
+
+CALYTE_REQUEST_HANDLER(LoginRequestHandler)
 
 }  // namespace network_message_processor_impl

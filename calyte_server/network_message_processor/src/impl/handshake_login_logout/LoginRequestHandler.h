@@ -2,7 +2,7 @@
 
 #include "LoginRequest.h"
 #include "LoginResponse.h"
-#include "RequestHandler.h"
+#include "RequestHandlerOf.h"
 
 #include <QPointer>
 
@@ -13,12 +13,13 @@ namespace network_message_processor_impl {
 // A login: chooses the local or the directory routine on a later pass of the event loop, answers
 // with its LoginResponse and, on a native connection, binds the connection to the session and
 // hands the client the session's UDP key after the answer.
-class LoginRequestHandler : public RequestHandler
+class LoginRequestHandler : public RequestHandlerOf<client_server_protocol::LoginRequest>
 {
+    // Known by its class name to the event filters of the Web API's tests.
     Q_OBJECT
 
 public:
-    explicit LoginRequestHandler(const client_server_protocol::LoginRequest& request);
+    using RequestHandlerOf::RequestHandlerOf;
 
     void startAndDeleteLater() override;
 
@@ -26,7 +27,6 @@ private:
     void doStartLoginRoutine();
     void onLoginRoutineDone(const client_server_protocol::LoginResponse& response, UserSession* session);
 
-    const client_server_protocol::LoginRequest m_request;
     // The most recent session the pool made while the routine ran: a routine creates its session
     // and answers in one call, so a session of this login that is not this one was reused.
     QPointer<UserSession> m_lastCreatedSession;

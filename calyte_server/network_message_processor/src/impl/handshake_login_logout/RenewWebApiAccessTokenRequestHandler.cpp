@@ -22,11 +22,6 @@ const int WebApiAccessTokenSize = 16;
 
 }  // namespace
 
-RenewWebApiAccessTokenRequestHandler::RenewWebApiAccessTokenRequestHandler(const RenewWebApiAccessTokenRequest& request)
-    : m_request(request)
-{
-}
-
 Response* RenewWebApiAccessTokenRequestHandler::handle()
 {
     Engine* engine = server()->engine();
@@ -42,5 +37,7 @@ Response* RenewWebApiAccessTokenRequestHandler::handle()
     engine->serverPropertyEngine()->setWebApiAccessTokens(tokens);
     return new RenewWebApiAccessTokenResponse(m_request.requestId(), token);
 }
+
+CALYTE_REQUEST_HANDLER(RenewWebApiAccessTokenRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -8,12 +8,6 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetPushNotificationEncryptionKeyRequestHandler::SetPushNotificationEncryptionKeyRequestHandler(
-    const SetPushNotificationEncryptionKeyRequest& request)
-    : m_request(request)
-{
-}
-
 Response* SetPushNotificationEncryptionKeyRequestHandler::handle()
 {
     if (UserSession* session = findRequesterSession())
@@ -22,5 +16,7 @@ Response* SetPushNotificationEncryptionKeyRequestHandler::handle()
         qCritical() << "UserSession not found";
     return new SetPushNotificationEncryptionKeyResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetPushNotificationEncryptionKeyRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,23 +1,18 @@
 #pragma once
 
 #include "SetPushNotificationEncryptionKeyRequest.h"
-#include "RequestHandler.h"
+#include "RequestHandlerOf.h"
 
 namespace network_message_processor_impl {
 
 // The key with which the requester session's push payloads are enciphered; never logged.
-class SetPushNotificationEncryptionKeyRequestHandler : public RequestHandler
+class SetPushNotificationEncryptionKeyRequestHandler
+    : public RequestHandlerOf<client_server_protocol::SetPushNotificationEncryptionKeyRequest>
 {
-    Q_OBJECT
-
 public:
-    explicit SetPushNotificationEncryptionKeyRequestHandler(
-        const client_server_protocol::SetPushNotificationEncryptionKeyRequest& request);
+    using RequestHandlerOf::RequestHandlerOf;
 
     client_server_protocol::Response* handle() override;
-
-private:
-    const client_server_protocol::SetPushNotificationEncryptionKeyRequest m_request;
 };
 
 }  // namespace network_message_processor_impl

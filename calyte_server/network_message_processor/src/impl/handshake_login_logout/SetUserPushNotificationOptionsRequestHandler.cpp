@@ -1,5 +1,5 @@
-#include "SetUserPushNotificationOptionsRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetUserPushNotificationOptionsRequest.h"
 #include "UserSession.h"
 
 #include <QDebug>
@@ -8,11 +8,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserPushNotificationOptionsRequestHandler::SetUserPushNotificationOptionsRequestHandler(
-    const SetUserPushNotificationOptionsRequest& request)
-    : m_request(request)
+// The push options of the requester's session.
+class SetUserPushNotificationOptionsRequestHandler : public RequestHandlerOf<SetUserPushNotificationOptionsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetUserPushNotificationOptionsRequestHandler::handle()
 {
@@ -22,5 +25,7 @@ Response* SetUserPushNotificationOptionsRequestHandler::handle()
         qCritical() << "UserSession not found";
     return new SetUserPushNotificationOptionsResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetUserPushNotificationOptionsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,10 +1,10 @@
-#include "PresenceStatusesRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
-#include "PresenceStatusManager.h"
+#include "PresenceStatusesRequest.h"
 #include "PresenceStatusesResponse.h"
+#include "PresenceStatusManager.h"
+#include "RequestHandlerOf.h"
 #include "UserEngine.h"
 #include "UserToRoomRelationEngine.h"
 
@@ -14,10 +14,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-PresenceStatusesRequestHandler::PresenceStatusesRequestHandler(const PresenceStatusesRequest& request)
-    : m_request(request)
+// The final presence statuses of the users the requester may see: administrators everyone,
+// the others themselves and their room-mates; named ids outside of them are left out.
+class PresenceStatusesRequestHandler : public RequestHandlerOf<PresenceStatusesRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* PresenceStatusesRequestHandler::handle()
 {
@@ -41,5 +46,7 @@ Response* PresenceStatusesRequestHandler::handle()
     }
     return new PresenceStatusesResponse(m_request.requestId(), statuses);
 }
+
+CALYTE_REQUEST_HANDLER(PresenceStatusesRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,20 +1,25 @@
-#include "SendNudgeRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "ConnectionSelector.h"
 #include "Engine.h"
 #include "NudgeEvent.h"
 #include "NudgePushNotificationSender.h"
+#include "RequestHandlerOf.h"
+#include "SendNudgeRequest.h"
 #include "UserToRoomRelationEngine.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SendNudgeRequestHandler::SendNudgeRequestHandler(const SendNudgeRequest& request)
-    : m_request(request)
+// Nudges the named members of a room: a NudgeEvent to each connection of each of them and a nudge
+// push to each of their sessions with a device token, connected or not. Non-members are skipped.
+class SendNudgeRequestHandler : public RequestHandlerOf<SendNudgeRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SendNudgeRequestHandler::handle()
 {
@@ -29,5 +34,7 @@ Response* SendNudgeRequestHandler::handle()
     NudgePushNotificationSender(server()).sendNudgeNotification(m_request.roomId(), userId(), m_request.userIds());
     return new SendNudgeResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SendNudgeRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,6 +1,6 @@
-#include "SetClientDeviceTokenRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
+#include "SetClientDeviceTokenRequest.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
@@ -8,10 +8,16 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetClientDeviceTokenRequestHandler::SetClientDeviceTokenRequestHandler(const SetClientDeviceTokenRequest& request)
-    : m_request(request)
+// Stores the push token of the requester's session and ends the user's other sessions that
+// hold the same, non-empty token (the device logged in again); they end on the next pass of the
+// event loop, after this answer has been handed over.
+class SetClientDeviceTokenRequestHandler : public RequestHandlerOf<SetClientDeviceTokenRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetClientDeviceTokenRequestHandler::handle()
 {
@@ -29,5 +35,7 @@ Response* SetClientDeviceTokenRequestHandler::handle()
     }
     return new SetClientDeviceTokenResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetClientDeviceTokenRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,15 +1,19 @@
-#include "SetIdleStateRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetIdleStateRequest.h"
 #include "UserSession.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetIdleStateRequestHandler::SetIdleStateRequestHandler(const SetIdleStateRequest& request)
-    : m_request(request)
+// The idle flag of the requester's session; the session announces only a change.
+class SetIdleStateRequestHandler : public RequestHandlerOf<SetIdleStateRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetIdleStateRequestHandler::handle()
 {
@@ -17,5 +21,7 @@ Response* SetIdleStateRequestHandler::handle()
         session->setIdleState(m_request.isIdleState());
     return new SetIdleStateResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetIdleStateRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,18 +1,23 @@
-#include "AddUserToPublicRoomsRequestHandler.h"
-
+#include "AddUserToPublicRoomsRequest.h"
 #include "AddUserToPublicRoomsResponse.h"
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "UserToRoomRelationEngine.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-AddUserToPublicRoomsRequestHandler::AddUserToPublicRoomsRequestHandler(const AddUserToPublicRoomsRequest& request)
-    : m_request(request)
+// Makes a user a member of several public rooms, in ascending room id order; the answer lists every
+// room id requested.
+class AddUserToPublicRoomsRequestHandler : public RequestHandlerOf<AddUserToPublicRoomsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* AddUserToPublicRoomsRequestHandler::handle()
 {
@@ -26,5 +31,7 @@ Response* AddUserToPublicRoomsRequestHandler::handle()
     }
     return new AddUserToPublicRoomsResponse(m_request.requestId(), ResponseError(), roomIds);
 }
+
+CALYTE_REQUEST_HANDLER(AddUserToPublicRoomsRequestHandler)
 
 }  // namespace network_message_processor_impl

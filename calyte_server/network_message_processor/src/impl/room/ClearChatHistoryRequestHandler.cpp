@@ -1,7 +1,7 @@
-#include "ClearChatHistoryRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "ClearChatHistoryRequest.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 
 #include <QTimer>
@@ -10,16 +10,21 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
+// Answers at once and clears the room's top-level messages of the request's time range, with their
+// comments, 100 ms later on the main thread (nothing when the server has gone by then).
+class ClearChatHistoryRequestHandler : public RequestHandlerOf<ClearChatHistoryRequest>
+{
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
+
 namespace {
 
 constexpr int ClearingDelayMillis = 100;
 
 }  // namespace
-
-ClearChatHistoryRequestHandler::ClearChatHistoryRequestHandler(const ClearChatHistoryRequest& request)
-    : m_request(request)
-{
-}
 
 Response* ClearChatHistoryRequestHandler::handle()
 {
@@ -33,5 +38,7 @@ Response* ClearChatHistoryRequestHandler::handle()
     });
     return new ClearChatHistoryResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(ClearChatHistoryRequestHandler)
 
 }  // namespace network_message_processor_impl

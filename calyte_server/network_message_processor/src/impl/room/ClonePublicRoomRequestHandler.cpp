@@ -1,9 +1,9 @@
-#include "ClonePublicRoomRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "ClonePublicRoomRequest.h"
 #include "ClonePublicRoomResponse.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 #include "RoomRequestSteps.h"
 #include "UserToRoomRelationEngine.h"
@@ -14,10 +14,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-ClonePublicRoomRequestHandler::ClonePublicRoomRequestHandler(const ClonePublicRoomRequest& request)
-    : m_request(request)
+// A new public room with the members of another and their own settings, the requester moderator of
+// it; the room's own settings start from the defaults.
+class ClonePublicRoomRequestHandler : public RequestHandlerOf<ClonePublicRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* ClonePublicRoomRequestHandler::handle()
 {
@@ -45,5 +50,7 @@ Response* ClonePublicRoomRequestHandler::handle()
                                            ResponseError(QStringLiteral("Cannot create room in database.")));
     return new ClonePublicRoomResponse(m_request.requestId(), roomId);
 }
+
+CALYTE_REQUEST_HANDLER(ClonePublicRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

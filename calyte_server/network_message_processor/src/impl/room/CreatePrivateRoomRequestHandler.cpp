@@ -1,9 +1,9 @@
-#include "CreatePrivateRoomRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "CreatePrivateRoomRequest.h"
 #include "CreatePrivateRoomResponse.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 #include "UserToRoomRelationEngine.h"
 
@@ -11,10 +11,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-CreatePrivateRoomRequestHandler::CreatePrivateRoomRequestHandler(const CreatePrivateRoomRequest& request)
-    : m_request(request)
+// The requester's private room with another user: a new one, or the existing one re-opened when the
+// requester has archived it. Room id 0 without error when the engine made none.
+class CreatePrivateRoomRequestHandler : public RequestHandlerOf<CreatePrivateRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* CreatePrivateRoomRequestHandler::handle()
 {
@@ -40,5 +45,7 @@ Response* CreatePrivateRoomRequestHandler::handle()
     relations->updateUserToRoomRelation(UserToRoomRelation(userId(), room.roomId(), UserToRoomRelationProperties()));
     return new CreatePrivateRoomResponse(m_request.requestId(), room.roomId());
 }
+
+CALYTE_REQUEST_HANDLER(CreatePrivateRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,8 +1,8 @@
-#include "CreatePublicRoomRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "CreatePublicRoomRequest.h"
 #include "CreatePublicRoomResponse.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 #include "RoomRequestSteps.h"
 
@@ -12,10 +12,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-CreatePublicRoomRequestHandler::CreatePublicRoomRequestHandler(const CreatePublicRoomRequest& request)
-    : m_request(request)
+// A public room of the trimmed name, the requester its moderator; the room is read back before the
+// answer names it.
+class CreatePublicRoomRequestHandler : public RequestHandlerOf<CreatePublicRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* CreatePublicRoomRequestHandler::handle()
 {
@@ -36,5 +41,7 @@ Response* CreatePublicRoomRequestHandler::handle()
                                             ResponseError(QStringLiteral("Cannot create room in database.")));
     return new CreatePublicRoomResponse(m_request.requestId(), roomId);
 }
+
+CALYTE_REQUEST_HANDLER(CreatePublicRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

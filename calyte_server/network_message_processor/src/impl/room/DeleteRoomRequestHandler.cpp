@@ -1,8 +1,8 @@
-#include "DeleteRoomRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "DeleteRoomRequest.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 #include "UserEngine.h"
 
@@ -12,10 +12,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-DeleteRoomRequestHandler::DeleteRoomRequestHandler(const DeleteRoomRequest& request)
-    : m_request(request)
+// Deletes a room with its messages, attachments, picture and memberships.
+class DeleteRoomRequestHandler : public RequestHandlerOf<DeleteRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* DeleteRoomRequestHandler::handle()
 {
@@ -31,5 +35,7 @@ Response* DeleteRoomRequestHandler::handle()
                               .arg(engine->userEngine()->findUserByUserId(userId()).userName());
     return new DeleteRoomResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(DeleteRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

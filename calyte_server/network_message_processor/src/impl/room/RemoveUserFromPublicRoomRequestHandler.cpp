@@ -1,18 +1,21 @@
-#include "RemoveUserFromPublicRoomRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RemoveUserFromPublicRoomRequest.h"
+#include "RequestHandlerOf.h"
 #include "UserToRoomRelationEngine.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-RemoveUserFromPublicRoomRequestHandler::RemoveUserFromPublicRoomRequestHandler(
-    const RemoveUserFromPublicRoomRequest& request)
-    : m_request(request)
+// Ends a user's membership in a public room.
+class RemoveUserFromPublicRoomRequestHandler : public RequestHandlerOf<RemoveUserFromPublicRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* RemoveUserFromPublicRoomRequestHandler::handle()
 {
@@ -23,5 +26,7 @@ Response* RemoveUserFromPublicRoomRequestHandler::handle()
     relations->deleteUserToRoomRelationByUserIdAndRoomId(m_request.userId(), m_request.roomId());
     return new RemoveUserFromPublicRoomResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(RemoveUserFromPublicRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,8 +1,8 @@
-#include "RenamePublicRoomRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RenamePublicRoomRequest.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 #include "RoomRequestSteps.h"
 
@@ -10,10 +10,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-RenamePublicRoomRequestHandler::RenamePublicRoomRequestHandler(const RenamePublicRoomRequest& request)
-    : m_request(request)
+// Renames a room; the name is stored as it was sent.
+class RenamePublicRoomRequestHandler : public RequestHandlerOf<RenamePublicRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* RenamePublicRoomRequestHandler::handle()
 {
@@ -26,5 +30,7 @@ Response* RenamePublicRoomRequestHandler::handle()
     rooms->updateRoom(RoomRequestSteps::changedRoom(room, m_request.roomName(), room.properties()));
     return new RenamePublicRoomResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(RenamePublicRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

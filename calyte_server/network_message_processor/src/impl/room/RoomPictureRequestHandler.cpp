@@ -1,19 +1,23 @@
-#include "RoomPictureRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "PictureLookup.h"
+#include "RequestHandlerOf.h"
 #include "RoomPictureEngine.h"
+#include "RoomPictureRequest.h"
 #include "RoomPictureResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-RoomPictureRequestHandler::RoomPictureRequestHandler(const RoomPictureRequest& request)
-    : m_request(request)
+// The room's picture when it differs from the client's copy (by its last-modified time).
+class RoomPictureRequestHandler : public RequestHandlerOf<RoomPictureRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* RoomPictureRequestHandler::handle()
 {
@@ -23,5 +27,7 @@ Response* RoomPictureRequestHandler::handle()
         m_request.requestId(), roomId, pictures->roomPictureLastModifiedUtcMillisByRoomId(roomId),
         m_request.roomPictureLastModifiedUtcMillis(), [&] { return pictures->findRoomPictureByRoomId(roomId); });
 }
+
+CALYTE_REQUEST_HANDLER(RoomPictureRequestHandler)
 
 }  // namespace network_message_processor_impl

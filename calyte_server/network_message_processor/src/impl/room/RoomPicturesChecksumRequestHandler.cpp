@@ -1,19 +1,23 @@
-#include "RoomPicturesChecksumRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 #include "RoomPictureEngine.h"
+#include "RoomPicturesChecksumRequest.h"
 #include "RoomPicturesChecksumResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-RoomPicturesChecksumRequestHandler::RoomPicturesChecksumRequestHandler(const RoomPicturesChecksumRequest& request)
-    : m_request(request)
+// The checksum over the pictures of the requester's rooms.
+class RoomPicturesChecksumRequestHandler : public RequestHandlerOf<RoomPicturesChecksumRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* RoomPicturesChecksumRequestHandler::handle()
 {
@@ -22,5 +26,7 @@ Response* RoomPicturesChecksumRequestHandler::handle()
         m_request.requestId(),
         engine->roomPictureEngine()->roomPicturesChecksumByRoomIds(engine->roomEngine()->roomsByUserId(userId()).roomIds()));
 }
+
+CALYTE_REQUEST_HANDLER(RoomPicturesChecksumRequestHandler)
 
 }  // namespace network_message_processor_impl

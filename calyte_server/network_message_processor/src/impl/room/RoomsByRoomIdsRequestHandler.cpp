@@ -1,8 +1,8 @@
-#include "RoomsByRoomIdsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
+#include "RoomsByRoomIdsRequest.h"
 #include "RoomsByRoomIdsResponse.h"
 #include "UserToRoomRelationEngine.h"
 
@@ -10,10 +10,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-RoomsByRoomIdsRequestHandler::RoomsByRoomIdsRequestHandler(const RoomsByRoomIdsRequest& request)
-    : m_request(request)
+// The asked rooms of which the requester is a member, with all their memberships; other rooms
+// are left out without an error.
+class RoomsByRoomIdsRequestHandler : public RequestHandlerOf<RoomsByRoomIdsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* RoomsByRoomIdsRequestHandler::handle()
 {
@@ -25,5 +30,7 @@ Response* RoomsByRoomIdsRequestHandler::handle()
         relations.append(engine->userToRoomRelationEngine()->userToRoomRelationsByRoomId(room.roomId()).list());
     return new RoomsByRoomIdsResponse(m_request.requestId(), rooms, UserToRoomRelationSet(relations));
 }
+
+CALYTE_REQUEST_HANDLER(RoomsByRoomIdsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,17 +1,20 @@
-#include "SetAutoAddNewUsersToRoomRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
 #include "RoomRequestSteps.h"
+#include "SetAutoAddNewUsersToRoomRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetAutoAddNewUsersToRoomRequestHandler::SetAutoAddNewUsersToRoomRequestHandler(
-    const SetAutoAddNewUsersToRoomRequest& request)
-    : m_request(request)
+// Whether new users of the server join the room; nothing is written when the flag has the value.
+class SetAutoAddNewUsersToRoomRequestHandler : public RequestHandlerOf<SetAutoAddNewUsersToRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetAutoAddNewUsersToRoomRequestHandler::handle()
 {
@@ -21,5 +24,7 @@ Response* SetAutoAddNewUsersToRoomRequestHandler::handle()
                                       &RoomProperties::autoAddNewUsersToThisRoom,
                                       &RoomProperties::setAutoAddNewUsersToThisRoom));
 }
+
+CALYTE_REQUEST_HANDLER(SetAutoAddNewUsersToRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

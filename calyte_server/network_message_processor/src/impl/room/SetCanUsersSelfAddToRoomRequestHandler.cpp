@@ -1,17 +1,20 @@
-#include "SetCanUsersSelfAddToRoomRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
 #include "RoomRequestSteps.h"
+#include "SetCanUsersSelfAddToRoomRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetCanUsersSelfAddToRoomRequestHandler::SetCanUsersSelfAddToRoomRequestHandler(
-    const SetCanUsersSelfAddToRoomRequest& request)
-    : m_request(request)
+// Whether users may join the room themselves; nothing is written when the flag has the value.
+class SetCanUsersSelfAddToRoomRequestHandler : public RequestHandlerOf<SetCanUsersSelfAddToRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetCanUsersSelfAddToRoomRequestHandler::handle()
 {
@@ -21,5 +24,7 @@ Response* SetCanUsersSelfAddToRoomRequestHandler::handle()
                                       &RoomProperties::canUserSelfAddToThisRoom,
                                       &RoomProperties::setCanUserSelfAddToThisRoom));
 }
+
+CALYTE_REQUEST_HANDLER(SetCanUsersSelfAddToRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

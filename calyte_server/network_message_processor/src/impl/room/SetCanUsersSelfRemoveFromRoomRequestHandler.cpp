@@ -1,17 +1,20 @@
-#include "SetCanUsersSelfRemoveFromRoomRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
 #include "RoomRequestSteps.h"
+#include "SetCanUsersSelfRemoveFromRoomRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetCanUsersSelfRemoveFromRoomRequestHandler::SetCanUsersSelfRemoveFromRoomRequestHandler(
-    const SetCanUsersSelfRemoveFromRoomRequest& request)
-    : m_request(request)
+// Whether users may leave the room themselves; nothing is written when the flag has the value.
+class SetCanUsersSelfRemoveFromRoomRequestHandler : public RequestHandlerOf<SetCanUsersSelfRemoveFromRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetCanUsersSelfRemoveFromRoomRequestHandler::handle()
 {
@@ -21,5 +24,7 @@ Response* SetCanUsersSelfRemoveFromRoomRequestHandler::handle()
                                       &RoomProperties::canUserSelfRemoveFromThisRoom,
                                       &RoomProperties::setCanUserSelfRemoveFromThisRoom));
 }
+
+CALYTE_REQUEST_HANDLER(SetCanUsersSelfRemoveFromRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,16 +1,20 @@
-#include "SetRoomArchivedRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
 #include "RoomRequestSteps.h"
+#include "SetRoomArchivedRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetRoomArchivedRequestHandler::SetRoomArchivedRequestHandler(const SetRoomArchivedRequest& request)
-    : m_request(request)
+// Archives the room for the requester or takes it out of the archive; either way it is unpinned.
+class SetRoomArchivedRequestHandler : public RequestHandlerOf<SetRoomArchivedRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetRoomArchivedRequestHandler::handle()
 {
@@ -23,5 +27,7 @@ Response* SetRoomArchivedRequestHandler::handle()
                                                                             properties->setPinned(false);
                                                                         }));
 }
+
+CALYTE_REQUEST_HANDLER(SetRoomArchivedRequestHandler)
 
 }  // namespace network_message_processor_impl

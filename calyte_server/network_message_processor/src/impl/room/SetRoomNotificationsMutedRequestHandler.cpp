@@ -1,17 +1,20 @@
-#include "SetRoomNotificationsMutedRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
 #include "RoomRequestSteps.h"
+#include "SetRoomNotificationsMutedRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetRoomNotificationsMutedRequestHandler::SetRoomNotificationsMutedRequestHandler(
-    const SetRoomNotificationsMutedRequest& request)
-    : m_request(request)
+// Mutes the room's notifications for the requester or turns them on again.
+class SetRoomNotificationsMutedRequestHandler : public RequestHandlerOf<SetRoomNotificationsMutedRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetRoomNotificationsMutedRequestHandler::handle()
 {
@@ -22,5 +25,7 @@ Response* SetRoomNotificationsMutedRequestHandler::handle()
             server()->engine(), userId(), m_request.roomId(),
             [&](UserToRoomRelationProperties* properties) { properties->setNotificationsMuted(isMuted); }));
 }
+
+CALYTE_REQUEST_HANDLER(SetRoomNotificationsMutedRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,20 +1,24 @@
-#include "SetRoomOwnPermissionsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 #include "RoomRequestSteps.h"
+#include "SetSpecificRoomPermissionsRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetSpecificRoomPermissionsRequestHandler::SetSpecificRoomPermissionsRequestHandler(
-    const SetSpecificRoomPermissionsRequest& request)
-    : m_request(request)
+// Replaces a room's own rights, which hold there over the basic ones; written even when they are
+// the same.
+class SetSpecificRoomPermissionsRequestHandler : public RequestHandlerOf<SetSpecificRoomPermissionsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetSpecificRoomPermissionsRequestHandler::handle()
 {
@@ -28,5 +32,7 @@ Response* SetSpecificRoomPermissionsRequestHandler::handle()
     rooms->updateRoom(RoomRequestSteps::changedRoom(room, room.roomName(), properties));
     return new SetSpecificRoomPermissionsResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetSpecificRoomPermissionsRequestHandler)
 
 }  // namespace network_message_processor_impl

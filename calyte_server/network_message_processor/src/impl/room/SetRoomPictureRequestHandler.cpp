@@ -1,20 +1,24 @@
-#include "SetRoomPictureRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
 #include "RoomEngine.h"
 #include "RoomPictureEngine.h"
+#include "SetRoomPictureRequest.h"
 #include "SetRoomPictureResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetRoomPictureRequestHandler::SetRoomPictureRequestHandler(const SetRoomPictureRequest& request)
-    : m_request(request)
+// Stores a room's picture; empty picture data removes it.
+class SetRoomPictureRequestHandler : public RequestHandlerOf<SetRoomPictureRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetRoomPictureRequestHandler::handle()
 {
@@ -30,5 +34,7 @@ Response* SetRoomPictureRequestHandler::handle()
                                                                RoomPictureProperties());
     return new SetRoomPictureResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetRoomPictureRequestHandler)
 
 }  // namespace network_message_processor_impl

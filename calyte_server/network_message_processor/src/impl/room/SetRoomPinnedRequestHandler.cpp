@@ -1,16 +1,20 @@
-#include "SetRoomPinnedRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
 #include "RoomRequestSteps.h"
+#include "SetRoomPinnedRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetRoomPinnedRequestHandler::SetRoomPinnedRequestHandler(const SetRoomPinnedRequest& request)
-    : m_request(request)
+// Pins the room for the requester or unpins it; either way it leaves the archive.
+class SetRoomPinnedRequestHandler : public RequestHandlerOf<SetRoomPinnedRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetRoomPinnedRequestHandler::handle()
 {
@@ -22,5 +26,7 @@ Response* SetRoomPinnedRequestHandler::handle()
                                                                           properties->setArchived(false);
                                                                       }));
 }
+
+CALYTE_REQUEST_HANDLER(SetRoomPinnedRequestHandler)
 
 }  // namespace network_message_processor_impl

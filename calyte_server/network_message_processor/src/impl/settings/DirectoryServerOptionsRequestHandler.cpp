@@ -1,8 +1,8 @@
-#include "DirectoryServerOptionsRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "DirectoryServerOptionsRequest.h"
 #include "DirectoryServerOptionsResponse.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "ServerOptionsSecrets.h"
 #include "ServerPropertyEngine.h"
 
@@ -10,10 +10,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-DirectoryServerOptionsRequestHandler::DirectoryServerOptionsRequestHandler(const DirectoryServerOptionsRequest& request)
-    : m_request(request)
+// The stored directory options, with the bind password blank.
+class DirectoryServerOptionsRequestHandler : public RequestHandlerOf<DirectoryServerOptionsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* DirectoryServerOptionsRequestHandler::handle()
 {
@@ -21,5 +25,7 @@ Response* DirectoryServerOptionsRequestHandler::handle()
         server()->engine()->serverPropertyEngine()->directoryServerOptions(), QString());
     return new DirectoryServerOptionsResponse(m_request.requestId(), ResponseError(), options);
 }
+
+CALYTE_REQUEST_HANDLER(DirectoryServerOptionsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,22 +1,37 @@
-#include "SendTestEmailRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "EmailAddressInputValidator.h"
 #include "EmailMessage.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
+#include "SendTestEmailRequest.h"
 #include "SendTestEmailResponse.h"
 #include "ServerOptionsUtil.h"
 #include "ServerPropertyEngine.h"
 #include "SmtpClient.h"
+#include "SmtpClientError.h"
+
+#include <QString>
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SendTestEmailRequestHandler::SendTestEmailRequestHandler(const SendTestEmailRequest& request)
-    : m_request(request)
+// Mails a test message through the stored SMTP options with a client of its own, and answers
+// when that client reports: empty when the mail was accepted, else why not. It has no time-out of
+// its own.
+class SendTestEmailRequestHandler : public RequestHandlerOf<SendTestEmailRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    void startAndDeleteLater() override;
+
+private:
+    void answer(const QString& errorText);
+    void onMailMessageSendingFinished(const QString& mailTag, const SmtpClientError& error);
+
+    bool m_isAnswered = false;
+};
 
 void SendTestEmailRequestHandler::startAndDeleteLater()
 {
@@ -58,5 +73,7 @@ void SendTestEmailRequestHandler::answer(const QString& errorText)
     m_isAnswered = true;
     finalize(new SendTestEmailResponse(m_request.requestId(), errorText));
 }
+
+CALYTE_REQUEST_HANDLER(SendTestEmailRequestHandler)
 
 }  // namespace network_message_processor_impl

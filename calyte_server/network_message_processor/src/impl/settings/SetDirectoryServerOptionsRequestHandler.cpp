@@ -1,18 +1,23 @@
-#include "SetDirectoryServerOptionsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "ServerOptionsSecrets.h"
 #include "ServerPropertyEngine.h"
+#include "SetDirectoryServerOptionsRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetDirectoryServerOptionsRequestHandler::SetDirectoryServerOptionsRequestHandler(const SetDirectoryServerOptionsRequest& request)
-    : m_request(request)
+// Stores the sent directory options; the bind password only when the request asks to change it,
+// else the stored one stays.
+class SetDirectoryServerOptionsRequestHandler : public RequestHandlerOf<SetDirectoryServerOptionsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetDirectoryServerOptionsRequestHandler::handle()
 {
@@ -24,5 +29,7 @@ Response* SetDirectoryServerOptionsRequestHandler::handle()
                                               sent, properties->directoryServerOptions().adminPassword()));
     return new SetDirectoryServerOptionsResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetDirectoryServerOptionsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,17 +1,22 @@
-#include "SetServerPushNotificationOptionsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "ServerPropertyEngine.h"
+#include "SetServerPushNotificationOptionsRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetServerPushNotificationOptionsRequestHandler::SetServerPushNotificationOptionsRequestHandler(const SetServerPushNotificationOptionsRequest& request)
-    : m_request(request)
+// Stores the sent push options; a blank private key keeps the stored one, so the key cannot be
+// cleared here.
+class SetServerPushNotificationOptionsRequestHandler : public RequestHandlerOf<SetServerPushNotificationOptionsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetServerPushNotificationOptionsRequestHandler::handle()
 {
@@ -24,5 +29,7 @@ Response* SetServerPushNotificationOptionsRequestHandler::handle()
     properties->setServerPushNotificationOptions(options);
     return new SetServerPushNotificationOptionsResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetServerPushNotificationOptionsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,18 +1,22 @@
-#include "SetSmtpServerOptionsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "ServerOptionsSecrets.h"
 #include "ServerPropertyEngine.h"
+#include "SetSmtpServerOptionsRequest.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetSmtpServerOptionsRequestHandler::SetSmtpServerOptionsRequestHandler(const SetSmtpServerOptionsRequest& request)
-    : m_request(request)
+// Stores the sent SMTP options; a blank password keeps the stored one.
+class SetSmtpServerOptionsRequestHandler : public RequestHandlerOf<SetSmtpServerOptionsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetSmtpServerOptionsRequestHandler::handle()
 {
@@ -24,5 +28,7 @@ Response* SetSmtpServerOptionsRequestHandler::handle()
                                   : sent);
     return new SetSmtpServerOptionsResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetSmtpServerOptionsRequestHandler)
 
 }  // namespace network_message_processor_impl

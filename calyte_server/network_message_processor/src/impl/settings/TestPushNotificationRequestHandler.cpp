@@ -1,7 +1,7 @@
-#include "TestPushNotificationRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "PushNotificationSender.h"
+#include "RequestHandlerOf.h"
+#include "TestPushNotificationRequest.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
@@ -9,10 +9,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TestPushNotificationRequestHandler::TestPushNotificationRequestHandler(const TestPushNotificationRequest& request)
-    : m_request(request)
+// Hands a test push for every session of the requester (SenderOnly) or of every user to the push
+// sender, which decides whether one goes out; answers at once.
+class TestPushNotificationRequestHandler : public RequestHandlerOf<TestPushNotificationRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* TestPushNotificationRequestHandler::handle()
 {
@@ -24,5 +29,7 @@ Response* TestPushNotificationRequestHandler::handle()
         server()->pushNotificationSender()->sendTestPushNotification(session->pushDeliveryContext());
     return new TestPushNotificationResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(TestPushNotificationRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,23 +1,29 @@
-#include "WebClientOptionsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "ServerPropertyEngine.h"
+#include "WebClientOptionsRequest.h"
 #include "WebClientOptionsResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-WebClientOptionsRequestHandler::WebClientOptionsRequestHandler(const WebClientOptionsRequest& request)
-    : m_request(request)
+// The stored web-client options.
+class WebClientOptionsRequestHandler : public RequestHandlerOf<WebClientOptionsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* WebClientOptionsRequestHandler::handle()
 {
     return new WebClientOptionsResponse(m_request.requestId(), ResponseError(),
                                         server()->engine()->serverPropertyEngine()->webClientOptions());
 }
+
+CALYTE_REQUEST_HANDLER(WebClientOptionsRequestHandler)
 
 }  // namespace network_message_processor_impl

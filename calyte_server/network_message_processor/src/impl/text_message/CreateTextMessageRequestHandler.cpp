@@ -1,9 +1,9 @@
-#include "CreateTextMessageRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "CreateTextMessageRequest.h"
 #include "CreateTextMessageResponse.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
 #include "TextMessage.h"
 #include "TextMessageEngine.h"
 
@@ -11,10 +11,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-CreateTextMessageRequestHandler::CreateTextMessageRequestHandler(const CreateTextMessageRequest& request)
-    : m_request(request)
+// Posts a message or a comment as the requester. A comment's parent must be a stored message of
+// the same room; the client's reactions are dropped (they would speak for other users).
+class CreateTextMessageRequestHandler : public RequestHandlerOf<CreateTextMessageRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* CreateTextMessageRequestHandler::handle()
 {
@@ -38,5 +43,7 @@ Response* CreateTextMessageRequestHandler::handle()
                                         m_request.textMarkupType(), m_request.text(), properties);
     return new CreateTextMessageResponse(m_request.requestId(), createdTextMessageId);
 }
+
+CALYTE_REQUEST_HANDLER(CreateTextMessageRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,8 +1,8 @@
-#include "LatestTextMessagesInRoomRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "LatestTextMessagesInRoomRequest.h"
 #include "LatestTextMessagesInRoomResponse.h"
+#include "RequestHandlerOf.h"
 #include "TextMessageAttachments.h"
 #include "TextMessageEngine.h"
 
@@ -10,11 +10,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-LatestTextMessagesInRoomRequestHandler::LatestTextMessagesInRoomRequestHandler(
-    const LatestTextMessagesInRoomRequest& request)
-    : m_request(request)
+// The latest messages of a room after a given id, with their attachments. Answers within
+// startAndDeleteLater().
+class LatestTextMessagesInRoomRequestHandler : public RequestHandlerOf<LatestTextMessagesInRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    void startAndDeleteLater() override;
+};
 
 void LatestTextMessagesInRoomRequestHandler::startAndDeleteLater()
 {
@@ -23,5 +27,7 @@ void LatestTextMessagesInRoomRequestHandler::startAndDeleteLater()
     finalize(new LatestTextMessagesInRoomResponse(m_request.requestId(), m_request.roomId(), found,
                                                   attachmentsOfTextMessages(server(), found)));
 }
+
+CALYTE_REQUEST_HANDLER(LatestTextMessagesInRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,5 +1,5 @@
-#include "SetIssueAssigneesRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetIssueAssigneesRequest.h"
 #include "TextMessage.h"
 #include "TextMessageChange.h"
 
@@ -7,10 +7,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetIssueAssigneesRequestHandler::SetIssueAssigneesRequestHandler(const SetIssueAssigneesRequest& request)
-    : m_request(request)
+// Replaces a message's issue assignees; the message becomes unread for everybody but the
+// requester.
+class SetIssueAssigneesRequestHandler : public RequestHandlerOf<SetIssueAssigneesRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetIssueAssigneesRequestHandler::handle()
 {
@@ -21,5 +26,7 @@ Response* SetIssueAssigneesRequestHandler::handle()
         });
     return new SetIssueAssigneesResponse(m_request.requestId(), error);
 }
+
+CALYTE_REQUEST_HANDLER(SetIssueAssigneesRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,5 +1,5 @@
-#include "SetIssueStatusRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetIssueStatusRequest.h"
 #include "TextMessage.h"
 #include "TextMessageChange.h"
 
@@ -7,10 +7,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetIssueStatusRequestHandler::SetIssueStatusRequestHandler(const SetIssueStatusRequest& request)
-    : m_request(request)
+// Sets a message's issue status; the message becomes unread for everybody but the requester.
+class SetIssueStatusRequestHandler : public RequestHandlerOf<SetIssueStatusRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetIssueStatusRequestHandler::handle()
 {
@@ -21,5 +25,7 @@ Response* SetIssueStatusRequestHandler::handle()
         });
     return new SetIssueStatusResponse(m_request.requestId(), error);
 }
+
+CALYTE_REQUEST_HANDLER(SetIssueStatusRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,5 +1,5 @@
-#include "SetIssueTypeRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetIssueTypeRequest.h"
 #include "TextMessage.h"
 #include "TextMessageChange.h"
 
@@ -7,10 +7,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetIssueTypeRequestHandler::SetIssueTypeRequestHandler(const SetIssueTypeRequest& request)
-    : m_request(request)
+// Sets a message's issue type; the message becomes unread for everybody but the requester.
+class SetIssueTypeRequestHandler : public RequestHandlerOf<SetIssueTypeRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetIssueTypeRequestHandler::handle()
 {
@@ -21,5 +25,7 @@ Response* SetIssueTypeRequestHandler::handle()
         });
     return new SetIssueTypeResponse(m_request.requestId(), error);
 }
+
+CALYTE_REQUEST_HANDLER(SetIssueTypeRequestHandler)
 
 }  // namespace network_message_processor_impl

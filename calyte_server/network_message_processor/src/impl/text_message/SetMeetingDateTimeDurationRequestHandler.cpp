@@ -1,5 +1,5 @@
-#include "SetMeetingDateTimeDurationRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetMeetingDateTimeDurationRequest.h"
 #include "TextMessage.h"
 #include "TextMessageChange.h"
 
@@ -7,11 +7,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetMeetingDateTimeDurationRequestHandler::SetMeetingDateTimeDurationRequestHandler(
-    const SetMeetingDateTimeDurationRequest& request)
-    : m_request(request)
+// Sets a message's meeting start and length; the message becomes unread for everybody but the
+// requester.
+class SetMeetingDateTimeDurationRequestHandler : public RequestHandlerOf<SetMeetingDateTimeDurationRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetMeetingDateTimeDurationRequestHandler::handle()
 {
@@ -22,5 +26,7 @@ Response* SetMeetingDateTimeDurationRequestHandler::handle()
         });
     return new SetMeetingDateTimeDurationResponse(m_request.requestId(), error);
 }
+
+CALYTE_REQUEST_HANDLER(SetMeetingDateTimeDurationRequestHandler)
 
 }  // namespace network_message_processor_impl

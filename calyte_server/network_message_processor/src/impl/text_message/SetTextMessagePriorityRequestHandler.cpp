@@ -1,5 +1,5 @@
-#include "SetTextMessagePriorityRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetTextMessagePriorityRequest.h"
 #include "TextMessage.h"
 #include "TextMessageChange.h"
 
@@ -7,10 +7,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetTextMessagePriorityRequestHandler::SetTextMessagePriorityRequestHandler(const SetTextMessagePriorityRequest& request)
-    : m_request(request)
+// Sets a message's priority; the message becomes unread for everybody but the requester.
+class SetTextMessagePriorityRequestHandler : public RequestHandlerOf<SetTextMessagePriorityRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetTextMessagePriorityRequestHandler::handle()
 {
@@ -21,5 +25,7 @@ Response* SetTextMessagePriorityRequestHandler::handle()
         });
     return new SetTextMessagePriorityResponse(m_request.requestId(), error);
 }
+
+CALYTE_REQUEST_HANDLER(SetTextMessagePriorityRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,5 +1,5 @@
-#include "SetTextMessageTypeRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetTextMessageTypeRequest.h"
 #include "TextMessage.h"
 #include "TextMessageChange.h"
 
@@ -9,10 +9,18 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetTextMessageTypeRequestHandler::SetTextMessageTypeRequestHandler(const SetTextMessageTypeRequest& request)
-    : m_request(request)
+// Turns a message into a regular message, an issue (assigned to the requester alone) or a meeting
+// (from now, 30 minutes); it becomes unread for everybody but the requester.
+class SetTextMessageTypeRequestHandler : public RequestHandlerOf<SetTextMessageTypeRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    // The length of the meeting a message turned into a meeting gets.
+    static constexpr qint64 meetingDurationMillis = 30 * 60 * 1000;
+
+    Response* handle() override;
+};
 
 Response* SetTextMessageTypeRequestHandler::handle()
 {
@@ -30,5 +38,7 @@ Response* SetTextMessageTypeRequestHandler::handle()
         });
     return new SetTextMessageTypeResponse(m_request.requestId(), error);
 }
+
+CALYTE_REQUEST_HANDLER(SetTextMessageTypeRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,5 +1,5 @@
-#include "SetTextMessageUserReactionRequestHandler.h"
-
+#include "RequestHandlerOf.h"
+#include "SetTextMessageUserReactionRequest.h"
 #include "TextMessage.h"
 #include "TextMessageChange.h"
 
@@ -7,11 +7,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetTextMessageUserReactionRequestHandler::SetTextMessageUserReactionRequestHandler(
-    const SetTextMessageUserReactionRequest& request)
-    : m_request(request)
+// Sets, replaces or (the same text again) removes the requester's reaction to a message; who has
+// read the message stays as it was.
+class SetTextMessageUserReactionRequestHandler : public RequestHandlerOf<SetTextMessageUserReactionRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetTextMessageUserReactionRequestHandler::handle()
 {
@@ -23,5 +27,7 @@ Response* SetTextMessageUserReactionRequestHandler::handle()
         });
     return new SetTextMessageUserReactionResponse(m_request.requestId(), error);
 }
+
+CALYTE_REQUEST_HANDLER(SetTextMessageUserReactionRequestHandler)
 
 }  // namespace network_message_processor_impl

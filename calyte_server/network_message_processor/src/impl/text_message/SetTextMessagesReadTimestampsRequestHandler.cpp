@@ -1,22 +1,29 @@
-#include "SetTextMessagesReadTimestampsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
+#include "SetTextMessagesReadTimestampsRequest.h"
 #include "TextMessageEngine.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QMap>
-#include <algorithm>
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetTextMessagesReadTimestampsRequestHandler::SetTextMessagesReadTimestampsRequestHandler(
-    const SetTextMessagesReadTimestampsRequest& request)
-    : m_request(request)
+// Stores when the requester read messages: now, or the times sent, each kept between
+// earliestReadUtcMillis and now.
+class SetTextMessagesReadTimestampsRequestHandler : public RequestHandlerOf<SetTextMessagesReadTimestampsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    // 2022-07-23 21:00:00 UTC: no message was read before.
+    static constexpr qint64 earliestReadUtcMillis = 1658610000000;
+
+    Response* handle() override;
+};
 
 Response* SetTextMessagesReadTimestampsRequestHandler::handle()
 {
@@ -35,5 +42,7 @@ Response* SetTextMessagesReadTimestampsRequestHandler::handle()
     server()->engine()->textMessageEngine()->setTextMessageReadTimestamps(userId(), readUtcMillisByTextMessageId);
     return new SetTextMessagesReadTimestampsResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetTextMessagesReadTimestampsRequestHandler)
 
 }  // namespace network_message_processor_impl

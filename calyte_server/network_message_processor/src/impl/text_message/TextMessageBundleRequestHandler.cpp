@@ -1,11 +1,13 @@
-#include "TextMessageBundleRequestHandler.h"
-
 #include "AttachmentEngine.h"
+#include "AttachmentSet.h"
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
+#include "TextMessageBundleRequest.h"
 #include "TextMessageBundleResponse.h"
 #include "TextMessageEngine.h"
+#include "TextMessageSet.h"
 #include "UserToRoomRelationEngine.h"
 
 #include <QDebug>
@@ -14,10 +16,22 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TextMessageBundleRequestHandler::TextMessageBundleRequestHandler(const TextMessageBundleRequest& request)
-    : m_request(request)
+// The messages of several of the requester's rooms from a minimum id on each, with their
+// attachments, at most maxTextMessageCount in all. Answers within startAndDeleteLater().
+class TextMessageBundleRequestHandler : public RequestHandlerOf<TextMessageBundleRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    static constexpr qsizetype maxTextMessageCount = 1000;
+
+    void startAndDeleteLater() override;
+
+private:
+    // Stops at maxTextMessageCount, and at a message the room's chart names but the store lacks.
+    void addTextMessagesWithTheirAttachments(qint64 roomId, qint64 minTextMessageId, TextMessageSet* textMessages,
+                                             AttachmentSet* attachments) const;
+};
 
 void TextMessageBundleRequestHandler::startAndDeleteLater()
 {
@@ -64,5 +78,7 @@ void TextMessageBundleRequestHandler::addTextMessagesWithTheirAttachments(qint64
         attachments->insert(engine->attachmentEngine()->attachmentsByTextMessageId(it.key()));
     }
 }
+
+CALYTE_REQUEST_HANDLER(TextMessageBundleRequestHandler)
 
 }  // namespace network_message_processor_impl

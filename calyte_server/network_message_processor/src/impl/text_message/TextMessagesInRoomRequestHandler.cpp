@@ -1,19 +1,24 @@
-#include "TextMessagesInRoomRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "TextMessageAttachments.h"
 #include "TextMessageEngine.h"
+#include "TextMessagesInRoomRequest.h"
 #include "TextMessagesInRoomResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TextMessagesInRoomRequestHandler::TextMessagesInRoomRequestHandler(const TextMessagesInRoomRequest& request)
-    : m_request(request)
+// One page of a room's main thread or of one discussion, before or after a boundary message,
+// with the messages' attachments and comment counts. Answers within startAndDeleteLater().
+class TextMessagesInRoomRequestHandler : public RequestHandlerOf<TextMessagesInRoomRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    void startAndDeleteLater() override;
+};
 
 void TextMessagesInRoomRequestHandler::startAndDeleteLater()
 {
@@ -36,5 +41,7 @@ void TextMessagesInRoomRequestHandler::startAndDeleteLater()
                                             m_request.parentTextMessageId(), found,
                                             attachmentsOfTextMessages(server(), found), commentCountByTextMessageId));
 }
+
+CALYTE_REQUEST_HANDLER(TextMessagesInRoomRequestHandler)
 
 }  // namespace network_message_processor_impl

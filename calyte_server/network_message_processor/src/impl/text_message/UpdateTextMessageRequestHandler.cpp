@@ -1,7 +1,7 @@
-#include "UpdateTextMessageRequestHandler.h"
-
+#include "RequestHandlerOf.h"
 #include "TextMessage.h"
 #include "TextMessageChange.h"
+#include "UpdateTextMessageRequest.h"
 #include "UpdateTextMessageResponse.h"
 
 #include <QDateTime>
@@ -10,10 +10,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UpdateTextMessageRequestHandler::UpdateTextMessageRequestHandler(const UpdateTextMessageRequest& request)
-    : m_request(request)
+// Replaces a message's text and the properties its author edits; the stored reactions stay and the
+// message becomes unread for everybody but the requester.
+class UpdateTextMessageRequestHandler : public RequestHandlerOf<UpdateTextMessageRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* UpdateTextMessageRequestHandler::handle()
 {
@@ -38,5 +43,7 @@ Response* UpdateTextMessageRequestHandler::handle()
         return new UpdateTextMessageResponse(m_request.requestId(), error);
     return new UpdateTextMessageResponse(m_request.requestId(), m_request.textMessageId());
 }
+
+CALYTE_REQUEST_HANDLER(UpdateTextMessageRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,10 +1,11 @@
-#include "CreateUserRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "CalyteUserNameInputValidator.h"
+#include "CreateUserRequest.h"
 #include "CreateUserResponse.h"
 #include "Engine.h"
+#include "PasswordHashingRequestHandler.h"
 #include "PasswordInputValidator.h"
+#include "RequestHandlerOf.h"
 #include "UserEngine.h"
 #include "UserList.h"
 
@@ -14,10 +15,19 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-CreateUserRequestHandler::CreateUserRequestHandler(const CreateUserRequest& request)
-    : m_request(request)
+// An administrator creates an active account that is no administrator, under the name exactly as
+// sent. The name and the password are checked again after the hash is made on the pool.
+class CreateUserRequestHandler : public RequestHandlerOf<CreateUserRequest, PasswordHashingRequestHandler>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+protected:
+    void proceed() override;
+
+private:
+    void answer(const QString& errorText);
+};
 
 void CreateUserRequestHandler::proceed()
 {
@@ -63,5 +73,7 @@ void CreateUserRequestHandler::answer(const QString& errorText)
 {
     finalize(new CreateUserResponse(m_request.requestId(), ResponseError(errorText), User()));
 }
+
+CALYTE_REQUEST_HANDLER(CreateUserRequestHandler)
 
 }  // namespace network_message_processor_impl

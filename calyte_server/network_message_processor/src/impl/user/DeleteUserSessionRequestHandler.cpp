@@ -1,8 +1,8 @@
-#include "DeleteUserSessionRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "DeleteUserSessionRequest.h"
 #include "Engine.h"
 #include "Permission.h"
+#include "RequestHandlerOf.h"
 #include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
@@ -11,10 +11,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-DeleteUserSessionRequestHandler::DeleteUserSessionRequestHandler(const DeleteUserSessionRequest& request)
-    : m_request(request)
+// Ends one session named by the hash of its id: one's own, or anyone's for an administrator. The
+// session ends on the next pass of the event loop, after this answer has been handed over.
+class DeleteUserSessionRequestHandler : public RequestHandlerOf<DeleteUserSessionRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* DeleteUserSessionRequestHandler::handle()
 {
@@ -31,5 +36,7 @@ Response* DeleteUserSessionRequestHandler::handle()
     }
     return new DeleteUserSessionResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(DeleteUserSessionRequestHandler)
 
 }  // namespace network_message_processor_impl

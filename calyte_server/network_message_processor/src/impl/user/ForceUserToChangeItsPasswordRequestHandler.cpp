@@ -1,11 +1,12 @@
-#include "ForceUserToChangeItsPasswordRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "DirectoryServerOptions.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "ForceUserToChangeItsPasswordRequest.h"
 #include "ForceUserToChangeItsPasswordResponse.h"
+#include "PasswordHashingRequestHandler.h"
 #include "RandomUtil.h"
+#include "RequestHandlerOf.h"
 #include "ServerPropertyEngine.h"
 #include "UserEngine.h"
 #include "UserRewrite.h"
@@ -14,11 +15,23 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-ForceUserToChangeItsPasswordRequestHandler::ForceUserToChangeItsPasswordRequestHandler(
-    const ForceUserToChangeItsPasswordRequest& request)
-    : m_request(request)
+// An administrator resets a local account's password to a temporary one (32 upper-case hex
+// digits), answered once and stored only as its hash; the user must then change it. Refused while
+// the directory server is on.
+class ForceUserToChangeItsPasswordRequestHandler
+    : public RequestHandlerOf<ForceUserToChangeItsPasswordRequest, PasswordHashingRequestHandler>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+protected:
+    void proceed() override;
+
+private:
+    void answer(const QString& errorText, const QString& temporaryPassword = QString());
+
+    QString m_temporaryPassword;
+};
 
 void ForceUserToChangeItsPasswordRequestHandler::proceed()
 {
@@ -52,5 +65,7 @@ void ForceUserToChangeItsPasswordRequestHandler::answer(const QString& errorText
     finalize(new ForceUserToChangeItsPasswordResponse(m_request.requestId(), UserRewrite::responseError(errorText),
                                                       m_request.userId(), temporaryPassword));
 }
+
+CALYTE_REQUEST_HANDLER(ForceUserToChangeItsPasswordRequestHandler)
 
 }  // namespace network_message_processor_impl

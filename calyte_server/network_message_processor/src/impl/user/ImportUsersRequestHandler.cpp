@@ -38,11 +38,6 @@ void joinRoom(Engine* engine, qint64 userId, qint64 roomId, bool isModerator)
 
 }  // namespace
 
-ImportUsersRequestHandler::ImportUsersRequestHandler(const ImportUsersRequest& request)
-    : m_request(request)
-{
-}
-
 QString ImportUsersRequestHandler::userNameOf(const UserToImport& userToImport)
 {
     return userToImport.userName().toLower().trimmed();
@@ -112,5 +107,7 @@ void ImportUsersRequestHandler::doImport(const QList<UserToImport>& usersToImpor
     }
     engine->blockSignals(wereSignalsBlocked);
 }
+
+CALYTE_REQUEST_HANDLER(ImportUsersRequestHandler)
 
 }  // namespace network_message_processor_impl

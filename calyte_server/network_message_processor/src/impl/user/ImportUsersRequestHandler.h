@@ -2,6 +2,7 @@
 
 #include "ImportUsersRequest.h"
 #include "PasswordHashingRequestHandler.h"
+#include "RequestHandlerOf.h"
 
 #include <QStringList>
 
@@ -13,12 +14,11 @@ namespace network_message_processor_impl {
 // first; then one pass on the main thread writes the accounts with the engine's signals blocked,
 // and the users that existed before get one DataSyncRequiredEvent on each connection instead of
 // the events of every change. Bad elements are logged and skipped; the answer is success.
-class ImportUsersRequestHandler : public PasswordHashingRequestHandler
+class ImportUsersRequestHandler
+    : public RequestHandlerOf<client_server_protocol::ImportUsersRequest, PasswordHashingRequestHandler>
 {
-    Q_OBJECT
-
 public:
-    explicit ImportUsersRequestHandler(const client_server_protocol::ImportUsersRequest& request);
+    using RequestHandlerOf::RequestHandlerOf;
 
     // The normalised name of an element: lower case, without blanks at both ends.
     static QString userNameOf(const UserToImport& userToImport);
@@ -31,9 +31,6 @@ public:
 
 protected:
     void proceed() override;
-
-private:
-    const client_server_protocol::ImportUsersRequest m_request;
 };
 
 }  // namespace network_message_processor_impl

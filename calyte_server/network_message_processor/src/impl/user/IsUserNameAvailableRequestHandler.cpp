@@ -1,8 +1,8 @@
-#include "IsUserNameAvailableRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "IsUserNameAvailableRequest.h"
 #include "IsUserNameAvailableResponse.h"
+#include "RequestHandlerOf.h"
 #include "UserEngine.h"
 #include "UserNameInputValidator.h"
 
@@ -10,10 +10,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-IsUserNameAvailableRequestHandler::IsUserNameAvailableRequestHandler(const IsUserNameAvailableRequest& request)
-    : m_request(request)
+// Whether a valid name is free, compared exactly as sent; served before a login too.
+class IsUserNameAvailableRequestHandler : public RequestHandlerOf<IsUserNameAvailableRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* IsUserNameAvailableRequestHandler::handle()
 {
@@ -23,5 +27,7 @@ Response* IsUserNameAvailableRequestHandler::handle()
     return new IsUserNameAvailableResponse(m_request.requestId(),
                                            server()->engine()->userEngine()->findUserByUserName(userName).isNull());
 }
+
+CALYTE_REQUEST_HANDLER(IsUserNameAvailableRequestHandler)
 
 }  // namespace network_message_processor_impl

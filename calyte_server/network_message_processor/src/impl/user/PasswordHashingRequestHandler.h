@@ -14,8 +14,6 @@ namespace network_message_processor_impl {
 // an account changed or deleted meanwhile gets the answer it would get now.
 class PasswordHashingRequestHandler : public RequestHandler
 {
-    Q_OBJECT
-
 public:
     void startAndDeleteLater() override;
 

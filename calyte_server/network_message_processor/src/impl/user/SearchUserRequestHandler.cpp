@@ -1,7 +1,7 @@
-#include "SearchUserRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
+#include "SearchUserRequest.h"
 #include "SearchUserResponse.h"
 #include "UserEngine.h"
 #include "UserListPrivacy.h"
@@ -11,10 +11,16 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SearchUserRequestHandler::SearchUserRequestHandler(const SearchUserRequest& request)
-    : m_request(request)
+// At most ten users matching the phrase, best match first, as the requester may see them.
+class SearchUserRequestHandler : public RequestHandlerOf<SearchUserRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+
+    static constexpr int MaxFoundUsers = 10;
+};
 
 Response* SearchUserRequestHandler::handle()
 {
@@ -24,5 +30,7 @@ Response* SearchUserRequestHandler::handle()
     UserListPrivacy::narrowForRequester(&found, userId(), engine);
     return new SearchUserResponse(m_request.requestId(), found);
 }
+
+CALYTE_REQUEST_HANDLER(SearchUserRequestHandler)
 
 }  // namespace network_message_processor_impl

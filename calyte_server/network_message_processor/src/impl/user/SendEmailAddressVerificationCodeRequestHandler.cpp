@@ -28,12 +28,6 @@ int& timeoutMillis()
 
 }  // namespace
 
-SendEmailAddressVerificationCodeRequestHandler::SendEmailAddressVerificationCodeRequestHandler(
-    const SendEmailAddressVerificationCodeRequest& request)
-    : m_request(request)
-{
-}
-
 void SendEmailAddressVerificationCodeRequestHandler::setTimeoutMillisForTests(int millis)
 {
     timeoutMillis() = millis;
@@ -123,5 +117,7 @@ void SendEmailAddressVerificationCodeRequestHandler::answer(const SendEmailAddre
     m_isAnswered = true;
     finalize(new SendEmailAddressVerificationCodeResponse(m_request.requestId(), error, errorString));
 }
+
+CALYTE_REQUEST_HANDLER(SendEmailAddressVerificationCodeRequestHandler)
 
 }  // namespace network_message_processor_impl

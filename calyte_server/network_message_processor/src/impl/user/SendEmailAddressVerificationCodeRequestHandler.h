@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RequestHandler.h"
+#include "RequestHandlerOf.h"
 #include "SendEmailAddressVerificationCodeError.h"
 #include "SendEmailAddressVerificationCodeRequest.h"
 #include "SmtpClientError.h"
@@ -13,15 +13,13 @@ namespace network_message_processor_impl {
 // free, keeps a fresh code in the server's verification pool and mails it with a client of its
 // own. Answers when the client reports or after the time-out, whichever comes first; the code
 // stays valid either way.
-class SendEmailAddressVerificationCodeRequestHandler : public RequestHandler
+class SendEmailAddressVerificationCodeRequestHandler
+    : public RequestHandlerOf<client_server_protocol::SendEmailAddressVerificationCodeRequest>
 {
-    Q_OBJECT
-
 public:
     static constexpr int DefaultTimeoutMillis = 15000;
 
-    explicit SendEmailAddressVerificationCodeRequestHandler(
-        const client_server_protocol::SendEmailAddressVerificationCodeRequest& request);
+    using RequestHandlerOf::RequestHandlerOf;
 
     void startAndDeleteLater() override;
 
@@ -34,7 +32,6 @@ private:
     void onMailMessageSendingFinished(const QString& mailTag, const SmtpClientError& error);
     void onTimeout();
 
-    const client_server_protocol::SendEmailAddressVerificationCodeRequest m_request;
     bool m_isAnswered = false;
 };
 

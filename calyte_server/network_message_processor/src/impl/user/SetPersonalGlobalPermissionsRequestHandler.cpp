@@ -1,16 +1,20 @@
-#include "SetPersonalGlobalPermissionsRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
+#include "SetPersonalGlobalPermissionsRequest.h"
 #include "UserRewrite.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetPersonalGlobalPermissionsRequestHandler::SetPersonalGlobalPermissionsRequestHandler(const SetPersonalGlobalPermissionsRequest& request)
-    : m_request(request)
+// Replaces a user's personal server-wide rights.
+class SetPersonalGlobalPermissionsRequestHandler : public RequestHandlerOf<SetPersonalGlobalPermissionsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetPersonalGlobalPermissionsRequestHandler::handle()
 {
@@ -22,5 +26,7 @@ Response* SetPersonalGlobalPermissionsRequestHandler::handle()
     return new SetPersonalGlobalPermissionsResponse(m_request.requestId(),
                                                     UserRewrite::responseError(error));
 }
+
+CALYTE_REQUEST_HANDLER(SetPersonalGlobalPermissionsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,16 +1,20 @@
-#include "SetUserAdminRoleRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
+#include "SetUserAdminRoleRequest.h"
 #include "UserRewrite.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserAdminRoleRequestHandler::SetUserAdminRoleRequestHandler(const SetUserAdminRoleRequest& request)
-    : m_request(request)
+// Gives or takes a user's administrator flag.
+class SetUserAdminRoleRequestHandler : public RequestHandlerOf<SetUserAdminRoleRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetUserAdminRoleRequestHandler::handle()
 {
@@ -20,5 +24,7 @@ Response* SetUserAdminRoleRequestHandler::handle()
     });
     return new SetUserAdminRoleResponse(m_request.requestId(), UserRewrite::responseError(error));
 }
+
+CALYTE_REQUEST_HANDLER(SetUserAdminRoleRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,17 +1,21 @@
-#include "SetUserNameRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "CalyteUserNameInputValidator.h"
+#include "RequestHandlerOf.h"
+#include "SetUserNameRequest.h"
 #include "UserRewrite.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserNameRequestHandler::SetUserNameRequestHandler(const SetUserNameRequest& request)
-    : m_request(request)
+// Renames a user, to a valid name that no other account has, exactly as sent.
+class SetUserNameRequestHandler : public RequestHandlerOf<SetUserNameRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetUserNameRequestHandler::handle()
 {
@@ -26,5 +30,7 @@ Response* SetUserNameRequestHandler::handle()
     return new SetUserNameResponse(m_request.requestId(), UserRewrite::responseError(error),
                                    m_request.userId());
 }
+
+CALYTE_REQUEST_HANDLER(SetUserNameRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,9 +1,10 @@
-#include "SetUserPasswordRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "PasswordHashingRequestHandler.h"
 #include "PasswordInputValidator.h"
+#include "RequestHandlerOf.h"
+#include "SetUserPasswordRequest.h"
 #include "UserEngine.h"
 #include "UserRewrite.h"
 
@@ -11,10 +12,20 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserPasswordRequestHandler::SetUserPasswordRequestHandler(const SetUserPasswordRequest& request)
-    : m_request(request)
+// Sets a new password and clears the forced change. A requester who is no administrator must
+// state the current password, which is verified against the stored salted hash. Whether he may
+// change this user's password at all is the permission rule's.
+class SetUserPasswordRequestHandler : public RequestHandlerOf<SetUserPasswordRequest, PasswordHashingRequestHandler>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+protected:
+    void proceed() override;
+
+private:
+    void answer(const QString& errorText);
+};
 
 void SetUserPasswordRequestHandler::proceed()
 {
@@ -62,5 +73,7 @@ void SetUserPasswordRequestHandler::answer(const QString& errorText)
     finalize(new SetUserPasswordResponse(m_request.requestId(), UserRewrite::responseError(errorText),
                                          m_request.userId()));
 }
+
+CALYTE_REQUEST_HANDLER(SetUserPasswordRequestHandler)
 
 }  // namespace network_message_processor_impl

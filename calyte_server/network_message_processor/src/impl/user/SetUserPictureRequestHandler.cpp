@@ -1,8 +1,8 @@
-#include "SetUserPictureRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "RequestHandlerOf.h"
+#include "SetUserPictureRequest.h"
 #include "UserEngine.h"
 #include "UserPictureEngine.h"
 
@@ -10,10 +10,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserPictureRequestHandler::SetUserPictureRequestHandler(const SetUserPictureRequest& request)
-    : m_request(request)
+// Stores a user's picture as sent, or deletes it when the data is empty.
+class SetUserPictureRequestHandler : public RequestHandlerOf<SetUserPictureRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetUserPictureRequestHandler::handle()
 {
@@ -28,5 +32,7 @@ Response* SetUserPictureRequestHandler::handle()
                                                                m_request.userPictureProperties());
     return new SetUserPictureResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetUserPictureRequestHandler)
 
 }  // namespace network_message_processor_impl

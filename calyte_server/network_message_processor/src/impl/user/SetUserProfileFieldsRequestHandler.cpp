@@ -1,6 +1,6 @@
-#include "SetUserProfileFieldsRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
+#include "SetUserProfileFieldsRequest.h"
 #include "UserRewrite.h"
 
 #include <QDebug>
@@ -9,10 +9,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserProfileFieldsRequestHandler::SetUserProfileFieldsRequestHandler(const SetUserProfileFieldsRequest& request)
-    : m_request(request)
+// Replaces the profile fields of a user; the personal rights and the account flags stay. A missing
+// user is logged and answered with success.
+class SetUserProfileFieldsRequestHandler : public RequestHandlerOf<SetUserProfileFieldsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetUserProfileFieldsRequestHandler::handle()
 {
@@ -39,5 +44,7 @@ Response* SetUserProfileFieldsRequestHandler::handle()
         qCritical().noquote() << error;
     return new SetUserProfileFieldsResponse(m_request.requestId(), ResponseError());
 }
+
+CALYTE_REQUEST_HANDLER(SetUserProfileFieldsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,16 +1,20 @@
-#include "SetUserStatusRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
+#include "SetUserStatusRequest.h"
 #include "UserRewrite.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-SetUserStatusRequestHandler::SetUserStatusRequestHandler(const SetUserStatusRequest& request)
-    : m_request(request)
+// Sets a user's account status; which changes are allowed is the permission rule's.
+class SetUserStatusRequestHandler : public RequestHandlerOf<SetUserStatusRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* SetUserStatusRequestHandler::handle()
 {
@@ -20,5 +24,7 @@ Response* SetUserStatusRequestHandler::handle()
     });
     return new SetUserStatusResponse(m_request.requestId(), UserRewrite::responseError(error));
 }
+
+CALYTE_REQUEST_HANDLER(SetUserStatusRequestHandler)
 
 }  // namespace network_message_processor_impl

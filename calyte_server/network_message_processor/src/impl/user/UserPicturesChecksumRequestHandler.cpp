@@ -1,9 +1,9 @@
-#include "UserPicturesChecksumRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "UserEngine.h"
 #include "UserPictureEngine.h"
+#include "UserPicturesChecksumRequest.h"
 #include "UserPicturesChecksumResponse.h"
 #include "UserToRoomRelationEngine.h"
 
@@ -11,10 +11,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UserPicturesChecksumRequestHandler::UserPicturesChecksumRequestHandler(const UserPicturesChecksumRequest& request)
-    : m_request(request)
+// The checksums over the pictures of the requester's room-mates and over those of all users.
+class UserPicturesChecksumRequestHandler : public RequestHandlerOf<UserPicturesChecksumRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* UserPicturesChecksumRequestHandler::handle()
 {
@@ -25,5 +29,7 @@ Response* UserPicturesChecksumRequestHandler::handle()
         pictures->usersPicturesChecksumByUsersIds(engine->userToRoomRelationEngine()->userIdsByMutualRooms(userId())),
         pictures->usersPicturesChecksumByUsersIds(engine->userEngine()->allUsers().userIds()));
 }
+
+CALYTE_REQUEST_HANDLER(UserPicturesChecksumRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,13 +1,15 @@
-#include "UserSelfRegistrationRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "CalyteUserNameInputValidator.h"
 #include "EmailAddressVerificationDataPool.h"
 #include "Engine.h"
+#include "PasswordHashingRequestHandler.h"
 #include "PasswordInputValidator.h"
+#include "RequestHandlerOf.h"
 #include "ServerPropertyEngine.h"
 #include "User.h"
 #include "UserEngine.h"
+#include "UserSelfRegistrationError.h"
+#include "UserSelfRegistrationRequest.h"
 #include "UserSelfRegistrationResponse.h"
 
 #include <QDateTime>
@@ -16,10 +18,23 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UserSelfRegistrationRequestHandler::UserSelfRegistrationRequestHandler(const UserSelfRegistrationRequest& request)
-    : m_request(request)
+// Before any login: creates an Active account without administrator rights when
+// self-registration is on, name and password pass their rules and, when verification is
+// required, the pending verification of the name holds the sent address and code; that address
+// becomes the account's only one. The password is hashed on the thread pool, and the checks run
+// again once it is done (another request may have taken the name meanwhile).
+class UserSelfRegistrationRequestHandler
+    : public RequestHandlerOf<UserSelfRegistrationRequest, PasswordHashingRequestHandler>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+protected:
+    void proceed() override;
+
+private:
+    void answer(const UserSelfRegistrationError& error);
+};
 
 void UserSelfRegistrationRequestHandler::proceed()
 {
@@ -66,5 +81,7 @@ void UserSelfRegistrationRequestHandler::answer(const UserSelfRegistrationError&
 {
     finalize(new UserSelfRegistrationResponse(m_request.requestId(), error));
 }
+
+CALYTE_REQUEST_HANDLER(UserSelfRegistrationRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,19 +1,22 @@
-#include "UserSelfRegistrationRequirementsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "ServerPropertyEngine.h"
+#include "UserSelfRegistrationRequirementsRequest.h"
 #include "UserSelfRegistrationRequirementsResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UserSelfRegistrationRequirementsRequestHandler::UserSelfRegistrationRequirementsRequestHandler(
-    const UserSelfRegistrationRequirementsRequest& request)
-    : m_request(request)
+// Before any login: the two switches of the stored self-registration options.
+class UserSelfRegistrationRequirementsRequestHandler : public RequestHandlerOf<UserSelfRegistrationRequirementsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* UserSelfRegistrationRequirementsRequestHandler::handle()
 {
@@ -21,5 +24,7 @@ Response* UserSelfRegistrationRequirementsRequestHandler::handle()
     return new UserSelfRegistrationRequirementsResponse(m_request.requestId(), options.isUserSelfRegistrationEnabled(),
                                                         options.isEmailVerificationRequired());
 }
+
+CALYTE_REQUEST_HANDLER(UserSelfRegistrationRequirementsRequestHandler)
 
 }  // namespace network_message_processor_impl

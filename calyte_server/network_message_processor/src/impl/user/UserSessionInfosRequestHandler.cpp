@@ -1,6 +1,6 @@
-#include "UserSessionInfosRequestHandler.h"
-
 #include "CalyteServer.h"
+#include "RequestHandlerOf.h"
+#include "UserSessionInfosRequest.h"
 #include "UserSessionInfosResponse.h"
 #include "UserSessionPool.h"
 #include "UserSessionUtil.h"
@@ -9,10 +9,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UserSessionInfosRequestHandler::UserSessionInfosRequestHandler(const UserSessionInfosRequest& request)
-    : m_request(request)
+// The sessions of one user, each by the hash of its id (the permission table admits only the user
+// and administrators).
+class UserSessionInfosRequestHandler : public RequestHandlerOf<UserSessionInfosRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* UserSessionInfosRequestHandler::handle()
 {
@@ -21,5 +26,7 @@ Response* UserSessionInfosRequestHandler::handle()
         infos.append(UserSessionUtil::toUserSessionInfo(session));
     return new UserSessionInfosResponse(m_request.requestId(), ResponseError(), m_request.userId(), infos);
 }
+
+CALYTE_REQUEST_HANDLER(UserSessionInfosRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,18 +1,22 @@
-#include "UserThumbnailsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "UserPictureEngine.h"
+#include "UserThumbnailsRequest.h"
 #include "UserThumbnailsResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UserThumbnailsRequestHandler::UserThumbnailsRequestHandler(const UserThumbnailsRequest& request)
-    : m_request(request)
+// Every asked user's thumbnail, empty bytes where there is none.
+class UserThumbnailsRequestHandler : public RequestHandlerOf<UserThumbnailsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* UserThumbnailsRequestHandler::handle()
 {
@@ -22,5 +26,7 @@ Response* UserThumbnailsRequestHandler::handle()
         thumbnails.insert(userId, pictures->findUserThumbnailByUserId(userId));
     return new UserThumbnailsResponse(m_request.requestId(), thumbnails);
 }
+
+CALYTE_REQUEST_HANDLER(UserThumbnailsRequestHandler)
 
 }  // namespace network_message_processor_impl

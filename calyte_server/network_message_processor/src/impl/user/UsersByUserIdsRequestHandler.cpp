@@ -1,19 +1,23 @@
-#include "UsersByUserIdsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "UserEngine.h"
 #include "UserListPrivacy.h"
+#include "UsersByUserIdsRequest.h"
 #include "UsersByUserIdsResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UsersByUserIdsRequestHandler::UsersByUserIdsRequestHandler(const UsersByUserIdsRequest& request)
-    : m_request(request)
+// The users of the ids that exist, as the requester may see them (UserListPrivacy).
+class UsersByUserIdsRequestHandler : public RequestHandlerOf<UsersByUserIdsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* UsersByUserIdsRequestHandler::handle()
 {
@@ -22,5 +26,7 @@ Response* UsersByUserIdsRequestHandler::handle()
     UserListPrivacy::narrowForRequester(&users, userId(), engine);
     return new UsersByUserIdsResponse(m_request.requestId(), UserSet(users));
 }
+
+CALYTE_REQUEST_HANDLER(UsersByUserIdsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,8 +1,8 @@
-#include "UsersToRoomsChartRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "CreateUsersToRoomsChartResponseTask.h"
+#include "RequestHandlerOf.h"
 #include "UsersToRoomsChartBuilder.h"
+#include "UsersToRoomsChartRequest.h"
 
 #include <QThreadPool>
 
@@ -10,10 +10,16 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-UsersToRoomsChartRequestHandler::UsersToRoomsChartRequestHandler(const UsersToRoomsChartRequest& request)
-    : m_request(request)
+// Builds the requester's chart on the main thread; its checksum and the answer are made on the
+// global thread pool by CreateUsersToRoomsChartResponseTask, which hands the response back to
+// finalize on the main thread.
+class UsersToRoomsChartRequestHandler : public RequestHandlerOf<UsersToRoomsChartRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    void startAndDeleteLater() override;
+};
 
 void UsersToRoomsChartRequestHandler::startAndDeleteLater()
 {
@@ -26,5 +32,7 @@ void UsersToRoomsChartRequestHandler::startAndDeleteLater()
     task->setAutoDelete(true);
     QThreadPool::globalInstance()->start(task, 0);
 }
+
+CALYTE_REQUEST_HANDLER(UsersToRoomsChartRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,9 +1,9 @@
-#include "TextMessagePagesRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "CreateTextMessagePagesResponseTask.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "TextMessageEngine.h"
+#include "TextMessagePagesRequest.h"
 
 #include <QThreadPool>
 
@@ -11,10 +11,15 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TextMessagePagesRequestHandler::TextMessagePagesRequestHandler(const TextMessagePagesRequest& request)
-    : m_request(request)
+// The checksummed pages of one room's messages. The map is read here; the pages are cut and hashed
+// on the global thread pool, and the answer follows when the task is done.
+class TextMessagePagesRequestHandler : public RequestHandlerOf<TextMessagePagesRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    void startAndDeleteLater() override;
+};
 
 void TextMessagePagesRequestHandler::startAndDeleteLater()
 {
@@ -26,5 +31,7 @@ void TextMessagePagesRequestHandler::startAndDeleteLater()
             [this](TextMessagePagesResponse* response) { finalize(response); });
     QThreadPool::globalInstance()->start(task, 0);
 }
+
+CALYTE_REQUEST_HANDLER(TextMessagePagesRequestHandler)
 
 }  // namespace network_message_processor_impl

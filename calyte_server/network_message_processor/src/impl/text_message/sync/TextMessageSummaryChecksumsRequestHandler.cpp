@@ -1,8 +1,8 @@
-#include "TextMessageSummaryChecksumsRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "TextMessageEngine.h"
+#include "TextMessageSummaryChecksumsRequest.h"
 #include "TextMessageSummaryChecksumsResponse.h"
 #include "UserToRoomRelationEngine.h"
 
@@ -10,11 +10,14 @@ using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TextMessageSummaryChecksumsRequestHandler::TextMessageSummaryChecksumsRequestHandler(
-    const TextMessageSummaryChecksumsRequest& request)
-    : m_request(request)
+// One checksum over the message pages of each room of the requester.
+class TextMessageSummaryChecksumsRequestHandler : public RequestHandlerOf<TextMessageSummaryChecksumsRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    Response* handle() override;
+};
 
 Response* TextMessageSummaryChecksumsRequestHandler::handle()
 {
@@ -25,5 +28,7 @@ Response* TextMessageSummaryChecksumsRequestHandler::handle()
                                             roomId, m_request.textMessagesPerPage()));
     return new TextMessageSummaryChecksumsResponse(m_request.requestId(), checksumByRoomId);
 }
+
+CALYTE_REQUEST_HANDLER(TextMessageSummaryChecksumsRequestHandler)
 
 }  // namespace network_message_processor_impl

@@ -1,18 +1,22 @@
-#include "TextMessagesRequestHandler.h"
-
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RequestHandlerOf.h"
 #include "TextMessageEngine.h"
+#include "TextMessagesRequest.h"
 #include "TextMessagesResponse.h"
 
 using namespace client_server_protocol;
 
 namespace network_message_processor_impl {
 
-TextMessagesRequestHandler::TextMessagesRequestHandler(const TextMessagesRequest& request)
-    : m_request(request)
+// Messages by id, only those of the requester's rooms. Answers within startAndDeleteLater().
+class TextMessagesRequestHandler : public RequestHandlerOf<TextMessagesRequest>
 {
-}
+public:
+    using RequestHandlerOf::RequestHandlerOf;
+
+    void startAndDeleteLater() override;
+};
 
 void TextMessagesRequestHandler::startAndDeleteLater()
 {
@@ -21,5 +25,7 @@ void TextMessagesRequestHandler::startAndDeleteLater()
                                       server()->engine()->textMessageEngine()->textMessagesByTextMessageIdsAndUserId(
                                           m_request.textMessageIds(), userId())));
 }
+
+CALYTE_REQUEST_HANDLER(TextMessagesRequestHandler)
 
 }  // namespace network_message_processor_impl
