@@ -77,18 +77,13 @@ private:
 class GhostAuthorRoute : public HttpRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override { return m_matcher; }
-    bool isWebApiExclusiveUsage() const override { return false; }
-    void onHttpRequest(CalyteHttpRequestContext* context) override
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs&) override
     {
         const TextMessagesResponse response(
             1, TextMessageSet(TextMessage(50, 99, 4, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
                                           QStringLiteral("ghost"), TextMessageProperties(), 1, 1)));
         GetPushNotificationPayloadJsonRequestHandler().onCalyteResponse(context, &response);
     }
-
-private:
-    RequestHandlerMatcher m_matcher{HttpRequestMethod::Get, QStringLiteral("^/api/v1/test/ghost$")};
 };
 
 // Users admin (1), alice (2), bob (3) and carol (4, in no room); private room 4 of alice and bob,
@@ -408,7 +403,9 @@ TEST_F(WebApiReadRoutesTest, PushPayloadOfAMessage)
 
     // An author that is no more (deleting a user deletes its messages); served while the Web API
     // is switched off.
-    m_webApi->appendRequestHandlerForTests(std::make_unique<GhostAuthorRoute>());
+    m_webApi->appendRouteForTests({HttpRequestMethod::Get, QStringLiteral("/api/v1/test/ghost"),
+                                   RouteAuthentication::Required, WhenWebApiOff::Served,
+                                   std::make_shared<GhostAuthorRoute>()});
     ArgList webApiOff;
     webApiOff.appendBool(false);
     webApiOff.appendBool(true);

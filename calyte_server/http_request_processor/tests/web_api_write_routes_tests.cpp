@@ -252,6 +252,11 @@ TEST_F(WebApiWriteRoutesTest, ClientErrorsOfTheWriteRoutes)
          400, QStringLiteral("Request Error: Provided current password and real current password do not match.")},
         {json("POST", "/api/v1/rooms/99999999999999999999/messages", "{}", m_admin), 500,
          QStringLiteral("Cannot create Request for /api/v1/rooms/99999999999999999999/messages")},
+        // Every id of the path is read, the unused room too.
+        {json("PUT", "/api/v1/rooms/99999999999999999999/messages/" + id + "/content", "{\"content\": \"new\"}",
+              m_admin),
+         500,
+         "Cannot create Request for /api/v1/rooms/99999999999999999999/messages/" + QString::fromLatin1(id) + "/content"},
         {form("/api/v1/messages/" + id + "/attachments", {{"", "{}", "Content-Type: application/json\r\n"}}, m_admin),
          400, QStringLiteral("At least one attachment required")},
         {form("/api/v1/messages/4242/attachments", {{"a.txt", "a", ""}}, m_admin), 400,
@@ -280,6 +285,8 @@ TEST_F(WebApiWriteRoutesTest, ClientErrorsOfTheWriteRoutes)
         EXPECT_TRUE(errorTextOf(response).startsWith(QLatin1String("JSON Parse Error: "))) << response.body.constData();
     }
     EXPECT_TRUE(attachmentsOf(m_messageId).isEmpty());
+    EXPECT_EQ(engine()->textMessageEngine()->findTextMessageByTextMessageId(m_messageId).text(),
+              QStringLiteral("first"));
 }
 
 TEST_F(WebApiWriteRoutesTest, AttachedFilesEndVerifiedInPartOrder)

@@ -13,17 +13,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetCommentsJsonRequestHandler::matcher() const
+Request* GetCommentsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
+                                                            JsonResponse*) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/messages/\\d+/comments$"));
-    return matcher;
-}
-
-Request* GetCommentsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
-{
-    qint64 parentId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &parentId))
-        return nullptr;
+    const qint64 parentId = args.id("textMessageId");
     // Room 0 for a message that does not exist.
     const qint64 roomId =
         context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(parentId).roomId();

@@ -10,17 +10,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetTextMessagesJsonRequestHandler::matcher() const
+Request* GetTextMessagesJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                const RouteArgs& args, JsonResponse*) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/rooms/\\d+/messages$"));
-    return matcher;
-}
-
-Request* GetTextMessagesJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
-{
-    qint64 roomId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &roomId))
-        return nullptr;
+    const qint64 roomId = args.id("roomId");
     return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), roomId,
                                                           ReadRouteUtil::queryInt64(context->request(), "parent", 0));
 }

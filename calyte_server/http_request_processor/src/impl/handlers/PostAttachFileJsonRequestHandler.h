@@ -4,13 +4,14 @@
 
 namespace http_request_processor_impl {
 
-// POST /api/v1/messages/{id}/attachments: the file parts of a multipart form become attachments
+// POST /api/v1/messages/{textMessageId}/attachments: the file parts of a multipart form become attachments
 // of the message, each answered once its stored copy is verified.
 class PostAttachFileJsonRequestHandler : public HttpRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    void onHttpRequest(CalyteHttpRequestContext* context) override;
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
+    // 400 "Message ID required".
+    void refuseIdOutOfRange(CalyteHttpRequestContext* context, const QString& idName) const override;
 };
 
 }  // namespace http_request_processor_impl

@@ -12,13 +12,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PostRoomsJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/rooms$"));
-    return matcher;
-}
-
-Request* PostRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
+Request* PostRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
+                                                          JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
     if (!error->isOk())

@@ -12,13 +12,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PostUserJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/users$"));
-    return matcher;
-}
-
-Request* PostUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
+Request* PostUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
+                                                         JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
     if (!error->isOk())

@@ -12,17 +12,12 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PutTextMessageTextJsonRequestHandler::matcher() const
+Request* PutTextMessageTextJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                   const RouteArgs& args, JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Put, QStringLiteral("^/api/v1/rooms/\\d+/messages/\\d+/content$"));
-    return matcher;
-}
-
-Request* PutTextMessageTextJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
-{
-    qint64 textMessageId = 0;
+    const qint64 textMessageId = args.id("textMessageId");
     QJsonObject json;
-    if (!WriteRouteUtil::pathIdAndJson(context, 5, &textMessageId, &json, error))
+    if (!WriteRouteUtil::jsonOf(context, &json, error))
         return nullptr;
     // A message that does not exist reads as the null message; the native handler refuses it.
     const TextMessage message =
@@ -30,11 +25,6 @@ Request* PutTextMessageTextJsonRequestHandler::createCalyteRequest(CalyteHttpReq
     return new UpdateTextMessageRequest(Request::nextRequestId(), textMessageId, message.textMessageType(),
                                         message.textMarkupType(), WriteRouteUtil::stringOf(json, "content"),
                                         message.properties().toByteArray());
-}
-
-void PutTextMessageTextJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
-{
-    JsonResponse::noError().setTo(context->response());
 }
 
 }  // namespace http_request_processor_impl

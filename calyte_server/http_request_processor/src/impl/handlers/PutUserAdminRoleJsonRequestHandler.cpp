@@ -9,25 +9,15 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PutUserAdminRoleJsonRequestHandler::matcher() const
+Request* PutUserAdminRoleJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                 const RouteArgs& args, JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Put, QStringLiteral("^/api/v1/users/\\d+/admin-role"));
-    return matcher;
-}
-
-Request* PutUserAdminRoleJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
-{
-    qint64 userId = 0;
+    const qint64 userId = args.id("userId");
     QJsonObject json;
-    if (!WriteRouteUtil::pathIdAndJson(context, 3, &userId, &json, error))
+    if (!WriteRouteUtil::jsonOf(context, &json, error))
         return nullptr;
     return new SetUserAdminRoleRequest(Request::nextRequestId(), userId,
                                        json.value(QLatin1String("isAdmin")) == QJsonValue(true));
-}
-
-void PutUserAdminRoleJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
-{
-    JsonResponse::noError().setTo(context->response());
 }
 
 }  // namespace http_request_processor_impl

@@ -12,11 +12,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-bool WriteRouteUtil::pathIdAndJson(CalyteHttpRequestContext* context, int segmentIndex, qint64* id, QJsonObject* json,
-                                   JsonResponse* error)
+bool WriteRouteUtil::jsonOf(CalyteHttpRequestContext* context, QJsonObject* json, JsonResponse* error)
 {
-    if (!context->request()->requestPathSegmentAsInt64(segmentIndex, id))
-        return false;
     *json = Utils::jsonFromHttpRequest(context->request(), error);
     return error->isOk();
 }

@@ -14,10 +14,8 @@ class JsonResponse;
 class WriteRouteUtil
 {
 public:
-    // The number at the path's segment index and the body's object. False for a number that does
-    // not fit 64 bits, with no error set, and for a body that is no JSON, with *error set.
-    static bool pathIdAndJson(CalyteHttpRequestContext* context, int segmentIndex, qint64* id, QJsonObject* json,
-                              JsonResponse* error);
+    // The body's object; false, with *error set, for a body that is no JSON.
+    static bool jsonOf(CalyteHttpRequestContext* context, QJsonObject* json, JsonResponse* error);
     // "" when missing or no string.
     static QString stringOf(const QJsonObject& json, const char* key);
     // -1 when missing or no integral number.
