@@ -19,7 +19,7 @@ public:
     // with the ids and texts its path gave.
     virtual void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) = 0;
     // Answers, instead of onHttpRequest, a path whose id does not fit 64 bits: 400 "Cannot parse "
-    // and the id's name.
+    // and the id's name. Nothing of the route runs.
     virtual void refuseIdOutOfRange(CalyteHttpRequestContext* context, const QString& idName) const;
 };
 

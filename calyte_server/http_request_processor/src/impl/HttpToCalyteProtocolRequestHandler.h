@@ -13,8 +13,6 @@ class HttpToCalyteProtocolRequestHandler : public HttpRequestHandler
 {
 public:
     void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
-    // 500 "Cannot create Request for " and the path, as for a request the route could not build.
-    void refuseIdOutOfRange(CalyteHttpRequestContext* context, const QString& idName) const override;
 
     // A new request with a fresh request id, owned by the caller, or null; on a client error
     // *error holds the answer first.

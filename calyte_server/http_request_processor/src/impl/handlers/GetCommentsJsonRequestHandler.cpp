@@ -14,13 +14,13 @@ using namespace client_server_protocol;
 namespace http_request_processor_impl {
 
 Request* GetCommentsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                            JsonResponse*) const
+                                                            JsonResponse* error) const
 {
     const qint64 parentId = args.id("textMessageId");
     // Room 0 for a message that does not exist.
     const qint64 roomId =
         context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(parentId).roomId();
-    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), roomId, parentId);
+    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), roomId, parentId, error);
 }
 
 void GetCommentsJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const

@@ -11,11 +11,12 @@ using namespace client_server_protocol;
 namespace http_request_processor_impl {
 
 Request* GetTextMessagesJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
-                                                                const RouteArgs& args, JsonResponse*) const
+                                                                const RouteArgs& args, JsonResponse* error) const
 {
-    const qint64 roomId = args.id("roomId");
-    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), roomId,
-                                                          ReadRouteUtil::queryInt64(context->request(), "parent", 0));
+    qint64 parentId = 0;
+    if (!ReadRouteUtil::queryInt64(context->request(), "parent", 0, &parentId, error))
+        return nullptr;
+    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), args.id("roomId"), parentId, error);
 }
 
 void GetTextMessagesJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context,

@@ -11,11 +11,6 @@
 
 namespace http_request_processor_impl {
 
-void PostAttachFileJsonRequestHandler::refuseIdOutOfRange(CalyteHttpRequestContext* context, const QString&) const
-{
-    JsonResponse::badRequest(QStringLiteral("Message ID required")).setTo(context->response());
-}
-
 void PostAttachFileJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args)
 {
     const qint64 textMessageId = args.id("textMessageId");

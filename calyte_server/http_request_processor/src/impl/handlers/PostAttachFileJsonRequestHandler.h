@@ -10,8 +10,6 @@ class PostAttachFileJsonRequestHandler : public HttpRequestHandler
 {
 public:
     void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
-    // 400 "Message ID required".
-    void refuseIdOutOfRange(CalyteHttpRequestContext* context, const QString& idName) const override;
 };
 
 }  // namespace http_request_processor_impl

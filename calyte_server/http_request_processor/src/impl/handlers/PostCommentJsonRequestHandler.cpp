@@ -17,14 +17,15 @@ Request* PostCommentJsonRequestHandler::createCalyteRequest(CalyteHttpRequestCon
 {
     const qint64 parentTextMessageId = args.id("textMessageId");
     QJsonObject json;
-    if (!WriteRouteUtil::jsonOf(context, &json, error))
+    QString content;
+    if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredString(json, "content", &content, error))
         return nullptr;
     // Sent also for a parent that does not exist: the native handler refuses it.
     const TextMessage parent =
         context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(parentTextMessageId);
     const qint64 roomId = parent.isNull() ? 0 : parent.roomId();
     return new CreateTextMessageRequest(WriteRouteUtil::createTextMessageRequest(
-        roomId, parentTextMessageId, WriteRouteUtil::stringOf(json, "content")));
+        roomId, parentTextMessageId, content));
 }
 
 }  // namespace http_request_processor_impl

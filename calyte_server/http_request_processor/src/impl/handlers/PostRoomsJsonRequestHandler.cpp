@@ -27,7 +27,10 @@ Request* PostRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestConte
         *error = JsonResponse::badRequest(QStringLiteral("Invalid or missing 'roomType' parameter"));
         return nullptr;
     }
-    return new CreatePrivateRoomRequest(Request::nextRequestId(), WriteRouteUtil::integerOf(json, "userId"));
+    qint64 userId = 0;
+    if (!WriteRouteUtil::requiredInteger(json, "userId", &userId, error))
+        return nullptr;
+    return new CreatePrivateRoomRequest(Request::nextRequestId(), userId);
 }
 
 void PostRoomsJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const

@@ -14,10 +14,10 @@ Request* PostTextMessageToRoomJsonRequestHandler::createCalyteRequest(CalyteHttp
 {
     const qint64 roomId = args.id("roomId");
     QJsonObject json;
-    if (!WriteRouteUtil::jsonOf(context, &json, error))
+    QString content;
+    if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredString(json, "content", &content, error))
         return nullptr;
-    return new CreateTextMessageRequest(
-        WriteRouteUtil::createTextMessageRequest(roomId, 0, WriteRouteUtil::stringOf(json, "content")));
+    return new CreateTextMessageRequest(WriteRouteUtil::createTextMessageRequest(roomId, 0, content));
 }
 
 }  // namespace http_request_processor_impl

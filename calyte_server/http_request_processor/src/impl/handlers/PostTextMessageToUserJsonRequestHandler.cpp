@@ -26,10 +26,10 @@ Request* PostTextMessageToUserJsonRequestHandler::createCalyteRequest(CalyteHttp
         return nullptr;
     }
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QString content;
+    if (!error->isOk() || !WriteRouteUtil::requiredString(json, "content", &content, error))
         return nullptr;
-    return new CreateTextMessageRequest(
-        WriteRouteUtil::createTextMessageRequest(room.roomId(), 0, WriteRouteUtil::stringOf(json, "content")));
+    return new CreateTextMessageRequest(WriteRouteUtil::createTextMessageRequest(room.roomId(), 0, content));
 }
 
 }  // namespace http_request_processor_impl

@@ -16,10 +16,12 @@ Request* PostUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContex
                                                          JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QString userName;
+    QString password;
+    if (!error->isOk() || !WriteRouteUtil::requiredString(json, "userName", &userName, error)
+        || !WriteRouteUtil::requiredString(json, "password", &password, error))
         return nullptr;
-    return new CreateUserRequest(Request::nextRequestId(), WriteRouteUtil::stringOf(json, "userName"),
-                                 WriteRouteUtil::stringOf(json, "password"), UserProperties());
+    return new CreateUserRequest(Request::nextRequestId(), userName, password, UserProperties());
 }
 
 void PostUserJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const

@@ -17,13 +17,14 @@ Request* PutTextMessageTextJsonRequestHandler::createCalyteRequest(CalyteHttpReq
 {
     const qint64 textMessageId = args.id("textMessageId");
     QJsonObject json;
-    if (!WriteRouteUtil::jsonOf(context, &json, error))
+    QString content;
+    if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredString(json, "content", &content, error))
         return nullptr;
     // A message that does not exist reads as the null message; the native handler refuses it.
     const TextMessage message =
         context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
     return new UpdateTextMessageRequest(Request::nextRequestId(), textMessageId, message.textMessageType(),
-                                        message.textMarkupType(), WriteRouteUtil::stringOf(json, "content"),
+                                        message.textMarkupType(), content,
                                         message.properties().toByteArray());
 }
 

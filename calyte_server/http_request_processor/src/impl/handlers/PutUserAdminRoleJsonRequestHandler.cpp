@@ -14,10 +14,10 @@ Request* PutUserAdminRoleJsonRequestHandler::createCalyteRequest(CalyteHttpReque
 {
     const qint64 userId = args.id("userId");
     QJsonObject json;
-    if (!WriteRouteUtil::jsonOf(context, &json, error))
+    bool isAdmin = false;
+    if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredBool(json, "isAdmin", &isAdmin, error))
         return nullptr;
-    return new SetUserAdminRoleRequest(Request::nextRequestId(), userId,
-                                       json.value(QLatin1String("isAdmin")) == QJsonValue(true));
+    return new SetUserAdminRoleRequest(Request::nextRequestId(), userId, isAdmin);
 }
 
 }  // namespace http_request_processor_impl

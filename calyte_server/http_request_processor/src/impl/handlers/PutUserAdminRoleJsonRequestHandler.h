@@ -4,7 +4,7 @@
 
 namespace http_request_processor_impl {
 
-// PUT /api/v1/users/{userId}/admin-role and every longer path: "isAdmin" true grants the role, anything else removes it.
+// PUT /api/v1/users/{userId}/admin-role and every longer path: "isAdmin" true grants the role, false removes it.
 class PutUserAdminRoleJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:

@@ -14,10 +14,13 @@ Request* PutUserPasswordJsonRequestHandler::createCalyteRequest(CalyteHttpReques
 {
     const qint64 userId = args.id("userId");
     QJsonObject json;
-    if (!WriteRouteUtil::jsonOf(context, &json, error))
+    QString currentPassword;
+    QString newPassword;
+    if (!WriteRouteUtil::jsonOf(context, &json, error)
+        || !WriteRouteUtil::requiredString(json, "currentPassword", &currentPassword, error)
+        || !WriteRouteUtil::requiredString(json, "newPassword", &newPassword, error))
         return nullptr;
-    return new SetUserPasswordRequest(Request::nextRequestId(), userId, WriteRouteUtil::stringOf(json, "currentPassword"),
-                                      WriteRouteUtil::stringOf(json, "newPassword"));
+    return new SetUserPasswordRequest(Request::nextRequestId(), userId, currentPassword, newPassword);
 }
 
 }  // namespace http_request_processor_impl
