@@ -343,7 +343,9 @@ TEST_F(WebApiWriteRoutesTest, AttachedFilesEndVerifiedInPartOrder)
               {"c.txt", c, "content-sha1: " + sha1("other").toHex() + "\r\n"}},
              m_admin),
         BasicTimeoutMs);
-    EXPECT_EQ(response.statusCode, 200) << response.body.constData();
+    // The answer waits for the server's checksum of every file that declares one.
+    EXPECT_EQ(response.statusCode, 422) << response.body.constData();
+    EXPECT_EQ(errorTextOf(response), QStringLiteral("Checksum mismatch of c.txt"));
 
     const QList<Attachment> attachments = attachmentsOf(m_messageId);
     ASSERT_EQ(attachments.size(), 3);
