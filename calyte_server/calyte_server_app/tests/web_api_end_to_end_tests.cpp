@@ -383,9 +383,8 @@ TEST_F(WebApiEndToEndTest, ReadRoutesOnTheRealProcess)
     EXPECT_EQ(longRoomId.value("errorText").toString(), QStringLiteral("Cannot parse roomId"));
     const QJsonObject longMessageId = bodyOf(curlAs(adminSessionId, "/api/v1/messages/12345678901234567890",
                                                     {QStringLiteral("-X"), QStringLiteral("DELETE")}));
-    EXPECT_EQ(longMessageId.value("httpStatusCode").toInt(), 500);
-    EXPECT_EQ(longMessageId.value("errorText").toString(),
-              QStringLiteral("Cannot create Request for /api/v1/messages/12345678901234567890"));
+    EXPECT_EQ(longMessageId.value("httpStatusCode").toInt(), 400);
+    EXPECT_EQ(longMessageId.value("errorText").toString(), QStringLiteral("Cannot parse textMessageId"));
 
     const RawHttpResponse missing =
         exchange(get("/api/v1/push-notification/999", "Authorization: Bearer " + aliceLogin->userSessionId().toHex() + "\r\n"));

@@ -81,7 +81,7 @@ TEST_F(WebApiWriteEndToEndTest, UsersRoomsMessagesUploadsSharesAndPasswordsThrou
          QStringLiteral("g=@%1;headers=\"Content-SHA1: %2\"").arg(writeFile(QStringLiteral("b.bin"), b), sha1b),
          QStringLiteral("h=@%1;headers=\"Content-SHA1: %2\"")
              .arg(writeFile(QStringLiteral("c.txt"), c), QString(40, QLatin1Char('0')))});
-    EXPECT_EQ(statusOf(attached), 200) << attached.constData();
+    EXPECT_EQ(statusOf(attached), 422) << attached.constData();
     const struct
     {
         QString fileName;

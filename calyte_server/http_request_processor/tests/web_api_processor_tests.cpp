@@ -39,23 +39,28 @@ qint64 userIdOf(const RawHttpResponse& response)
     return QJsonDocument::fromJson(response.body).object().value(QLatin1String("userId")).toInteger(-1);
 }
 
-// A bridged test route: GET of the path, its request made by the function; a response without
-// error is answered with its type name and a stray "httpStatusCode".
+// A bridged test route: its request made by the function; a response without error is answered
+// with its type name and a stray "httpStatusCode".
 class TestBridgeRoute : public HttpToCalyteProtocolRequestHandler
 {
 public:
     using Make = std::function<Request*(CalyteHttpRequestContext*, JsonResponse*)>;
 
-    TestBridgeRoute(const QString& path, const Make& make, bool isAuthenticationRequired)
-        : m_matcher(HttpRequestMethod::Get, QLatin1Char('^') + path + QLatin1Char('$'))
-        , m_make(make)
-        , m_isAuthenticationRequired(isAuthenticationRequired)
+    explicit TestBridgeRoute(const Make& make)
+        : m_make(make)
     {
     }
 
-    const RequestHandlerMatcher& matcher() const override { return m_matcher; }
-    bool isAuthenticationRequired() const override { return m_isAuthenticationRequired; }
-    Request* createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const override
+    // A row of a GET of the path.
+    static WebApiRoute row(const QString& path, const Make& make, bool isAuthenticationRequired)
+    {
+        return {HttpRequestMethod::Get, path,
+                isAuthenticationRequired ? RouteAuthentication::Required : RouteAuthentication::NotRequired,
+                WhenWebApiOff::Aborted, std::make_shared<TestBridgeRoute>(make)};
+    }
+
+    Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
+                                 JsonResponse* error) const override
     {
         return m_make(context, error);
     }
@@ -66,26 +71,20 @@ public:
     }
 
 private:
-    RequestHandlerMatcher m_matcher;
     Make m_make;
-    bool m_isAuthenticationRequired;
 };
 
 // Answers the requester's id 300 ms after the request, as a route that waits for a pool task.
 class LateRequesterRoute : public HttpRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override { return m_matcher; }
-    void onHttpRequest(CalyteHttpRequestContext* context) override
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs&) override
     {
         QTimer::singleShot(300, context, [context] {
             JsonResponse(QJsonObject{{QStringLiteral("userId"), context->requesterCalyteUserId()}})
                 .setTo(context->response());
         });
     }
-
-private:
-    RequestHandlerMatcher m_matcher{HttpRequestMethod::Get, QStringLiteral("^/api/v1/test/late$")};
 };
 
 // Records the thread of every password check and, while closed, holds each one (bounded).
@@ -169,7 +168,7 @@ TEST_F(WebApiProcessorTest, BridgeAnswersEveryFailureOnceAndOverwritesTheStatusM
          200, "", ""},
     };
     for (const Case& c : cases)
-        m_webApi->appendRequestHandlerForTests(std::make_unique<TestBridgeRoute>(c.path, c.make, c.isAuthenticationRequired));
+        m_webApi->appendRouteForTests(TestBridgeRoute::row(c.path, c.make, c.isAuthenticationRequired));
 
     const QByteArray alice = createSession(AliceId);
     for (const Case& c : cases) {
@@ -192,7 +191,7 @@ TEST_F(WebApiProcessorTest, BridgeAnswersEveryFailureOnceAndOverwritesTheStatusM
 // A native handler that goes without its answer: the exchange is ended with 500, not left open.
 TEST_F(WebApiProcessorTest, BridgedHandlerGoneWithoutAnswerIsAnswered500)
 {
-    m_webApi->appendRequestHandlerForTests(std::make_unique<TestBridgeRoute>(
+    m_webApi->appendRouteForTests(TestBridgeRoute::row(
         QStringLiteral("/api/v1/test/unanswered"),
         [](auto*, auto*) {
             return new LoginRequest(Request::nextRequestId(), QStringLiteral("admin"), QStringLiteral("pw-admin"),
@@ -224,7 +223,9 @@ TEST_F(WebApiProcessorTest, BridgedHandlerGoneWithoutAnswerIsAnswered500)
 // have been authenticated: each names its own requester.
 TEST_F(WebApiProcessorTest, RequesterBelongsToTheExchangeNotToTheSharedSession)
 {
-    m_webApi->appendRequestHandlerForTests(std::make_unique<LateRequesterRoute>());
+    m_webApi->appendRouteForTests({HttpRequestMethod::Get, QStringLiteral("/api/v1/test/late"),
+                                   RouteAuthentication::Required, WhenWebApiOff::Aborted,
+                                   std::make_shared<LateRequesterRoute>()});
     const QByteArray admin = createSession(AdminId);
     const QByteArray alice = createSession(AliceId);
 

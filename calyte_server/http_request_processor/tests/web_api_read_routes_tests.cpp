@@ -77,18 +77,13 @@ private:
 class GhostAuthorRoute : public HttpRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override { return m_matcher; }
-    bool isWebApiExclusiveUsage() const override { return false; }
-    void onHttpRequest(CalyteHttpRequestContext* context) override
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs&) override
     {
         const TextMessagesResponse response(
             1, TextMessageSet(TextMessage(50, 99, 4, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
                                           QStringLiteral("ghost"), TextMessageProperties(), 1, 1)));
         GetPushNotificationPayloadJsonRequestHandler().onCalyteResponse(context, &response);
     }
-
-private:
-    RequestHandlerMatcher m_matcher{HttpRequestMethod::Get, QStringLiteral("^/api/v1/test/ghost$")};
 };
 
 // Users admin (1), alice (2), bob (3) and carol (4, in no room); private room 4 of alice and bob,
@@ -187,9 +182,8 @@ TEST_F(WebApiReadRoutesTest, PagingParametersBuildTheRequest)
         {"/api/v1/rooms/4/messages?direction=back", 4, 0, Max64, Max32, MessageFetchDirection::Previous},
         {"/api/v1/rooms/4/messages?direction=backward&cursor=-1&limit=-1", 4, 0, Max64, Max32,
          MessageFetchDirection::Previous},
-        {"/api/v1/rooms/4/messages?direction=Backward", 4, 0, 0, Max32, MessageFetchDirection::Next},
-        {"/api/v1/rooms/4/messages?limit=abc&cursor=abc", 4, 0, 0, 0, MessageFetchDirection::Next},
-        {"/api/v1/rooms/4/messages?limit=4294967296&cursor=17&parent=9", 4, 9, 17, 0, MessageFetchDirection::Next},
+        {"/api/v1/rooms/4/messages?direction=forward", 4, 0, 0, Max32, MessageFetchDirection::Next},
+        {"/api/v1/rooms/4/messages?limit=7&cursor=17&parent=9", 4, 9, 17, 7, MessageFetchDirection::Next},
         {comments + "?direction=back&limit=3", PrivateRoom, m_aliceMessage, Max64, 3, MessageFetchDirection::Previous},
         {"/api/v1/messages/99/comments", 0, 99, 0, Max32, MessageFetchDirection::Next},
     };
@@ -204,6 +198,35 @@ TEST_F(WebApiReadRoutesTest, PagingParametersBuildTheRequest)
         EXPECT_EQ(request.boundaryTextMessageId(), c.boundary);
         EXPECT_EQ(request.maxTextMessagesLimit(), c.limit);
         EXPECT_EQ(request.direction(), c.direction);
+    }
+}
+
+// A parameter of another form is named in a 400, and no page is asked for.
+TEST_F(WebApiReadRoutesTest, PagingParametersOfAnotherFormAreRefusedByName)
+{
+    const QString comments = QStringLiteral("/api/v1/messages/%1/comments").arg(m_aliceMessage);
+    const struct
+    {
+        QString target;
+        QString errorText;
+    } cases[] = {
+        {"/api/v1/rooms/4/messages?direction=Backward", "Invalid 'direction' parameter"},
+        {"/api/v1/rooms/4/messages?direction=", "Invalid 'direction' parameter"},
+        {"/api/v1/rooms/4/messages?limit=abc", "Invalid 'limit' parameter"},
+        {"/api/v1/rooms/4/messages?limit=4294967296", "Invalid 'limit' parameter"},
+        {"/api/v1/rooms/4/messages?cursor=abc&limit=3", "Invalid 'cursor' parameter"},
+        {"/api/v1/rooms/4/messages?parent=x", "Invalid 'parent' parameter"},
+        {"/api/v1/rooms/99999999999999999999/messages", "Cannot parse roomId"},
+        {comments + "?direction=up", "Invalid 'direction' parameter"},
+        {comments + "?cursor=1.5", "Invalid 'cursor' parameter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        RequestRecorder recorder;
+        const RawHttpResponse response = getAs(AliceId, c.target);
+        EXPECT_EQ(response.statusCode, 400);
+        EXPECT_EQ(errorTextOf(response), c.errorText);
+        EXPECT_TRUE(recorder.m_pages.isEmpty());
     }
 }
 
@@ -381,8 +404,8 @@ TEST_F(WebApiReadRoutesTest, HealthForAnAdministratorOnlyAndPermissionsOfTheRequ
     EXPECT_EQ(longId.statusCode, 400);
     EXPECT_EQ(errorTextOf(longId), QStringLiteral("Cannot parse roomId"));
     const RawHttpResponse longDelete = deleteAs(AliceId, "/api/v1/messages/12345678901234567890");
-    EXPECT_EQ(longDelete.statusCode, 500);
-    EXPECT_EQ(errorTextOf(longDelete), QStringLiteral("Cannot create Request for /api/v1/messages/12345678901234567890"));
+    EXPECT_EQ(longDelete.statusCode, 400);
+    EXPECT_EQ(errorTextOf(longDelete), QStringLiteral("Cannot parse textMessageId"));
 }
 
 TEST_F(WebApiReadRoutesTest, PushPayloadOfAMessage)
@@ -408,7 +431,9 @@ TEST_F(WebApiReadRoutesTest, PushPayloadOfAMessage)
 
     // An author that is no more (deleting a user deletes its messages); served while the Web API
     // is switched off.
-    m_webApi->appendRequestHandlerForTests(std::make_unique<GhostAuthorRoute>());
+    m_webApi->appendRouteForTests({HttpRequestMethod::Get, QStringLiteral("/api/v1/test/ghost"),
+                                   RouteAuthentication::Required, WhenWebApiOff::Served,
+                                   std::make_shared<GhostAuthorRoute>()});
     ArgList webApiOff;
     webApiOff.appendBool(false);
     webApiOff.appendBool(true);

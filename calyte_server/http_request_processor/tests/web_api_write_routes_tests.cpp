@@ -179,7 +179,7 @@ TEST_F(WebApiWriteRoutesTest, BridgedRoutesSendTheProtocolRequestTheirPathAndBod
 
     EXPECT_EQ(exchange(json("PUT", "/api/v1/users/2/admin-role", "{\"isAdmin\": true}", m_admin)).statusCode, 200);
     EXPECT_TRUE(engine()->userEngine()->findUserByUserId(AliceId).isAdmin());
-    EXPECT_EQ(exchange(json("PUT", "/api/v1/users/2/admin-role", "{\"isAdmin\": 1}", m_admin)).statusCode, 200);
+    EXPECT_EQ(exchange(json("PUT", "/api/v1/users/2/admin-role", "{\"isAdmin\": false}", m_admin)).statusCode, 200);
     const auto role = lastRequest<SetUserAdminRoleRequest>();
     ASSERT_NE(role, nullptr);
     EXPECT_EQ(role->userId(), AliceId);
@@ -217,7 +217,8 @@ TEST_F(WebApiWriteRoutesTest, BridgedRoutesSendTheProtocolRequestTheirPathAndBod
     EXPECT_EQ(update->properties(), before.properties().toByteArray());
     EXPECT_EQ(stored.text(), QStringLiteral("new"));
 
-    EXPECT_EQ(exchange(json("POST", "/api/v1/messages/" + id + "/comments", "{}", m_admin)).statusCode, 200);
+    EXPECT_EQ(exchange(json("POST", "/api/v1/messages/" + id + "/comments", "{\"content\": \"\"}", m_admin)).statusCode,
+              200);
     const auto comment = lastRequest<CreateTextMessageRequest>();
     ASSERT_NE(comment, nullptr);
     EXPECT_EQ(comment->roomId(), RoomA);
@@ -250,8 +251,12 @@ TEST_F(WebApiWriteRoutesTest, ClientErrorsOfTheWriteRoutes)
         {json("PUT", "/api/v1/users/2/password",
               "{\"currentPassword\": \"pw-wrong\", \"newPassword\": \"New-pass-phrase-9\"}", m_alice),
          400, QStringLiteral("Request Error: Provided current password and real current password do not match.")},
-        {json("POST", "/api/v1/rooms/99999999999999999999/messages", "{}", m_admin), 500,
-         QStringLiteral("Cannot create Request for /api/v1/rooms/99999999999999999999/messages")},
+        {json("POST", "/api/v1/rooms/99999999999999999999/messages", "{}", m_admin), 400,
+         QStringLiteral("Cannot parse roomId")},
+        // Every id of the path is read, the unused room too.
+        {json("PUT", "/api/v1/rooms/99999999999999999999/messages/" + id + "/content", "{\"content\": \"new\"}",
+              m_admin),
+         400, QStringLiteral("Cannot parse roomId")},
         {form("/api/v1/messages/" + id + "/attachments", {{"", "{}", "Content-Type: application/json\r\n"}}, m_admin),
          400, QStringLiteral("At least one attachment required")},
         {form("/api/v1/messages/4242/attachments", {{"a.txt", "a", ""}}, m_admin), 400,
@@ -280,6 +285,51 @@ TEST_F(WebApiWriteRoutesTest, ClientErrorsOfTheWriteRoutes)
         EXPECT_TRUE(errorTextOf(response).startsWith(QLatin1String("JSON Parse Error: "))) << response.body.constData();
     }
     EXPECT_TRUE(attachmentsOf(m_messageId).isEmpty());
+    EXPECT_EQ(engine()->textMessageEngine()->findTextMessageByTextMessageId(m_messageId).text(),
+              QStringLiteral("first"));
+}
+
+// A member a route needs, missing or of another type, is named in a 400 and nothing is sent on.
+TEST_F(WebApiWriteRoutesTest, MissingOrMistypedMembersAreRefusedByName)
+{
+    const QByteArray id = QByteArray::number(m_messageId);
+    const struct
+    {
+        QByteArray method;
+        QByteArray path;
+        QByteArray body;
+        const char* member;
+    } cases[] = {
+        {"POST", "/api/v1/rooms/10/messages", "{}", "content"},
+        {"POST", "/api/v1/rooms/10/messages", "{\"text\": \"hi\"}", "content"},
+        {"POST", "/api/v1/rooms/10/messages", "{\"content\": 5}", "content"},
+        {"POST", "/api/v1/rooms/10/messages", "[\"hi\"]", "content"},
+        {"POST", "/api/v1/messages/" + id + "/comments", "{\"content\": null}", "content"},
+        {"PUT", "/api/v1/rooms/10/messages/" + id + "/content", "{\"content\": [\"new\"]}", "content"},
+        {"POST", "/api/v1/rooms", "{\"roomType\": 0}", "userId"},
+        {"POST", "/api/v1/rooms", "{\"roomType\": 0, \"userId\": \"2\"}", "userId"},
+        {"POST", "/api/v1/rooms", "{\"roomType\": 0, \"userId\": 2.5}", "userId"},
+        {"POST", "/api/v1/users", "{\"userName\": \"dora\"}", "password"},
+        {"POST", "/api/v1/users", "{\"userName\": 7, \"password\": \"Pass-phrase-9\"}", "userName"},
+        {"PUT", "/api/v1/users/2/admin-role", "{}", "isAdmin"},
+        {"PUT", "/api/v1/users/2/admin-role", "{\"isAdmin\": 1}", "isAdmin"},
+        {"PUT", "/api/v1/users/2/password", "{\"newPassword\": \"New-pass-phrase-9\"}", "currentPassword"},
+        {"PUT", "/api/v1/users/2/password", "{\"currentPassword\": \"pw-alice\", \"newPassword\": false}",
+         "newPassword"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.method + " " + c.path + " " + c.body).constData());
+        const qsizetype sent = m_requests.size();
+        const RawHttpResponse response = exchange(json(c.method, c.path, c.body, m_admin));
+        EXPECT_EQ(response.statusCode, 400);
+        EXPECT_EQ(errorTextOf(response),
+                  QStringLiteral("Invalid or missing '") + QLatin1String(c.member) + QStringLiteral("' parameter"));
+        EXPECT_EQ(m_requests.size(), sent);
+    }
+    EXPECT_TRUE(messagesIn(RoomA).isEmpty());
+    EXPECT_EQ(engine()->textMessageEngine()->findTextMessageByTextMessageId(m_messageId).text(),
+              QStringLiteral("first"));
+    EXPECT_FALSE(engine()->userEngine()->findUserByUserId(AliceId).isAdmin());
 }
 
 TEST_F(WebApiWriteRoutesTest, AttachedFilesEndVerifiedInPartOrder)
@@ -293,7 +343,9 @@ TEST_F(WebApiWriteRoutesTest, AttachedFilesEndVerifiedInPartOrder)
               {"c.txt", c, "content-sha1: " + sha1("other").toHex() + "\r\n"}},
              m_admin),
         BasicTimeoutMs);
-    EXPECT_EQ(response.statusCode, 200) << response.body.constData();
+    // The answer waits for the server's checksum of every file that declares one.
+    EXPECT_EQ(response.statusCode, 422) << response.body.constData();
+    EXPECT_EQ(errorTextOf(response), QStringLiteral("Checksum mismatch of c.txt"));
 
     const QList<Attachment> attachments = attachmentsOf(m_messageId);
     ASSERT_EQ(attachments.size(), 3);

@@ -2,13 +2,14 @@
 
 #include "HttpRequest.h"
 #include "HttpResponse.h"
-#include "HttpServer.h"
+#include "HttpSessionPool.h"
 
 #include <QSslSocket>
 
-HttpRequestContext::HttpRequestContext(HttpServer* server, HttpRequest* request)
-    : QObject(server)
-    , m_server(server)
+HttpRequestContext::HttpRequestContext(HttpRequest* request, http_server_core_impl::HttpSessionPool* sessions,
+                                       QObject* parent)
+    : QObject(parent)
+    , m_sessions(sessions)
     , m_request(request)
     , m_response(new HttpResponse(this))
 {
@@ -20,7 +21,7 @@ HttpSession* HttpRequestContext::session()
 {
     if (!m_hasSession) {
         m_hasSession = true;
-        m_session = m_server->getOrCreateHttpSession(this);
+        m_session = m_sessions->findOrCreateSession(m_request, m_response, isSslSecured());
     }
     return m_session;
 }

@@ -7,7 +7,10 @@
 
 class HttpRequest;
 class HttpResponse;
-class HttpServer;
+
+namespace http_server_core_impl {
+class HttpSessionPool;
+}  // namespace http_server_core_impl
 
 // One request and its response. Announced at the head of the request (HttpServer's
 // httpRequestHead) and again once its body is complete (httpRequest). At the head the
@@ -18,10 +21,10 @@ class HttpRequestContext : public QObject
     Q_OBJECT
 
 public:
-    // Adopts the request; the server is the first parent until the connection adopts the context.
-    HttpRequestContext(HttpServer* server, HttpRequest* request);
+    // Adopts the request; the parent (the server) owns it until the connection adopts it. Its
+    // session, if asked for, comes from the pool.
+    HttpRequestContext(HttpRequest* request, http_server_core_impl::HttpSessionPool* sessions, QObject* parent);
 
-    HttpServer* server() const { return m_server; }
     HttpRequest* request() const { return m_request; }
     HttpResponse* response() const { return m_response; }
 
@@ -47,7 +50,7 @@ signals:
 private:
     void setRequestBodyHeld(bool held);
 
-    HttpServer* m_server;
+    http_server_core_impl::HttpSessionPool* m_sessions;
     HttpRequest* m_request;
     HttpResponse* m_response;
     QPointer<HttpSession> m_session;

@@ -1,9 +1,6 @@
 #include "HttpServer.h"
 
-#include "HttpCookie.h"
-#include "HttpRequest.h"
 #include "HttpRequestContext.h"
-#include "HttpResponse.h"
 #include "HttpSession.h"
 #include "HttpSessionPool.h"
 #include "ServerSocketHandler.h"
@@ -28,30 +25,12 @@ HttpServer::~HttpServer()
 
 HttpRequestContext* HttpServer::createHttpRequestContext(HttpRequest* request)
 {
-    return new HttpRequestContext(this, request);
+    return new HttpRequestContext(request, m_sessionPool, this);
 }
 
-HttpSession* HttpServer::createHttpSession(HttpRequestContext*)
+HttpSession* HttpServer::createHttpSession()
 {
     return new HttpSession();
-}
-
-HttpSession* HttpServer::getOrCreateHttpSession(HttpRequestContext* context)
-{
-    const HttpCookie cookie = context->request()->cookie(QStringLiteral("SessionId"));
-    if (!cookie.isNull()) {
-        if (HttpSession* session = m_sessionPool->findSessionBySessionId(cookie.value().toUtf8()))
-            return session;
-    }
-    HttpSession* session = createHttpSession(context);
-    m_sessionPool->registerSession(session);
-    HttpCookie sessionCookie(QStringLiteral("SessionId"), QString::fromLatin1(session->sessionId()));
-    sessionCookie.setPath(QStringLiteral("/"));
-    sessionCookie.setSameSite(QStringLiteral("Strict"));
-    sessionCookie.setSecure(context->isSslSecured());
-    sessionCookie.setHttpOnly(true);
-    context->response()->addCookie(sessionCookie);
-    return session;
 }
 
 void HttpServer::setTimeouts(const HttpServerTimeouts& timeouts)

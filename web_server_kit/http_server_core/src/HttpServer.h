@@ -66,11 +66,10 @@ public:
     explicit HttpServer(QObject* parent = nullptr);
     ~HttpServer() override;
 
+    // A context whose sessions come from sessionPool().
     virtual HttpRequestContext* createHttpRequestContext(HttpRequest* request);
-    virtual HttpSession* createHttpSession(HttpRequestContext* context);
-
-    // The session of the request's "SessionId" cookie, or a new one with its cookie on the response.
-    HttpSession* getOrCreateHttpSession(HttpRequestContext* context);
+    // A new, parentless session for the pool.
+    virtual HttpSession* createHttpSession();
 
     void setTimeouts(const HttpServerTimeouts& timeouts);
     const HttpServerTimeouts& timeouts() const { return m_timeouts; }

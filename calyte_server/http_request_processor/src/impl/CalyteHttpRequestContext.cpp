@@ -1,25 +1,18 @@
 #include "CalyteHttpRequestContext.h"
 
-#include "CalyteHttpServer.h"
 #include "CalyteHttpSession.h"
 #include "HttpRequest.h"
 
 namespace http_request_processor_impl {
 
-CalyteHttpRequestContext::CalyteHttpRequestContext(CalyteHttpServer* server, HttpRequest* request)
-    : HttpRequestContext(server, request)
-    , m_calyteHttpServer(server)
+CalyteHttpRequestContext::CalyteHttpRequestContext(HttpRequest* request,
+                                                   http_server_core_impl::HttpSessionPool* sessions,
+                                                   CalyteServer* calyteServer, NetworkMessageProcessor* processor,
+                                                   QObject* parent)
+    : HttpRequestContext(request, sessions, parent)
+    , m_calyteServer(calyteServer)
+    , m_networkMessageProcessor(processor)
 {
-}
-
-CalyteServer* CalyteHttpRequestContext::calyteServer() const
-{
-    return m_calyteHttpServer->calyteServer();
-}
-
-NetworkMessageProcessor* CalyteHttpRequestContext::networkMessageProcessor() const
-{
-    return m_calyteHttpServer->networkMessageProcessor();
 }
 
 qint64 CalyteHttpRequestContext::requesterCalyteUserId() const

@@ -2,14 +2,13 @@
 
 #include "HttpRequestContext.h"
 #include "UserAuthenticationResult.h"
+#include "WebApiRouteTable.h"
 
 class CalyteServer;
 class NetworkMessageProcessor;
 
 namespace http_request_processor_impl {
 
-class CalyteHttpServer;
-class HttpRequestHandler;
 
 // One Web API exchange. Its requester is the one this exchange authenticated, kept here for
 // the whole exchange: the HTTP session is shared by every request with its cookie.
@@ -18,10 +17,11 @@ class CalyteHttpRequestContext : public HttpRequestContext
     Q_OBJECT
 
 public:
-    CalyteHttpRequestContext(CalyteHttpServer* server, HttpRequest* request);
+    CalyteHttpRequestContext(HttpRequest* request, http_server_core_impl::HttpSessionPool* sessions,
+                             CalyteServer* calyteServer, NetworkMessageProcessor* processor, QObject* parent);
 
-    CalyteServer* calyteServer() const;
-    NetworkMessageProcessor* networkMessageProcessor() const;
+    CalyteServer* calyteServer() const { return m_calyteServer; }
+    NetworkMessageProcessor* networkMessageProcessor() const { return m_networkMessageProcessor; }
 
     // -1 unless this exchange authenticated its requester.
     qint64 requesterCalyteUserId() const;
@@ -31,13 +31,14 @@ public:
     // By the front door: the requester proved at the head, stored in the HTTP session as well.
     void setAuthentication(const UserAuthenticationResult& result);
     // By the front door: the route that serves the request once its body is in.
-    HttpRequestHandler* route() const { return m_route; }
-    void setRoute(HttpRequestHandler* route) { m_route = route; }
+    const RouteMatch& route() const { return m_route; }
+    void setRoute(const RouteMatch& route) { m_route = route; }
 
 private:
-    CalyteHttpServer* const m_calyteHttpServer;
+    CalyteServer* const m_calyteServer;
+    NetworkMessageProcessor* const m_networkMessageProcessor;
     UserAuthenticationResult m_authentication;
-    HttpRequestHandler* m_route = nullptr;
+    RouteMatch m_route;
 };
 
 }  // namespace http_request_processor_impl

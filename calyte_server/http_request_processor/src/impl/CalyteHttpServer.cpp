@@ -15,10 +15,10 @@ CalyteHttpServer::CalyteHttpServer(CalyteServer* server, NetworkMessageProcessor
 
 HttpRequestContext* CalyteHttpServer::createHttpRequestContext(HttpRequest* request)
 {
-    return new CalyteHttpRequestContext(this, request);
+    return new CalyteHttpRequestContext(request, sessionPool(), m_calyteServer, m_networkMessageProcessor, this);
 }
 
-HttpSession* CalyteHttpServer::createHttpSession(HttpRequestContext*)
+HttpSession* CalyteHttpServer::createHttpSession()
 {
     return new CalyteHttpSession();
 }

@@ -15,11 +15,9 @@ class CalyteHttpServer : public HttpServer
 public:
     CalyteHttpServer(CalyteServer* server, NetworkMessageProcessor* processor, QObject* parent);
 
-    CalyteServer* calyteServer() const { return m_calyteServer; }
-    NetworkMessageProcessor* networkMessageProcessor() const { return m_networkMessageProcessor; }
-
+    // Each context is given the server and the processor it serves with.
     HttpRequestContext* createHttpRequestContext(HttpRequest* request) override;
-    HttpSession* createHttpSession(HttpRequestContext* context) override;
+    HttpSession* createHttpSession() override;
 
 private:
     CalyteServer* const m_calyteServer;

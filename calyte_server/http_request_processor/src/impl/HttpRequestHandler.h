@@ -1,25 +1,26 @@
 #pragma once
 
-#include "RequestHandlerMatcher.h"
+#include "RoutePattern.h"
+
+#include <QString>
 
 namespace http_request_processor_impl {
 
 class CalyteHttpRequestContext;
 
-// One route of the Web API: stateless, one instance in the processor's route list for the
-// life of the process.
+// What serves the requests of a Web API route (its row in WebApiRoutes.cpp): stateless, one
+// instance for the life of the process.
 class HttpRequestHandler
 {
 public:
     virtual ~HttpRequestHandler() = default;
 
-    // Built once, on first use.
-    virtual const RequestHandlerMatcher& matcher() const = 0;
-    // Called once the request's body is complete and its requester, where required, is known.
-    virtual void onHttpRequest(CalyteHttpRequestContext* context) = 0;
-    virtual bool isAuthenticationRequired() const { return true; }
-    // False: also served for the browser client while the Web API is switched off.
-    virtual bool isWebApiExclusiveUsage() const { return true; }
+    // Called once the request's body is complete and its requester, where required, is known,
+    // with the ids and texts its path gave.
+    virtual void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) = 0;
+    // Answers, instead of onHttpRequest, a path whose id does not fit 64 bits: 400 "Cannot parse "
+    // and the id's name. Nothing of the route runs.
+    virtual void refuseIdOutOfRange(CalyteHttpRequestContext* context, const QString& idName) const;
 };
 
 }  // namespace http_request_processor_impl

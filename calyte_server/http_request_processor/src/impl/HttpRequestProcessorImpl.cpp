@@ -3,41 +3,14 @@
 #include "CalyteHttpRequestContext.h"
 #include "CalyteHttpServer.h"
 #include "CalyteServer.h"
-#include "DeleteAttachmentJsonRequestHandler.h"
-#include "DeleteTextMessageJsonRequestHandler.h"
 #include "Engine.h"
-#include "GetAttachmentJsonRequestHandler.h"
-#include "GetCommentsJsonRequestHandler.h"
-#include "GetPushNotificationPayloadJsonRequestHandler.h"
-#include "GetRoomAvatarJsonRequestHandler.h"
-#include "GetRoomPermissionsJsonRequestHandler.h"
-#include "GetRoomsJsonRequestHandler.h"
-#include "GetServerHealthJsonRequestHandler.h"
-#include "GetStatusJsonRequestHandler.h"
-#include "GetTextMessagesJsonRequestHandler.h"
-#include "GetUserAvatarJsonRequestHandler.h"
-#include "GetUsersJsonRequestHandler.h"
+#include "HttpRequestHandler.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "JsonResponse.h"
 #include "McpRequestProcessor.h"
 #include "NetworkMessageProcessor.h"
-#include "PostAttachFileJsonRequestHandler.h"
-#include "PostCommentJsonRequestHandler.h"
-#include "PostLoginJsonRequestHandler.h"
-#include "PostLogoutJsonRequestHandler.h"
-#include "PostRoomsJsonRequestHandler.h"
-#include "PostTextMessageToRoomJsonRequestHandler.h"
-#include "PostTextMessageToUserJsonRequestHandler.h"
-#include "PostUserJsonRequestHandler.h"
-#include "PutTextMessageTextJsonRequestHandler.h"
-#include "PutUserAdminRoleJsonRequestHandler.h"
-#include "PutUserPasswordJsonRequestHandler.h"
-#include "PutUserProfileFieldsJsonRequestHandler.h"
-#include "PutUserStatusJsonRequestHandler.h"
-#include "ReadTextMessageJsonRequestHandler.h"
 #include "ServerPropertyEngine.h"
-#include "ShareFilesJsonRequestHandler.h"
 #include "StaticHtmlRequestHandler.h"
 #include "UserAuthenticator.h"
 #include "WebClientOptions.h"
@@ -58,39 +31,10 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, Network
     , m_authenticator(new UserAuthenticator(server, this))
     , m_webClientSources(new WebClientSources(this))
     , m_webSocketServer(new WebSocketServer(server, this))
+    , m_routes(WebApiRouteTable::webApiRoutes())
 {
     WebClientSources::registerBuiltInArchive();
     McpRequestProcessor::createImpl(server, this);
-
-    // The route table, in match order.
-    m_handlers.push_back(std::make_unique<ShareFilesJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PostLoginJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetServerHealthJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetRoomsJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetUsersJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PostTextMessageToRoomJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PostTextMessageToUserJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetTextMessagesJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<DeleteTextMessageJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<ReadTextMessageJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PostLogoutJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetStatusJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetAttachmentJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetUserAvatarJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetCommentsJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PostCommentJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetRoomAvatarJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PostAttachFileJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<DeleteAttachmentJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetRoomPermissionsJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<GetPushNotificationPayloadJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PostRoomsJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PostUserJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PutUserProfileFieldsJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PutUserAdminRoleJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PutUserStatusJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PutUserPasswordJsonRequestHandler>());
-    m_handlers.push_back(std::make_unique<PutTextMessageTextJsonRequestHandler>());
 
     connect(m_httpServer, &HttpServer::httpRequestHead, this, &HttpRequestProcessorImpl::onHttpRequestContext);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequestBodyComplete);
@@ -108,9 +52,9 @@ void HttpRequestProcessorImpl::onNewWebSocketConnection(QTcpSocket* socket)
     m_webSocketServer->handleConnection(socket);
 }
 
-void HttpRequestProcessorImpl::appendRequestHandlerForTests(std::unique_ptr<HttpRequestHandler> handler)
+void HttpRequestProcessorImpl::appendRouteForTests(WebApiRoute route)
 {
-    m_handlers.push_back(std::move(handler));
+    m_routes.append(std::move(route));
 }
 
 bool HttpRequestProcessorImpl::isWebApiRequest(const HttpRequestContext* context)
@@ -177,37 +121,31 @@ void HttpRequestProcessorImpl::handleWebApiRequest(CalyteHttpRequestContext* con
     const WebClientOptions options = context->calyteServer()->engine()->serverPropertyEngine()->webClientOptions();
     context->response()->setContentType(QStringLiteral("application/json"));
 
-    HttpRequestHandler* route = nullptr;
-    for (const std::unique_ptr<HttpRequestHandler>& handler : m_handlers) {
-        if (handler->matcher().match(context->request())) {
-            route = handler.get();
-            break;
-        }
-    }
-    if (route == nullptr) {
+    const RouteMatch match = m_routes.find(context->request()->method().value(), context->request()->path());
+    if (match.route == nullptr) {
         if (!options.isWebApiEnabled())
             abortRequest(context);
         else
             JsonResponse::badRequest(QStringLiteral("Wrong request path")).setTo(context->response());
         return;
     }
-    if (!options.isWebApiEnabled() && route->isWebApiExclusiveUsage()) {
+    if (!options.isWebApiEnabled() && match.route->whenWebApiOff == WhenWebApiOff::Aborted) {
         abortRequest(context);
         return;
     }
-    if (!route->isAuthenticationRequired()) {
-        admit(context, route);
+    if (match.route->authentication == RouteAuthentication::NotRequired) {
+        admit(context, match);
         return;
     }
     // Nothing of the body is read while a password is checked on the pool.
     context->holdRequestBody();
     m_authenticator->authenticate(context->request(), context,
-                                  [this, context, route](const UserAuthenticationResult& result) {
-                                      onRequesterAuthenticated(context, route, result);
+                                  [this, context, match](const UserAuthenticationResult& result) {
+                                      onRequesterAuthenticated(context, match, result);
                                   });
 }
 
-void HttpRequestProcessorImpl::onRequesterAuthenticated(CalyteHttpRequestContext* context, HttpRequestHandler* route,
+void HttpRequestProcessorImpl::onRequesterAuthenticated(CalyteHttpRequestContext* context, const RouteMatch& route,
                                                         const UserAuthenticationResult& result)
 {
     if (!result.isOk()) {
@@ -221,7 +159,7 @@ void HttpRequestProcessorImpl::onRequesterAuthenticated(CalyteHttpRequestContext
     context->resumeRequestBody();
 }
 
-void HttpRequestProcessorImpl::admit(CalyteHttpRequestContext* context, HttpRequestHandler* route)
+void HttpRequestProcessorImpl::admit(CalyteHttpRequestContext* context, const RouteMatch& route)
 {
     if (!refusesBodyWithoutRequester(context))
         context->setRoute(route);
@@ -240,9 +178,14 @@ bool HttpRequestProcessorImpl::refusesBodyWithoutRequester(HttpRequestContext* c
 void HttpRequestProcessorImpl::onHttpRequestBodyComplete(HttpRequestContext* context)
 {
     auto* calyteContext = qobject_cast<CalyteHttpRequestContext*>(context);
-    if (calyteContext == nullptr || calyteContext->route() == nullptr || context->response()->isReady())
+    if (calyteContext == nullptr || calyteContext->route().route == nullptr || context->response()->isReady())
         return;
-    calyteContext->route()->onHttpRequest(calyteContext);
+    const RouteMatch& match = calyteContext->route();
+    HttpRequestHandler* handler = match.route->handler.get();
+    if (!match.outOfRangeId.isNull())
+        handler->refuseIdOutOfRange(calyteContext, match.outOfRangeId);
+    else
+        handler->onHttpRequest(calyteContext, match.args);
 }
 
 }  // namespace http_request_processor_impl

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "HttpRequestProcessor.h"
-
-#include <memory>
-#include <vector>
+#include "WebApiRouteTable.h"
 
 class HttpRequestContext;
 
@@ -11,7 +9,6 @@ namespace http_request_processor_impl {
 
 class CalyteHttpRequestContext;
 class CalyteHttpServer;
-class HttpRequestHandler;
 class UserAuthenticationResult;
 class UserAuthenticator;
 class WebClientSources;
@@ -19,7 +16,7 @@ class WebSocketServer;
 
 // The front door runs at the head of each request: host, redirect, headers, route, the Web API
 // switch and the requester are decided before any body byte is read, so that no stranger's body
-// reaches memory or disk. The route runs once the body is in.
+// reaches memory or disk. The route (its row in WebApiRoutes.cpp) runs once the body is in.
 class HttpRequestProcessorImpl : public HttpRequestProcessor
 {
     Q_OBJECT
@@ -40,7 +37,7 @@ public:
     WebClientSources* webClientSources() const { return m_webClientSources; }
     WebSocketServer* webSocketServer() const { return m_webSocketServer; }
     // Tests only: a route after those of the table.
-    void appendRequestHandlerForTests(std::unique_ptr<HttpRequestHandler> handler);
+    void appendRouteForTests(WebApiRoute route);
 
     static bool isWebApiRequest(const HttpRequestContext* context);
     // Drops the connection without an answer.
@@ -50,10 +47,10 @@ private:
     void onHttpRequestContext(HttpRequestContext* context);
     void onHttpRequestBodyComplete(HttpRequestContext* context);
     void handleWebApiRequest(CalyteHttpRequestContext* context);
-    void onRequesterAuthenticated(CalyteHttpRequestContext* context, HttpRequestHandler* route,
+    void onRequesterAuthenticated(CalyteHttpRequestContext* context, const RouteMatch& route,
                                   const UserAuthenticationResult& result);
     // The request goes on to its route once its body is in.
-    static void admit(CalyteHttpRequestContext* context, HttpRequestHandler* route);
+    static void admit(CalyteHttpRequestContext* context, const RouteMatch& route);
     // A body over MaxUnauthenticatedBodySize or a multipart one is answered 413 at the head.
     static bool refusesBodyWithoutRequester(HttpRequestContext* context);
 
@@ -62,7 +59,7 @@ private:
     UserAuthenticator* m_authenticator;
     WebClientSources* m_webClientSources;
     WebSocketServer* m_webSocketServer;
-    std::vector<std::unique_ptr<HttpRequestHandler>> m_handlers;
+    WebApiRouteTable m_routes;
 };
 
 }  // namespace http_request_processor_impl

@@ -12,15 +12,16 @@ class JsonResponse;
 class HttpToCalyteProtocolRequestHandler : public HttpRequestHandler
 {
 public:
-    void onHttpRequest(CalyteHttpRequestContext* context) override;
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
 
     // A new request with a fresh request id, owned by the caller, or null; on a client error
     // *error holds the answer first.
     virtual client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
-                                                                 JsonResponse* error) const = 0;
-    // Writes the answer of a response without error.
+                                                                 const RouteArgs& args, JsonResponse* error) const = 0;
+    // Writes the answer of a response without error: 200 with no member of its own unless
+    // the route says otherwise.
     virtual void onCalyteResponse(CalyteHttpRequestContext* context,
-                                  const client_server_protocol::Response* response) const = 0;
+                                  const client_server_protocol::Response* response) const;
 };
 
 }  // namespace http_request_processor_impl

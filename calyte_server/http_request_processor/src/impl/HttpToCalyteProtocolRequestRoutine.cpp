@@ -32,9 +32,11 @@ HttpToCalyteProtocolRequestRoutine::RequestObserver HttpToCalyteProtocolRequestR
 }
 
 HttpToCalyteProtocolRequestRoutine::HttpToCalyteProtocolRequestRoutine(HttpToCalyteProtocolRequestHandler* handler,
-                                                                       CalyteHttpRequestContext* context)
+                                                                       CalyteHttpRequestContext* context,
+                                                                       const RouteArgs& args)
     : HttpRequestRoutine(handler, context)
     , m_protocolHandler(handler)
+    , m_args(args)
 {
 }
 
@@ -42,7 +44,7 @@ void HttpToCalyteProtocolRequestRoutine::startAndDeleteLater()
 {
     JsonResponse error = JsonResponse::noError();
     // The native handler keeps a copy of its own.
-    const std::unique_ptr<Request> request(m_protocolHandler->createCalyteRequest(m_context, &error));
+    const std::unique_ptr<Request> request(m_protocolHandler->createCalyteRequest(m_context, m_args, &error));
     if (request == nullptr) {
         deleteLater();
         if (error.isOk())

@@ -2,6 +2,7 @@
 
 #include "HttpRequestRoutine.h"
 #include "NetworkMessage.h"
+#include "RoutePattern.h"
 
 #include <QString>
 #include <functional>
@@ -17,7 +18,8 @@ class HttpToCalyteProtocolRequestRoutine : public HttpRequestRoutine
     Q_OBJECT
 
 public:
-    HttpToCalyteProtocolRequestRoutine(HttpToCalyteProtocolRequestHandler* handler, CalyteHttpRequestContext* context);
+    HttpToCalyteProtocolRequestRoutine(HttpToCalyteProtocolRequestHandler* handler, CalyteHttpRequestContext* context,
+                                       const RouteArgs& args);
 
     void startAndDeleteLater() override;
 
@@ -33,6 +35,7 @@ private:
     void onCalyteRequestHandlerDestroyed();
 
     HttpToCalyteProtocolRequestHandler* const m_protocolHandler;
+    const RouteArgs m_args;
     QString m_requestTypeName;
     bool m_isAnswered = false;
 };

@@ -1,5 +1,8 @@
 #include "HttpSessionPool.h"
 
+#include "HttpCookie.h"
+#include "HttpRequest.h"
+#include "HttpResponse.h"
 #include "HttpServer.h"
 #include "HttpSession.h"
 
@@ -15,6 +18,24 @@ HttpSessionPool::HttpSessionPool(HttpServer* server)
 {
     connect(m_timer, &QTimer::timeout, this, &HttpSessionPool::service);
     m_timer->start(server->timeouts().sessionSweepIntervalMs);
+}
+
+HttpSession* HttpSessionPool::findOrCreateSession(const HttpRequest* request, HttpResponse* response, bool isSecure)
+{
+    const HttpCookie cookie = request->cookie(QStringLiteral("SessionId"));
+    if (!cookie.isNull()) {
+        if (HttpSession* session = findSessionBySessionId(cookie.value().toUtf8()))
+            return session;
+    }
+    HttpSession* session = m_server->createHttpSession();
+    registerSession(session);
+    HttpCookie sessionCookie(QStringLiteral("SessionId"), QString::fromLatin1(session->sessionId()));
+    sessionCookie.setPath(QStringLiteral("/"));
+    sessionCookie.setSameSite(QStringLiteral("Strict"));
+    sessionCookie.setSecure(isSecure);
+    sessionCookie.setHttpOnly(true);
+    response->addCookie(sessionCookie);
+    return session;
 }
 
 void HttpSessionPool::registerSession(HttpSession* session)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <list>
 
+class HttpRequest;
+class HttpResponse;
 class HttpServer;
 class HttpSession;
 class QTimer;
@@ -20,6 +22,9 @@ class HttpSessionPool : public QObject
 public:
     explicit HttpSessionPool(HttpServer* server);
 
+    // The session of the request's "SessionId" cookie, or a new one of the server's kind with its
+    // cookie (Secure when the connection is) on the response.
+    HttpSession* findOrCreateSession(const HttpRequest* request, HttpResponse* response, bool isSecure);
     // Takes the session as a child, entered under its id (replacing an entry of that id).
     void registerSession(HttpSession* session);
     // The session of exactly this id, touched; none when the pool has no such session.

@@ -88,8 +88,8 @@ void ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady(HttpRequest*
     const int refusal = static_cast<HttpRequestImpl*>(request)->refusalStatusCode();
     const bool refused = refusal != 0 || (!bodyComplete && !expect.isEmpty() && !expectsContinue);
 
-    HttpRequestContext* context =
-        refused ? new HttpRequestContext(m_server, request) : m_server->createHttpRequestContext(request);
+    HttpRequestContext* context = refused ? new HttpRequestContext(request, m_server->sessionPool(), m_server)
+                                          : m_server->createHttpRequestContext(request);
     context->setParent(this);
     connect(context, &HttpRequestContext::responseReady, this, &ServerSocketHandler::onHttpRequestContextResponseReady);
     connect(context, &HttpRequestContext::requestBodyHoldChanged, this,

@@ -9,23 +9,11 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& DeleteTextMessageJsonRequestHandler::matcher() const
+Request* DeleteTextMessageJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
+                                                                  JsonResponse*) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Delete, QStringLiteral("^/api/v1/messages/\\d+$"));
-    return matcher;
-}
-
-Request* DeleteTextMessageJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
-{
-    qint64 id = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &id))
-        return nullptr;
+    const qint64 id = args.id("textMessageId");
     return new DeleteTextMessageRequest(Request::nextRequestId(), id);
-}
-
-void DeleteTextMessageJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
-{
-    JsonResponse::noError().setTo(context->response());
 }
 
 }  // namespace http_request_processor_impl

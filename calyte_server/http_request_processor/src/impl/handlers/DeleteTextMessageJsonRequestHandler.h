@@ -4,15 +4,12 @@
 
 namespace http_request_processor_impl {
 
-// DELETE /api/v1/messages/{id}.
+// DELETE /api/v1/messages/{textMessageId}.
 class DeleteTextMessageJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
-    void onCalyteResponse(CalyteHttpRequestContext* context,
-                          const client_server_protocol::Response* response) const override;
 };
 
 }  // namespace http_request_processor_impl

@@ -51,18 +51,10 @@ QString GetAttachmentJsonRequestHandler::contentDisposition(const QString& fileN
            + QString::fromLatin1(QUrl::toPercentEncoding(fileName, attrChars));
 }
 
-const RequestHandlerMatcher& GetAttachmentJsonRequestHandler::matcher() const
+Request* GetAttachmentJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
+                                                              JsonResponse*) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get,
-                                               QStringLiteral("^/api/v1/attachments/\\d+(?:/[^/]+)?$"));
-    return matcher;
-}
-
-Request* GetAttachmentJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
-{
-    qint64 attachmentId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &attachmentId))
-        return nullptr;
+    const qint64 attachmentId = args.id("attachmentId");
     return new AttachmentsRequest(Request::nextRequestId(), FlatSet<qint64>{attachmentId});
 }
 
@@ -74,12 +66,12 @@ void GetAttachmentJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext*
         return;
     }
     const Attachment& attachment = attachments.attachments().first();
-    const QStringList pathParts = context->request()->path().split(QLatin1Char('/'));
-    if (pathParts.size() != 6) {
+    const QString fileNameInPath = context->route().args.text("fileName");
+    if (fileNameInPath.isEmpty()) {
         JsonResponse(JsonConverter::toJson(attachment)).setTo(context->response());
         return;
     }
-    const QString fileName = QString::fromUtf8(QByteArray::fromPercentEncoding(pathParts.at(5).toUtf8()));
+    const QString fileName = QString::fromUtf8(QByteArray::fromPercentEncoding(fileNameInPath.toUtf8()));
     if (fileName != attachment.fileName()) {
         ReadRouteUtil::sendNotFound(context->response());
         return;

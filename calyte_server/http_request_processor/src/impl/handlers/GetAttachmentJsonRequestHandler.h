@@ -6,12 +6,11 @@
 
 namespace http_request_processor_impl {
 
-// GET /api/v1/attachments/{id}[/{file name}]: the attachment, or its file when the name is its own.
+// GET /api/v1/attachments/{attachmentId}[/{fileName}]: the attachment, or its file when the name is its own.
 class GetAttachmentJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
     void onCalyteResponse(CalyteHttpRequestContext* context,
                           const client_server_protocol::Response* response) const override;

@@ -13,21 +13,14 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetCommentsJsonRequestHandler::matcher() const
+Request* GetCommentsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
+                                                            JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/messages/\\d+/comments$"));
-    return matcher;
-}
-
-Request* GetCommentsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
-{
-    qint64 parentId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &parentId))
-        return nullptr;
+    const qint64 parentId = args.id("textMessageId");
     // Room 0 for a message that does not exist.
     const qint64 roomId =
         context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(parentId).roomId();
-    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), roomId, parentId);
+    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), roomId, parentId, error);
 }
 
 void GetCommentsJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const

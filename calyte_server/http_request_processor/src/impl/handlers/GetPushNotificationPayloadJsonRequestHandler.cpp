@@ -21,18 +21,10 @@ constexpr int TextMessagePayloadType = 2;
 
 }  // namespace
 
-const RequestHandlerMatcher& GetPushNotificationPayloadJsonRequestHandler::matcher() const
+Request* GetPushNotificationPayloadJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*,
+                                                                           const RouteArgs& args, JsonResponse*) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/push-notification/\\d+$"));
-    return matcher;
-}
-
-Request* GetPushNotificationPayloadJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
-                                                                          JsonResponse*) const
-{
-    qint64 textMessageId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &textMessageId))
-        return nullptr;
+    const qint64 textMessageId = args.id("textMessageId");
     return new TextMessagesRequest(Request::nextRequestId(), FlatSet<qint64>{textMessageId});
 }
 

@@ -12,17 +12,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetRoomAvatarJsonRequestHandler::matcher() const
+Request* GetRoomAvatarJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
+                                                              JsonResponse*) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/rooms/\\d+/avatar.jpg$"));
-    return matcher;
-}
-
-Request* GetRoomAvatarJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
-{
-    qint64 roomId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &roomId))
-        return nullptr;
+    const qint64 roomId = args.id("roomId");
     return new RoomsByRoomIdsRequest(Request::nextRequestId(), FlatSet<qint64>{roomId});
 }
 

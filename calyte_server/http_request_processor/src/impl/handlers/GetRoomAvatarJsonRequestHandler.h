@@ -4,12 +4,11 @@
 
 namespace http_request_processor_impl {
 
-// GET /api/v1/rooms/{id}/avatar.jpg: of a private room, the other participant's thumbnail.
+// GET /api/v1/rooms/{roomId}/avatar.jpg: of a private room, the other participant's thumbnail.
 class GetRoomAvatarJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
     void onCalyteResponse(CalyteHttpRequestContext* context,
                           const client_server_protocol::Response* response) const override;

@@ -9,20 +9,10 @@
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetRoomPermissionsJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/room-permissions/\\d+$"));
-    return matcher;
-}
-
 // Neither the room nor the membership is checked: the effective rights of a non-member say so.
-void GetRoomPermissionsJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context)
+void GetRoomPermissionsJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args)
 {
-    qint64 roomId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &roomId)) {
-        JsonResponse::badRequest(QStringLiteral("Cannot parse roomId")).setTo(context->response());
-        return;
-    }
+    const qint64 roomId = args.id("roomId");
     const RoomPermissions permissions = PermissionUtil::finalPersonalRoomPermissions(
         context->requesterCalyteUserId(), roomId, context->calyteServer()->engine());
     JsonResponse(QJsonObject{{QStringLiteral("roomPermissions"),

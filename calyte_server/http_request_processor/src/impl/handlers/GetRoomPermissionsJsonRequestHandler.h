@@ -4,12 +4,11 @@
 
 namespace http_request_processor_impl {
 
-// GET /api/v1/room-permissions/{id}: the requester's effective rights in the room.
+// GET /api/v1/room-permissions/{roomId}: the requester's effective rights in the room.
 class GetRoomPermissionsJsonRequestHandler : public HttpRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    void onHttpRequest(CalyteHttpRequestContext* context) override;
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
 };
 
 }  // namespace http_request_processor_impl

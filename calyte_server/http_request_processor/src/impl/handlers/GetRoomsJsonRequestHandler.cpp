@@ -17,14 +17,9 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetRoomsJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/rooms$"));
-    return matcher;
-}
-
 // An empty checksum never matches, so the whole chart comes back.
-Request* GetRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, JsonResponse*) const
+Request* GetRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs&,
+                                                         JsonResponse*) const
 {
     return new UsersToRoomsChartRequest(Request::nextRequestId(), QByteArray());
 }

@@ -8,13 +8,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetServerHealthJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/server-health$"));
-    return matcher;
-}
-
-Request* GetServerHealthJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, JsonResponse*) const
+Request* GetServerHealthJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs&,
+                                                                JsonResponse*) const
 {
     return new ServerHealthRequest(Request::nextRequestId());
 }

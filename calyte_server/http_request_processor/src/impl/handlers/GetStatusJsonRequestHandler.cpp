@@ -5,13 +5,7 @@
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetStatusJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/status$"));
-    return matcher;
-}
-
-void GetStatusJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context)
+void GetStatusJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs&)
 {
     JsonResponse(QJsonObject{{QStringLiteral("userId"), context->requesterCalyteUserId()}}).setTo(context->response());
 }

@@ -8,8 +8,7 @@ namespace http_request_processor_impl {
 class GetStatusJsonRequestHandler : public HttpRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    void onHttpRequest(CalyteHttpRequestContext* context) override;
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
 };
 
 }  // namespace http_request_processor_impl

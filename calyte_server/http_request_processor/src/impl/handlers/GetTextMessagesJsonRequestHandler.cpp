@@ -10,19 +10,13 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetTextMessagesJsonRequestHandler::matcher() const
+Request* GetTextMessagesJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                const RouteArgs& args, JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/rooms/\\d+/messages$"));
-    return matcher;
-}
-
-Request* GetTextMessagesJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
-{
-    qint64 roomId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &roomId))
+    qint64 parentId = 0;
+    if (!ReadRouteUtil::queryInt64(context->request(), "parent", 0, &parentId, error))
         return nullptr;
-    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), roomId,
-                                                          ReadRouteUtil::queryInt64(context->request(), "parent", 0));
+    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), args.id("roomId"), parentId, error);
 }
 
 void GetTextMessagesJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context,

@@ -4,12 +4,11 @@
 
 namespace http_request_processor_impl {
 
-// GET /api/v1/rooms/{id}/messages: a page of a room's top-level messages.
+// GET /api/v1/rooms/{roomId}/messages: a page of a room's top-level messages.
 class GetTextMessagesJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
     void onCalyteResponse(CalyteHttpRequestContext* context,
                           const client_server_protocol::Response* response) const override;

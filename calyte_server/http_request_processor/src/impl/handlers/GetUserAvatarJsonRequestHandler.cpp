@@ -9,17 +9,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetUserAvatarJsonRequestHandler::matcher() const
+Request* GetUserAvatarJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
+                                                              JsonResponse*) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/users/\\d+/avatar.jpg$"));
-    return matcher;
-}
-
-Request* GetUserAvatarJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse*) const
-{
-    qint64 userId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &userId))
-        return nullptr;
+    const qint64 userId = args.id("userId");
     return new UserThumbnailsRequest(Request::nextRequestId(), FlatSet<qint64>{userId});
 }
 

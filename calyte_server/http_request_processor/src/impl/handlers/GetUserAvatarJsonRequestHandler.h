@@ -4,12 +4,11 @@
 
 namespace http_request_processor_impl {
 
-// GET /api/v1/users/{id}/avatar.jpg: the user's thumbnail, empty for a user without picture.
+// GET /api/v1/users/{userId}/avatar.jpg: the user's thumbnail, empty for a user without picture.
 class GetUserAvatarJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
     void onCalyteResponse(CalyteHttpRequestContext* context,
                           const client_server_protocol::Response* response) const override;

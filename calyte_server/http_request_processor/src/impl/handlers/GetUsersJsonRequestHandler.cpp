@@ -16,14 +16,9 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& GetUsersJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Get, QStringLiteral("^/api/v1/users$"));
-    return matcher;
-}
-
 // An empty checksum never matches, so the whole chart comes back.
-Request* GetUsersJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, JsonResponse*) const
+Request* GetUsersJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs&,
+                                                         JsonResponse*) const
 {
     return new UsersToRoomsChartRequest(Request::nextRequestId(), QByteArray());
 }

@@ -8,8 +8,7 @@ namespace http_request_processor_impl {
 class GetUsersJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
     void onCalyteResponse(CalyteHttpRequestContext* context,
                           const client_server_protocol::Response* response) const override;

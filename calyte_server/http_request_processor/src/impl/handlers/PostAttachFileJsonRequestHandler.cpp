@@ -11,20 +11,9 @@
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PostAttachFileJsonRequestHandler::matcher() const
+void PostAttachFileJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args)
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post,
-                                               QStringLiteral("^/api/v1/messages/\\d+/attachments$"));
-    return matcher;
-}
-
-void PostAttachFileJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context)
-{
-    qint64 textMessageId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &textMessageId)) {
-        JsonResponse::badRequest(QStringLiteral("Message ID required")).setTo(context->response());
-        return;
-    }
+    const qint64 textMessageId = args.id("textMessageId");
     JsonResponse error = JsonResponse::noError();
     const AttachmentInfoList list = AttachmentInfoList::createFromMultipartBody(context->request()->body(), &error);
     if (!error.isOk()) {

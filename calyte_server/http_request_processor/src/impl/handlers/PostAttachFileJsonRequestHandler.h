@@ -4,13 +4,13 @@
 
 namespace http_request_processor_impl {
 
-// POST /api/v1/messages/{id}/attachments: the file parts of a multipart form become attachments
-// of the message, each answered once its stored copy is verified.
+// POST /api/v1/messages/{textMessageId}/attachments: the file parts of a multipart form become attachments
+// of the message, each answered once its stored copy is verified; a file whose declared
+// "Content-SHA1" is not that of its stored copy is answered 422 with its name.
 class PostAttachFileJsonRequestHandler : public HttpRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    void onHttpRequest(CalyteHttpRequestContext* context) override;
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
 };
 
 }  // namespace http_request_processor_impl

@@ -4,15 +4,12 @@
 
 namespace http_request_processor_impl {
 
-// POST /api/v1/messages/{id}/comments: a plain-text comment into the parent's room (0 for a parent that does not exist).
+// POST /api/v1/messages/{textMessageId}/comments: a plain-text comment into the parent's room (0 for a parent that does not exist).
 class PostCommentJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
-    void onCalyteResponse(CalyteHttpRequestContext* context,
-                          const client_server_protocol::Response* response) const override;
 };
 
 }  // namespace http_request_processor_impl

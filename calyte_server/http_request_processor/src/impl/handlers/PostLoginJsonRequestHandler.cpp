@@ -11,13 +11,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PostLoginJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/login$"));
-    return matcher;
-}
-
-Request* PostLoginJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
+Request* PostLoginJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
+                                                          JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
     if (!error->isOk())

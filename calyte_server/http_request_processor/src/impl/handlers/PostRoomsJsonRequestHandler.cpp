@@ -12,13 +12,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PostRoomsJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/rooms$"));
-    return matcher;
-}
-
-Request* PostRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
+Request* PostRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
+                                                          JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
     if (!error->isOk())
@@ -32,7 +27,10 @@ Request* PostRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestConte
         *error = JsonResponse::badRequest(QStringLiteral("Invalid or missing 'roomType' parameter"));
         return nullptr;
     }
-    return new CreatePrivateRoomRequest(Request::nextRequestId(), WriteRouteUtil::integerOf(json, "userId"));
+    qint64 userId = 0;
+    if (!WriteRouteUtil::requiredInteger(json, "userId", &userId, error))
+        return nullptr;
+    return new CreatePrivateRoomRequest(Request::nextRequestId(), userId);
 }
 
 void PostRoomsJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const

@@ -9,25 +9,15 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PostTextMessageToRoomJsonRequestHandler::matcher() const
+Request* PostTextMessageToRoomJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                      const RouteArgs& args, JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/rooms/\\d+/messages$"));
-    return matcher;
-}
-
-Request* PostTextMessageToRoomJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
-{
-    qint64 roomId = 0;
+    const qint64 roomId = args.id("roomId");
     QJsonObject json;
-    if (!WriteRouteUtil::pathIdAndJson(context, 3, &roomId, &json, error))
+    QString content;
+    if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredString(json, "content", &content, error))
         return nullptr;
-    return new CreateTextMessageRequest(
-        WriteRouteUtil::createTextMessageRequest(roomId, 0, WriteRouteUtil::stringOf(json, "content")));
-}
-
-void PostTextMessageToRoomJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
-{
-    JsonResponse::noError().setTo(context->response());
+    return new CreateTextMessageRequest(WriteRouteUtil::createTextMessageRequest(roomId, 0, content));
 }
 
 }  // namespace http_request_processor_impl

@@ -14,17 +14,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PostTextMessageToUserJsonRequestHandler::matcher() const
+Request* PostTextMessageToUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                      const RouteArgs& args, JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/users/\\d+/messages$"));
-    return matcher;
-}
-
-Request* PostTextMessageToUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
-{
-    qint64 userId = 0;
-    if (!context->request()->requestPathSegmentAsInt64(3, &userId))
-        return nullptr;
+    const qint64 userId = args.id("userId");
     // The room first: a missing room wins over a malformed body.
     const Room room = context->calyteServer()->engine()->roomEngine()->findPrivateRoomByUserIds(
         context->requesterCalyteUserId(), userId);
@@ -33,15 +26,10 @@ Request* PostTextMessageToUserJsonRequestHandler::createCalyteRequest(CalyteHttp
         return nullptr;
     }
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QString content;
+    if (!error->isOk() || !WriteRouteUtil::requiredString(json, "content", &content, error))
         return nullptr;
-    return new CreateTextMessageRequest(
-        WriteRouteUtil::createTextMessageRequest(room.roomId(), 0, WriteRouteUtil::stringOf(json, "content")));
-}
-
-void PostTextMessageToUserJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
-{
-    JsonResponse::noError().setTo(context->response());
+    return new CreateTextMessageRequest(WriteRouteUtil::createTextMessageRequest(room.roomId(), 0, content));
 }
 
 }  // namespace http_request_processor_impl

@@ -12,19 +12,16 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PostUserJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/users$"));
-    return matcher;
-}
-
-Request* PostUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
+Request* PostUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
+                                                         JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
-    if (!error->isOk())
+    QString userName;
+    QString password;
+    if (!error->isOk() || !WriteRouteUtil::requiredString(json, "userName", &userName, error)
+        || !WriteRouteUtil::requiredString(json, "password", &password, error))
         return nullptr;
-    return new CreateUserRequest(Request::nextRequestId(), WriteRouteUtil::stringOf(json, "userName"),
-                                 WriteRouteUtil::stringOf(json, "password"), UserProperties());
+    return new CreateUserRequest(Request::nextRequestId(), userName, password, UserProperties());
 }
 
 void PostUserJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const

@@ -12,29 +12,20 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PutTextMessageTextJsonRequestHandler::matcher() const
+Request* PutTextMessageTextJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                   const RouteArgs& args, JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Put, QStringLiteral("^/api/v1/rooms/\\d+/messages/\\d+/content$"));
-    return matcher;
-}
-
-Request* PutTextMessageTextJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
-{
-    qint64 textMessageId = 0;
+    const qint64 textMessageId = args.id("textMessageId");
     QJsonObject json;
-    if (!WriteRouteUtil::pathIdAndJson(context, 5, &textMessageId, &json, error))
+    QString content;
+    if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredString(json, "content", &content, error))
         return nullptr;
     // A message that does not exist reads as the null message; the native handler refuses it.
     const TextMessage message =
         context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
     return new UpdateTextMessageRequest(Request::nextRequestId(), textMessageId, message.textMessageType(),
-                                        message.textMarkupType(), WriteRouteUtil::stringOf(json, "content"),
+                                        message.textMarkupType(), content,
                                         message.properties().toByteArray());
-}
-
-void PutTextMessageTextJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
-{
-    JsonResponse::noError().setTo(context->response());
 }
 
 }  // namespace http_request_processor_impl

@@ -9,25 +9,15 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PutUserAdminRoleJsonRequestHandler::matcher() const
+Request* PutUserAdminRoleJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                 const RouteArgs& args, JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Put, QStringLiteral("^/api/v1/users/\\d+/admin-role"));
-    return matcher;
-}
-
-Request* PutUserAdminRoleJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
-{
-    qint64 userId = 0;
+    const qint64 userId = args.id("userId");
     QJsonObject json;
-    if (!WriteRouteUtil::pathIdAndJson(context, 3, &userId, &json, error))
+    bool isAdmin = false;
+    if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredBool(json, "isAdmin", &isAdmin, error))
         return nullptr;
-    return new SetUserAdminRoleRequest(Request::nextRequestId(), userId,
-                                       json.value(QLatin1String("isAdmin")) == QJsonValue(true));
-}
-
-void PutUserAdminRoleJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
-{
-    JsonResponse::noError().setTo(context->response());
+    return new SetUserAdminRoleRequest(Request::nextRequestId(), userId, isAdmin);
 }
 
 }  // namespace http_request_processor_impl

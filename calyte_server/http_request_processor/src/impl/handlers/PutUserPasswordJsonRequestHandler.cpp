@@ -9,25 +9,18 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& PutUserPasswordJsonRequestHandler::matcher() const
+Request* PutUserPasswordJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
+                                                                const RouteArgs& args, JsonResponse* error) const
 {
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Put, QStringLiteral("^/api/v1/users/\\d+/password"));
-    return matcher;
-}
-
-Request* PutUserPasswordJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, JsonResponse* error) const
-{
-    qint64 userId = 0;
+    const qint64 userId = args.id("userId");
     QJsonObject json;
-    if (!WriteRouteUtil::pathIdAndJson(context, 3, &userId, &json, error))
+    QString currentPassword;
+    QString newPassword;
+    if (!WriteRouteUtil::jsonOf(context, &json, error)
+        || !WriteRouteUtil::requiredString(json, "currentPassword", &currentPassword, error)
+        || !WriteRouteUtil::requiredString(json, "newPassword", &newPassword, error))
         return nullptr;
-    return new SetUserPasswordRequest(Request::nextRequestId(), userId, WriteRouteUtil::stringOf(json, "currentPassword"),
-                                      WriteRouteUtil::stringOf(json, "newPassword"));
-}
-
-void PutUserPasswordJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response*) const
-{
-    JsonResponse::noError().setTo(context->response());
+    return new SetUserPasswordRequest(Request::nextRequestId(), userId, currentPassword, newPassword);
 }
 
 }  // namespace http_request_processor_impl

@@ -4,15 +4,12 @@
 
 namespace http_request_processor_impl {
 
-// PUT /api/v1/users/{id}/password and every longer path: checked against the current password by the native handler.
+// PUT /api/v1/users/{userId}/password and every longer path: checked against the current password by the native handler.
 class PutUserPasswordJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
-    void onCalyteResponse(CalyteHttpRequestContext* context,
-                          const client_server_protocol::Response* response) const override;
 };
 
 }  // namespace http_request_processor_impl

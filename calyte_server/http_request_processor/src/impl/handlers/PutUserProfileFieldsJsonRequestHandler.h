@@ -4,15 +4,12 @@
 
 namespace http_request_processor_impl {
 
-// PUT /api/v1/users/{id}/profile-fields and every longer path: the whole profile; keys left out are sent empty or false.
+// PUT /api/v1/users/{userId}/profile-fields and every longer path: the whole profile; keys left out are sent empty or false.
 class PutUserProfileFieldsJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
-    void onCalyteResponse(CalyteHttpRequestContext* context,
-                          const client_server_protocol::Response* response) const override;
 };
 
 }  // namespace http_request_processor_impl

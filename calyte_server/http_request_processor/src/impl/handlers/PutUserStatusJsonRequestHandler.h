@@ -4,15 +4,12 @@
 
 namespace http_request_processor_impl {
 
-// PUT /api/v1/users/{id}/status and every longer path: "status" 0 Active, 1 Suspended or 2 DeletionInProgress.
+// PUT /api/v1/users/{userId}/status and every longer path: "status" 0 Active, 1 Suspended or 2 DeletionInProgress.
 class PutUserStatusJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context,
+    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
                                                          JsonResponse* error) const override;
-    void onCalyteResponse(CalyteHttpRequestContext* context,
-                          const client_server_protocol::Response* response) const override;
 };
 
 }  // namespace http_request_processor_impl

@@ -12,29 +12,52 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-qint64 ReadRouteUtil::queryInt64(const HttpRequest* request, const char* name, qint64 absentValue)
+JsonResponse ReadRouteUtil::invalidParameter(const char* name)
+{
+    return JsonResponse::badRequest(QStringLiteral("Invalid '") + QLatin1String(name) + QStringLiteral("' parameter"));
+}
+
+bool ReadRouteUtil::queryInt64(const HttpRequest* request, const char* name, qint64 absentValue, qint64* value,
+                               JsonResponse* error)
 {
     const HttpRequestParam param = request->query().param(QLatin1String(name));
-    if (param.isNull())
-        return absentValue;
+    if (param.isNull()) {
+        *value = absentValue;
+        return true;
+    }
     bool ok = false;
-    const qint64 value = param.value().toLongLong(&ok, 10);
-    return ok ? value : 0;
+    const qint64 number = param.value().toLongLong(&ok, 10);
+    if (!ok) {
+        *error = invalidParameter(name);
+        return false;
+    }
+    *value = number;
+    return true;
 }
 
 Request* ReadRouteUtil::createTextMessagesInRoomRequest(const HttpRequest* request, qint64 roomId,
-                                                        qint64 parentTextMessageId)
+                                                        qint64 parentTextMessageId, JsonResponse* error)
 {
-    qint64 cursor = queryInt64(request, "cursor", -1);
+    qint64 cursor = -1;
+    if (!queryInt64(request, "cursor", -1, &cursor, error))
+        return nullptr;
     int limit = -1;
     const HttpRequestParam limitParam = request->query().param(QStringLiteral("limit"));
     if (!limitParam.isNull()) {
         bool ok = false;
         limit = limitParam.value().toInt(&ok, 10);
-        if (!ok)
-            limit = 0;
+        if (!ok) {
+            *error = invalidParameter("limit");
+            return nullptr;
+        }
     }
-    const QString direction = request->query().param(QStringLiteral("direction")).value();
+    const HttpRequestParam directionParam = request->query().param(QStringLiteral("direction"));
+    const QString direction = directionParam.value();
+    if (!directionParam.isNull() && direction != QLatin1String("forward") && direction != QLatin1String("backward")
+        && direction != QLatin1String("back")) {
+        *error = invalidParameter("direction");
+        return nullptr;
+    }
     const MessageFetchDirection fetchDirection =
         direction == QLatin1String("backward") || direction == QLatin1String("back") ? MessageFetchDirection::Previous
                                                                                        : MessageFetchDirection::Next;

@@ -17,12 +17,6 @@
 
 namespace http_request_processor_impl {
 
-const RequestHandlerMatcher& ShareFilesJsonRequestHandler::matcher() const
-{
-    static const RequestHandlerMatcher matcher(HttpRequestMethod::Post, QStringLiteral("^/api/v1/share-files$"));
-    return matcher;
-}
-
 QList<qint64> ShareFilesJsonRequestHandler::roomIdsFrom(const HttpRequest* request)
 {
     const QUrlQuery query(QUrl(request->originalUrl()));
@@ -69,7 +63,7 @@ QString ShareFilesJsonRequestHandler::textFrom(HttpMultipartPartDevice* device, 
     return document.object().value(QLatin1String("content")).toString();
 }
 
-void ShareFilesJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context)
+void ShareFilesJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs&)
 {
     const QList<qint64> roomIds = roomIdsFrom(context->request());
     if (roomIds.isEmpty()) {

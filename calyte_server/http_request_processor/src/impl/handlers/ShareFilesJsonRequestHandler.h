@@ -18,9 +18,7 @@ class JsonResponse;
 class ShareFilesJsonRequestHandler : public HttpRequestHandler
 {
 public:
-    const RequestHandlerMatcher& matcher() const override;
-    void onHttpRequest(CalyteHttpRequestContext* context) override;
-    bool isWebApiExclusiveUsage() const override { return false; }
+    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
 
     // Every 64-bit decimal "roomId" of the query in order, else every "rid"; others are dropped.
     static QList<qint64> roomIdsFrom(const HttpRequest* request);

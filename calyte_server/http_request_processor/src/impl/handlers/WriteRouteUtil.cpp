@@ -12,31 +12,65 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-bool WriteRouteUtil::pathIdAndJson(CalyteHttpRequestContext* context, int segmentIndex, qint64* id, QJsonObject* json,
-                                   JsonResponse* error)
+bool WriteRouteUtil::jsonOf(CalyteHttpRequestContext* context, QJsonObject* json, JsonResponse* error)
 {
-    if (!context->request()->requestPathSegmentAsInt64(segmentIndex, id))
-        return false;
     *json = Utils::jsonFromHttpRequest(context->request(), error);
     return error->isOk();
 }
 
-QString WriteRouteUtil::stringOf(const QJsonObject& json, const char* key)
+// Beyond 2^53 a double holds no exact integer any more.
+bool WriteRouteUtil::isExactInteger(const QJsonValue& value)
 {
-    return json.value(QLatin1String(key)).toString();
+    if (!value.isDouble())
+        return false;
+    const double number = value.toDouble();
+    constexpr double limit = 9007199254740992.0;
+    return std::floor(number) == number && std::fabs(number) <= limit;
+}
+
+JsonResponse WriteRouteUtil::invalidMember(const char* key)
+{
+    return JsonResponse::badRequest(QStringLiteral("Invalid or missing '") + QLatin1String(key)
+                                    + QStringLiteral("' parameter"));
 }
 
 qint64 WriteRouteUtil::integerOf(const QJsonObject& json, const char* key)
 {
     const QJsonValue value = json.value(QLatin1String(key));
-    if (!value.isDouble())
-        return -1;
-    const double number = value.toDouble();
-    // Beyond 2^53 a double holds no exact integer any more.
-    constexpr double limit = 9007199254740992.0;
-    if (std::floor(number) != number || std::fabs(number) > limit)
-        return -1;
-    return static_cast<qint64>(number);
+    return isExactInteger(value) ? static_cast<qint64>(value.toDouble()) : -1;
+}
+
+bool WriteRouteUtil::requiredString(const QJsonObject& json, const char* key, QString* value, JsonResponse* error)
+{
+    const QJsonValue member = json.value(QLatin1String(key));
+    if (!member.isString()) {
+        *error = invalidMember(key);
+        return false;
+    }
+    *value = member.toString();
+    return true;
+}
+
+bool WriteRouteUtil::requiredInteger(const QJsonObject& json, const char* key, qint64* value, JsonResponse* error)
+{
+    const QJsonValue member = json.value(QLatin1String(key));
+    if (!isExactInteger(member)) {
+        *error = invalidMember(key);
+        return false;
+    }
+    *value = static_cast<qint64>(member.toDouble());
+    return true;
+}
+
+bool WriteRouteUtil::requiredBool(const QJsonObject& json, const char* key, bool* value, JsonResponse* error)
+{
+    const QJsonValue member = json.value(QLatin1String(key));
+    if (!member.isBool()) {
+        *error = invalidMember(key);
+        return false;
+    }
+    *value = member.toBool();
+    return true;
 }
 
 CreateTextMessageRequest WriteRouteUtil::createTextMessageRequest(qint64 roomId, qint64 parentTextMessageId,

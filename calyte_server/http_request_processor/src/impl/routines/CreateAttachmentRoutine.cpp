@@ -116,15 +116,17 @@ void CreateAttachmentRoutine::onHashFinished(const QByteArray& hash, const QStri
         reportError(JsonResponse::internalServerError(QStringLiteral("Attachment hash calculation error")));
         return;
     }
-    if (!attachment.fileChecksum().isEmpty()) {
-        attachments->updateAttachmentState(m_attachmentId, hash == attachment.fileChecksum()
-                                                               ? AttachmentState::ReadyForDownloadFromServerToClient
-                                                               : AttachmentState::ChecksumVerificationOnServerSideMismatch);
-    } else {
+    if (attachment.fileChecksum().isEmpty()) {
         attachments->updateAttachment(
             withStateAndChecksum(attachment, AttachmentState::ReadyForDownloadFromServerToClient, hash));
+    } else if (hash == attachment.fileChecksum()) {
+        attachments->updateAttachmentState(m_attachmentId, AttachmentState::ReadyForDownloadFromServerToClient);
+    } else {
+        // The file the client declared is not the one stored: it never becomes ready.
+        attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideMismatch);
+        reportError(JsonResponse(422, QStringLiteral("Checksum mismatch of ") + attachment.fileName()));
+        return;
     }
-    // A mismatch is kept in the attachment's state, not reported as an error.
     reportFinished();
 }
 
