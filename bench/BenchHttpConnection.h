@@ -4,7 +4,7 @@
 // framed by their Content-Length (no transfer codings).
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QRegularExpression>
+#include <QByteArrayView>
 #include <QSslSocket>
 
 namespace bench_support {
@@ -38,10 +38,7 @@ public:
         const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
         if (headEnd < 0)
             return QByteArray();
-        const QRegularExpressionMatch length =
-            QRegularExpression(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"), QRegularExpression::CaseInsensitiveOption)
-                .match(QString::fromLatin1(m_buffer.left(headEnd + 2)));
-        const qsizetype total = headEnd + 4 + (length.hasMatch() ? length.captured(1).toLongLong() : 0);
+        const qsizetype total = headEnd + 4 + contentLength(QByteArrayView(m_buffer).first(headEnd + 2));
         return m_buffer.size() >= total ? m_buffer.left(total) : QByteArray();
     }
 
@@ -58,6 +55,24 @@ public:
     int descriptor() const { return int(m_socket.socketDescriptor()); }
 
 private:
+    // The client's own cost is part of every figure: the head is scanned in place, not matched by
+    // a pattern compiled per answer.
+    static qint64 contentLength(QByteArrayView head)
+    {
+        static const QByteArrayView name("\r\ncontent-length:");
+        for (qsizetype at = 0; at + name.size() <= head.size(); ++at) {
+            if (head.sliced(at, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            qint64 length = 0;
+            for (qsizetype i = at + name.size(); i < head.size() && head.at(i) != '\r'; ++i) {
+                if (head.at(i) >= '0' && head.at(i) <= '9')
+                    length = length * 10 + (head.at(i) - '0');
+            }
+            return length;
+        }
+        return 0;
+    }
+
     QSslSocket m_socket;
     QByteArray m_buffer;
     QElapsedTimer m_timer;

@@ -5,6 +5,9 @@
 // time from request to answer of both, next to raw SQLite inserts of comparable rows (one
 // transaction each, indexed like the message table) into a file of its own in the journal mode
 // the server's database has and synchronous=FULL, measured in the same run, and the ratios.
+// Beside each server run, the CPU time per message of the server's main thread (where the
+// requests are handled and committed) and of this client, and that of a raw insert, to show
+// where the time goes.
 //
 //   message_commit_bench [MESSAGES [SERVER_PATH]]    defaults: 2000, the built server
 #include "BenchHttpConnection.h"
@@ -13,6 +16,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslSocket>
@@ -22,6 +26,8 @@
 #include <memory>
 #include <poll.h>
 #include <sqlite3.h>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,7 +56,45 @@ struct Run
     double perSecond = 0;
     double p50 = 0;
     double p99 = 0;
+    // Microseconds per message; negative when not measured.
+    double serverCpuUs = -1;
+    double clientCpuUs = -1;
 };
+
+// User and system time of the process's main thread, in seconds; negative when unreadable.
+double mainThreadCpuSeconds(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    // The fields after the command name, which may hold spaces: state first, utime 12th, stime 13th.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double ownCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Runs a posting run, adding the CPU per message of the server's main thread and of this client.
+template<typename Posting>
+Run measured(qint64 serverPid, int count, Posting posting)
+{
+    const double serverBefore = mainThreadCpuSeconds(serverPid);
+    const double clientBefore = ownCpuSeconds();
+    Run run = posting();
+    const double serverAfter = mainThreadCpuSeconds(serverPid);
+    run.clientCpuUs = (ownCpuSeconds() - clientBefore) * 1e6 / count;
+    if (serverBefore >= 0 && serverAfter >= 0)
+        run.serverCpuUs = (serverAfter - serverBefore) * 1e6 / count;
+    return run;
+}
 
 Run runOf(std::vector<double> ms, double seconds)
 {
@@ -148,7 +192,12 @@ Run rawInserts(const QString& path, const QString& journalMode, int count)
 
 void print(const char* label, const Run& run)
 {
-    std::printf("%-42s %9.0f /s   p50 %8.3f ms   p99 %8.3f ms\n", label, run.perSecond, run.p50, run.p99);
+    std::printf("%-42s %9.0f /s   p50 %8.3f ms   p99 %8.3f ms", label, run.perSecond, run.p50, run.p99);
+    if (run.serverCpuUs >= 0)
+        std::printf("   CPU/message: server main thread %5.0f us, client %5.0f us", run.serverCpuUs, run.clientCpuUs);
+    else if (run.clientCpuUs >= 0)
+        std::printf("   CPU/insert: %5.0f us", run.clientCpuUs);
+    std::printf("\n");
 }
 
 }  // namespace
@@ -221,9 +270,11 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<Connection>> one;
     one.push_back(std::move(connections.front()));
     post(one, bearer, roomId, std::max(50, messages / 10), &failures);  // warm-up
-    const Run single = post(one, bearer, roomId, messages, &failures);
+    const Run single =
+        measured(server.processId(), messages, [&] { return post(one, bearer, roomId, messages, &failures); });
     connections.front() = std::move(one.front());
-    const Run sixteen = post(connections, bearer, roomId, messages, &failures);
+    const Run sixteen =
+        measured(server.processId(), messages, [&] { return post(connections, bearer, roomId, messages, &failures); });
     connections.clear();
 
     server.terminate();
@@ -236,7 +287,9 @@ int main(int argc, char** argv)
             journalMode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)));
         sqlite3_finalize(mode);
     }
-    const Run raw = rawInserts(dir.filePath(QStringLiteral("raw.db")), journalMode, messages);
+    const double rawCpuBefore = ownCpuSeconds();
+    Run raw = rawInserts(dir.filePath(QStringLiteral("raw.db")), journalMode, messages);
+    raw.clientCpuUs = (ownCpuSeconds() - rawCpuBefore) * 1e6 / messages;
     if (failures > 0 || single.perSecond <= 0 || sixteen.perSecond <= 0) {
         std::fprintf(stderr, "%d messages were refused or unanswered\n", failures);
         return 2;

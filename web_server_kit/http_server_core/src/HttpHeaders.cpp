@@ -1,5 +1,33 @@
 #include "HttpHeaders.h"
 
+bool HttpHeaders::sameName(const QString& a, const QString& b)
+{
+    // Names are ASCII tokens in practice: compared in place, without two lower-case copies per
+    // comparison. A name with other characters is compared as before, lower-cased whole.
+    const auto isAscii = [](const QString& s, qsizetype from) {
+        for (qsizetype i = from; i < s.size(); ++i) {
+            if (s.at(i).unicode() >= 0x80)
+                return false;
+        }
+        return true;
+    };
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    const qsizetype common = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t ca = a.at(i).unicode();
+        const char16_t cb = b.at(i).unicode();
+        if (ca >= 0x80 || cb >= 0x80)
+            return a.toLower() == b.toLower();
+        if (lower(ca) != lower(cb))
+            return false;
+    }
+    if (a.size() == b.size())
+        return true;
+    if (isAscii(a, common) && isAscii(b, common))
+        return false;
+    return a.toLower() == b.toLower();
+}
+
 void HttpHeaders::append(const QString& name, const QString& value)
 {
     remove(name);

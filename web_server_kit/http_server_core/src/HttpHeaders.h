@@ -44,7 +44,7 @@ public:
     bool operator==(const HttpHeaders& other) const { return m_headers == other.m_headers; }
 
 private:
-    static bool sameName(const QString& a, const QString& b) { return a.toLower() == b.toLower(); }
+    static bool sameName(const QString& a, const QString& b);
 
     QList<HttpHeader> m_headers;
 };

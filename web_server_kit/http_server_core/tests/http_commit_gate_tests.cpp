@@ -1,6 +1,8 @@
 #include "CommitGate.h"
 #include "HttpServerFixture.h"
 
+#include <poll.h>
+
 using test_support::RawHttpResponse;
 using test_support::processEventsFor;
 
@@ -44,4 +46,25 @@ TEST_F(HttpCommitGateTest, AnswersWaitForTheCommitAndALostOneBecomesA500)
     EXPECT_EQ(lost.header("Connection"), "close");
     EXPECT_TRUE(client->waitForDisconnected());
     EXPECT_FALSE(client->unread().contains("stored"));
+}
+
+// An answer released by the commit is on the wire when the commit returns, without a further
+// pass of the event loop, over plain TCP and over TLS.
+TEST_F(HttpCommitGateTest, ReleasedAnswerIsSentWithinTheCommit)
+{
+    CommitGate* gate = CommitGate::global();
+    m_onRequest = [](HttpRequestContext* context) { context->response()->send(QByteArray("stored")); };
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_requests.clear();
+        auto client = tls ? connectTls() : connectPlain();
+        gate->transactionOpened();
+        client->send("GET /a HTTP/1.1\r\nConnection: keep-alive\r\n\r\n");
+        ASSERT_TRUE(test_support::waitFor([&] { return m_requests.size() == 1; }));
+        EXPECT_EQ(client->totalReceived(), 0);
+        gate->transactionCommitted();
+        pollfd readable{int(client->socket()->socketDescriptor()), POLLIN, 0};
+        EXPECT_EQ(::poll(&readable, 1, 2000), 1);
+        EXPECT_EQ(client->readResponse().body, "stored");
+    }
 }

@@ -88,6 +88,13 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
         release();
         return false;
     }
+    // Sent in this pass, not at the socket's own flush one pass later: an answer held for a
+    // commit leaves right after it. What the socket reports meanwhile is taken up in the next
+    // pass, never inside the caller's handling.
+    m_isFlushing = true;
+    if (m_socket)
+        m_socket->flush();
+    m_isFlushing = false;
     return true;
 }
 
@@ -117,6 +124,19 @@ qint64 HttpResponseStreamWriter::write()
 
 void HttpResponseStreamWriter::onBytesWritten(qint64)
 {
+    if (m_isFlushing) {
+        if (!m_isContinuationQueued) {
+            m_isContinuationQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_isContinuationQueued = false;
+                    onBytesWritten(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     if (!isBusy())
         return;
     const qint64 written = write();

@@ -53,6 +53,9 @@ private:
     HttpResponseBodyReader* m_bodyReader = nullptr;
     bool m_writesBody = true;
     bool m_keepAlive = false;
+    // Inside start()'s flush of the socket, and a pass to take up its report is queued.
+    bool m_isFlushing = false;
+    bool m_isContinuationQueued = false;
 };
 
 }  // namespace http_server_core_impl
