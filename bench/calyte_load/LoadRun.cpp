@@ -180,12 +180,15 @@ LoadRun::Results LoadRun::run(const std::function<void()>& whenAllUp)
         loop.processEvents(QEventLoop::WaitForMoreEvents, 10);
     m_tick.stop();
     if (m_settings.closeAllOnStop && stopped()) {
-        // Counted as held: they were up until the wave.
+        // Counted by their state until the wave.
         for (Client& client : m_clients) {
-            if (client.state == State::Up) {
+            if (client.state == State::Up)
                 ++m_results.held;
-                client.state = State::Failed;
-            }
+            else if (client.state == State::Dropped)
+                ++m_results.dropped;
+            else
+                ++m_results.failed;
+            client.state = State::Failed;
             if (client.socket != nullptr)
                 client.socket->abort();
         }
@@ -239,8 +242,12 @@ void LoadRun::onFrame(int index, const QByteArray& payload)
     if (client.state == State::Up && !m_settings.deliveryMarker.isEmpty()) {
         const int delivered = markedIndex(payload, m_settings.deliveryMarker);
         if (delivered >= 0 && size_t(delivered) < m_settings.sentAtNs->size()) {
-            m_results.deliveryMs.push_back(double(steadyNowNs() - (*m_settings.sentAtNs)[size_t(delivered)].load()) / 1e6);
+            const qint64 now = steadyNowNs();
+            m_results.deliveryMs.push_back(double(now - (*m_settings.sentAtNs)[size_t(delivered)].load()) / 1e6);
             m_settings.deliveredCount->fetch_add(1);
+            qint64 latest = m_settings.lastDeliveryNs->load();
+            while (latest < now && !m_settings.lastDeliveryNs->compare_exchange_weak(latest, now)) {
+            }
             return;
         }
     }

@@ -53,6 +53,8 @@ public:
         QByteArray deliveryMarker;
         const std::vector<std::atomic<qint64>>* sentAtNs = nullptr;
         std::atomic<qint64>* deliveredCount = nullptr;
+        // The steady-clock time of the latest delivery.
+        std::atomic<qint64>* lastDeliveryNs = nullptr;
     };
 
     struct Results

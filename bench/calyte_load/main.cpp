@@ -310,6 +310,7 @@ FanOutFigures fanOut(const LoadRun::Settings& base, int threadCount, qint64 pid,
     const bool baseline = roomId < 0;
     std::vector<std::atomic<qint64>> sentAtNs(static_cast<size_t>(messages));
     std::atomic<qint64> delivered{0};
+    std::atomic<qint64> lastDeliveryNs{0};
     std::atomic<bool> stop{false};
     LoadRun::Settings settings = base;
     settings.connectionCount = int(receiverNames.size());
@@ -319,6 +320,7 @@ FanOutFigures fanOut(const LoadRun::Settings& base, int threadCount, qint64 pid,
     settings.deliveryMarker = kDeliveryMarker;
     settings.sentAtNs = &sentAtNs;
     settings.deliveredCount = &delivered;
+    settings.lastDeliveryNs = &lastDeliveryNs;
     qint64 before = -1;
     qint64 after = -1;
     const LoadRun::Results results = measure(settings, threadCount, pid, &before, &after, [&] {
@@ -361,18 +363,18 @@ FanOutFigures fanOut(const LoadRun::Settings& base, int threadCount, qint64 pid,
             }
         }
         figures.createNs = LoadRun::steadyNowNs() - start;
-        // Waits for the deliveries while they keep coming.
+        // Waits for the deliveries while they keep coming; a receiver whose login failed gets none.
         qint64 seen = -1;
         qint64 lastProgress = LoadRun::steadyNowNs();
-        while (delivered.load() < expected && LoadRun::steadyNowNs() - lastProgress < qint64(kTimeoutMs) * 1000000) {
+        while (delivered.load() < expected && LoadRun::steadyNowNs() - lastProgress < 5000000000LL) {
             if (delivered.load() != seen) {
                 seen = delivered.load();
                 lastProgress = LoadRun::steadyNowNs();
             }
             QThread::msleep(1);
         }
-        figures.deliverNs = LoadRun::steadyNowNs() - start;
         figures.mainCpuMs = mainThreadCpuMs(pid) - cpuBefore;
+        figures.deliverNs = qMax<qint64>(lastDeliveryNs.load(), start) - start;
         stop = true;
     });
     figures.delivered = delivered.load();
@@ -417,27 +419,33 @@ WaveFigures disconnectWave(const LoadRun::Settings& base, int threadCount, qint6
     settings.holdMs = 3600 * 1000;
     settings.stopHolding = &stop;
     settings.closeAllOnStop = true;
-    BlockingClient probe;
-    if (!probe.open(base, logIn)) {
-        std::fprintf(stderr, "the probe did not come up\n");
-        return figures;
-    }
+    // Comes up once the others are: the server closes a connection silent for 45 s.
+    std::unique_ptr<BlockingClient> probe;
     qint64 before = -1;
     qint64 after = -1;
     double cpuBefore = -1;
     qint64 closedAt = 0;
     const LoadRun::Results results = measure(settings, threadCount, pid, &before, &after, [&] {
+        probe = std::make_unique<BlockingClient>();
+        if (!probe->open(base, logIn))
+            probe.reset();
         QThread::msleep(1000);
         cpuBefore = mainThreadCpuMs(pid);
         closedAt = LoadRun::steadyNowNs();
         stop = true;
     });
+    figures.held = results.held;
+    figures.notUp = results.failed + results.dropped;
+    if (probe == nullptr) {
+        std::fprintf(stderr, "the probe did not come up\n");
+        return figures;
+    }
     qint64 quietSince = 0;
     for (;;) {
         const qint64 sentAt = LoadRun::steadyNowNs();
-        probe.send(TcpPingRequest(3, QDateTime::currentMSecsSinceEpoch(), 0));
-        const bool answered = logIn ? probe.await(NetworkMessageType::TcpPingResponse, 120000) != nullptr
-                                    : !probe.nextFrame(120000).isNull();
+        probe->send(TcpPingRequest(3, QDateTime::currentMSecsSinceEpoch(), 0));
+        const bool answered = logIn ? probe->await(NetworkMessageType::TcpPingResponse, 120000) != nullptr
+                                    : !probe->nextFrame(120000).isNull();
         const qint64 now = LoadRun::steadyNowNs();
         if (!answered) {
             std::fprintf(stderr, "a ping of the probe was not answered\n");
@@ -461,8 +469,6 @@ WaveFigures disconnectWave(const LoadRun::Settings& base, int threadCount, qint6
         QThread::msleep(5);
     }
     figures.mainCpuMs = mainThreadCpuMs(pid) - cpuBefore;
-    figures.held = results.held;
-    figures.notUp = results.failed + results.dropped;
     return figures;
 }
 
