@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QSslSocket>
+#include <chrono>
 #include <memory>
 
 using namespace client_server_protocol;
@@ -58,7 +59,45 @@ std::unique_ptr<NetworkMessage> awaitMessage(QSslSocket* socket, QByteArray* buf
 
 }  // namespace
 
+QByteArray LoadRun::framedMessage(const NetworkMessage& message)
+{
+    return framed(message);
+}
+
+QByteArray LoadRun::handshakeRequestFrame()
+{
+    return handshakeFrame();
+}
+
+qint64 LoadRun::steadyNowNs()
+{
+    return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+int LoadRun::markedIndex(const QByteArray& payload, const QByteArray& marker)
+{
+    const qsizetype at = payload.indexOf(marker);
+    if (at < 0)
+        return -1;
+    const qsizetype start = at + marker.size();
+    const qsizetype end = payload.indexOf(';', start);
+    if (end <= start)
+        return -1;
+    bool ok = false;
+    const int index = payload.mid(start, end - start).toInt(&ok);
+    return ok ? index : -1;
+}
+
 QStringList LoadRun::createAccounts(const Settings& settings, int count, QString* error)
+{
+    QStringList names;
+    for (const Account& account : createAccountsWithIds(settings, count, error))
+        names.append(account.name);
+    return names;
+}
+
+std::vector<LoadRun::Account> LoadRun::createAccountsWithIds(const Settings& settings, int count, QString* error)
 {
     constexpr int kTimeoutMs = 60000;
     QSslSocket socket;
@@ -81,10 +120,10 @@ QStringList LoadRun::createAccounts(const Settings& settings, int count, QString
         *error = QStringLiteral("the administrator's login failed");
         return {};
     }
-    QStringList names;
+    std::vector<Account> accounts;
     for (int i = 1; i <= count; ++i) {
-        names.append(settings.userName + QLatin1Char('-') + QString::number(i));
-        socket.write(framed(CreateUserRequest(100 + i, names.back(), settings.password, UserProperties())));
+        accounts.push_back(Account{settings.userName + QLatin1Char('-') + QString::number(i)});
+        socket.write(framed(CreateUserRequest(100 + i, accounts.back().name, settings.password, UserProperties())));
     }
     for (int i = 1; i <= count; ++i) {
         const std::unique_ptr<NetworkMessage> created =
@@ -98,9 +137,12 @@ QStringList LoadRun::createAccounts(const Settings& settings, int count, QString
             *error = QStringLiteral("an account was refused: ") + failure.errorText();
             return {};
         }
+        const int requestId = static_cast<const Response*>(created.get())->requestId();
+        if (requestId > 100 && requestId <= 100 + count)
+            accounts[size_t(requestId - 101)].userId = static_cast<const CreateUserResponse*>(created.get())->createdUser().userId();
     }
     socket.disconnectFromHost();
-    return names;
+    return accounts;
 }
 
 LoadRun::LoadRun(const Settings& settings)
@@ -133,9 +175,25 @@ LoadRun::Results LoadRun::run(const std::function<void()>& whenAllUp)
     m_holding = true;
     QElapsedTimer hold;
     hold.start();
-    while (hold.elapsed() < m_settings.holdMs)
-        loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const auto stopped = [this] { return m_settings.stopHolding != nullptr && m_settings.stopHolding->load(); };
+    while (hold.elapsed() < m_settings.holdMs && !stopped())
+        loop.processEvents(QEventLoop::WaitForMoreEvents, 10);
     m_tick.stop();
+    if (m_settings.closeAllOnStop && stopped()) {
+        // Counted by their state until the wave.
+        for (Client& client : m_clients) {
+            if (client.state == State::Up)
+                ++m_results.held;
+            else if (client.state == State::Dropped)
+                ++m_results.dropped;
+            else
+                ++m_results.failed;
+            client.state = State::Failed;
+            if (client.socket != nullptr)
+                client.socket->abort();
+        }
+        return m_results;
+    }
 
     for (const Client& client : m_clients) {
         if (client.state == State::Up)
@@ -181,6 +239,18 @@ void LoadRun::onReadyRead(int index)
 void LoadRun::onFrame(int index, const QByteArray& payload)
 {
     Client& client = m_clients[size_t(index)];
+    if (client.state == State::Up && !m_settings.deliveryMarker.isEmpty()) {
+        const int delivered = markedIndex(payload, m_settings.deliveryMarker);
+        if (delivered >= 0 && size_t(delivered) < m_settings.sentAtNs->size()) {
+            const qint64 now = steadyNowNs();
+            m_results.deliveryMs.push_back(double(now - (*m_settings.sentAtNs)[size_t(delivered)].load()) / 1e6);
+            m_settings.deliveredCount->fetch_add(1);
+            qint64 latest = m_settings.lastDeliveryNs->load();
+            while (latest < now && !m_settings.lastDeliveryNs->compare_exchange_weak(latest, now)) {
+            }
+            return;
+        }
+    }
     if (!client.awaitsAnswer)
         return;
     // Events of the server (session notices, UDP keys) are no answers.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,17 @@ public:
         // the same password, in place of userName.
         QStringList loginNames;
         int loginNameOffset = 0;
+        // When set, holding ends early once it is true; with closeAll, every connection is
+        // aborted at once when it becomes true.
+        const std::atomic<bool>* stopHolding = nullptr;
+        bool closeAllOnStop = false;
+        // Fan-out: a frame that carries deliveryMarker + "<index>;" is a delivery of message
+        // index, sent at sentAtNs[index] (steady clock); each one counts in deliveredCount.
+        QByteArray deliveryMarker;
+        const std::vector<std::atomic<qint64>>* sentAtNs = nullptr;
+        std::atomic<qint64>* deliveredCount = nullptr;
+        // The steady-clock time of the latest delivery.
+        std::atomic<qint64>* lastDeliveryNs = nullptr;
     };
 
     struct Results
@@ -55,7 +67,24 @@ public:
         // From the LoginRequest to its answer.
         std::vector<double> loginMs;
         std::vector<double> pingMs;
+        std::vector<double> deliveryMs;
     };
+
+    static QByteArray framedMessage(const client_server_protocol::NetworkMessage& message);
+    static QByteArray handshakeRequestFrame();
+
+    // Nanoseconds of the steady clock, comparable across threads.
+    static qint64 steadyNowNs();
+    // The message index after marker in payload; -1 when it carries none.
+    static int markedIndex(const QByteArray& payload, const QByteArray& marker);
+
+    struct Account
+    {
+        QString name;
+        qint64 userId = -1;
+    };
+    // As createAccounts, with the user ids.
+    static std::vector<Account> createAccountsWithIds(const Settings& settings, int count, QString* error);
 
     explicit LoadRun(const Settings& settings);
 

@@ -1,28 +1,54 @@
-// Load generator of the native client protocol; see the README ("scripts/bench-load").
+// Load generator of the native client protocol and the Web API; see the README ("scripts/bench-load").
 //
 //   calyte_load --port P [--server-pid PID] [--certificate FILE --key FILE] [--in-flight K]
 //               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S]
-//               [--user NAME --password PASSWORD [--accounts K]] N
-//   calyte_load --serve-tls CERTIFICATE_FILE KEY_FILE      (the baseline, started by the above)
+//               [--user NAME --password PASSWORD [--accounts K]]
+//               [--fan-out M[,M...] [--messages X] [--messages-in-flight K]]
+//               [--disconnect-wave] [--web-api C [--requests R]] N
+//   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
+//               (the baseline, started by the above)
 
+#include "AddUserToPublicRoomRequest.h"
+#include "BenchHttpConnection.h"
+#include "CreatePublicRoomRequest.h"
+#include "CreatePublicRoomResponse.h"
+#include "CreateTextMessageRequest.h"
+#include "CreateTextMessageResponse.h"
+#include "DataFrame.h"
 #include "EchoTlsServer.h"
+#include "HandshakeRequest.h"
 #include "LoadRun.h"
+#include "LoginRequest.h"
+#include "LoginResponse.h"
+#include "NetworkMessageType.h"
+#include "TcpPingRequest.h"
 #include "User.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDateTime>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSslSocket>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <cstdio>
+#include <poll.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+using namespace client_server_protocol;
 
 namespace {
+
+const QByteArray kDeliveryMarker = "calyte-load #";
+constexpr int kMaxFramePayloadSize = 8388608;
+constexpr int kTimeoutMs = 60000;
 
 void raiseOpenFileLimit()
 {
@@ -102,8 +128,10 @@ double passwordCheckMs(const QString& password)
 
 // The connections spread over client threads, so that no client event loop polls them all;
 // the server is measured once every thread has its connections up.
+// With whileHeld, that runs on this thread once all are up and held, and then ends the holding
+// (settings.stopHolding must be set).
 LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qint64 serverPid, qint64* rssBefore,
-                         qint64* rssAfter)
+                         qint64* rssAfter, const std::function<void()>& whileHeld = {})
 {
     *rssBefore = residentBytes(serverPid);
     QSemaphore up;
@@ -128,6 +156,8 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
     up.acquire(threadCount);
     *rssAfter = residentBytes(serverPid);
     hold.release(threadCount);
+    if (whileHeld)
+        whileHeld();
     LoadRun::Results all;
     for (int i = 0; i < threadCount; ++i) {
         threads[size_t(i)]->wait();
@@ -139,11 +169,472 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
         all.handshakeMs.insert(all.handshakeMs.end(), part.handshakeMs.begin(), part.handshakeMs.end());
         all.loginMs.insert(all.loginMs.end(), part.loginMs.begin(), part.loginMs.end());
         all.pingMs.insert(all.pingMs.end(), part.pingMs.begin(), part.pingMs.end());
+        all.deliveryMs.insert(all.deliveryMs.end(), part.deliveryMs.begin(), part.deliveryMs.end());
     }
     return all;
 }
 
-int serveTls(const QString& certificateFile, const QString& keyFile)
+// utime + stime of the process's main thread in ms; -1 when it cannot be read.
+double mainThreadCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis start with the third, the state.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// One native connection of this thread, used blocking: the administrator's requests, the
+// fan-out's sender and the disconnect wave's probe.
+class BlockingClient
+{
+public:
+    bool open(const LoadRun::Settings& settings, bool logIn)
+    {
+        m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_socket.connectToHostEncrypted(settings.host, settings.port);
+        if (!m_socket.waitForEncrypted(kTimeoutMs))
+            return false;
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_socket.write(LoadRun::handshakeRequestFrame());
+        if (!logIn)
+            return !nextFrame(kTimeoutMs).isNull();
+        if (await(NetworkMessageType::HandshakeResponse) == nullptr)
+            return false;
+        send(LoginRequest(2, settings.userName, settings.password, ClientType::LinuxDesktop, QString(), false));
+        const std::unique_ptr<NetworkMessage> login = await(NetworkMessageType::LoginResponse);
+        return login != nullptr
+               && static_cast<const LoginResponse*>(login.get())->status().value() == LoginResponseStatus::Success;
+    }
+
+    void send(const NetworkMessage& message)
+    {
+        m_socket.write(LoadRun::framedMessage(message));
+        m_socket.flush();
+    }
+
+    // The next frame's payload; null when none comes in time.
+    QByteArray nextFrame(int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            const DataFrame frame = DataFrame::readFrom(&m_buffer, kMaxFramePayloadSize);
+            if (!frame.isNull())
+                return frame.data().isNull() ? QByteArray("") : frame.data();
+            const qint64 left = timeoutMs - timer.elapsed();
+            if (left <= 0 || !m_socket.waitForReadyRead(int(left)))
+                return QByteArray();
+            m_buffer.append(m_socket.readAll());
+        }
+    }
+
+    std::unique_ptr<NetworkMessage> await(NetworkMessageType::Value type, int timeoutMs = kTimeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            const QByteArray payload = nextFrame(int(timeoutMs - timer.elapsed()));
+            if (payload.isNull())
+                return nullptr;
+            std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+            if (message != nullptr && message->type() == type)
+                return message;
+        }
+        return nullptr;
+    }
+
+private:
+    QSslSocket m_socket;
+    QByteArray m_buffer;
+};
+
+QString rate(double count, qint64 ns)
+{
+    return QString::number(count * 1e9 / double(qMax<qint64>(1, ns)), 'f', 0);
+}
+
+// Creates a public room as the administrator and adds the accounts; its id, or -1.
+qint64 createRoomWith(const LoadRun::Settings& settings, const std::vector<LoadRun::Account>& accounts, int count,
+                      QString* error)
+{
+    BlockingClient admin;
+    if (!admin.open(settings, true)) {
+        *error = QStringLiteral("the administrator's login failed");
+        return -1;
+    }
+    admin.send(CreatePublicRoomRequest(10, QStringLiteral("fan-out of %1").arg(count)));
+    const std::unique_ptr<NetworkMessage> created = admin.await(NetworkMessageType::CreatePublicRoomResponse);
+    if (created == nullptr || static_cast<const Response*>(created.get())->error().hasError()) {
+        *error = QStringLiteral("no room");
+        return -1;
+    }
+    const qint64 roomId = static_cast<const CreatePublicRoomResponse*>(created.get())->createdRoomId();
+    for (int i = 0; i < count; ++i)
+        admin.send(AddUserToPublicRoomRequest(100 + i, accounts[size_t(i)].userId, roomId));
+    for (int i = 0; i < count; ++i) {
+        const std::unique_ptr<NetworkMessage> added = admin.await(NetworkMessageType::AddUserToPublicRoomResponse);
+        if (added == nullptr || static_cast<const Response*>(added.get())->error().hasError()) {
+            *error = QStringLiteral("a member was not added");
+            return -1;
+        }
+    }
+    return roomId;
+}
+
+struct FanOutFigures
+{
+    int receivers = 0;
+    int messages = 0;
+    int created = 0;
+    qint64 delivered = 0;
+    qint64 createNs = 0;
+    qint64 deliverNs = 0;
+    double mainCpuMs = -1;
+    std::vector<double> deliveryMs;
+    int held = 0;
+};
+
+// M receivers held in one room while the sender keeps messagesInFlight creations unanswered at
+// most; against the relay baseline (roomId < 0) the echo of the sender's frame is its answer.
+FanOutFigures fanOut(const LoadRun::Settings& base, int threadCount, qint64 pid, const QStringList& receiverNames,
+                     qint64 roomId, int messages, int messagesInFlight)
+{
+    FanOutFigures figures;
+    figures.receivers = int(receiverNames.size());
+    figures.messages = messages;
+    const bool baseline = roomId < 0;
+    std::vector<std::atomic<qint64>> sentAtNs(static_cast<size_t>(messages));
+    std::atomic<qint64> delivered{0};
+    std::atomic<qint64> lastDeliveryNs{0};
+    std::atomic<bool> stop{false};
+    LoadRun::Settings settings = base;
+    settings.connectionCount = int(receiverNames.size());
+    settings.loginNames = receiverNames;
+    settings.holdMs = 3600 * 1000;
+    settings.stopHolding = &stop;
+    settings.deliveryMarker = kDeliveryMarker;
+    settings.sentAtNs = &sentAtNs;
+    settings.deliveredCount = &delivered;
+    settings.lastDeliveryNs = &lastDeliveryNs;
+    qint64 before = -1;
+    qint64 after = -1;
+    const LoadRun::Results results = measure(settings, threadCount, pid, &before, &after, [&] {
+        BlockingClient sender;
+        if (!sender.open(base, !baseline)) {
+            std::fprintf(stderr, "the sender did not come up\n");
+            stop = true;
+            return;
+        }
+        const qint64 expected = qint64(messages) * figures.receivers;
+        const double cpuBefore = mainThreadCpuMs(pid);
+        const qint64 start = LoadRun::steadyNowNs();
+        int sent = 0;
+        while (figures.created < messages) {
+            while (sent < messages && sent - figures.created < messagesInFlight) {
+                sentAtNs[size_t(sent)] = LoadRun::steadyNowNs();
+                sender.send(CreateTextMessageRequest(1000 + sent, roomId, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
+                                                     QString::fromLatin1(kDeliveryMarker) + QString::number(sent) + QLatin1Char(';'),
+                                                     QByteArray()));
+                ++sent;
+            }
+            const QByteArray payload = sender.nextFrame(kTimeoutMs);
+            if (payload.isNull()) {
+                std::fprintf(stderr, "a creation was not answered\n");
+                break;
+            }
+            if (baseline) {
+                if (LoadRun::markedIndex(payload, kDeliveryMarker) >= 0)
+                    ++figures.created;
+                continue;
+            }
+            const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(payload));
+            if (message != nullptr && message->type() == NetworkMessageType::CreateTextMessageResponse) {
+                if (static_cast<const Response*>(message.get())->error().hasError()) {
+                    std::fprintf(stderr, "a creation was refused: %s\n",
+                                 qPrintable(static_cast<const Response*>(message.get())->error().errorText()));
+                    break;
+                }
+                ++figures.created;
+            }
+        }
+        figures.createNs = LoadRun::steadyNowNs() - start;
+        // Waits for the deliveries while they keep coming; a receiver whose login failed gets none.
+        qint64 seen = -1;
+        qint64 lastProgress = LoadRun::steadyNowNs();
+        while (delivered.load() < expected && LoadRun::steadyNowNs() - lastProgress < 5000000000LL) {
+            if (delivered.load() != seen) {
+                seen = delivered.load();
+                lastProgress = LoadRun::steadyNowNs();
+            }
+            QThread::msleep(1);
+        }
+        figures.mainCpuMs = mainThreadCpuMs(pid) - cpuBefore;
+        figures.deliverNs = qMax<qint64>(lastDeliveryNs.load(), start) - start;
+        stop = true;
+    });
+    figures.delivered = delivered.load();
+    figures.deliveryMs = results.deliveryMs;
+    figures.held = results.held;
+    return figures;
+}
+
+void reportFanOut(const char* name, const FanOutFigures& f, int messagesInFlight)
+{
+    std::printf("%s, %d receivers held of %d, %d messages, %d in flight:\n", name, f.held, f.receivers, f.messages,
+                messagesInFlight);
+    std::printf("  %s created/s, %s deliveries/s (%lld of %lld delivered)\n", qPrintable(rate(f.created, f.createNs)),
+                qPrintable(rate(double(f.delivered), f.deliverNs)), static_cast<long long>(f.delivered),
+                static_cast<long long>(qint64(f.messages) * f.receivers));
+    std::printf("  send to delivery ms: %s\n", qPrintable(percentiles(f.deliveryMs)));
+    if (f.mainCpuMs >= 0 && f.created > 0) {
+        std::printf("  main thread CPU: %.3f ms per message, %.2f us per delivery\n", f.mainCpuMs / f.created,
+                    f.delivered > 0 ? f.mainCpuMs * 1000.0 / double(f.delivered) : 0.0);
+    }
+    std::fflush(stdout);
+}
+
+struct WaveFigures
+{
+    int held = 0;
+    int notUp = 0;
+    double firstPingMs = -1;
+    double longestPingMs = -1;
+    double settledAfterMs = -1;
+    double mainCpuMs = -1;
+    int pings = 0;
+};
+
+// N held, a probe beside them; all N close at once, the probe pings one after another until its
+// pings have been answered within 50 ms for two seconds (at most two minutes).
+WaveFigures disconnectWave(const LoadRun::Settings& base, int threadCount, qint64 pid, bool logIn)
+{
+    WaveFigures figures;
+    std::atomic<bool> stop{false};
+    LoadRun::Settings settings = base;
+    settings.holdMs = 3600 * 1000;
+    settings.stopHolding = &stop;
+    settings.closeAllOnStop = true;
+    // Comes up once the others are: the server closes a connection silent for 45 s.
+    std::unique_ptr<BlockingClient> probe;
+    qint64 before = -1;
+    qint64 after = -1;
+    double cpuBefore = -1;
+    qint64 closedAt = 0;
+    const LoadRun::Results results = measure(settings, threadCount, pid, &before, &after, [&] {
+        probe = std::make_unique<BlockingClient>();
+        if (!probe->open(base, logIn))
+            probe.reset();
+        QThread::msleep(1000);
+        cpuBefore = mainThreadCpuMs(pid);
+        closedAt = LoadRun::steadyNowNs();
+        stop = true;
+    });
+    figures.held = results.held;
+    figures.notUp = results.failed + results.dropped;
+    if (probe == nullptr) {
+        std::fprintf(stderr, "the probe did not come up\n");
+        return figures;
+    }
+    qint64 quietSince = 0;
+    for (;;) {
+        const qint64 sentAt = LoadRun::steadyNowNs();
+        probe->send(TcpPingRequest(3, QDateTime::currentMSecsSinceEpoch(), 0));
+        const bool answered = logIn ? probe->await(NetworkMessageType::TcpPingResponse, 120000) != nullptr
+                                    : !probe->nextFrame(120000).isNull();
+        const qint64 now = LoadRun::steadyNowNs();
+        if (!answered) {
+            std::fprintf(stderr, "a ping of the probe was not answered\n");
+            break;
+        }
+        const double ms = double(now - sentAt) / 1e6;
+        ++figures.pings;
+        if (figures.firstPingMs < 0)
+            figures.firstPingMs = double(now - closedAt) / 1e6;
+        figures.longestPingMs = qMax(figures.longestPingMs, ms);
+        if (ms > 50)
+            quietSince = 0;
+        else if (quietSince == 0)
+            quietSince = sentAt;
+        if (quietSince != 0 && now - quietSince > 2000000000LL) {
+            figures.settledAfterMs = double(quietSince - closedAt) / 1e6;
+            break;
+        }
+        if (now - closedAt > 120000000000LL)
+            break;
+        QThread::msleep(5);
+    }
+    figures.mainCpuMs = mainThreadCpuMs(pid) - cpuBefore;
+    return figures;
+}
+
+void reportWave(const char* name, int count, const WaveFigures& f)
+{
+    std::printf("%s, disconnect wave of %d (held %d, %d failed or dropped before):\n", name, count, f.held, f.notUp);
+    std::printf("  the probe's first ping answered %.1f ms after the close; longest ping %.1f ms (%d pings)\n",
+                f.firstPingMs, f.longestPingMs, f.pings);
+    std::printf("  pings within 50 ms again %.1f ms after the close; main thread CPU meanwhile %.0f ms\n",
+                f.settledAfterMs, f.mainCpuMs);
+    std::fflush(stdout);
+}
+
+QByteArray httpRequest(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
+                       const QByteArray& body = QByteArray())
+{
+    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n" + headers
+           + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray numberAfter(const QByteArray& answer, const char* key)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("\"%1\": (\\d+)").arg(QLatin1String(key))).match(QString::fromUtf8(answer));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+struct HttpFigures
+{
+    int answered = 0;
+    int failed = 0;
+    qint64 ns = 0;
+    std::vector<double> ms;
+};
+
+// count requests over connections keep-alive connections spread over client threads, one in
+// flight on each.
+HttpFigures httpLoad(quint16 port, int connections, int threadCount, int count,
+                     const std::function<QByteArray(int)>& requestOf)
+{
+    std::atomic<int> next{0};
+    std::vector<HttpFigures> parts(static_cast<size_t>(threadCount));
+    std::vector<std::unique_ptr<QThread>> threads;
+    QSemaphore ready;
+    QSemaphore go;
+    for (int t = 0; t < threadCount; ++t) {
+        const int share = connections / threadCount + (t < connections % threadCount);
+        threads.emplace_back(QThread::create([&, share, t] {
+            using Connection = bench_support::KeepAliveTlsConnection;
+            std::vector<std::unique_ptr<Connection>> open;
+            for (int i = 0; i < share; ++i) {
+                open.push_back(std::make_unique<Connection>());
+                if (!open.back()->open(port))
+                    open.pop_back();
+            }
+            ready.release();
+            go.acquire();
+            HttpFigures& part = parts[size_t(t)];
+            std::vector<bool> busy(open.size(), false);
+            int inFlight = 0;
+            for (size_t c = 0; c < open.size(); ++c) {
+                const int i = next.fetch_add(1);
+                if (i >= count)
+                    break;
+                open[c]->send(requestOf(i));
+                busy[c] = true;
+                ++inFlight;
+            }
+            std::vector<pollfd> descriptors;
+            for (const auto& connection : open)
+                descriptors.push_back(pollfd{connection->descriptor(), POLLIN, 0});
+            QElapsedTimer idle;
+            idle.start();
+            while (inFlight > 0 && idle.elapsed() < kTimeoutMs) {
+                bool any = false;
+                for (size_t c = 0; c < open.size(); ++c) {
+                    if (!busy[c])
+                        continue;
+                    const QByteArray answer = open[c]->poll(0);
+                    if (answer.isEmpty())
+                        continue;
+                    any = true;
+                    part.ms.push_back(open[c]->elapsedMs());
+                    if (answer.startsWith("HTTP/1.1 200 "))
+                        ++part.answered;
+                    else
+                        ++part.failed;
+                    const int i = next.fetch_add(1);
+                    busy[c] = i < count;
+                    if (busy[c])
+                        open[c]->send(requestOf(i));
+                    else
+                        --inFlight;
+                }
+                if (any)
+                    idle.start();
+                else
+                    ::poll(descriptors.data(), nfds_t(descriptors.size()), 10);
+            }
+        }));
+        threads.back()->start();
+    }
+    ready.acquire(threadCount);
+    const qint64 start = LoadRun::steadyNowNs();
+    go.release(threadCount);
+    HttpFigures all;
+    for (auto& thread : threads)
+        thread->wait();
+    all.ns = LoadRun::steadyNowNs() - start;
+    for (const HttpFigures& part : parts) {
+        all.answered += part.answered;
+        all.failed += part.failed;
+        all.ms.insert(all.ms.end(), part.ms.begin(), part.ms.end());
+    }
+    return all;
+}
+
+void reportHttp(const char* name, const HttpFigures& f)
+{
+    std::printf("  %-44s %8s /s  (%d answered 200, %d other)  ms: %s\n", name,
+                qPrintable(rate(f.answered, f.ns)), f.answered, f.failed, qPrintable(percentiles(f.ms)));
+    std::fflush(stdout);
+}
+
+// Keep-alive GETs of /api/v1/status and posts of messages as the administrator, by Bearer.
+int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int threadCount, int count, bool baseline)
+{
+    QByteArray auth;
+    QByteArray roomId = "1";
+    if (!baseline) {
+        bench_support::KeepAliveTlsConnection first;
+        if (!first.open(port))
+            return 1;
+        const QByteArray login = first.exchange(httpRequest(
+            "POST", "/api/v1/login", QByteArray(),
+            "{\"userName\": \"" + settings.userName.toUtf8() + "\", \"password\": \"" + settings.password.toUtf8() + "\"}"));
+        const QRegularExpressionMatch cookie =
+            QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
+        if (!cookie.hasMatch()) {
+            std::fprintf(stderr, "no Web API login:\n%s\n", login.constData());
+            return 1;
+        }
+        auth = "Authorization: Bearer " + cookie.captured(1).toLatin1() + "\r\n";
+        const QByteArray user = first.exchange(httpRequest(
+            "POST", "/api/v1/users", auth,
+            "{\"userName\": \"web-reader\", \"password\": \"" + settings.password.toUtf8() + "\"}"));
+        const QByteArray room = first.exchange(
+            httpRequest("POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + numberAfter(user, "userId") + "}"));
+        roomId = numberAfter(room, "roomId");
+        if (roomId.isEmpty()) {
+            std::fprintf(stderr, "no room for the posts:\n%s\n%s\n", user.constData(), room.constData());
+            return 1;
+        }
+    }
+    const HttpFigures gets = httpLoad(port, connections, threadCount, count,
+                                      [&](int) { return httpRequest("GET", "/api/v1/status", auth); });
+    reportHttp("keep-alive GET /api/v1/status", gets);
+    const HttpFigures posts = httpLoad(port, connections, threadCount, count / 4, [&](int i) {
+        return httpRequest("POST", "/api/v1/rooms/" + roomId + "/messages", auth,
+                           "{\"content\": \"web load " + QByteArray::number(i) + "\"}");
+    });
+    reportHttp("keep-alive POST /api/v1/rooms/ID/messages", posts);
+    return 0;
+}
+
+int serveTls(const QString& certificateFile, const QString& keyFile, EchoTlsServer::Kind kind, const QByteArray& marker)
 {
     QFile certificate(certificateFile);
     QFile key(keyFile);
@@ -156,12 +647,25 @@ int serveTls(const QString& certificateFile, const QString& keyFile)
         privateKey = QSslKey(keyPem, QSsl::Rsa);
     if (chain.isEmpty() || privateKey.isNull())
         return 1;
-    EchoTlsServer server(chain, privateKey);
+    EchoTlsServer server(chain, privateKey, kind, marker);
     if (!server.listen(QHostAddress::LocalHost, 0))
         return 1;
     std::printf("listening on %u\n", server.serverPort());
     std::fflush(stdout);
     return QCoreApplication::exec();
+}
+
+
+// The minimal TLS server of this program as a process of its own; its port, or 0.
+quint16 startBaseline(QProcess* baseline, const QStringList& kindArguments, const QString& certificate, const QString& key)
+{
+    baseline->start(QCoreApplication::applicationFilePath(),
+                    QStringList{QStringLiteral("--serve-tls")} + kindArguments + QStringList{certificate, key});
+    if (!baseline->waitForReadyRead(30000)) {
+        std::fprintf(stderr, "the minimal TLS server did not start\n");
+        return 0;
+    }
+    return quint16(baseline->readLine().trimmed().split(' ').value(2).toUInt());
 }
 
 }  // namespace
@@ -172,6 +676,9 @@ int main(int argc, char** argv)
     raiseOpenFileLimit();
     QCommandLineParser parser;
     const QCommandLineOption serveTlsOption(QStringLiteral("serve-tls"));
+    const QCommandLineOption relayOption(QStringLiteral("relay"), QStringLiteral("The baseline relays frames with MARKER."),
+                                         QStringLiteral("MARKER"));
+    const QCommandLineOption httpOption(QStringLiteral("http"), QStringLiteral("The baseline answers HTTP requests."));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The server's port."), QStringLiteral("P"));
     const QCommandLineOption pidOption(QStringLiteral("server-pid"), QStringLiteral("The server's process."),
                                        QStringLiteral("PID"));
@@ -195,14 +702,37 @@ int main(int argc, char** argv)
         QStringLiteral("accounts"),
         QStringLiteral("Creates K accounts as the --user administrator and spreads the logins over them."),
         QStringLiteral("K"), QStringLiteral("1"));
-    parser.addOptions({serveTlsOption, portOption, pidOption, certificateOption, keyOption, inFlightOption, threadsOption, holdOption,
-                       pingOption, userOption, passwordOption, accountsOption});
+    const QCommandLineOption fanOutOption(
+        QStringLiteral("fan-out"),
+        QStringLiteral("Holds M receivers in one room (one run per value of a comma list) while the administrator posts."),
+        QStringLiteral("M"));
+    const QCommandLineOption messagesOption(QStringLiteral("messages"), QStringLiteral("Messages per fan-out run."),
+                                            QStringLiteral("X"), QStringLiteral("500"));
+    const QCommandLineOption messagesInFlightOption(QStringLiteral("messages-in-flight"),
+                                                    QStringLiteral("Unanswered creations at most."), QStringLiteral("K"),
+                                                    QStringLiteral("1"));
+    const QCommandLineOption waveOption(QStringLiteral("disconnect-wave"),
+                                        QStringLiteral("Closes all N at once and times a remaining client's pings."));
+    const QCommandLineOption webApiOption(QStringLiteral("web-api"),
+                                          QStringLiteral("C keep-alive Web API clients (GETs, then posts), no native ones."),
+                                          QStringLiteral("C"));
+    const QCommandLineOption requestsOption(QStringLiteral("requests"), QStringLiteral("GETs of the Web API run."),
+                                            QStringLiteral("R"), QStringLiteral("100000"));
+    parser.addOptions({serveTlsOption, relayOption, httpOption, portOption, pidOption, certificateOption, keyOption,
+                       inFlightOption, threadsOption, holdOption, pingOption, userOption, passwordOption, accountsOption,
+                       fanOutOption, messagesOption, messagesInFlightOption, waveOption, webApiOption, requestsOption});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("Connections."));
     parser.process(application);
     const QStringList positional = parser.positionalArguments();
 
-    if (parser.isSet(serveTlsOption))
-        return positional.size() == 2 ? serveTls(positional.at(0), positional.at(1)) : 1;
+    if (parser.isSet(serveTlsOption)) {
+        if (positional.size() != 2)
+            return 1;
+        const EchoTlsServer::Kind kind = parser.isSet(relayOption) ? EchoTlsServer::Kind::Relay
+                                         : parser.isSet(httpOption) ? EchoTlsServer::Kind::Http
+                                                                     : EchoTlsServer::Kind::Echo;
+        return serveTls(positional.at(0), positional.at(1), kind, parser.value(relayOption).toLatin1());
+    }
 
     LoadRun::Settings settings;
     settings.port = quint16(parser.value(portOption).toUInt());
@@ -212,43 +742,142 @@ int main(int argc, char** argv)
     settings.pingIntervalMs = qMax(1, parser.value(pingOption).toInt()) * 1000;
     settings.userName = parser.value(userOption);
     settings.password = parser.value(passwordOption);
-    if (settings.port == 0 || settings.connectionCount <= 0) {
+    const bool fanOutMode = parser.isSet(fanOutOption);
+    const bool webApiMode = parser.isSet(webApiOption);
+    if (settings.port == 0 || (settings.connectionCount <= 0 && !fanOutMode && !webApiMode))
         parser.showHelp(1);
+    const bool withBaseline = parser.isSet(certificateOption) && parser.isSet(keyOption);
+    const qint64 serverPid = parser.value(pidOption).toLongLong();
+    const int threadCount = qBound(1, parser.value(threadsOption).toInt(), qMax(1, settings.connectionCount));
+
+    if (webApiMode) {
+        const int clients = qMax(1, parser.value(webApiOption).toInt());
+        const int requests = qMax(1, parser.value(requestsOption).toInt());
+        const int httpThreads = qBound(1, parser.value(threadsOption).toInt(), clients);
+        const double cpuBefore = mainThreadCpuMs(serverPid);
+        std::printf("calyte_server, Web API, %d keep-alive clients on %d threads:\n", clients, httpThreads);
+        if (webApi(settings.port, settings, clients, httpThreads, requests, false) != 0)
+            return 1;
+        std::printf("  main thread CPU over both: %.0f ms\n", mainThreadCpuMs(serverPid) - cpuBefore);
+        if (withBaseline) {
+            QProcess baseline;
+            const quint16 port = startBaseline(&baseline, {QStringLiteral("--http")}, parser.value(certificateOption),
+                                               parser.value(keyOption));
+            if (port == 0)
+                return 1;
+            std::printf("minimal TLS HTTP responder, same certificate, one thread (baseline):\n");
+            webApi(port, settings, clients, httpThreads, requests, true);
+            baseline.kill();
+            baseline.waitForFinished(10000);
+        }
+        return 0;
     }
 
     const int accountCount = parser.value(accountsOption).toInt();
-    if (accountCount > 1 && !settings.userName.isEmpty()) {
+    std::vector<int> fanOutSizes;
+    for (const QString& size : parser.value(fanOutOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        fanOutSizes.push_back(qMax(1, size.toInt()));
+    const int createdAccounts = fanOutMode ? *std::max_element(fanOutSizes.begin(), fanOutSizes.end()) : accountCount;
+    std::vector<LoadRun::Account> accounts;
+    if (createdAccounts > 1 || fanOutMode) {
+        if (settings.userName.isEmpty()) {
+            std::fprintf(stderr, "--accounts and --fan-out need --user and --password\n");
+            return 1;
+        }
         QString error;
-        settings.loginNames = LoadRun::createAccounts(settings, accountCount, &error);
-        if (settings.loginNames.isEmpty()) {
+        accounts = LoadRun::createAccountsWithIds(settings, createdAccounts, &error);
+        if (accounts.empty()) {
             std::fprintf(stderr, "cannot create the accounts: %s\n", qPrintable(error));
             return 1;
         }
-        std::printf("logins spread over %d accounts\n", accountCount);
+        for (const LoadRun::Account& account : accounts)
+            settings.loginNames.append(account.name);
+        if (!fanOutMode)
+            std::printf("logins spread over %d accounts\n", createdAccounts);
     }
 
-    const int threadCount = qBound(1, parser.value(threadsOption).toInt(), settings.connectionCount);
+    if (fanOutMode) {
+        const int messages = qMax(1, parser.value(messagesOption).toInt());
+        const int messagesInFlight = qMax(1, parser.value(messagesInFlightOption).toInt());
+        std::vector<qint64> roomIds;
+        for (const int size : fanOutSizes) {
+            QString error;
+            roomIds.push_back(createRoomWith(settings, accounts, size, &error));
+            if (roomIds.back() < 0) {
+                std::fprintf(stderr, "cannot make the room of %d: %s\n", size, qPrintable(error));
+                return 1;
+            }
+        }
+        std::vector<FanOutFigures> ours;
+        for (size_t i = 0; i < fanOutSizes.size(); ++i) {
+            const int threads = qBound(1, parser.value(threadsOption).toInt(), fanOutSizes[i]);
+            ours.push_back(fanOut(settings, threads, serverPid, settings.loginNames.mid(0, fanOutSizes[i]), roomIds[i],
+                                  messages, messagesInFlight));
+            reportFanOut("calyte_server", ours.back(), messagesInFlight);
+        }
+        if (withBaseline) {
+            QProcess baseline;
+            LoadRun::Settings baselineSettings = settings;
+            baselineSettings.userName.clear();
+            baselineSettings.anyFrameAnswers = true;
+            baselineSettings.port = startBaseline(&baseline, {QStringLiteral("--relay"), QString::fromLatin1(kDeliveryMarker)},
+                                                  parser.value(certificateOption), parser.value(keyOption));
+            if (baselineSettings.port == 0)
+                return 1;
+            for (size_t i = 0; i < fanOutSizes.size(); ++i) {
+                const int threads = qBound(1, parser.value(threadsOption).toInt(), fanOutSizes[i]);
+                const FanOutFigures relay = fanOut(baselineSettings, threads, baseline.processId(),
+                                                   settings.loginNames.mid(0, fanOutSizes[i]), -1, messages, messagesInFlight);
+                reportFanOut("minimal TLS relay, same certificate, one thread (baseline)", relay, messagesInFlight);
+                if (relay.deliverNs > 0 && ours[i].deliverNs > 0) {
+                    std::printf("  ratio of deliveries/s, calyte_server / relay, M = %d: %.2f\n", fanOutSizes[i],
+                                (double(ours[i].delivered) / double(ours[i].deliverNs))
+                                    / (double(relay.delivered) / double(relay.deliverNs)));
+                }
+            }
+            baseline.kill();
+            baseline.waitForFinished(10000);
+        }
+        return 0;
+    }
+
+    if (parser.isSet(waveOption)) {
+        const WaveFigures ours = disconnectWave(settings, threadCount, serverPid, !settings.userName.isEmpty());
+        reportWave("calyte_server", settings.connectionCount, ours);
+        if (withBaseline) {
+            QProcess baseline;
+            LoadRun::Settings baselineSettings = settings;
+            baselineSettings.userName.clear();
+            baselineSettings.loginNames.clear();
+            baselineSettings.anyFrameAnswers = true;
+            baselineSettings.port =
+                startBaseline(&baseline, {}, parser.value(certificateOption), parser.value(keyOption));
+            if (baselineSettings.port == 0)
+                return 1;
+            reportWave("minimal TLS echo server, same certificate (baseline)", settings.connectionCount,
+                       disconnectWave(baselineSettings, threadCount, baseline.processId(), false));
+            baseline.kill();
+            baseline.waitForFinished(10000);
+        }
+        return 0;
+    }
+
     qint64 before = -1;
     qint64 after = -1;
-    const qint64 serverPid = parser.value(pidOption).toLongLong();
     const LoadRun::Results results = measure(settings, threadCount, serverPid, &before, &after);
     report(QStringLiteral("calyte_server"), settings, results, before, after);
     if (!settings.userName.isEmpty())
         std::printf("  one password check in this process: %.2f ms\n", passwordCheckMs(settings.password));
 
-    if (parser.isSet(certificateOption) && parser.isSet(keyOption)) {
+    if (withBaseline) {
         QProcess baseline;
-        baseline.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--serve-tls"), parser.value(certificateOption), parser.value(keyOption)});
-        if (!baseline.waitForReadyRead(30000)) {
-            std::fprintf(stderr, "the minimal TLS server did not start\n");
-            return 1;
-        }
         LoadRun::Settings baselineSettings = settings;
         baselineSettings.userName.clear();
         baselineSettings.loginNames.clear();
         baselineSettings.anyFrameAnswers = true;
-        baselineSettings.port = quint16(baseline.readLine().trimmed().split(' ').value(2).toUInt());
+        baselineSettings.port = startBaseline(&baseline, {}, parser.value(certificateOption), parser.value(keyOption));
+        if (baselineSettings.port == 0)
+            return 1;
         const LoadRun::Results baselineResults = measure(baselineSettings, threadCount, baseline.processId(), &before, &after);
         report(QStringLiteral("minimal TLS echo server, same certificate"), baselineSettings, baselineResults, before,
                after);

@@ -13,11 +13,14 @@ using client_server_protocol::RemoteControlEnabledEvent;
 RemoteControlAccessKeeper::RemoteControlAccessKeeper(CalyteServer* server, const QByteArray& userSessionId)
     : m_server(server)
     , m_ownUserSessionId(userSessionId)
+    , m_sequence(server->userSessionPool()->nextRemoteControlAccessKeeperSequence())
 {
-    connect(m_server->userSessionPool(), &UserSessionPool::userSessionCreated, this,
-            &RemoteControlAccessKeeper::onUserSessionCreated);
-    connect(m_server->userSessionPool(), &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
-            &RemoteControlAccessKeeper::onSessionAboutToBeDestroyed);
+}
+
+RemoteControlAccessKeeper::~RemoteControlAccessKeeper()
+{
+    m_enabledUserIdsByRoomId.clear();
+    updateGrantIndex();
 }
 
 bool RemoteControlAccessKeeper::isRemoteControlEnabledForUserInRoom(qint64 userId, qint64 roomId) const
@@ -33,12 +36,14 @@ void RemoteControlAccessKeeper::setRemoteControlEnabled(qint64 roomId, const Fla
         if (entry != m_enabledUserIdsByRoomId.end()) {
             const FlatSet<qint64> oldUserIds = entry->second;
             m_enabledUserIdsByRoomId.erase(entry);
+            updateGrantIndex();
             sendToUsers(roomId, {}, oldUserIds);
         }
         return;
     }
     if (entry == m_enabledUserIdsByRoomId.end()) {
         m_enabledUserIdsByRoomId.emplace(roomId, userIds);
+        updateGrantIndex();
         sendToUsers(roomId, userIds, userIds);
         return;
     }
@@ -50,6 +55,7 @@ void RemoteControlAccessKeeper::setRemoteControlEnabled(qint64 roomId, const Fla
             removedUserIds.insert(userId);
     }
     entry->second = userIds;
+    updateGrantIndex();
     sendToUsers(roomId, userIds, userIds);
     if (!removedUserIds.isEmpty())
         sendToUsers(roomId, {}, removedUserIds);
@@ -64,13 +70,13 @@ void RemoteControlAccessKeeper::disableRemoteControlForAllUsers()
 {
     const std::map<qint64, FlatSet<qint64>> entries = std::move(m_enabledUserIdsByRoomId);
     m_enabledUserIdsByRoomId.clear();
+    updateGrantIndex();
     for (const auto& [roomId, userIds] : entries)
         sendToUsers(roomId, {}, userIds);
 }
 
 void RemoteControlAccessKeeper::onUserSessionCreated(UserSession* session)
 {
-    // Every keeper hears every login: only one that holds grants has something to repeat.
     if (m_enabledUserIdsByRoomId.empty() || session->userSessionId() == m_ownUserSessionId)
         return;
     const QByteArray newUserSessionId = session->userSessionId();
@@ -78,10 +84,28 @@ void RemoteControlAccessKeeper::onUserSessionCreated(UserSession* session)
         this, [this, newUserSessionId] { handleUserSessionCreated(newUserSessionId); }, Qt::QueuedConnection);
 }
 
-void RemoteControlAccessKeeper::onSessionAboutToBeDestroyed(UserSession* session)
+void RemoteControlAccessKeeper::updateGrantIndex()
 {
-    if (session->userSessionId() == m_ownUserSessionId)
-        disableRemoteControlForAllUsers();
+    FlatSet<qint64> userIds;
+    for (const auto& entry : m_enabledUserIdsByRoomId) {
+        for (qint64 userId : entry.second)
+            userIds.insert(userId);
+    }
+    if (userIds == m_indexedUserIds)
+        return;
+    // During the server's shutdown the pool may be gone before a keeper made outside it.
+    UserSessionPool* pool = m_server->userSessionPool();
+    if (pool != nullptr) {
+        for (qint64 userId : m_indexedUserIds) {
+            if (!userIds.contains(userId))
+                pool->setRemoteControlGrant(this, userId, false);
+        }
+        for (qint64 userId : userIds) {
+            if (!m_indexedUserIds.contains(userId))
+                pool->setRemoteControlGrant(this, userId, true);
+        }
+    }
+    m_indexedUserIds = std::move(userIds);
 }
 
 void RemoteControlAccessKeeper::handleUserSessionCreated(const QByteArray& userSessionId)

@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "RemoteControlAccessKeeper.h"
 #include "TcpConnectionPool.h"
 #include "UserEngine.h"
 #include "UserSession.h"
@@ -64,6 +65,27 @@ void UserSessionPool::addUserSession(UserSession* session)
             &UserSessionPool::userPushNotificationOptionsChanged);
 
     emit userSessionCreated(session);
+
+    const auto grantors = m_remoteControlGrantorsByUserId.constFind(session->userId());
+    if (grantors != m_remoteControlGrantorsByUserId.constEnd()) {
+        // Each only queues its repetition, so the index does not change meanwhile.
+        for (const auto& entry : grantors.value())
+            entry.second->onUserSessionCreated(session);
+    }
+}
+
+void UserSessionPool::setRemoteControlGrant(RemoteControlAccessKeeper* keeper, qint64 userId, bool granted)
+{
+    if (granted) {
+        m_remoteControlGrantorsByUserId[userId].emplace(keeper->sequence(), keeper);
+        return;
+    }
+    const auto grantors = m_remoteControlGrantorsByUserId.find(userId);
+    if (grantors == m_remoteControlGrantorsByUserId.end())
+        return;
+    grantors.value().erase(keeper->sequence());
+    if (grantors.value().empty())
+        m_remoteControlGrantorsByUserId.erase(grantors);
 }
 
 QList<UserSession*> UserSessionPool::allUserSessions() const
@@ -126,6 +148,8 @@ UserSession* UserSessionPool::findUserSessionByUserSessionIdHash(const QByteArra
 void UserSessionPool::onUserSessionIsAboutToBeDestroyed(UserSession* session)
 {
     emit userSessionIsAboutToBeDestroyed(session);
+    // After the pool-wide listeners, as a listener made with the session would hear it.
+    session->remoteControlAccessKeeper()->disableRemoteControlForAllUsers();
     m_sessionsById.remove(session->userSessionId());
     m_sessionsByIdHash.remove(session->userSessionIdHash());
     m_sessionsByUserId.remove(session->userId(), session);

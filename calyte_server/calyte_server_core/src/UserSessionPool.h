@@ -9,8 +9,10 @@
 #include <QMultiHash>
 #include <QObject>
 #include <QtGlobal>
+#include <map>
 
 class CalyteServer;
+class RemoteControlAccessKeeper;
 class TcpConnection;
 class UserSession;
 
@@ -45,6 +47,11 @@ public:
     UserSession* findUserSessionByUserSessionId(const QByteArray& userSessionId) const;
     UserSession* findUserSessionByUserSessionIdHash(const QByteArray& userSessionIdHash) const;
 
+    // The remote-control keepers by the users they grant, so that a session's start reaches only
+    // the keepers granting its user, in the order the keepers were made.
+    quint64 nextRemoteControlAccessKeeperSequence() { return m_remoteControlAccessKeeperCount++; }
+    void setRemoteControlGrant(RemoteControlAccessKeeper* keeper, qint64 userId, bool granted);
+
 signals:
     void userSessionCreated(UserSession* session);
     // While the listeners run the session is still found everywhere.
@@ -73,4 +80,6 @@ private:
     QHash<QByteArray, UserSession*> m_sessionsById;
     QHash<QByteArray, UserSession*> m_sessionsByIdHash;
     QMultiHash<qint64, UserSession*> m_sessionsByUserId;
+    quint64 m_remoteControlAccessKeeperCount = 0;
+    QHash<qint64, std::map<quint64, RemoteControlAccessKeeper*>> m_remoteControlGrantorsByUserId;
 };

@@ -236,6 +236,36 @@ TEST_F(PresenceIntercomRemoteControlTest, APermittedUsersNewSessionLearnsTheGran
     EXPECT_EQ(learned->allowerUserId(), 1);
 }
 
+TEST_F(PresenceIntercomRemoteControlTest, ANewSessionLearnsTheGrantsOfEverySharerInTheOrderTheirSessionsBegan)
+{
+    startServer();
+    UserSession* first = createSession(1, ClientType::Windows);
+    UserSession* withdrawn = createSession(5, ClientType::Windows);
+    UserSession* second = createSession(2, ClientType::Windows);
+    second->remoteControlAccessKeeper()->setRemoteControlEnabled(20, {3});
+    first->remoteControlAccessKeeper()->setRemoteControlEnabled(10, {3, 4});
+    withdrawn->remoteControlAccessKeeper()->setRemoteControlEnabled(30, {3});
+    withdrawn->remoteControlAccessKeeper()->setRemoteControlEnabled(30, {4});
+
+    const Client fresh = connectClient();
+    fresh.connection->setUserSessionId(createSession(3, ClientType::Windows)->userSessionId());
+    ASSERT_TRUE(waitForCounts({fresh}, NetworkMessageType::RemoteControlEnabledEvent, {2}));
+    const auto learned = messagesOf<RemoteControlEnabledEvent>(fresh);
+    EXPECT_EQ(learned.at(0)->allowerUserId(), 1);
+    EXPECT_EQ(learned.at(0)->roomId(), 10);
+    EXPECT_EQ(learned.at(1)->allowerUserId(), 2);
+    EXPECT_EQ(learned.at(1)->roomId(), 20);
+
+    // The end of the first sharer withdraws its grant from the new session; the other still holds.
+    delete first;
+    ASSERT_TRUE(waitForCounts({fresh}, NetworkMessageType::RemoteControlEnabledEvent, {3}));
+    EXPECT_EQ(grants(fresh).last(), (std::pair<qint64, QList<qint64>>{10, {}}));
+    const Client later = connectClient();
+    later.connection->setUserSessionId(createSession(3, ClientType::Android, QStringLiteral("t"))->userSessionId());
+    ASSERT_TRUE(waitForCounts({later}, NetworkMessageType::RemoteControlEnabledEvent, {1}));
+    EXPECT_EQ(messagesOf<RemoteControlEnabledEvent>(later).first()->allowerUserId(), 2);
+}
+
 TEST_F(PresenceIntercomRemoteControlTest, AKeeperWhoseSessionIsGoneGrantsAsUserMinusOne)
 {
     startServer();

@@ -25,8 +25,8 @@ void LoginRequestHandler::startAndDeleteLater()
 
 void LoginRequestHandler::doStartLoginRoutine()
 {
-    connect(server()->userSessionPool(), &UserSessionPool::userSessionCreated, this,
-            [this](UserSession* session) { m_lastCreatedSession = session; });
+    m_sessionCreatedConnection = connect(server()->userSessionPool(), &UserSessionPool::userSessionCreated, this,
+                                         [this](UserSession* session) { m_lastCreatedSession = session; });
 
     // An unmarked local account under the typed name or its lower-case form logs in locally, so
     // that no directory entry takes it over.
@@ -46,7 +46,7 @@ void LoginRequestHandler::doStartLoginRoutine()
 
 void LoginRequestHandler::onLoginRoutineDone(const LoginResponse& response, UserSession* session)
 {
-    disconnect(server()->userSessionPool(), nullptr, this, nullptr);
+    disconnect(m_sessionCreatedConnection);
     if (session == nullptr || connectionId().isEmpty()) {
         finalize(new LoginResponse(response));
         return;

@@ -30,6 +30,8 @@ private:
     // The most recent session the pool made while the routine ran: a routine creates its session
     // and answers in one call, so a session of this login that is not this one was reused.
     QPointer<UserSession> m_lastCreatedSession;
+    // Its own listener of the pool: a disconnect by sender would walk every connection to the pool.
+    QMetaObject::Connection m_sessionCreatedConnection;
 };
 
 }  // namespace network_message_processor_impl
