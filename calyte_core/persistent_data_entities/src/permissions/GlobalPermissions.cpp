@@ -95,9 +95,7 @@ bool GlobalPermissions::operator==(const GlobalPermissions& other) const
 
 const QList<PermissionRecordField<GlobalPermissions>>& GlobalPermissions::fields()
 {
-#define GLOBAL_FIELD(key, field, Field) \
-    PermissionRecordField<GlobalPermissions>{key, #field, &GlobalPermissions::m_##field},
-    static const QList<PermissionRecordField<GlobalPermissions>> fields{GLOBAL_PERMISSIONS_FIELDS(GLOBAL_FIELD)};
-#undef GLOBAL_FIELD
+    using Self = GlobalPermissions;
+    static const QList<PermissionRecordField<Self>> fields{GLOBAL_PERMISSIONS_FIELDS(PERMISSION_RECORD_FIELD)};
     return fields;
 }

@@ -87,3 +87,9 @@ public:
     }
 };
 
+// An entry of a record's field table, from its field list X(key, accessor, Accessor), with Self
+// naming the record: the body of Record::fields() is
+//
+//   using Self = RoomPermissions;
+//   static const QList<PermissionRecordField<Self>> fields{ROOM_PERMISSIONS_FIELDS(PERMISSION_RECORD_FIELD)};
+#define PERMISSION_RECORD_FIELD(key, field, Field) PermissionRecordField<Self>{key, #field, &Self::m_##field},

@@ -112,9 +112,7 @@ bool RoomPermissions::operator==(const RoomPermissions& other) const
 
 const QList<PermissionRecordField<RoomPermissions>>& RoomPermissions::fields()
 {
-#define ROOM_FIELD(key, field, Field) \
-    PermissionRecordField<RoomPermissions>{key, #field, &RoomPermissions::m_##field},
-    static const QList<PermissionRecordField<RoomPermissions>> fields{ROOM_PERMISSIONS_FIELDS(ROOM_FIELD)};
-#undef ROOM_FIELD
+    using Self = RoomPermissions;
+    static const QList<PermissionRecordField<Self>> fields{ROOM_PERMISSIONS_FIELDS(PERMISSION_RECORD_FIELD)};
     return fields;
 }
