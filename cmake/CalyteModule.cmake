@@ -4,12 +4,16 @@
 #     [DEPS <module or imported target>...]      public link dependencies
 #     [PRIVATE_DEPS <target>...]                  private link dependencies
 #     [TEST_DEPS <target>...]                     extra links for <name>_tests
+#     [TESTS_OF <module>]                         a test-support library of <module>: sees its impl
 #     [TEST_WHOLE]                                register the test binary as one CTest test
 #     [TEST_TIMEOUT <seconds>])
 #
 # The library is built from every source under src/, its test executable from every source
-# under tests/. Every folder under src/ that holds a header is a public include directory, so
-# headers are included by their file name.
+# under tests/. Headers are included by their file name: every folder under src/ that holds a
+# header is a public include directory, except the impl folders (a folder named impl and the
+# folders below it), which are the module's own: on the include path of the library itself, of
+# its tests and of what calyte_impl_access names, never of the modules that link it. An include
+# that names a path into an impl folder ends the configuration.
 
 set(CALYTE_WARNINGS -Wall -Wextra -Werror)
 set(CALYTE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -84,19 +88,50 @@ function(calyte_unity_build target sources)
   endforeach()
 endfunction()
 
-function(calyte_header_dirs out root)
+#   calyte_header_dirs(<public out> <impl out> <root>)
+# The folders under root that hold a header, split into those outside and inside impl folders.
+function(calyte_header_dirs public_out impl_out root)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${root}/*.h")
-  set(dirs "")
+  set(public_dirs "")
+  set(impl_dirs "")
   foreach(h IN LISTS headers)
     get_filename_component(d "${h}" DIRECTORY)
-    list(APPEND dirs "${d}")
+    file(RELATIVE_PATH rel "${root}" "${d}")
+    if("/${rel}/" MATCHES "/impl/")
+      list(APPEND impl_dirs "${d}")
+    else()
+      list(APPEND public_dirs "${d}")
+    endif()
   endforeach()
-  list(REMOVE_DUPLICATES dirs)
-  set(${out} "${dirs}" PARENT_SCOPE)
+  list(REMOVE_DUPLICATES public_dirs)
+  list(REMOVE_DUPLICATES impl_dirs)
+  set(${public_out} "${public_dirs}" PARENT_SCOPE)
+  set(${impl_out} "${impl_dirs}" PARENT_SCOPE)
+endfunction()
+
+# Headers are included by name; a path into an impl folder would reach past the module's interface.
+function(calyte_check_include_paths files)
+  foreach(f IN LISTS files)
+    if(f MATCHES "\\.(h|cpp|c)$")
+      file(STRINGS "${f}" bad REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*/)?impl/" LIMIT_COUNT 1)
+      if(bad)
+        message(FATAL_ERROR "${f}: include headers by name, not by a path into an impl folder: ${bad}")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+#   calyte_impl_access(<target> <module>...)
+# For the tests of a module that are no test executable of its own (fuzz targets, benchmarks):
+# the target sees the impl folders of the modules named.
+function(calyte_impl_access target)
+  foreach(m IN LISTS ARGN)
+    target_include_directories(${target} PRIVATE "$<TARGET_PROPERTY:${m},CALYTE_IMPL_INCLUDE_DIRS>")
+  endforeach()
 endfunction()
 
 function(calyte_module name)
-  cmake_parse_arguments(M "TEST_WHOLE" "TEST_TIMEOUT" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "TEST_WHOLE" "TEST_TIMEOUT;TESTS_OF" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -110,8 +145,13 @@ function(calyte_module name)
   add_library(${name} STATIC ${sources})
   calyte_refresh_automoc(${name} "${sources}")
   calyte_unity_build(${name} "${sources}")
-  calyte_header_dirs(include_dirs "${dir}/src")
-  target_include_directories(${name} PUBLIC ${include_dirs})
+  calyte_check_include_paths("${sources}")
+  calyte_header_dirs(include_dirs impl_include_dirs "${dir}/src")
+  target_include_directories(${name} PUBLIC ${include_dirs} PRIVATE ${impl_include_dirs})
+  set_property(TARGET ${name} PROPERTY CALYTE_IMPL_INCLUDE_DIRS ${impl_include_dirs})
+  if(M_TESTS_OF)
+    calyte_impl_access(${name} ${M_TESTS_OF})
+  endif()
   target_link_libraries(${name} PUBLIC Qt6::Core ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   calyte_apply_build_flags(${name} FUZZ_COVERAGE)
 
@@ -122,8 +162,9 @@ function(calyte_module name)
       set(test_target ${name}_tests)
       add_executable(${test_target} ${test_sources})
       calyte_refresh_automoc(${test_target} "${test_sources}")
-      calyte_header_dirs(test_include_dirs "${dir}/tests")
-      target_include_directories(${test_target} PRIVATE ${test_include_dirs})
+      calyte_check_include_paths("${test_sources}")
+      calyte_header_dirs(test_include_dirs test_impl_dirs "${dir}/tests")
+      target_include_directories(${test_target} PRIVATE ${test_include_dirs} ${test_impl_dirs} ${impl_include_dirs})
       target_link_libraries(${test_target} PRIVATE ${name} qtaux_test_support ${M_TEST_DEPS})
       calyte_apply_build_flags(${test_target})
       calyte_precompile_headers(${test_target})

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "GlobalPermissionsChain.h"
+#include "PermissionRecordFields.h"
 #include "RoomPermissionsChain.h"
 
 namespace {
@@ -56,10 +57,7 @@ RoomPermissions PermissionUtil::finalPersonalRoomPermissions(qint64 userId, qint
 
 GlobalPermissions PermissionUtil::consistentForPermissionWatchers(const GlobalPermissions& permissions)
 {
-    GlobalPermissions result = permissions;
-#define GLOBAL_PERMISSIONS_DENY_INHERITED(key, field, Field) result.set##Field(deniedWhenInherited(result.field()));
-    GLOBAL_PERMISSIONS_FIELDS(GLOBAL_PERMISSIONS_DENY_INHERITED)
-#undef GLOBAL_PERMISSIONS_DENY_INHERITED
+    GlobalPermissions result = PermissionRecordFields<GlobalPermissions>::mapped(permissions, deniedWhenInherited);
     if (result.canChangePassword() == PermissionState::Denied)
         result.setCanRenewWebApiAccessToken(PermissionState::Denied);
     return result;
@@ -67,10 +65,7 @@ GlobalPermissions PermissionUtil::consistentForPermissionWatchers(const GlobalPe
 
 RoomPermissions PermissionUtil::consistentForPermissionWatchers(const RoomPermissions& permissions)
 {
-    RoomPermissions r = permissions;
-#define ROOM_PERMISSIONS_DENY_INHERITED(key, field, Field) r.set##Field(deniedWhenInherited(r.field()));
-    ROOM_PERMISSIONS_FIELDS(ROOM_PERMISSIONS_DENY_INHERITED)
-#undef ROOM_PERMISSIONS_DENY_INHERITED
+    RoomPermissions r = PermissionRecordFields<RoomPermissions>::mapped(permissions, deniedWhenInherited);
 
     const PermissionState denied = PermissionState::Denied;
     // In this order: each rule sees what the rules before it denied.

@@ -21,6 +21,10 @@ class AttachmentFileStorage : public QObject
     Q_OBJECT
 
 public:
+    // The most a chunk read returns: its response may be compressed, which adds a header and, on
+    // data that does not compress, zlib's expansion, and must still fit into one 8 MiB frame.
+    static constexpr int kMaxAttachmentChunkLength = 8388608 - 16384;
+
     // The server's storage, made as its child on the first call.
     static AttachmentFileStorage* instance(CalyteServer* server);
 

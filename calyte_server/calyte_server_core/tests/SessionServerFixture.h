@@ -1,34 +1,20 @@
 #pragma once
 
-#include "CalyteServer.h"
-#include "CalyteTestClient.h"
 #include "ClientType.h"
-#include "EngineTestSupport.h"
 #include "NetworkMessageType.h"
-#include "TcpConnection.h"
+#include "ServerFixture.h"
 
 #include <QList>
-#include <memory>
-#include <vector>
 
 class UserSession;
 class UserSessionPool;
 
-// A real server on 127.0.0.1 with the test certificate over the test engine, users 1 to 3, and
-// native clients whose server-side connections count as handshaken.
-class SessionServerFixture : public engine_test::EngineTest
+// The shared server with users 1 to 3, and native clients whose server-side connections count as
+// handshaken.
+class SessionServerFixture : public test_support::ServerFixture
 {
 protected:
-    struct Client
-    {
-        test_support::CalyteTestClient* client = nullptr;
-        TcpConnection* connection = nullptr;
-    };
-
-    static void TearDownTestSuite();
-
     void SetUp() override;
-    void TearDown() override;
 
     // Short periods for the tests; each test changes what it needs before startServer().
     CalyteServerIntervals m_intervals;
@@ -48,12 +34,4 @@ protected:
     // The types of the messages the client has received so far, in order.
     static QList<client_server_protocol::NetworkMessageType> receivedTypes(
         const test_support::CalyteTestClient* client);
-
-    std::unique_ptr<CalyteServer> m_server;
-    std::vector<std::unique_ptr<test_support::CalyteTestClient>> m_clients;
-    QList<TcpConnection*> m_created;
-
-private:
-    QString m_certificatePath;
-    QString m_keyPath;
 };

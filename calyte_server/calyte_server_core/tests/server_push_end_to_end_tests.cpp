@@ -2,7 +2,7 @@
 #include "CalyteTestClient.h"
 #include "Engine.h"
 #include "PresenceStatus.h"
-#include "PushNotificationSenderImpl.h"
+#include "PushNotificationSender.h"
 #include "PushTestSupport.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
@@ -18,8 +18,6 @@
 #include <QJsonObject>
 #include <memory>
 
-using push_notification_sender_impl::PushNotificationSenderImpl;
-using push_notification_sender_impl::TextMessagePushQueueTiming;
 using test_support::CalyteTestClient;
 using test_support::processEventsFor;
 using test_support::waitFor;
@@ -45,10 +43,7 @@ protected:
         storeRelation(1, kRoomId);
         storeRelation(2, kRoomId);
         m_previousFactory = PushNotificationSender::setInstanceFactory([this](Engine* engine, QObject* parent) {
-            TextMessagePushQueueTiming timing;
-            timing.tickMillis = 50;
-            timing.currentUtcMillis = [this] { return m_now; };
-            return new PushNotificationSenderImpl(engine, parent, timing);
+            return push_test_support::createSenderWithQueueClock(engine, parent, 50, [this] { return m_now; });
         });
     }
 

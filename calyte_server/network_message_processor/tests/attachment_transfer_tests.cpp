@@ -5,7 +5,6 @@
 #include "AttachmentChecksumCalculationProgressBroadcastHandler.h"
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
-#include "AttachmentFileStorageImpl.h"
 #include "ByteArrayWriter.h"
 #include "DataFrame.h"
 #include "LogCapture.h"
@@ -169,10 +168,9 @@ TEST_F(AttachmentTransferRequestTest, AMembersDownloadOfAFinishedUploadHashesToT
 
 TEST_F(AttachmentTransferRequestTest, DownloadReadsWhatIsAskedWithinTheFileAndOneFrame)
 {
-    using attachment_file_storage_impl::AttachmentFileStorageImpl;
     const Client member = connectClient(MemberId);
     // Larger than one frame carries.
-    const QByteArray file = content(AttachmentFileStorageImpl::kMaxAttachmentChunkLength + 100000, 7);
+    const QByteArray file = content(AttachmentFileStorage::kMaxAttachmentChunkLength + 100000, 7);
     const qint64 id = engine()->attachmentEngine()
                           ->createAttachment(UploaderTextId, QStringLiteral("big.bin"), file.size())
                           .attachmentId();
@@ -191,7 +189,7 @@ TEST_F(AttachmentTransferRequestTest, DownloadReadsWhatIsAskedWithinTheFileAndOn
         {"at the end", file.size(), 5000, QByteArray()},
         {"past the end", file.size() + 1, 5000, QByteArray()},
         {"the largest length", 0, std::numeric_limits<qint32>::max(),
-         file.left(AttachmentFileStorageImpl::kMaxAttachmentChunkLength)},
+         file.left(AttachmentFileStorage::kMaxAttachmentChunkLength)},
         {"a negative length", 0, -1, QByteArray()},
     };
     for (const Case& c : cases) {

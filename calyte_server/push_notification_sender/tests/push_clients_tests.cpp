@@ -3,6 +3,7 @@
 #include "PushNotificationClient.h"
 #include "PushPayload.h"
 #include "PushTestSupport.h"
+#include "PushTokenManager.h"
 #include "TestUtil.h"
 
 #include <QRegularExpression>

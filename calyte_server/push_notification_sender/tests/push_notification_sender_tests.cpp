@@ -1,9 +1,10 @@
 #include "Engine.h"
 #include "PushNotificationSenderImpl.h"
 #include "PushTestSupport.h"
+#include "PushTokenManager.h"
+#include "TestUtil.h"
 #include "TextMessage.h"
 #include "TextMessageUtil.h"
-#include "TestUtil.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "PushNotificationClient.h"
 #include "PushPayload.h"
 #include "PushTestSupport.h"
+#include "PushTokenManager.h"
 #include "TextMessagePushQueue.h"
 #include "TestUtil.h"
 

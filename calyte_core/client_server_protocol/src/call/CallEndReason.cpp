@@ -8,15 +8,8 @@ namespace client_server_protocol {
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<CallEndReason::Value>({
-    {CallEndReason::Unknown, "Unknown"},
-    {CallEndReason::DialingCanceledByCaller, "DialingCanceledByCaller"},
-    {CallEndReason::DialingDeclinedByCallee, "DialingDeclinedByCallee"},
-    {CallEndReason::HungUp, "HungUp"},
-    {CallEndReason::CalleeIsBusy, "CalleeIsBusy"},
-    {CallEndReason::CalleeIsNotLoggedInError, "CalleeIsNotLoggedInError"},
-    {CallEndReason::CalleeIsWrongError, "CalleeIsWrongError"},
-});
+using Value = CallEndReason::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({CALL_END_REASON_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
@@ -7,19 +8,21 @@
 
 namespace client_server_protocol {
 
+// The values with their numbers, X(name, number).
+#define CALL_END_REASON_VALUES(X)  \
+    X(Unknown, 0)                  \
+    X(DialingCanceledByCaller, 1)  \
+    X(DialingDeclinedByCallee, 3)  \
+    X(HungUp, 4)                   \
+    X(CalleeIsBusy, 5)             \
+    X(CalleeIsNotLoggedInError, 6) \
+    X(CalleeIsWrongError, 7)
+
 // Why a call or its dialing ended. 2 is not a reason.
 class CallEndReason
 {
 public:
-    enum Value : qint8 {
-        Unknown = 0,
-        DialingCanceledByCaller = 1,
-        DialingDeclinedByCallee = 3,
-        HungUp = 4,
-        CalleeIsBusy = 5,
-        CalleeIsNotLoggedInError = 6,
-        CalleeIsWrongError = 7,
-    };
+    enum Value : qint8 { CALL_END_REASON_VALUES(ENUMERATION_VALUE) };
 
     CallEndReason(Value value = Unknown)
         : m_value(value)

@@ -8,19 +8,8 @@ namespace client_server_protocol {
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<LoginResponseStatus::Value>({
-    {LoginResponseStatus::Success, "Success"},
-    {LoginResponseStatus::NoSuchUserError, "NoSuchUserError"},
-    {LoginResponseStatus::InvalidPasswordError, "InvalidPasswordError"},
-    {LoginResponseStatus::UnknownError, "UnknownError"},
-    {LoginResponseStatus::AccountIsNotActiveError, "AccountIsNotActiveError"},
-    {LoginResponseStatus::DirectoryServerInvalidCredentialsError, "DirectoryServerInvalidCredentialsError"},
-    {LoginResponseStatus::DirectoryServerUnavailableError, "DirectoryServerUnavailableError"},
-    {LoginResponseStatus::DirectoryServerMisconfigurationError, "DirectoryServerMisconfigurationError"},
-    {LoginResponseStatus::DirectoryServerDuplicateUsersError, "DirectoryServerDuplicateUsersError"},
-    {LoginResponseStatus::DirectoryServerUserSearchError, "DirectoryServerUserSearchError"},
-    {LoginResponseStatus::DirectoryServerUnsupportedUserNameError, "DirectoryServerUnsupportedUserNameError"},
-});
+using Value = LoginResponseStatus::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({LOGIN_RESPONSE_STATUS_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

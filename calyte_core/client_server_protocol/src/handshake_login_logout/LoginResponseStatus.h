@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
@@ -7,23 +8,25 @@
 
 namespace client_server_protocol {
 
+// The values with their numbers, X(name, number).
+#define LOGIN_RESPONSE_STATUS_VALUES(X)            \
+    X(Success, 0)                                  \
+    X(NoSuchUserError, 1)                          \
+    X(InvalidPasswordError, 2)                     \
+    X(UnknownError, 3)                             \
+    X(AccountIsNotActiveError, 4)                  \
+    X(DirectoryServerInvalidCredentialsError, 5)   \
+    X(DirectoryServerUnavailableError, 6)          \
+    X(DirectoryServerMisconfigurationError, 8)     \
+    X(DirectoryServerDuplicateUsersError, 9)       \
+    X(DirectoryServerUserSearchError, 10)          \
+    X(DirectoryServerUnsupportedUserNameError, 11)
+
 // The outcome of a login. 7 is not a status.
 class LoginResponseStatus
 {
 public:
-    enum Value : qint8 {
-        Success = 0,
-        NoSuchUserError = 1,
-        InvalidPasswordError = 2,
-        UnknownError = 3,
-        AccountIsNotActiveError = 4,
-        DirectoryServerInvalidCredentialsError = 5,
-        DirectoryServerUnavailableError = 6,
-        DirectoryServerMisconfigurationError = 8,
-        DirectoryServerDuplicateUsersError = 9,
-        DirectoryServerUserSearchError = 10,
-        DirectoryServerUnsupportedUserNameError = 11,
-    };
+    enum Value : qint8 { LOGIN_RESPONSE_STATUS_VALUES(ENUMERATION_VALUE) };
 
     LoginResponseStatus(Value value = UnknownError)
         : m_value(value)

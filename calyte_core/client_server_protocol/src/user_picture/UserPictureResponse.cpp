@@ -6,11 +6,8 @@ namespace client_server_protocol {
 
 namespace {
 
-constexpr auto kStatuses = makeEnumerationTable<UserPictureResponse::Status>({
-    {UserPictureResponse::StatusNotFound, "StatusNotFound"},
-    {UserPictureResponse::StatusNotModified, "StatusNotModified"},
-    {UserPictureResponse::CreatedOrUpdated, "CreatedOrUpdated"},
-});
+using Value = UserPictureResponse::Status;
+constexpr auto kStatuses = makeEnumerationTable<Value>({USER_PICTURE_RESPONSE_STATUSES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "MessageBody.h"
 #include "UserPicture.h"
 #include "UserPictureSerializer.h"
@@ -28,16 +29,18 @@ struct UnconvertedStatusByte
 
 }  // namespace message_body::wire
 
+// The values with their numbers, X(name, number).
+#define USER_PICTURE_RESPONSE_STATUSES(X)                                  \
+    X(StatusNotFound, 0) /* the user has no picture */                    \
+    X(StatusNotModified, 1) /* the picture is the one the client holds */ \
+    X(CreatedOrUpdated, 2) /* the picture follows */
+
 // A user's picture, or why none follows. No error item; a picture that does not decode makes the
 // body bad.
 class UserPictureResponse : public ResponseOf<UserPictureResponse, ErrorItem::Absent>
 {
 public:
-    enum Status : qint8 {
-        StatusNotFound = 0,     // the user has no picture
-        StatusNotModified = 1,  // the picture is the one the client holds
-        CreatedOrUpdated = 2,   // the picture follows
-    };
+    enum Status : qint8 { USER_PICTURE_RESPONSE_STATUSES(ENUMERATION_VALUE) };
 
     UserPictureResponse() = default;
     UserPictureResponse(int requestId, Status status, qint64 userId, const UserPicture& userPicture)

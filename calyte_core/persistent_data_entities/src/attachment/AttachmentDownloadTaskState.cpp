@@ -6,11 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<AttachmentDownloadTaskState::Value>({
-    {AttachmentDownloadTaskState::Active, "Active"},
-    {AttachmentDownloadTaskState::Paused, "Paused"},
-    {AttachmentDownloadTaskState::Completed, "Completed"},
-});
+using Value = AttachmentDownloadTaskState::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({ATTACHMENT_DOWNLOAD_TASK_STATE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "EnumerationValues.h"
+
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define ATTACHMENT_DOWNLOAD_TASK_STATE_VALUES(X) \
+    X(Active, 1)                                 \
+    X(Paused, 2)                                 \
+    X(Completed, 3)
 
 // Whether the download of an attachment's file into a local file runs, is paused or is done.
 class AttachmentDownloadTaskState
 {
 public:
-    enum Value : qint8 {
-        Active = 1,
-        Paused = 2,
-        Completed = 3,
-    };
+    enum Value : qint8 { ATTACHMENT_DOWNLOAD_TASK_STATE_VALUES(ENUMERATION_VALUE) };
 
     AttachmentDownloadTaskState(Value value)
         : m_value(value)

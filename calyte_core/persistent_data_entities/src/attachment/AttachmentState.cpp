@@ -6,17 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<AttachmentState::Value>({
-    {AttachmentState::Initial, "Initial"},
-    {AttachmentState::ChecksumCalculationOnClientSideInProgress, "ChecksumCalculationOnClientSideInProgress"},
-    {AttachmentState::ChecksumCalculationOnClientSideFailed, "ChecksumCalculationOnClientSideFailed"},
-    {AttachmentState::UploadFromClientToServerInProgress, "UploadFromClientToServerInProgress"},
-    {AttachmentState::UploadFromClientToServerFailed, "UploadFromClientToServerFailed"},
-    {AttachmentState::ChecksumVerificationOnServerSideInProgress, "ChecksumVerificationOnServerSideInProgress"},
-    {AttachmentState::ChecksumVerificationOnServerSideMismatch, "ChecksumVerificationOnServerSideMismatch"},
-    {AttachmentState::ChecksumVerificationOnServerSideFailed, "ChecksumVerificationOnServerSideFailed"},
-    {AttachmentState::ReadyForDownloadFromServerToClient, "ReadyForDownloadFromServerToClient"},
-});
+using Value = AttachmentState::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({ATTACHMENT_STATE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

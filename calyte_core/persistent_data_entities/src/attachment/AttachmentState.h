@@ -1,24 +1,28 @@
 #pragma once
 
+#include "EnumerationValues.h"
+
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define ATTACHMENT_STATE_VALUES(X)                    \
+    X(Initial, 1)                                     \
+    X(ChecksumCalculationOnClientSideInProgress, 5)   \
+    X(ChecksumCalculationOnClientSideFailed, 7)       \
+    X(UploadFromClientToServerInProgress, 8)          \
+    X(UploadFromClientToServerFailed, 9)              \
+    X(ChecksumVerificationOnServerSideInProgress, 12) \
+    X(ChecksumVerificationOnServerSideMismatch, 13)   \
+    X(ChecksumVerificationOnServerSideFailed, 14)     \
+    X(ReadyForDownloadFromServerToClient, 15)
 
 // The stage an attachment's file has reached between the sending client, the server and the
 // other clients. The numbers are stored and sent; the gaps between them are no values.
 class AttachmentState
 {
 public:
-    enum Value : qint8 {
-        Initial = 1,
-        ChecksumCalculationOnClientSideInProgress = 5,
-        ChecksumCalculationOnClientSideFailed = 7,
-        UploadFromClientToServerInProgress = 8,
-        UploadFromClientToServerFailed = 9,
-        ChecksumVerificationOnServerSideInProgress = 12,
-        ChecksumVerificationOnServerSideMismatch = 13,
-        ChecksumVerificationOnServerSideFailed = 14,
-        ReadyForDownloadFromServerToClient = 15,
-    };
+    enum Value : qint8 { ATTACHMENT_STATE_VALUES(ENUMERATION_VALUE) };
 
     AttachmentState(Value value)
         : m_value(value)

@@ -6,10 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<AttachmentUploadTaskState::Value>({
-    {AttachmentUploadTaskState::Active, "Active"},
-    {AttachmentUploadTaskState::Paused, "Paused"},
-});
+using Value = AttachmentUploadTaskState::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({ATTACHMENT_UPLOAD_TASK_STATE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "EnumerationValues.h"
+
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define ATTACHMENT_UPLOAD_TASK_STATE_VALUES(X) \
+    X(Active, 1)                               \
+    X(Paused, 2)
 
 // Whether the upload of a local file as an attachment's file runs or is paused.
 class AttachmentUploadTaskState
 {
 public:
-    enum Value : qint8 {
-        Active = 1,
-        Paused = 2,
-    };
+    enum Value : qint8 { ATTACHMENT_UPLOAD_TASK_STATE_VALUES(ENUMERATION_VALUE) };
 
     AttachmentUploadTaskState(Value value)
         : m_value(value)

@@ -6,15 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<ClientType::Value>({
-    {ClientType::Unknown, "Unknown"},
-    {ClientType::Windows, "Windows"},
-    {ClientType::MacOS, "MacOS"},
-    {ClientType::LinuxDesktop, "LinuxDesktop"},
-    {ClientType::Android, "Android"},
-    {ClientType::iOS, "iOS"},
-    {ClientType::Web, "Web"},
-});
+using Value = ClientType::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({CLIENT_TYPE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,24 +1,27 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define CLIENT_TYPE_VALUES(X) \
+    X(Unknown, 0)             \
+    X(Windows, 1)             \
+    X(MacOS, 2)               \
+    X(LinuxDesktop, 3)        \
+    X(Android, 4)             \
+    X(iOS, 5)                 \
+    X(Web, 6)
 
 // The platform of a client application, carried by a login and kept by every user session and
 // its snapshot. Sessions of mobile clients expire and are kept apart from desktop ones.
 class ClientType
 {
 public:
-    enum Value : qint8 {
-        Unknown = 0,
-        Windows = 1,
-        MacOS = 2,
-        LinuxDesktop = 3,
-        Android = 4,
-        iOS = 5,
-        Web = 6,
-    };
+    enum Value : qint8 { CLIENT_TYPE_VALUES(ENUMERATION_VALUE) };
 
     ClientType(Value value = Unknown)
         : m_value(value)

@@ -6,14 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<IssueStatus::Value>({
-    {IssueStatus::Backlog, "Backlog"},
-    {IssueStatus::ToDo, "ToDo"},
-    {IssueStatus::InProgress, "InProgress"},
-    {IssueStatus::ToVerify, "ToVerify"},
-    {IssueStatus::Done, "Done"},
-    {IssueStatus::Declined, "Declined"},
-});
+using Value = IssueStatus::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({ISSUE_STATUS_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,22 +1,25 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
 
+// The values with their numbers, X(name, number).
+#define ISSUE_STATUS_VALUES(X) \
+    X(Backlog, 1)              \
+    X(ToDo, 2)                 \
+    X(InProgress, 3)           \
+    X(ToVerify, 4)             \
+    X(Done, 5)                 \
+    X(Declined, 7)
+
 // The progress of an issue message on its task board.
 class IssueStatus
 {
 public:
-    enum Value : qint8 {
-        Backlog = 1,
-        ToDo = 2,
-        InProgress = 3,
-        ToVerify = 4,
-        Done = 5,
-        Declined = 7,
-    };
+    enum Value : qint8 { ISSUE_STATUS_VALUES(ENUMERATION_VALUE) };
 
     IssueStatus(Value value = Backlog)
         : m_value(value)

@@ -6,15 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<IssueType::Value>({
-    {IssueType::Task, "Task"},
-    {IssueType::Subtask, "Subtask"},
-    {IssueType::Bug, "Bug"},
-    {IssueType::Epic, "Epic"},
-    {IssueType::Story, "Story"},
-    {IssueType::FeatureRequest, "FeatureRequest"},
-    {IssueType::MergeRequest, "MergeRequest"},
-});
+using Value = IssueType::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({ISSUE_TYPE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

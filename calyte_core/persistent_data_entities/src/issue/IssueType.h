@@ -1,23 +1,26 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
 
+// The values with their numbers, X(name, number).
+#define ISSUE_TYPE_VALUES(X) \
+    X(Task, 1)               \
+    X(Subtask, 2)            \
+    X(Bug, 3)                \
+    X(Epic, 4)               \
+    X(Story, 5)              \
+    X(FeatureRequest, 6)     \
+    X(MergeRequest, 7)
+
 // The kind of task an issue message stands for.
 class IssueType
 {
 public:
-    enum Value : qint8 {
-        Task = 1,
-        Subtask = 2,
-        Bug = 3,
-        Epic = 4,
-        Story = 5,
-        FeatureRequest = 6,
-        MergeRequest = 7,
-    };
+    enum Value : qint8 { ISSUE_TYPE_VALUES(ENUMERATION_VALUE) };
 
     IssueType(Value value = Task)
         : m_value(value)

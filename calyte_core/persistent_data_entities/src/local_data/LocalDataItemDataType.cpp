@@ -6,11 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<LocalDataItemDataType::Value>({
-    {LocalDataItemDataType::Undefined, "Undefined"},
-    {LocalDataItemDataType::TextMessagesReadTimestamps, "TextMessagesReadTimestamps"},
-    {LocalDataItemDataType::StorageCache, "StorageCache"},
-});
+using Value = LocalDataItemDataType::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({LOCAL_DATA_ITEM_DATA_TYPE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

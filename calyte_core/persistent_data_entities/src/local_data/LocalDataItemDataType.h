@@ -1,17 +1,21 @@
 #pragma once
 
+#include "EnumerationValues.h"
+
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define LOCAL_DATA_ITEM_DATA_TYPE_VALUES(X) \
+    X(Undefined, 0)                         \
+    X(TextMessagesReadTimestamps, 1)        \
+    X(StorageCache, 2)
 
 // How the blob of a local data item is to be read. The numbers are stored and must not change.
 class LocalDataItemDataType
 {
 public:
-    enum Value : qint8 {
-        Undefined = 0,
-        TextMessagesReadTimestamps = 1,
-        StorageCache = 2,
-    };
+    enum Value : qint8 { LOCAL_DATA_ITEM_DATA_TYPE_VALUES(ENUMERATION_VALUE) };
 
     LocalDataItemDataType(Value value = Undefined)
         : m_value(value)

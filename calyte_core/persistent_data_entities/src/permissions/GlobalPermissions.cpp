@@ -2,6 +2,7 @@
 
 #include "ArgList.h"
 #include "ArgMap.h"
+#include "PermissionRecordFields.h"
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
@@ -26,11 +27,7 @@ GlobalPermissions::GlobalPermissions(const PermissionState& canCreatePrivateRoom
 
 QByteArray GlobalPermissions::toByteArray() const
 {
-    ArgMap map;
-#define WRITE_FIELD(key, field, Field) map.insertInt8(key, static_cast<qint8>(m_##field.value()));
-    GLOBAL_PERMISSIONS_FIELDS(WRITE_FIELD)
-#undef WRITE_FIELD
-    return map.toByteArray();
+    return PermissionRecordFields<GlobalPermissions>::toByteArray(*this);
 }
 
 bool GlobalPermissions::tryFromOldByteArrayFormat(const QByteArray& data, GlobalPermissions* out)
@@ -59,12 +56,7 @@ bool GlobalPermissions::fromByteArray(const QByteArray& data, GlobalPermissions*
         qCritical() << "ArgMap::fromByteArray failed";
         return false;
     }
-    GlobalPermissions result;
-#define READ_FIELD(key, field, Field) \
-    result.m_##field = PermissionState::fromInt(map.getInt8(key, qint8(PermissionState::Inherited)));
-    GLOBAL_PERMISSIONS_FIELDS(READ_FIELD)
-#undef READ_FIELD
-    *out = result;
+    *out = PermissionRecordFields<GlobalPermissions>::fromArgMap(map);
     return true;
 }
 
@@ -75,42 +67,35 @@ GlobalPermissions GlobalPermissions::fromByteArray(const QByteArray& data)
     return result;
 }
 
-GlobalPermissions GlobalPermissions::filledWith(const PermissionState& state)
-{
-    GlobalPermissions result;
-#define FILL_FIELD(key, field, Field) result.m_##field = state;
-    GLOBAL_PERMISSIONS_FIELDS(FILL_FIELD)
-#undef FILL_FIELD
-    return result;
-}
-
 const GlobalPermissions& GlobalPermissions::allGranted()
 {
-    static const GlobalPermissions permissions = filledWith(PermissionState::Granted);
+    static const GlobalPermissions permissions =
+        PermissionRecordFields<GlobalPermissions>::filledWith(PermissionState::Granted);
     return permissions;
 }
 
 const GlobalPermissions& GlobalPermissions::allDenied()
 {
-    static const GlobalPermissions permissions = filledWith(PermissionState::Denied);
+    static const GlobalPermissions permissions =
+        PermissionRecordFields<GlobalPermissions>::filledWith(PermissionState::Denied);
     return permissions;
 }
 
 QString GlobalPermissions::toString() const
 {
     ToStringHelper helper(StringUtil::shortClassNameFromFullMethodName(QString::fromUtf8(Q_FUNC_INFO)));
-#define PRINT_FIELD(key, field, Field) helper.append(QStringLiteral("m_" #field ".name()"), m_##field.name());
-    GLOBAL_PERMISSIONS_FIELDS(PRINT_FIELD)
-#undef PRINT_FIELD
+    PermissionRecordFields<GlobalPermissions>::appendNames(&helper, *this);
     return helper.toString();
 }
 
 bool GlobalPermissions::operator==(const GlobalPermissions& other) const
 {
-#define COMPARE_FIELD(key, field, Field) \
-    if (m_##field != other.m_##field)    \
-        return false;
-    GLOBAL_PERMISSIONS_FIELDS(COMPARE_FIELD)
-#undef COMPARE_FIELD
-    return true;
+    return PermissionRecordFields<GlobalPermissions>::equal(*this, other);
+}
+
+const QList<PermissionRecordField<GlobalPermissions>>& GlobalPermissions::fields()
+{
+    using Self = GlobalPermissions;
+    static const QList<PermissionRecordField<Self>> fields{GLOBAL_PERMISSIONS_FIELDS(PERMISSION_RECORD_FIELD)};
+    return fields;
 }

@@ -3,7 +3,13 @@
 #include "PermissionState.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+template <typename Record>
+struct PermissionRecordField;
+template <typename Record>
+class PermissionRecordFields;
 
 // The server-wide rights, one entry per field: X(key in the stored form, accessor, Accessor).
 // Keys are stored and must not change.
@@ -55,7 +61,8 @@ public:
     bool operator!=(const GlobalPermissions& other) const { return !(*this == other); }
 
 private:
-    static GlobalPermissions filledWith(const PermissionState& state);
+    friend class PermissionRecordFields<GlobalPermissions>;
+    static const QList<PermissionRecordField<GlobalPermissions>>& fields();
 
 #define GLOBAL_PERMISSIONS_MEMBER(key, field, Field) PermissionState m_##field = PermissionState::Inherited;
     GLOBAL_PERMISSIONS_FIELDS(GLOBAL_PERMISSIONS_MEMBER)

@@ -6,11 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<PermissionState::Value>({
-    {PermissionState::Denied, "Denied"},
-    {PermissionState::Granted, "Granted"},
-    {PermissionState::Inherited, "Inherited"},
-});
+using Value = PermissionState::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({PERMISSION_STATE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,19 +1,23 @@
 #pragma once
 
+#include "EnumerationValues.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define PERMISSION_STATE_VALUES(X) \
+    X(Denied, 0)                   \
+    X(Granted, 1)                  \
+    X(Inherited, 2)
 
 // One right at one level: given, refused, or left to the levels before it. Stored as its
 // number (an Int8 item) in the permission records.
 class PermissionState
 {
 public:
-    enum Value : quint8 {
-        Denied = 0,
-        Granted = 1,
-        Inherited = 2,
-    };
+    enum Value : quint8 { PERMISSION_STATE_VALUES(ENUMERATION_VALUE) };
 
     PermissionState(Value value)
         : m_value(value)

@@ -1,6 +1,7 @@
 #include "RoomPermissions.h"
 
 #include "ArgMap.h"
+#include "PermissionRecordFields.h"
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
@@ -62,11 +63,7 @@ RoomPermissions::RoomPermissions(
 
 QByteArray RoomPermissions::toByteArray() const
 {
-    ArgMap map;
-#define WRITE_FIELD(key, field, Field) map.insertInt8(key, static_cast<qint8>(m_##field.value()));
-    ROOM_PERMISSIONS_FIELDS(WRITE_FIELD)
-#undef WRITE_FIELD
-    return map.toByteArray();
+    return PermissionRecordFields<RoomPermissions>::toByteArray(*this);
 }
 
 bool RoomPermissions::fromByteArray(const QByteArray& data, RoomPermissions* out)
@@ -76,12 +73,7 @@ bool RoomPermissions::fromByteArray(const QByteArray& data, RoomPermissions* out
         qCritical() << "ArgMap::fromByteArray failed";
         return false;
     }
-    RoomPermissions result;
-#define READ_FIELD(key, field, Field) \
-    result.m_##field = PermissionState::fromInt(map.getInt8(key, qint8(PermissionState::Inherited)));
-    ROOM_PERMISSIONS_FIELDS(READ_FIELD)
-#undef READ_FIELD
-    *out = result;
+    *out = PermissionRecordFields<RoomPermissions>::fromArgMap(map);
     return true;
 }
 
@@ -92,43 +84,35 @@ RoomPermissions RoomPermissions::fromByteArray(const QByteArray& data)
     return result;
 }
 
-RoomPermissions RoomPermissions::filledWith(const PermissionState& state)
-{
-    RoomPermissions result;
-#define FILL_FIELD(key, field, Field) result.m_##field = state;
-    ROOM_PERMISSIONS_FIELDS(FILL_FIELD)
-#undef FILL_FIELD
-    return result;
-}
-
 const RoomPermissions& RoomPermissions::allGranted()
 {
-    static const RoomPermissions permissions = filledWith(PermissionState::Granted);
+    static const RoomPermissions permissions =
+        PermissionRecordFields<RoomPermissions>::filledWith(PermissionState::Granted);
     return permissions;
 }
 
 const RoomPermissions& RoomPermissions::allDenied()
 {
-    static const RoomPermissions permissions = filledWith(PermissionState::Denied);
+    static const RoomPermissions permissions =
+        PermissionRecordFields<RoomPermissions>::filledWith(PermissionState::Denied);
     return permissions;
 }
 
 QString RoomPermissions::toString() const
 {
     ToStringHelper helper(StringUtil::shortClassNameFromFullMethodName(QString::fromUtf8(Q_FUNC_INFO)));
-#define PRINT_FIELD(key, field, Field) \
-    helper.append(QStringLiteral("m_" #field), QString::number(m_##field.value()));
-    ROOM_PERMISSIONS_FIELDS(PRINT_FIELD)
-#undef PRINT_FIELD
+    PermissionRecordFields<RoomPermissions>::appendNumbers(&helper, *this);
     return helper.toString();
 }
 
 bool RoomPermissions::operator==(const RoomPermissions& other) const
 {
-#define COMPARE_FIELD(key, field, Field) \
-    if (m_##field != other.m_##field)    \
-        return false;
-    ROOM_PERMISSIONS_FIELDS(COMPARE_FIELD)
-#undef COMPARE_FIELD
-    return true;
+    return PermissionRecordFields<RoomPermissions>::equal(*this, other);
+}
+
+const QList<PermissionRecordField<RoomPermissions>>& RoomPermissions::fields()
+{
+    using Self = RoomPermissions;
+    static const QList<PermissionRecordField<Self>> fields{ROOM_PERMISSIONS_FIELDS(PERMISSION_RECORD_FIELD)};
+    return fields;
 }

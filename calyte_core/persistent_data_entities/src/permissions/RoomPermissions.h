@@ -3,7 +3,13 @@
 #include "PermissionState.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+template <typename Record>
+struct PermissionRecordField;
+template <typename Record>
+class PermissionRecordFields;
 
 // The rights inside a room, one entry per field: X(key in the stored form, accessor, Accessor).
 // Keys are stored and must not change.
@@ -110,7 +116,8 @@ public:
     bool operator!=(const RoomPermissions& other) const { return !(*this == other); }
 
 private:
-    static RoomPermissions filledWith(const PermissionState& state);
+    friend class PermissionRecordFields<RoomPermissions>;
+    static const QList<PermissionRecordField<RoomPermissions>>& fields();
 
 #define ROOM_PERMISSIONS_MEMBER(key, field, Field) PermissionState m_##field = PermissionState::Inherited;
     ROOM_PERMISSIONS_FIELDS(ROOM_PERMISSIONS_MEMBER)

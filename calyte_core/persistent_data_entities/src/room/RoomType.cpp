@@ -6,10 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<RoomType::Value>({
-    {RoomType::Private, "Private"},
-    {RoomType::Public, "Public"},
-});
+using Value = RoomType::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({ROOM_TYPE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
 
+// The values with their numbers, X(name, number).
+#define ROOM_TYPE_VALUES(X) \
+    X(Private, 0)           \
+    X(Public, 1)
+
 // Whether a room is private or public; stored as its number.
 class RoomType
 {
 public:
-    enum Value : qint8 {
-        Private = 0,
-        Public = 1,
-    };
+    enum Value : qint8 { ROOM_TYPE_VALUES(ENUMERATION_VALUE) };
 
     RoomType(Value value = Private)
         : m_value(value)

@@ -6,20 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<ServerPropertyType::Value>({
-    {ServerPropertyType::Undefined, "Undefined"},
-    {ServerPropertyType::BasicGlobalPermissions, "BasicGlobalPermissions"},
-    {ServerPropertyType::WebApiAccessTokens, "WebApiAccessTokens"},
-    {ServerPropertyType::BasicPublicRoomPermissions, "BasicPublicRoomPermissions"},
-    {ServerPropertyType::BasicPrivateRoomPermissions, "BasicPrivateRoomPermissions"},
-    {ServerPropertyType::ServerPushNotificationOptions, "ServerPushNotificationOptions"},
-    {ServerPropertyType::DirectoryServerOptions, "DirectoryServerOptions"},
-    {ServerPropertyType::SmtpServerOptions, "SmtpServerOptions"},
-    {ServerPropertyType::UserSelfRegistrationOptions, "UserSelfRegistrationOptions"},
-    {ServerPropertyType::ServerId, "ServerId"},
-    {ServerPropertyType::SelfSignedSslCertificateOptions, "SelfSignedSslCertificateOptions"},
-    {ServerPropertyType::WebClientOptions, "WebClientOptions"},
-});
+using Value = ServerPropertyType::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({SERVER_PROPERTY_TYPE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,29 +1,32 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define SERVER_PROPERTY_TYPE_VALUES(X)     \
+    X(Undefined, 0)                        \
+    X(BasicGlobalPermissions, 1)           \
+    X(WebApiAccessTokens, 2)               \
+    X(BasicPublicRoomPermissions, 3)       \
+    X(BasicPrivateRoomPermissions, 4)      \
+    X(ServerPushNotificationOptions, 7)    \
+    X(DirectoryServerOptions, 8)           \
+    X(SmtpServerOptions, 9)                \
+    X(UserSelfRegistrationOptions, 10)     \
+    X(ServerId, 11)                        \
+    X(SelfSignedSslCertificateOptions, 12) \
+    X(WebClientOptions, 13)
 
 // The kind of a server property. The numbers are stored and must not change; 5 and 6 are not
 // used.
 class ServerPropertyType
 {
 public:
-    enum Value : quint8 {
-        Undefined = 0,
-        BasicGlobalPermissions = 1,
-        WebApiAccessTokens = 2,
-        BasicPublicRoomPermissions = 3,
-        BasicPrivateRoomPermissions = 4,
-        ServerPushNotificationOptions = 7,
-        DirectoryServerOptions = 8,
-        SmtpServerOptions = 9,
-        UserSelfRegistrationOptions = 10,
-        ServerId = 11,
-        SelfSignedSslCertificateOptions = 12,
-        WebClientOptions = 13,
-    };
+    enum Value : quint8 { SERVER_PROPERTY_TYPE_VALUES(ENUMERATION_VALUE) };
 
     ServerPropertyType(Value value = Undefined)
         : m_value(value)

@@ -6,26 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<UserPropertyKey::Value>({
-    {UserPropertyKey::Undefined, "Undefined"},
-    {UserPropertyKey::Title, "Title"},
-    {UserPropertyKey::FirstName, "FirstName"},
-    {UserPropertyKey::MiddleName, "MiddleName"},
-    {UserPropertyKey::LastName, "LastName"},
-    {UserPropertyKey::Nickname, "Nickname"},
-    {UserPropertyKey::DateOfBirth, "DateOfBirth"},
-    {UserPropertyKey::JobTitle, "JobTitle"},
-    {UserPropertyKey::JobDepartment, "JobDepartment"},
-    {UserPropertyKey::JobDescription, "JobDescription"},
-    {UserPropertyKey::PhoneNumbers, "PhoneNumbers"},
-    {UserPropertyKey::EmailAddresses, "EmailAddresses"},
-    {UserPropertyKey::SocialProfileUrls, "SocialProfileUrls"},
-    {UserPropertyKey::PostalAddresses, "PostalAddresses"},
-    {UserPropertyKey::PersonalGlobalPermissions, "PersonalGlobalPermissions"},
-    {UserPropertyKey::IsUserForcedToChangeItsPassword, "IsUserForcedToChangeItsPassword"},
-    {UserPropertyKey::IsUserFromDirectoryServer, "IsUserFromDirectoryServer"},
-    {UserPropertyKey::UserAvatar, "UserAvatar"},
-});
+using Value = UserPropertyKey::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({USER_PROPERTY_KEY_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

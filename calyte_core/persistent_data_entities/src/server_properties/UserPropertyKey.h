@@ -1,34 +1,38 @@
 #pragma once
 
+#include "EnumerationValues.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define USER_PROPERTY_KEY_VALUES(X)        \
+    X(Undefined, 0)                        \
+    X(Title, 1)                            \
+    X(FirstName, 2)                        \
+    X(MiddleName, 3)                       \
+    X(LastName, 4)                         \
+    X(Nickname, 5)                         \
+    X(DateOfBirth, 6)                      \
+    X(JobTitle, 7)                         \
+    X(JobDepartment, 8)                    \
+    X(JobDescription, 9)                   \
+    X(PhoneNumbers, 10)                    \
+    X(EmailAddresses, 11)                  \
+    X(SocialProfileUrls, 12)               \
+    X(PostalAddresses, 13)                 \
+    X(PersonalGlobalPermissions, 14)       \
+    X(IsUserForcedToChangeItsPassword, 15) \
+    X(IsUserFromDirectoryServer, 16)       \
+    X(UserAvatar, 17)
 
 // A field of a user's profile; the numbers 1 to 16 are the keys of the stored profile, 17 stands
 // for the user's picture.
 class UserPropertyKey
 {
 public:
-    enum Value : qint16 {
-        Undefined = 0,
-        Title = 1,
-        FirstName = 2,
-        MiddleName = 3,
-        LastName = 4,
-        Nickname = 5,
-        DateOfBirth = 6,
-        JobTitle = 7,
-        JobDepartment = 8,
-        JobDescription = 9,
-        PhoneNumbers = 10,
-        EmailAddresses = 11,
-        SocialProfileUrls = 12,
-        PostalAddresses = 13,
-        PersonalGlobalPermissions = 14,
-        IsUserForcedToChangeItsPassword = 15,
-        IsUserFromDirectoryServer = 16,
-        UserAvatar = 17,
-    };
+    enum Value : qint16 { USER_PROPERTY_KEY_VALUES(ENUMERATION_VALUE) };
 
     UserPropertyKey(Value value = Undefined)
         : m_value(value)

@@ -6,13 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<TextMarkupType::Value>({
-    {TextMarkupType::TextPlain, "TextPlain"},
-    {TextMarkupType::TextHtml, "TextHtml"},
-    {TextMarkupType::TextMarkdown, "TextMarkdown"},
-    {TextMarkupType::TextCode, "TextCode"},
-    {TextMarkupType::TextLatex, "TextLatex"},
-});
+using Value = TextMarkupType::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({TEXT_MARKUP_TYPE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,21 +1,24 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
 
+// The values with their numbers, X(name, number).
+#define TEXT_MARKUP_TYPE_VALUES(X) \
+    X(TextPlain, 1)                \
+    X(TextHtml, 2)                 \
+    X(TextMarkdown, 3)             \
+    X(TextCode, 4)                 \
+    X(TextLatex, 5)
+
 // How the text of a message is to be rendered.
 class TextMarkupType
 {
 public:
-    enum Value : qint8 {
-        TextPlain = 1,
-        TextHtml = 2,
-        TextMarkdown = 3,
-        TextCode = 4,
-        TextLatex = 5,
-    };
+    enum Value : qint8 { TEXT_MARKUP_TYPE_VALUES(ENUMERATION_VALUE) };
 
     TextMarkupType(Value value = TextPlain)
         : m_value(value)

@@ -6,14 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<TextMessagePriority::Value>({
-    {TextMessagePriority::Blocker, "Blocker"},
-    {TextMessagePriority::Critical, "Critical"},
-    {TextMessagePriority::High, "High"},
-    {TextMessagePriority::Normal, "Normal"},
-    {TextMessagePriority::Low, "Low"},
-    {TextMessagePriority::Trivial, "Trivial"},
-});
+using Value = TextMessagePriority::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({TEXT_MESSAGE_PRIORITY_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

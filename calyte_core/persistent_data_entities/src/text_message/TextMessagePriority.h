@@ -1,22 +1,25 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
 
+// The values with their numbers, X(name, number).
+#define TEXT_MESSAGE_PRIORITY_VALUES(X) \
+    X(Blocker, 0)                       \
+    X(Critical, 1)                      \
+    X(High, 2)                          \
+    X(Normal, 3)                        \
+    X(Low, 4)                           \
+    X(Trivial, 5)
+
 // The priority of a text message, also used by issues.
 class TextMessagePriority
 {
 public:
-    enum Value : qint8 {
-        Blocker = 0,
-        Critical = 1,
-        High = 2,
-        Normal = 3,
-        Low = 4,
-        Trivial = 5,
-    };
+    enum Value : qint8 { TEXT_MESSAGE_PRIORITY_VALUES(ENUMERATION_VALUE) };
 
     TextMessagePriority(Value value = Normal)
         : m_value(value)

@@ -6,11 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<TextMessageType::Value>({
-    {TextMessageType::Regular, "Regular"},
-    {TextMessageType::Issue, "Issue"},
-    {TextMessageType::Meeting, "Meeting"},
-});
+using Value = TextMessageType::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({TEXT_MESSAGE_TYPE_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

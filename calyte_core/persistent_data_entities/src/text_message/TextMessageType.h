@@ -1,19 +1,22 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
 
+// The values with their numbers, X(name, number).
+#define TEXT_MESSAGE_TYPE_VALUES(X) \
+    X(Regular, 0)                   \
+    X(Issue, 256)                   \
+    X(Meeting, 512)
+
 // What a text message is: a chat message, an issue on the task board or a meeting.
 class TextMessageType
 {
 public:
-    enum Value : qint16 {
-        Regular = 0,
-        Issue = 256,
-        Meeting = 512,
-    };
+    enum Value : qint16 { TEXT_MESSAGE_TYPE_VALUES(ENUMERATION_VALUE) };
 
     TextMessageType(Value value = Regular)
         : m_value(value)

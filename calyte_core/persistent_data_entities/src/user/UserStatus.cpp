@@ -7,11 +7,8 @@
 namespace {
 
 // The values 0 to 2 also index the transition matrix below.
-constexpr auto kTable = makeEnumerationTable<UserStatus::Value>({
-    {UserStatus::Active, "Active"},
-    {UserStatus::Suspended, "Suspended"},
-    {UserStatus::DeletionInProgress, "DeletionInProgress"},
-});
+using Value = UserStatus::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({USER_STATUS_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

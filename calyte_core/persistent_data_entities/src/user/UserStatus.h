@@ -1,18 +1,22 @@
 #pragma once
 
+#include "EnumerationValues.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define USER_STATUS_VALUES(X) \
+    X(Active, 0)              \
+    X(Suspended, 1)           \
+    X(DeletionInProgress, 2)
 
 // The status of a user account; only Active accounts log in.
 class UserStatus
 {
 public:
-    enum Value : qint8 {
-        Active = 0,
-        Suspended = 1,
-        DeletionInProgress = 2,
-    };
+    enum Value : qint8 { USER_STATUS_VALUES(ENUMERATION_VALUE) };
 
     UserStatus(Value value = Active)
         : m_value(value)

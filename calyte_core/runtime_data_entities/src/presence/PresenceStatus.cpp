@@ -6,15 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<PresenceStatus::Value>({
-    {PresenceStatus::Undefined, "Undefined"},
-    {PresenceStatus::Offline, "Offline"},
-    {PresenceStatus::Available, "Available"},
-    {PresenceStatus::Away, "Away"},
-    {PresenceStatus::BusyWorking, "BusyWorking"},
-    {PresenceStatus::Sleeping, "Sleeping"},
-    {PresenceStatus::BusyMeeting, "BusyMeeting"},
-});
+using Value = PresenceStatus::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({PRESENCE_STATUS_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

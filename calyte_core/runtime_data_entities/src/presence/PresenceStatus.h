@@ -1,9 +1,20 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
+
+// The values with their numbers, X(name, number).
+#define PRESENCE_STATUS_VALUES(X) \
+    X(Undefined, 0)               \
+    X(Offline, 1)                 \
+    X(Available, 2)               \
+    X(Away, 3)                    \
+    X(BusyWorking, 5)             \
+    X(Sleeping, 6)                \
+    X(BusyMeeting, 7)
 
 // A user's presence as others see it. The server keeps the status a user chose and the one it
 // computes from his sessions.
@@ -11,15 +22,7 @@ class PresenceStatus
 {
 public:
     // 4 is not a status.
-    enum Value : qint8 {
-        Undefined = 0,
-        Offline = 1,
-        Available = 2,
-        Away = 3,
-        BusyWorking = 5,
-        Sleeping = 6,
-        BusyMeeting = 7,
-    };
+    enum Value : qint8 { PRESENCE_STATUS_VALUES(ENUMERATION_VALUE) };
 
     PresenceStatus(Value value = Undefined)
         : m_value(value)

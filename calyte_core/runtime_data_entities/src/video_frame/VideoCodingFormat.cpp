@@ -6,13 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<VideoCodingFormat::Value>({
-    {VideoCodingFormat::Undefined, "Undefined"},
-    {VideoCodingFormat::H264, "H264"},
-    {VideoCodingFormat::H265, "H265"},
-    {VideoCodingFormat::VP9, "VP9"},
-    {VideoCodingFormat::AV1, "AV1"},
-});
+using Value = VideoCodingFormat::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({VIDEO_CODING_FORMAT_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -1,21 +1,24 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
 
+// The values with their numbers, X(name, number).
+#define VIDEO_CODING_FORMAT_VALUES(X) \
+    X(Undefined, 0)                   \
+    X(H264, 1)                        \
+    X(H265, 2)                        \
+    X(VP9, 3)                         \
+    X(AV1, 4)
+
 // The codec of an encoded video frame; the server forwards frames without decoding them.
 class VideoCodingFormat
 {
 public:
-    enum Value : qint8 {
-        Undefined = 0,
-        H264 = 1,
-        H265 = 2,
-        VP9 = 3,
-        AV1 = 4,
-    };
+    enum Value : qint8 { VIDEO_CODING_FORMAT_VALUES(ENUMERATION_VALUE) };
 
     VideoCodingFormat(Value value = Undefined)
         : m_value(value)

@@ -6,7 +6,7 @@
 #include "AttachmentStorageUtil.h"
 #include "CalyteServer.h"
 #include "ChecksumVerificationResumer.h"
-#include "EngineEventHandler.h"
+#include "DeletedAttachmentFileRemover.h"
 #include "FileUtil.h"
 
 #include <QFile>
@@ -44,13 +44,13 @@ AttachmentFileStorageImpl::AttachmentFileStorageImpl(CalyteServer* server)
 {
     setObjectName(QString::fromLatin1(staticMetaObject.className()));
     m_filePool = new AttachmentFilePool(m_attachmentsDir, this);
-    m_engineEventHandler = new EngineEventHandler(this);
+    m_deletedAttachmentFileRemover = new DeletedAttachmentFileRemover(this);
     (new ChecksumVerificationResumer(this))->startAndDeleteWhenFinished();
 }
 
 AttachmentFileStorageImpl::~AttachmentFileStorageImpl()
 {
-    delete m_engineEventHandler;
+    delete m_deletedAttachmentFileRemover;
 }
 
 QString AttachmentFileStorageImpl::attachmentFilePathName(qint64 attachmentId) const

@@ -9,7 +9,7 @@ class Engine;
 namespace attachment_file_storage_impl {
 
 class AttachmentFilePool;
-class EngineEventHandler;
+class DeletedAttachmentFileRemover;
 
 // The attachment files under the server's attachments directory; directories are made the
 // owner's only (0700), files likewise (0600).
@@ -18,10 +18,6 @@ class AttachmentFileStorageImpl : public AttachmentFileStorage
     Q_OBJECT
 
 public:
-    // The most a chunk read returns: its response may be compressed, which adds a header and, on
-    // data that does not compress, zlib's expansion, and must still fit into one 8 MiB frame.
-    static constexpr int kMaxAttachmentChunkLength = 8388608 - 16384;
-
     // A child of the server. Starts verifying again the uploads whose verification a stop cut off.
     explicit AttachmentFileStorageImpl(CalyteServer* server);
     ~AttachmentFileStorageImpl() override;
@@ -47,7 +43,7 @@ private:
     Engine* const m_engine;
     const QString m_attachmentsDir;
     AttachmentFilePool* m_filePool = nullptr;
-    EngineEventHandler* m_engineEventHandler = nullptr;
+    DeletedAttachmentFileRemover* m_deletedAttachmentFileRemover = nullptr;
     // Destroyed before the pool, a child: the routines go before the files they write.
     AppendAttachmentChunkRoutineQueue m_routineQueue;
 };

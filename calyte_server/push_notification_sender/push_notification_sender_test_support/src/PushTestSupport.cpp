@@ -1,6 +1,8 @@
 #include "PushTestSupport.h"
 
 #include "Engine.h"
+#include "PushNotificationSenderImpl.h"
+#include "PushTokenManager.h"
 #include "TestUtil.h"
 
 #include <QDateTime>
@@ -83,6 +85,15 @@ const QString& serviceAccountKey()
         return text;
     }();
     return pem;
+}
+
+PushNotificationSender* createSenderWithQueueClock(Engine* engine, QObject* parent, int tickMillis,
+                                                   const std::function<qint64()>& currentUtcMillis)
+{
+    push_notification_sender_impl::TextMessagePushQueueTiming timing;
+    timing.tickMillis = tickMillis;
+    timing.currentUtcMillis = currentUtcMillis;
+    return new push_notification_sender_impl::PushNotificationSenderImpl(engine, parent, timing);
 }
 
 const QByteArray PushPeerTest::kApnsAccessToken = "apns-access-token-7e1d";

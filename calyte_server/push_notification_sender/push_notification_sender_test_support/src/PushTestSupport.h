@@ -5,13 +5,20 @@
 #include "LogCapture.h"
 #include "PushDeliveryContext.h"
 #include "PushServiceEndpoints.h"
-#include "PushTokenManager.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class Engine;
+class PushNotificationSender;
+
+namespace push_notification_sender_impl {
+class PushTokenManager;
+}  // namespace push_notification_sender_impl
 
 namespace push_test_support {
 
@@ -40,6 +47,11 @@ void expectNoSecretsLogged(const test_support::LogCapture& log, const QStringLis
 QByteArray decipher(const QByteArray& enciphered, const QByteArray& key);
 // A service account key (PEM) for the custom Android options, made once.
 const QString& serviceAccountKey();
+
+// The real push sender, whose text-message queue ticks every tickMillis and reads the time from
+// currentUtcMillis.
+PushNotificationSender* createSenderWithQueueClock(Engine* engine, QObject* parent, int tickMillis,
+                                                   const std::function<qint64()>& currentUtcMillis);
 
 // An engine and one HTTPS peer that is the push-token service, Apple's production host, the FCM
 // API and the custom Android project's token endpoint, with a second peer as Apple's development

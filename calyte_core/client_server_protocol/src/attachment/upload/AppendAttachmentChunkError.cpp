@@ -6,15 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<AppendAttachmentChunkError::Value>({
-    {AppendAttachmentChunkError::NoError, "NoError"},
-    {AppendAttachmentChunkError::AttachmentNotFoundByAttachmentIdError, "AttachmentNotFoundByAttachmentIdError"},
-    {AppendAttachmentChunkError::WrongAttachmentStateError, "WrongAttachmentStateError"},
-    {AppendAttachmentChunkError::WrongChunkOffsetError, "WrongChunkOffsetError"},
-    {AppendAttachmentChunkError::ChunkDataTooLongError, "ChunkDataTooLongError"},
-    {AppendAttachmentChunkError::FileWriteError, "FileWriteError"},
-    {AppendAttachmentChunkError::UnknownError, "UnknownError"},
-});
+using Value = AppendAttachmentChunkError::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({APPEND_ATTACHMENT_CHUNK_ERROR_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

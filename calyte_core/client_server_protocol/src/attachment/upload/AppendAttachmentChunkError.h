@@ -1,23 +1,26 @@
 #pragma once
 
+#include "EnumerationValues.h"
 #include "FlatSet.h"
 
 #include <QString>
 #include <QtGlobal>
 
+// The values with their numbers, X(name, number).
+#define APPEND_ATTACHMENT_CHUNK_ERROR_VALUES(X) \
+    X(NoError, 0)                               \
+    X(AttachmentNotFoundByAttachmentIdError, 1) \
+    X(WrongAttachmentStateError, 2)             \
+    X(WrongChunkOffsetError, 3)                 \
+    X(ChunkDataTooLongError, 4)                 \
+    X(FileWriteError, 5)                        \
+    X(UnknownError, 6)
+
 // The outcome of writing one uploaded chunk, as the attachment storage reports it.
 class AppendAttachmentChunkError
 {
 public:
-    enum Value : qint8 {
-        NoError = 0,
-        AttachmentNotFoundByAttachmentIdError = 1,
-        WrongAttachmentStateError = 2,
-        WrongChunkOffsetError = 3,
-        ChunkDataTooLongError = 4,
-        FileWriteError = 5,
-        UnknownError = 6,
-    };
+    enum Value : qint8 { APPEND_ATTACHMENT_CHUNK_ERROR_VALUES(ENUMERATION_VALUE) };
 
     AppendAttachmentChunkError(Value value = NoError)
         : m_value(value)

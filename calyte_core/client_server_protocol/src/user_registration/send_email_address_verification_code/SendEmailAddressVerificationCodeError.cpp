@@ -6,17 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<SendEmailAddressVerificationCodeError::Value>({
-    {SendEmailAddressVerificationCodeError::NoError, "NoError"},
-    {SendEmailAddressVerificationCodeError::UserSelfRegistrationDisabled, "UserSelfRegistrationDisabled"},
-    {SendEmailAddressVerificationCodeError::EmailAddressVerificationDisabled, "EmailAddressVerificationDisabled"},
-    {SendEmailAddressVerificationCodeError::UsernameIsAlreadyInUse, "UsernameIsAlreadyInUse"},
-    {SendEmailAddressVerificationCodeError::EmailAddressIsAlreadyInUse, "EmailAddressIsAlreadyInUse"},
-    {SendEmailAddressVerificationCodeError::InvalidSmtpServerOptions, "InvalidSmtpServerOptions"},
-    {SendEmailAddressVerificationCodeError::EmailSendingError, "EmailSendingError"},
-    {SendEmailAddressVerificationCodeError::TimedOut, "TimedOut"},
-    {SendEmailAddressVerificationCodeError::UnspecifiedError, "UnspecifiedError"},
-});
+using Value = SendEmailAddressVerificationCodeError::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({SEND_EMAIL_ADDRESS_VERIFICATION_CODE_ERROR_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

@@ -6,15 +6,8 @@
 
 namespace {
 
-constexpr auto kTable = makeEnumerationTable<UserSelfRegistrationError::Value>({
-    {UserSelfRegistrationError::NoError, "NoError"},
-    {UserSelfRegistrationError::UserSelfRegistrationDisabled, "UserSelfRegistrationDisabled"},
-    {UserSelfRegistrationError::InvalidUserName, "InvalidUserName"},
-    {UserSelfRegistrationError::InvalidPassword, "InvalidPassword"},
-    {UserSelfRegistrationError::EmailAddressVerificationFailed, "EmailAddressVerificationFailed"},
-    {UserSelfRegistrationError::CannotCreateUserInDatabase, "CannotCreateUserInDatabase"},
-    {UserSelfRegistrationError::UnspecifiedError, "UnspecifiedError"},
-});
+using Value = UserSelfRegistrationError::Value;
+constexpr auto kTable = makeEnumerationTable<Value>({USER_SELF_REGISTRATION_ERROR_VALUES(ENUMERATION_ENTRY)});
 
 }  // namespace
 

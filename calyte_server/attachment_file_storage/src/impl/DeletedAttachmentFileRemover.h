@@ -16,15 +16,15 @@ class AttachmentFileStorageImpl;
 // room or cleared history. The files go on the next pass of the event loop, once the operation
 // that deleted the records has been kept, and only while the record is still gone: an operation
 // that is taken back brings its records back, and they keep their files.
-class EngineEventHandler : public QObject
+class DeletedAttachmentFileRemover : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit EngineEventHandler(AttachmentFileStorageImpl* storage);
+    explicit DeletedAttachmentFileRemover(AttachmentFileStorageImpl* storage);
     // Runs a pass still pending, so that a stop right after a deletion leaves no file behind; the
     // storage deletes it first, while it is whole.
-    ~EngineEventHandler() override;
+    ~DeletedAttachmentFileRemover() override;
 
 private slots:
     void onEngineEvent(const EngineEvent& event);

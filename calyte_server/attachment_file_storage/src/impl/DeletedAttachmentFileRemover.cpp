@@ -1,4 +1,4 @@
-#include "EngineEventHandler.h"
+#include "DeletedAttachmentFileRemover.h"
 
 #include "AttachmentDeletedEngineEvent.h"
 #include "AttachmentFileStorageImpl.h"
@@ -12,20 +12,20 @@
 
 namespace attachment_file_storage_impl {
 
-EngineEventHandler::EngineEventHandler(AttachmentFileStorageImpl* storage)
+DeletedAttachmentFileRemover::DeletedAttachmentFileRemover(AttachmentFileStorageImpl* storage)
     : QObject(storage)
     , m_storage(storage)
 {
-    connect(storage->engine(), &Engine::engineEvent, this, &EngineEventHandler::onEngineEvent);
+    connect(storage->engine(), &Engine::engineEvent, this, &DeletedAttachmentFileRemover::onEngineEvent);
 }
 
-EngineEventHandler::~EngineEventHandler()
+DeletedAttachmentFileRemover::~DeletedAttachmentFileRemover()
 {
     if (m_isPassScheduled)
         onDeletionPass();
 }
 
-void EngineEventHandler::onEngineEvent(const EngineEvent& event)
+void DeletedAttachmentFileRemover::onEngineEvent(const EngineEvent& event)
 {
     switch (event.type().value()) {
     case EngineEventType::UserDeleted:
@@ -47,13 +47,13 @@ void EngineEventHandler::onEngineEvent(const EngineEvent& event)
     }
 }
 
-void EngineEventHandler::handle(const UserDeletedEngineEvent& event)
+void DeletedAttachmentFileRemover::handle(const UserDeletedEngineEvent& event)
 {
     for (qint64 attachmentId : event.deletedAttachmentIds())
         schedule(attachmentId, true);
 }
 
-void EngineEventHandler::schedule(qint64 attachmentId, bool isLogged)
+void DeletedAttachmentFileRemover::schedule(qint64 attachmentId, bool isLogged)
 {
     if (!m_pendingAttachmentIdSet.contains(attachmentId)) {
         m_pendingAttachmentIdSet.insert(attachmentId);
@@ -63,11 +63,11 @@ void EngineEventHandler::schedule(qint64 attachmentId, bool isLogged)
         m_loggedAttachmentIds.insert(attachmentId);
     if (!m_isPassScheduled) {
         m_isPassScheduled = true;
-        QTimer::singleShot(0, this, &EngineEventHandler::onDeletionPass);
+        QTimer::singleShot(0, this, &DeletedAttachmentFileRemover::onDeletionPass);
     }
 }
 
-void EngineEventHandler::onDeletionPass()
+void DeletedAttachmentFileRemover::onDeletionPass()
 {
     const QList<qint64> attachmentIds = m_pendingAttachmentIds;
     const QSet<qint64> loggedAttachmentIds = m_loggedAttachmentIds;

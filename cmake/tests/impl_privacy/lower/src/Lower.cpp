@@ -1,0 +1,8 @@
+#include "Lower.h"
+
+#include "Hidden.h"
+
+int lowerValue()
+{
+    return hiddenValue();
+}

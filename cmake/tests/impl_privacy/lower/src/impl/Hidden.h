@@ -1,0 +1,6 @@
+#pragma once
+
+inline int hiddenValue()
+{
+    return 7;
+}

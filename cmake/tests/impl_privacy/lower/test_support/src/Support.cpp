@@ -1,0 +1,7 @@
+#include "Hidden.h"
+#include "Lower.h"
+
+int supportValue()
+{
+    return lowerValue() + hiddenValue();
+}

@@ -1,0 +1,7 @@
+#include "Lower.h"
+#include "impl/Hidden.h"
+
+int pathValue()
+{
+    return lowerValue() + hiddenValue();
+}

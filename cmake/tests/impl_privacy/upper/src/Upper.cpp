@@ -1,0 +1,7 @@
+#include "Lower.h"
+#include "Hidden.h"
+
+int upperValue()
+{
+    return lowerValue() + hiddenValue();
+}
