@@ -122,19 +122,27 @@ TEST_F(CalyteServerTest, CertificateChangesReplaceTheListenerOnItsPortAndKeepCon
     int restarts = 0;
     QObject::connect(m_server->sslCertificateManager(), &SslCertificateManager::changed, [&] { ++restarts; });
 
-    // Replaced: both files change, each change reloads and restarts.
+    // Replaced: both files change; each reload that loads them restarts the listener (one that
+    // came between the two writes finds a key of another certificate and keeps the first).
     const SslCertificateChain second = TestCertificates::localhostValidBetween(-kDay, 365 * kDay);
     writeFiles(second);
-    ASSERT_TRUE(waitFor([&] { return restarts >= 2; }, 10000));
+    ASSERT_TRUE(waitFor([&] {
+        return restarts >= 1
+               && m_server->sslCertificateManager()->sslCertificateChain().leafCertificate() == second.leafCertificate();
+    }, 10000));
     EXPECT_EQ(m_server->currentlyListeningHostPort().toHostPortString(), listening.toHostPortString());
     EXPECT_EQ(presentedLeaf(listening.port()), second.leafCertificate());
     EXPECT_TRUE(established.exchangeBothWays());
 
-    // The key deleted: the kept self-signed certificate, on the same port.
+    // The key deleted: the certificate in use stays, on the same port.
+    LogCapture log;
     ASSERT_TRUE(QFile::remove(m_keyPath));
-    ASSERT_TRUE(waitFor([&] { return restarts >= 3; }, 10000));
+    ASSERT_TRUE(waitFor([&] {
+        return log.contains(QtCriticalMsg,
+                            QStringLiteral("Cannot load SSL Certificate from files; keeping the SSL Certificate in use."));
+    }, 10000));
     EXPECT_EQ(m_server->currentlyListeningHostPort().toHostPortString(), listening.toHostPortString());
-    EXPECT_EQ(presentedLeaf(listening.port()), fallback.leafCertificate());
+    EXPECT_EQ(presentedLeaf(listening.port()), second.leafCertificate());
     EXPECT_TRUE(established.exchangeBothWays());
     EXPECT_EQ(established.client->peerCertificate(), first.leafCertificate());
     delete established.serverSide.data();

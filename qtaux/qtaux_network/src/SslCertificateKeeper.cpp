@@ -43,7 +43,13 @@ void SslCertificateKeeper::start()
 
 void SslCertificateKeeper::onSslCertificateFilesChanged()
 {
-    m_sslCertificateChain = m_watcher->reloadFromFiles();
+    const SslCertificateChain loaded = m_watcher->reloadFromFiles();
+    if (loaded.isNull() && !m_sslCertificateChain.isNull()) {
+        // Files half replaced or broken: the running certificate serves until they load again.
+        qCritical() << "Cannot load SSL Certificate from files; keeping the SSL Certificate in use.";
+        return;
+    }
+    m_sslCertificateChain = loaded;
     if (m_sslCertificateChain.isNull()) {
         qCritical() << "Cannot load SSL Certificate from files; using self signed SSL Certificate instead.";
         setSelfSignedChainInForce(getOrCreateSelfSignedSslCertificate());

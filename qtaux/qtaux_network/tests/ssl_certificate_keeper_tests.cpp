@@ -237,7 +237,7 @@ TEST(SslCertificateKeeperTest, NeverReplacesTheCertificateOfTheFiles)
     EXPECT_TRUE(warnings.first().contains(certificatePath)) << warnings.first().toStdString();
 }
 
-TEST(SslCertificateKeeperTest, UsesTheFilesAndFallsBackWhileTheyDoNotLoad)
+TEST(SslCertificateKeeperTest, UsesTheFilesFallsBackAtFirstAndKeepsTheFilesCertificateWhenTheyStopLoading)
 {
     const SslCertificateChain& localhost = TestCertificates::localhost();
     const SslCertificateChain& other = TestCertificates::otherHost();
@@ -268,9 +268,13 @@ TEST(SslCertificateKeeperTest, UsesTheFilesAndFallsBackWhileTheyDoNotLoad)
     ASSERT_TRUE(waitFor([&] { return changes == 1; }));
     EXPECT_EQ(keeper.sslCertificateChain().certificates(), localhost.certificates());
 
-    // Deleted: back to the kept self-signed certificate, not a new one.
+    // Deleted while in use: the files' certificate stays in force, unchanged.
     ASSERT_TRUE(QFile::remove(certificatePath));
-    ASSERT_TRUE(waitFor([&] { return changes == 2; }));
-    EXPECT_EQ(keeper.sslCertificateChain().leafCertificate(), fallback.leafCertificate());
+    ASSERT_TRUE(waitFor([&] {
+        return log.contains(QtCriticalMsg,
+                            QStringLiteral("Cannot load SSL Certificate from files; keeping the SSL Certificate in use."));
+    }));
+    EXPECT_EQ(keeper.sslCertificateChain().certificates(), localhost.certificates());
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(keeper.generated, 1);
 }
