@@ -4,6 +4,7 @@
 // framed by their Content-Length (no transfer codings).
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QByteArrayView>
 #include <QSslSocket>
 
@@ -77,5 +78,28 @@ private:
     QByteArray m_buffer;
     QElapsedTimer m_timer;
 };
+
+// A keep-alive request to the server on localhost; `headers` are whole lines, each ending in CR LF.
+inline QByteArray keepAliveRequest(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
+                                   const QByteArray& body = QByteArray())
+{
+    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n" + headers
+           + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// The same with a JSON body.
+inline QByteArray jsonRequest(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
+                              const QByteArray& body = QByteArray())
+{
+    return keepAliveRequest(method, path, headers + "Content-Type: application/json\r\n", body);
+}
+
+// The digits after `"key": ` in a JSON answer; empty when there are none.
+inline QByteArray numberAfter(const QByteArray& answer, const char* key)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("\"%1\": (\\d+)").arg(QLatin1String(key))).match(QString::fromUtf8(answer));
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
 
 }  // namespace bench_support

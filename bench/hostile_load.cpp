@@ -13,6 +13,7 @@
 // passwords in parallel, wrong native logins, a handshake flood on one TLS connection, UDP
 // datagrams with an unknown session hash, garbage on a native connection.
 #include "ArgList.h"
+#include "BenchHttpConnection.h"
 #include "DataFrame.h"
 #include "FlatSet.h"
 #include "HandshakeRequest.h"
@@ -148,13 +149,6 @@ private:
     std::unique_ptr<QSslSocket> m_socket;
     QByteArray m_received;
 };
-
-QByteArray httpRequest(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
-                       const QByteArray& body = QByteArray())
-{
-    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n" + headers
-           + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
 
 QByteArray framed(const NetworkMessage& message)
 {
@@ -408,7 +402,7 @@ QByteArray sessionsAttack(Context& context)
     TlsClient client;
     if (!client.open(context.server->port()))
         return "no connection";
-    const QByteArray request = httpRequest("GET", "/api/v1/status", bearerHeader(context));
+    const QByteArray request = bench_support::keepAliveRequest("GET", "/api/v1/status", bearerHeader(context));
     QByteArray batch;
     for (int i = 0; i < 100; ++i)
         batch += request;
@@ -463,7 +457,7 @@ QByteArray slowBodiesAttack(Context& context, int connections, double seconds)
 QByteArray wrongBasicAttack(Context& context, int connections)
 {
     const QByteArray request =
-        httpRequest("GET", "/api/v1/status", "Authorization: Basic " + QByteArray("admin:wrong-password").toBase64() + "\r\n");
+        bench_support::keepAliveRequest("GET", "/api/v1/status", "Authorization: Basic " + QByteArray("admin:wrong-password").toBase64() + "\r\n");
     const Clock::time_point start = Clock::now();
     std::atomic<qint64> answered{0};
     inParallel(connections, [&](int) {
@@ -596,7 +590,7 @@ int main(int argc, char** argv)
     context.seconds = seconds;
     {
         TlsClient client;
-        if (!client.open(server.port()) || !client.write(httpRequest("POST", "/api/v1/login", "Content-Type: application/json\r\n",
+        if (!client.open(server.port()) || !client.write(bench_support::keepAliveRequest("POST", "/api/v1/login", "Content-Type: application/json\r\n",
                                                                    "{\"userName\": \"admin\", \"password\": \"" + Password + "\"}")))
             return 2;
         const QByteArray login = client.readAnswer();
@@ -608,7 +602,7 @@ int main(int argc, char** argv)
         }
         context.bearerToken = cookie.captured(1).toLatin1();
     }
-    Probe probe(server.port(), httpRequest("GET", "/api/v1/status", bearerHeader(context)));
+    Probe probe(server.port(), bench_support::keepAliveRequest("GET", "/api/v1/status", bearerHeader(context)));
     context.probe = &probe;
     const Clock::time_point idleStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));

@@ -37,19 +37,7 @@ const int TimeoutMs = 30000;
 
 using Connection = bench_support::KeepAliveTlsConnection;
 
-QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
-                   const QByteArray& body = QByteArray())
-{
-    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n" + headers
-           + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-QByteArray numberAfter(const QByteArray& answer, const char* key)
-{
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("\"%1\": (\\d+)").arg(QLatin1String(key))).match(QString::fromUtf8(answer));
-    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
-}
+using bench_support::numberAfter;
 
 struct Run
 {
@@ -114,7 +102,7 @@ Run post(std::vector<std::unique_ptr<Connection>>& connections, const QByteArray
          int count, int* failures)
 {
     const auto message = [&](int i) {
-        return request("POST", "/api/v1/rooms/" + roomId + "/messages", "Authorization: Bearer " + bearer + "\r\n",
+        return bench_support::jsonRequest("POST", "/api/v1/rooms/" + roomId + "/messages", "Authorization: Bearer " + bearer + "\r\n",
                        "{\"content\": \"bench message " + QByteArray::number(i) + " of the durable rate\"}");
     };
     std::vector<double> ms;
@@ -246,7 +234,7 @@ int main(int argc, char** argv)
     }
     Connection& first = *connections.front();
     const QByteArray login = first.exchange(
-        request("POST", "/api/v1/login", QByteArray(), "{\"userName\": \"admin\", \"password\": \"" + Password + "\"}"));
+        bench_support::jsonRequest("POST", "/api/v1/login", QByteArray(), "{\"userName\": \"admin\", \"password\": \"" + Password + "\"}"));
     const QRegularExpressionMatch cookie =
         QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
     if (!cookie.hasMatch()) {
@@ -255,11 +243,11 @@ int main(int argc, char** argv)
     }
     const QByteArray bearer = cookie.captured(1).toLatin1();
     const QByteArray auth = "Authorization: Bearer " + bearer + "\r\n";
-    const QByteArray user = first.exchange(request("POST", "/api/v1/users", auth,
+    const QByteArray user = first.exchange(bench_support::jsonRequest("POST", "/api/v1/users", auth,
                                                    "{\"userName\": \"reader\", \"password\": \"" + Password + "\"}"));
     const QByteArray userId = numberAfter(user, "userId");
     const QByteArray room =
-        first.exchange(request("POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + userId + "}"));
+        first.exchange(bench_support::jsonRequest("POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + userId + "}"));
     const QByteArray roomId = numberAfter(room, "roomId");
     if (userId.isEmpty() || roomId.isEmpty()) {
         std::fprintf(stderr, "no room:\n%s\n%s\n", user.constData(), room.constData());

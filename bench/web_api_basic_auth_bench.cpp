@@ -29,13 +29,6 @@ const int TimeoutMs = 30000;
 
 using Connection = bench_support::KeepAliveTlsConnection;
 
-QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
-                   const QByteArray& body = QByteArray())
-{
-    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n" + headers
-           + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
 struct Figures
 {
     double p50 = 0;
@@ -97,7 +90,7 @@ int main(int argc, char** argv)
     if (!bearer.open(port))
         return 2;
     const QByteArray login =
-        bearer.exchange(request("POST", "/api/v1/login", "Content-Type: application/json\r\n",
+        bearer.exchange(bench_support::keepAliveRequest("POST", "/api/v1/login", "Content-Type: application/json\r\n",
                                 "{\"userName\": \"admin\", \"password\": \"" + Password + "\"}"));
     const QRegularExpressionMatch cookie =
         QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
@@ -106,9 +99,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const QByteArray bearerRequest =
-        request("GET", "/api/v1/status", "Authorization: Bearer " + cookie.captured(1).toLatin1() + "\r\n");
+        bench_support::keepAliveRequest("GET", "/api/v1/status", "Authorization: Bearer " + cookie.captured(1).toLatin1() + "\r\n");
     const QByteArray basicRequest =
-        request("GET", "/api/v1/status", "Authorization: Basic " + ("admin:" + Password).toBase64() + "\r\n");
+        bench_support::keepAliveRequest("GET", "/api/v1/status", "Authorization: Basic " + ("admin:" + Password).toBase64() + "\r\n");
 
     const auto timeBearer = [&](const std::function<void()>& between) {
         std::vector<double> ms;

@@ -482,19 +482,7 @@ void reportWave(const char* name, int count, const WaveFigures& f)
     std::fflush(stdout);
 }
 
-QByteArray httpRequest(const QByteArray& method, const QByteArray& path, const QByteArray& headers,
-                       const QByteArray& body = QByteArray())
-{
-    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: keep-alive\r\n" + headers
-           + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-QByteArray numberAfter(const QByteArray& answer, const char* key)
-{
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("\"%1\": (\\d+)").arg(QLatin1String(key))).match(QString::fromUtf8(answer));
-    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
-}
+using bench_support::numberAfter;
 
 struct HttpFigures
 {
@@ -602,7 +590,7 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
         bench_support::KeepAliveTlsConnection first;
         if (!first.open(port))
             return 1;
-        const QByteArray login = first.exchange(httpRequest(
+        const QByteArray login = first.exchange(bench_support::jsonRequest(
             "POST", "/api/v1/login", QByteArray(),
             "{\"userName\": \"" + settings.userName.toUtf8() + "\", \"password\": \"" + settings.password.toUtf8() + "\"}"));
         const QRegularExpressionMatch cookie =
@@ -612,11 +600,11 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
             return 1;
         }
         auth = "Authorization: Bearer " + cookie.captured(1).toLatin1() + "\r\n";
-        const QByteArray user = first.exchange(httpRequest(
+        const QByteArray user = first.exchange(bench_support::jsonRequest(
             "POST", "/api/v1/users", auth,
             "{\"userName\": \"web-reader\", \"password\": \"" + settings.password.toUtf8() + "\"}"));
         const QByteArray room = first.exchange(
-            httpRequest("POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + numberAfter(user, "userId") + "}"));
+            bench_support::jsonRequest("POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + numberAfter(user, "userId") + "}"));
         roomId = numberAfter(room, "roomId");
         if (roomId.isEmpty()) {
             std::fprintf(stderr, "no room for the posts:\n%s\n%s\n", user.constData(), room.constData());
@@ -624,10 +612,10 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
         }
     }
     const HttpFigures gets = httpLoad(port, connections, threadCount, count,
-                                      [&](int) { return httpRequest("GET", "/api/v1/status", auth); });
+                                      [&](int) { return bench_support::jsonRequest("GET", "/api/v1/status", auth); });
     reportHttp("keep-alive GET /api/v1/status", gets);
     const HttpFigures posts = httpLoad(port, connections, threadCount, count / 4, [&](int i) {
-        return httpRequest("POST", "/api/v1/rooms/" + roomId + "/messages", auth,
+        return bench_support::jsonRequest("POST", "/api/v1/rooms/" + roomId + "/messages", auth,
                            "{\"content\": \"web load " + QByteArray::number(i) + "\"}");
     });
     reportHttp("keep-alive POST /api/v1/rooms/ID/messages", posts);
