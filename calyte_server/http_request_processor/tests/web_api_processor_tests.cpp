@@ -158,7 +158,7 @@ TEST_F(WebApiProcessorTest, BridgeAnswersEveryFailureOnceAndOverwritesTheStatusM
          },
          true, 404, "Nothing here", ""},
         {"/api/v1/test/denied", [](auto*, auto*) { return new WebClientOptionsRequest(Request::nextRequestId()); }, true,
-         500, "Cannot create RequestHandler for WebClientOptionsRequest", "Permission denied for WebClientOptionsRequest"},
+         403, "Permission denied: Admin rights required.", ""},
         {"/api/v1/test/response-error",
          [](auto*, auto*) {
              return new HandshakeRequest(Request::nextRequestId(), 20, HostPort(QStringLiteral("127.0.0.1"), 1), {});

@@ -24,6 +24,7 @@ public:
 
     static JsonResponse noError() { return JsonResponse(QJsonObject()); }
     static JsonResponse badRequest(const QString& text) { return JsonResponse(400, text); }
+    static JsonResponse forbidden(const QString& text) { return JsonResponse(403, text); }
     static JsonResponse notFound(const QString& text) { return JsonResponse(404, text); }
     static JsonResponse internalServerError(const QString& text) { return JsonResponse(500, text); }
     static JsonResponse jsonParseError(const QJsonParseError& error);

@@ -1,0 +1,12 @@
+#include "PermissionOutcome.h"
+
+#include "ToStringHelper.h"
+
+QString PermissionOutcome::toString() const
+{
+    static const char* const KindNames[] = {"Permitted", "Forbidden", "NotFound", "Fault"};
+    ToStringHelper helper(QStringLiteral("PermissionOutcome"));
+    helper.append(QStringLiteral("m_kind"), KindNames[int(m_kind)]);
+    helper.append(QStringLiteral("m_reason"), m_reason);
+    return helper.toString();
+}
