@@ -27,6 +27,10 @@ namespace {
 // Within this time after its creation a message still takes attachments as part of itself.
 constexpr qint64 NewTextMessageAttachmentWindowMillis = 15000;
 
+// The denial of a message the server does not expect: this prefix, then the logged text.
+const char* const UnexpectedMessageDenialPrefix = "PermissionManager: ";
+const char* const UnexpectedMessageText = "Unexpected NetworkMessage: ";
+
 // The engine's not-found texts of one id, each with its words for a client.
 struct NotFoundForm
 {
@@ -160,9 +164,9 @@ Permission PermissionChecker::textMessageReactionPermission(qint64 textMessageId
 
 Permission PermissionChecker::unexpectedMessagePermission(const NetworkMessage& message) const
 {
-    const QString text = QStringLiteral("Unexpected NetworkMessage: ") + message.toString();
+    const QString text = QLatin1String(UnexpectedMessageText) + message.toString();
     qWarning().noquote() << text;
-    return Permission::denied(QStringLiteral("PermissionManager: ") + text);
+    return Permission::denied(QLatin1String(UnexpectedMessageDenialPrefix) + text);
 }
 
 PermissionOutcome PermissionChecker::outcomeOf(const NetworkMessage& message, const Permission& permission) const
@@ -177,11 +181,9 @@ PermissionOutcome PermissionChecker::outcomeOf(const NetworkMessage& message, co
         return PermissionOutcome::notFound(QStringLiteral("No message with id %1.").arg(parentId));
     if (reason.isEmpty() && message.type() == NetworkMessageType::CreateTextMessageRequest) {
         const auto& request = static_cast<const CreateTextMessageRequest&>(message);
-        if (m_engine->userToRoomRelationEngine()
-                ->findUserToRoomRelationByUserIdAndRoomId(m_userId, request.roomId())
-                .isNull())
-            return outcomeOf(message,
-                             Permission::denied(EngineError::msgUserToRoomRelationNotFound(m_userId, request.roomId())));
+        const qint64 roomId = request.roomId();
+        if (m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(m_userId, roomId).isNull())
+            return outcomeOf(message, Permission::denied(EngineError::msgUserToRoomRelationNotFound(m_userId, roomId)));
     }
     // Each engine text is matched whole, rebuilt from the numbers it holds.
     const QList<qint64> numbers = numbersIn(reason);
@@ -207,8 +209,9 @@ PermissionOutcome PermissionChecker::outcomeOf(const NetworkMessage& message, co
         return PermissionOutcome::notFound(QStringLiteral("No such user."));
     if (reason == QLatin1String("Room is not exists"))
         return PermissionOutcome::notFound(QStringLiteral("No such room."));
-    if (reason.startsWith(QLatin1String("PermissionManager: Unexpected NetworkMessage: ")))
-        return PermissionOutcome::forbidden(QStringLiteral("Permission denied: the server does not expect this request."));
+    if (reason.startsWith(QLatin1String(UnexpectedMessageDenialPrefix) + QLatin1String(UnexpectedMessageText)))
+        return PermissionOutcome::forbidden(
+            QStringLiteral("Permission denied: the server does not expect this request."));
     return PermissionOutcome::forbidden(permission.displayText());
 }
 
