@@ -44,7 +44,7 @@ protected:
                        QStringLiteral("a.txt"), 1, QByteArray(), AttachmentProperties(), 1, 1),
             true);
         ASSERT_TRUE(AttachmentFileStorage::instance(m_server.get())->setAttachment(AttachmentId, "a"));
-        for (const qint64 userId : {AliceId, BobId, CarolId})
+        for (const qint64 userId : {AdminId, AliceId, BobId, CarolId})
             m_sessions.insert(userId, createSession(userId));
     }
 
@@ -69,8 +69,9 @@ const QRegularExpression InternalName(
     QStringLiteral("RequestHandler|Request\\b|Response\\b|TextMessage|UserToRoomRelation|NetworkMessage|"
                    "PermissionManager|::"));
 
-// Each refusal of the permission table by its cause: a right the requester lacks (403: carol is in
-// no room, bob owns nothing, alice is no administrator) or an id that names nothing (404).
+// Each refusal by its cause: a right the requester lacks (403: carol is in no room, bob owns
+// nothing, alice is no administrator) or an id that names nothing (404), whether the permission
+// table or the native handler finds it missing.
 TEST_F(WebApiRefusalTest, RefusalsAreForbiddenOrNotFoundWithAReasonInPlainWords)
 {
     const QByteArray m = QByteArray::number(m_message);
@@ -111,6 +112,14 @@ TEST_F(WebApiRefusalTest, RefusalsAreForbiddenOrNotFoundWithAReasonInPlainWords)
         {AliceId, "PUT", "/api/v1/users/3/profile-fields", "{\"nickname\": \"x\"}", 403, "Permission denied."},
         {AliceId, "PUT", "/api/v1/users/3/admin-role", "{\"isAdmin\": true}", 403, "Permission denied."},
         {AliceId, "PUT", "/api/v1/users/3/status", "{\"status\": 1}", 403, "Permission denied."},
+        {AdminId, "PUT", "/api/v1/users/999/profile-fields", "{\"nickname\": \"x\"}", 404, "No user with id 999."},
+        {AdminId, "PUT", "/api/v1/users/999/admin-role", "{\"isAdmin\": true}", 404, "No user with id 999."},
+        {AdminId, "PUT", "/api/v1/users/999/status", "{\"status\": 1}", 404, "No user with id 999."},
+        {AdminId, "PUT", "/api/v1/users/999/password", "{\"currentPassword\": \"x\", \"newPassword\": \"New-pass-phrase-9\"}", 404,
+         "No user with id 999."},
+        // Not even its existence is told to one who may not change it.
+        {AliceId, "PUT", "/api/v1/users/999/password", "{\"currentPassword\": \"x\", \"newPassword\": \"New-pass-phrase-9\"}", 403,
+         "Permission denied."},
         {BobId, "PUT", "/api/v1/rooms/10/messages/" + m + "/content", "{\"content\": \"new\"}", 403,
          "Permission denied: Requester is not the owner of this text message."},
         {AliceId, "PUT", "/api/v1/rooms/10/messages/999/content", "{\"content\": \"new\"}", 404,

@@ -23,6 +23,10 @@ public:
     bool isPermitted() const { return m_kind == Kind::Permitted; }
     const QString& reason() const { return m_reason; }
 
+    // An engine's not-found text of one entity ("Room not found by roomId=5.") in a client's
+    // words ("No room with id 5."), in *clientText; false for any other text.
+    static bool isNotFoundText(const QString& text, QString* clientText);
+
     QString toString() const;
 
     bool operator==(const PermissionOutcome& other) const

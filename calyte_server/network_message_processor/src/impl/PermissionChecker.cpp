@@ -31,20 +31,6 @@ constexpr qint64 NewTextMessageAttachmentWindowMillis = 15000;
 const char* const UnexpectedMessageDenialPrefix = "PermissionManager: ";
 const char* const UnexpectedMessageText = "Unexpected NetworkMessage: ";
 
-// The engine's not-found texts of one id, each with its words for a client.
-struct NotFoundForm
-{
-    QString (*engineText)(qint64 id);
-    const char* clientText;
-};
-
-const NotFoundForm NotFoundForms[] = {
-    {EngineError::msgRoomNotFoundByRoomId, "No room with id %1."},
-    {EngineError::msgTextMessageNotFoundByTextMessageId, "No message with id %1."},
-    {EngineError::msgAttachmentNotFoundByAttachmentId, "No attachment with id %1."},
-    {EngineError::msgUserNotFoundByUserId, "No user with id %1."},
-};
-
 // The parent a request of comments names; 0 for any other message.
 qint64 parentTextMessageIdOf(const NetworkMessage& message)
 {
@@ -53,6 +39,13 @@ qint64 parentTextMessageIdOf(const NetworkMessage& message)
     if (message.type() == NetworkMessageType::TextMessagesInRoomRequest)
         return static_cast<const TextMessagesInRoomRequest&>(message).parentTextMessageId();
     return 0;
+}
+
+PermissionOutcome notFoundOutcome(const QString& engineText)
+{
+    QString clientText;
+    PermissionOutcome::isNotFoundText(engineText, &clientText);
+    return PermissionOutcome::notFound(clientText);
 }
 
 // The numbers of a text, in order.
@@ -178,20 +171,19 @@ PermissionOutcome PermissionChecker::outcomeOf(const NetworkMessage& message, co
     const qint64 parentId = parentTextMessageIdOf(message);
     if (TextMessage::isParentTextMessageIdDefined(parentId)
         && m_engine->textMessageEngine()->findTextMessageByTextMessageId(parentId).isNull())
-        return PermissionOutcome::notFound(QStringLiteral("No message with id %1.").arg(parentId));
+        return notFoundOutcome(EngineError::msgTextMessageNotFoundByTextMessageId(parentId));
     if (reason.isEmpty() && message.type() == NetworkMessageType::CreateTextMessageRequest) {
         const auto& request = static_cast<const CreateTextMessageRequest&>(message);
         const qint64 roomId = request.roomId();
         if (m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(m_userId, roomId).isNull())
             return outcomeOf(message, Permission::denied(EngineError::msgUserToRoomRelationNotFound(m_userId, roomId)));
     }
-    // Each engine text is matched whole, rebuilt from the numbers it holds.
+    QString clientText;
+    if (PermissionOutcome::isNotFoundText(reason, &clientText))
+        return PermissionOutcome::notFound(clientText);
+    // An engine text is matched whole, rebuilt from the numbers it holds.
     const QList<qint64> numbers = numbersIn(reason);
     if (numbers.size() == 1) {
-        for (const NotFoundForm& form : NotFoundForms) {
-            if (reason == form.engineText(numbers.first()))
-                return PermissionOutcome::notFound(QString::fromLatin1(form.clientText).arg(numbers.first()));
-        }
         if (reason == EngineError::msgTopLevelTextMessageExpectedByTextMessageId(numbers.first())) {
             return PermissionOutcome::forbidden(
                 QStringLiteral("Permission denied: message %1 is not a top-level message.").arg(numbers.first()));
@@ -201,7 +193,7 @@ PermissionOutcome PermissionChecker::outcomeOf(const NetworkMessage& message, co
         const qint64 userId = numbers.at(0);
         const qint64 roomId = numbers.at(1);
         if (m_engine->roomEngine()->findRoomByRoomId(roomId).isNull())
-            return PermissionOutcome::notFound(QStringLiteral("No room with id %1.").arg(roomId));
+            return notFoundOutcome(EngineError::msgRoomNotFoundByRoomId(roomId));
         return PermissionOutcome::forbidden(
             QStringLiteral("Permission denied: user %1 is not a member of room %2.").arg(userId).arg(roomId));
     }
