@@ -363,7 +363,7 @@ TEST_F(WebApiEndToEndTest, ReadRoutesOnTheRealProcess)
     EXPECT_TRUE(health.value("serverVersion").isString());
     EXPECT_GT(health.value("uptime").toInteger(), 0);
     EXPECT_EQ(bodyOf(curlAs(aliceLogin->userSessionId(), "/api/v1/server-health")).value("errorText").toString(),
-              QStringLiteral("Cannot create RequestHandler for ServerHealthRequest"));
+              QStringLiteral("Permission denied: Admin rights required."));
 
     QList<qint64> userIds;
     for (const QJsonValue& user : bodyOf(curlAs(adminSessionId, "/api/v1/users")).value("users").toArray())

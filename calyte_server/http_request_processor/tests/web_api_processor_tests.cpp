@@ -158,7 +158,14 @@ TEST_F(WebApiProcessorTest, BridgeAnswersEveryFailureOnceAndOverwritesTheStatusM
          },
          true, 404, "Nothing here", ""},
         {"/api/v1/test/denied", [](auto*, auto*) { return new WebClientOptionsRequest(Request::nextRequestId()); }, true,
-         500, "Cannot create RequestHandler for WebClientOptionsRequest", "Permission denied for WebClientOptionsRequest"},
+         403, "Permission denied: Admin rights required.", ""},
+        // Refused as unexpected: the reason names no message of the protocol.
+        {"/api/v1/test/unexpected",
+         [](auto*, auto*) { return new TelemetrySnapshotsRequest(Request::nextRequestId(), 1); }, true, 403,
+         "Permission denied: the server does not expect this request.", ""},
+        // Granted, but nothing serves it: a fault of the server.
+        {"/api/v1/test/unserved", [](auto*, auto*) { return new SendInviteRequest(Request::nextRequestId(), 1, 1); },
+         true, 500, "Cannot create RequestHandler for SendInviteRequest", "Cannot create RequestHandler for SendInviteRequest"},
         {"/api/v1/test/response-error",
          [](auto*, auto*) {
              return new HandshakeRequest(Request::nextRequestId(), 20, HostPort(QStringLiteral("127.0.0.1"), 1), {});

@@ -190,7 +190,7 @@ TEST_F(WebApiReadRoutesTest, PagingParametersBuildTheRequest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
         RequestRecorder recorder;
-        EXPECT_EQ(getAs(AliceId, c.target).statusCode, c.roomId == 0 ? 500 : 200);
+        EXPECT_EQ(getAs(AliceId, c.target).statusCode, c.roomId == 0 ? 404 : 200);
         ASSERT_EQ(recorder.m_pages.size(), 1);
         const TextMessagesInRoomRequest& request = recorder.m_pages.first();
         EXPECT_EQ(request.roomId(), c.roomId);
@@ -253,7 +253,7 @@ TEST_F(WebApiReadRoutesTest, MessagesListTopLevelOnlyAndCommentsOnlyComments)
 
     // Carol is in no room.
     EXPECT_EQ(errorTextOf(getAs(CarolId, "/api/v1/rooms/4/messages")),
-              QStringLiteral("Cannot create RequestHandler for TextMessagesInRoomRequest"));
+              QStringLiteral("Permission denied: user 4 is not a member of room 4."));
 }
 
 TEST_F(WebApiReadRoutesTest, AttachmentFormFileRangeAndNameMismatches)
@@ -283,7 +283,7 @@ TEST_F(WebApiReadRoutesTest, AttachmentFormFileRangeAndNameMismatches)
     EXPECT_EQ(slash.statusCode, 400);
     EXPECT_EQ(errorTextOf(slash), QStringLiteral("Wrong request path"));
     EXPECT_EQ(errorTextOf(getAs(CarolId, "/api/v1/attachments/5")),
-              QStringLiteral("Cannot create RequestHandler for AttachmentsRequest"));
+              QStringLiteral("Permission denied: user 4 is not a member of room 4."));
 
     ASSERT_TRUE(QFile::remove(AttachmentFileStorage::instance(m_server.get())->attachmentFilePathName(AttachmentId)));
     const RawHttpResponse gone = getAs(AliceId, "/api/v1/attachments/5/a%20b.txt");
@@ -394,7 +394,7 @@ TEST_F(WebApiReadRoutesTest, HealthForAnAdministratorOnlyAndPermissionsOfTheRequ
                             "minProtocolVersion", "maxProtocolVersion"})
         EXPECT_TRUE(health.contains(QLatin1String(key))) << key;
     EXPECT_EQ(errorTextOf(getAs(AliceId, "/api/v1/server-health")),
-              QStringLiteral("Cannot create RequestHandler for ServerHealthRequest"));
+              QStringLiteral("Permission denied: Admin rights required."));
 
     const QJsonObject permissions = jsonOf(getAs(AliceId, "/api/v1/room-permissions/4"));
     EXPECT_EQ(permissions.value("roomPermissions").toObject().value("roomId").toInteger(), PrivateRoom);
@@ -475,8 +475,8 @@ TEST_F(WebApiReadRoutesTest, DeletesAnswerEmptyAndTellTheMembersNativeConnection
     ASSERT_NE(bob.waitFor<LoginResponse>(BasicTimeoutMs), nullptr);
 
     const RawHttpResponse foreign = deleteAs(AliceId, QStringLiteral("/api/v1/messages/%1").arg(m_bobMessage));
-    EXPECT_EQ(foreign.statusCode, 500);
-    EXPECT_EQ(errorTextOf(foreign), QStringLiteral("Cannot create RequestHandler for DeleteTextMessageRequest"));
+    EXPECT_EQ(foreign.statusCode, 403);
+    EXPECT_EQ(errorTextOf(foreign), QStringLiteral("Permission denied: Requester is not the owner of this text message."));
 
     const RawHttpResponse attachment = deleteAs(AliceId, "/api/v1/attachments/5");
     EXPECT_EQ(attachment.statusCode, 200);

@@ -261,8 +261,8 @@ TEST_F(WebApiWriteRoutesTest, ClientErrorsOfTheWriteRoutes)
          400, QStringLiteral("At least one attachment required")},
         {form("/api/v1/messages/4242/attachments", {{"a.txt", "a", ""}}, m_admin), 400,
          QStringLiteral("Invalid message ID")},
-        {form("/api/v1/messages/" + id + "/attachments", {{"a.txt", "a", ""}}, m_alice), 500,
-         QStringLiteral("Cannot create RequestHandler for CreateAttachmentRequest")},
+        {form("/api/v1/messages/" + id + "/attachments", {{"a.txt", "a", ""}}, m_alice), 403,
+         QStringLiteral("Permission denied: Requester is not the owner of this text message.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request.left(c.request.indexOf('\r')).constData());
@@ -508,8 +508,8 @@ TEST_F(WebApiWriteRoutesTest, ShareStopsAtTheFirstRoomWithoutRightAndKeepsWhatCa
 {
     const RawHttpResponse response =
         exchange(form("/api/v1/share-files?roomId=10&roomId=11", {{"a.txt", "aaa", ""}}, m_alice), BasicTimeoutMs);
-    EXPECT_EQ(response.statusCode, 500);
-    EXPECT_EQ(errorTextOf(response), QStringLiteral("Cannot create RequestHandler for CreateTextMessageRequest"));
+    EXPECT_EQ(response.statusCode, 403);
+    EXPECT_EQ(errorTextOf(response), QStringLiteral("Permission denied: user 2 is not a member of room 11."));
     const QList<TextMessage> inA = messagesIn(RoomA);
     ASSERT_EQ(inA.size(), 1);
     const QList<Attachment> attachments = attachmentsOf(inA[0].textMessageId());

@@ -34,6 +34,11 @@ Permission NetworkMessageProcessor::checkPermission(const NetworkMessage& messag
     return m_impl->checkPermission(message, userId);
 }
 
+PermissionOutcome NetworkMessageProcessor::checkRequestPermission(const NetworkMessage& message, qint64 userId)
+{
+    return m_impl->checkRequestPermission(message, userId);
+}
+
 RequestResult NetworkMessageProcessor::handleStatelessRequest(const Request& request, qint64 userId)
 {
     return m_impl->handleStatelessRequest(request, userId);

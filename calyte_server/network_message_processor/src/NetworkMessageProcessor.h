@@ -2,6 +2,7 @@
 
 #include "NetworkMessage.h"
 #include "Permission.h"
+#include "PermissionOutcome.h"
 #include "RequestResult.h"
 
 #include <QByteArray>
@@ -40,6 +41,8 @@ public:
         const client_server_protocol::Request& request, qint64 userId, const QByteArray& userSessionId);
     // A refusal is logged at warning level.
     Permission checkPermission(const client_server_protocol::NetworkMessage& message, qint64 userId);
+    // The same check and its one log line, the refusal told apart by its cause.
+    PermissionOutcome checkRequestPermission(const client_server_protocol::NetworkMessage& message, qint64 userId);
 
     // No response, the text "Unsupported", for any request.
     Q_INVOKABLE RequestResult handleStatelessRequest(const client_server_protocol::Request& request, qint64 userId);

@@ -56,10 +56,10 @@ void HttpToCalyteProtocolRequestRoutine::startAndDeleteLater()
     if (const RequestObserver& observer = requestObserver())
         observer(*request);
     m_requestTypeName = request->type().name();
-    RequestHandler* handler = Utils::tryCreateCalyteRequestHandler(m_context, request.get());
+    JsonResponse refusal = JsonResponse::noError();
+    RequestHandler* handler = Utils::tryCreateCalyteRequestHandler(m_context, request.get(), &refusal);
     if (handler == nullptr) {
-        JsonResponse::internalServerError(QStringLiteral("Cannot create RequestHandler for ") + m_requestTypeName)
-            .setTo(m_context->response());
+        refusal.setTo(m_context->response());
         deleteLater();
         return;
     }

@@ -1,6 +1,7 @@
 #include "JsonResponse.h"
 
 #include "HttpResponse.h"
+#include "PermissionOutcome.h"
 #include "ResponseError.h"
 
 #include <QJsonDocument>
@@ -27,6 +28,9 @@ JsonResponse JsonResponse::jsonParseError(const QJsonParseError& error)
 
 JsonResponse JsonResponse::calyteResponseError(const client_server_protocol::ResponseError& error)
 {
+    QString notFoundText;
+    if (PermissionOutcome::isNotFoundText(error.errorText(), &notFoundText))
+        return notFound(notFoundText);
     return badRequest(QStringLiteral("Request Error: ") + error.errorText());
 }
 

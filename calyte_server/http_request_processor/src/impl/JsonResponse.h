@@ -24,9 +24,11 @@ public:
 
     static JsonResponse noError() { return JsonResponse(QJsonObject()); }
     static JsonResponse badRequest(const QString& text) { return JsonResponse(400, text); }
+    static JsonResponse forbidden(const QString& text) { return JsonResponse(403, text); }
     static JsonResponse notFound(const QString& text) { return JsonResponse(404, text); }
     static JsonResponse internalServerError(const QString& text) { return JsonResponse(500, text); }
     static JsonResponse jsonParseError(const QJsonParseError& error);
+    // 404 in plain words for an entity that does not exist, else 400 with the text.
     static JsonResponse calyteResponseError(const client_server_protocol::ResponseError& error);
 
     const HttpResponseStatusCode& statusCode() const { return m_statusCode; }

@@ -27,28 +27,41 @@ QJsonObject Utils::jsonFromHttpRequest(const HttpRequest* request, JsonResponse*
     return document.object();
 }
 
-RequestHandler* Utils::tryCreateCalyteRequestHandler(CalyteHttpRequestContext* context, const Request* request)
+RequestHandler* Utils::tryCreateCalyteRequestHandler(CalyteHttpRequestContext* context, const Request* request,
+                                                     JsonResponse* refusal)
 {
     const qint64 userId = context->requesterCalyteUserId();
     NetworkMessageProcessor* processor = context->networkMessageProcessor();
+    RequestHandler* handler = nullptr;
     if (userId == -1) {
-        RequestHandler* handler = processor->tryCreateRequestHandler(*request);
+        handler = processor->tryCreateRequestHandler(*request);
         // A login's password check is throttled per connection and address.
         if (handler != nullptr) {
             const UserAuthenticator::Requester requester = UserAuthenticator::requesterOf(context->request());
             handler->setRequesterAddress(requester.address, requester.connectionKey);
         }
-        return handler;
+    } else {
+        const PermissionOutcome outcome = processor->checkRequestPermission(*request, userId);
+        switch (outcome.kind()) {
+        case PermissionOutcome::Kind::Permitted:
+            break;
+        case PermissionOutcome::Kind::Forbidden:
+            *refusal = JsonResponse::forbidden(outcome.reason());
+            return nullptr;
+        case PermissionOutcome::Kind::NotFound:
+            *refusal = JsonResponse::notFound(outcome.reason());
+            return nullptr;
+        case PermissionOutcome::Kind::Fault:
+            *refusal = JsonResponse::internalServerError(outcome.reason());
+            return nullptr;
+        }
+        handler = processor->tryCreateRequestHandler(*request, userId, context->requesterCalyteUserSessionId());
     }
-
-    const Permission permission = processor->checkPermission(*request, userId);
-    if (permission.isDenied()) {
-        qCritical().noquote() << "Permission denied for" << request->type().name() << ";" << permission.displayText();
-        return nullptr;
-    }
-    RequestHandler* handler = processor->tryCreateRequestHandler(*request, userId, context->requesterCalyteUserSessionId());
-    if (handler == nullptr)
+    if (handler == nullptr) {
         qCritical().noquote() << "Cannot create RequestHandler for" << request->type().name();
+        *refusal = JsonResponse::internalServerError(QStringLiteral("Cannot create RequestHandler for ")
+                                                     + request->type().name());
+    }
     return handler;
 }
 

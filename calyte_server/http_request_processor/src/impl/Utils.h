@@ -23,10 +23,11 @@ public:
     static QJsonObject jsonFromHttpRequest(const HttpRequest* request, JsonResponse* error);
 
     // A new, not started handler for the request as the exchange's requester sends it, or null
-    // (no handler, or the permission table refuses it). Without a requester the table of requests
-    // that need no login serves it.
+    // with the answer to send in *refusal: 403 or 404 with the reason when the permission table
+    // refuses it (logged once, at warning level), 500 when no handler serves it. Without a
+    // requester the table of requests that need no login serves it.
     static network_message_processor_impl::RequestHandler* tryCreateCalyteRequestHandler(
-        CalyteHttpRequestContext* context, const client_server_protocol::Request* request);
+        CalyteHttpRequestContext* context, const client_server_protocol::Request* request, JsonResponse* refusal);
 };
 
 }  // namespace http_request_processor_impl

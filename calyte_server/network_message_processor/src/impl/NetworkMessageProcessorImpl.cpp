@@ -64,6 +64,11 @@ Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage& me
     return permission;
 }
 
+PermissionOutcome NetworkMessageProcessorImpl::checkRequestPermission(const NetworkMessage& message, qint64 userId)
+{
+    return PermissionChecker(userId, m_server->engine()).outcomeOf(message, checkPermission(message, userId));
+}
+
 RequestResult NetworkMessageProcessorImpl::handleStatelessRequest(const Request& request, qint64 userId)
 {
     Q_UNUSED(request)

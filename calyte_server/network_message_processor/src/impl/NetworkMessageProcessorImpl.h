@@ -2,6 +2,7 @@
 
 #include "NetworkMessage.h"
 #include "Permission.h"
+#include "PermissionOutcome.h"
 #include "RequestResult.h"
 
 #include <QByteArray>
@@ -34,6 +35,7 @@ public:
     RequestHandler* tryCreateRequestHandler(const client_server_protocol::Request& request, qint64 userId,
                                             const QByteArray& userSessionId);
     Permission checkPermission(const client_server_protocol::NetworkMessage& message, qint64 userId);
+    PermissionOutcome checkRequestPermission(const client_server_protocol::NetworkMessage& message, qint64 userId);
     Q_INVOKABLE RequestResult handleStatelessRequest(const client_server_protocol::Request& request, qint64 userId);
 
 public slots:

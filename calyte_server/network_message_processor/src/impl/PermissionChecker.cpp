@@ -5,8 +5,10 @@
 #include "CreateTextMessagePermissionWatcher.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "NetworkMessageClasses.h"
 #include "ReadRoomContentPermissionWatcher.h"
 #include "RequestRows.h"
+#include "RoomEngine.h"
 #include "TextMessageEngine.h"
 #include "UpdateTextMessagePermissionWatcher.h"
 #include "UserEngine.h"
@@ -14,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QRegularExpression>
 
 using namespace client_server_protocol;
 
@@ -23,6 +26,37 @@ namespace {
 
 // Within this time after its creation a message still takes attachments as part of itself.
 constexpr qint64 NewTextMessageAttachmentWindowMillis = 15000;
+
+// The denial of a message the server does not expect: this prefix, then the logged text.
+const char* const UnexpectedMessageDenialPrefix = "PermissionManager: ";
+const char* const UnexpectedMessageText = "Unexpected NetworkMessage: ";
+
+// The parent a request of comments names; 0 for any other message.
+qint64 parentTextMessageIdOf(const NetworkMessage& message)
+{
+    if (message.type() == NetworkMessageType::CreateTextMessageRequest)
+        return static_cast<const CreateTextMessageRequest&>(message).parentTextMessageId();
+    if (message.type() == NetworkMessageType::TextMessagesInRoomRequest)
+        return static_cast<const TextMessagesInRoomRequest&>(message).parentTextMessageId();
+    return 0;
+}
+
+PermissionOutcome notFoundOutcome(const QString& engineText)
+{
+    QString clientText;
+    PermissionOutcome::isNotFoundText(engineText, &clientText);
+    return PermissionOutcome::notFound(clientText);
+}
+
+// The numbers of a text, in order.
+QList<qint64> numbersIn(const QString& text)
+{
+    static const QRegularExpression Number(QStringLiteral("-?\\d+"));
+    QList<qint64> numbers;
+    for (auto it = Number.globalMatch(text); it.hasNext();)
+        numbers.append(it.next().captured().toLongLong());
+    return numbers;
+}
 
 }  // namespace
 
@@ -123,9 +157,54 @@ Permission PermissionChecker::textMessageReactionPermission(qint64 textMessageId
 
 Permission PermissionChecker::unexpectedMessagePermission(const NetworkMessage& message) const
 {
-    const QString text = QStringLiteral("Unexpected NetworkMessage: ") + message.toString();
+    const QString text = QLatin1String(UnexpectedMessageText) + message.toString();
     qWarning().noquote() << text;
-    return Permission::denied(QStringLiteral("PermissionManager: ") + text);
+    return Permission::denied(QLatin1String(UnexpectedMessageDenialPrefix) + text);
+}
+
+PermissionOutcome PermissionChecker::outcomeOf(const NetworkMessage& message, const Permission& permission) const
+{
+    if (permission.isGranted())
+        return PermissionOutcome::permitted();
+    const QString& reason = permission.denialReason();
+    // The room of a missing parent is no room at all.
+    const qint64 parentId = parentTextMessageIdOf(message);
+    if (TextMessage::isParentTextMessageIdDefined(parentId)
+        && m_engine->textMessageEngine()->findTextMessageByTextMessageId(parentId).isNull())
+        return notFoundOutcome(EngineError::msgTextMessageNotFoundByTextMessageId(parentId));
+    if (reason.isEmpty() && message.type() == NetworkMessageType::CreateTextMessageRequest) {
+        const auto& request = static_cast<const CreateTextMessageRequest&>(message);
+        const qint64 roomId = request.roomId();
+        if (m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(m_userId, roomId).isNull())
+            return outcomeOf(message, Permission::denied(EngineError::msgUserToRoomRelationNotFound(m_userId, roomId)));
+    }
+    QString clientText;
+    if (PermissionOutcome::isNotFoundText(reason, &clientText))
+        return PermissionOutcome::notFound(clientText);
+    // An engine text is matched whole, rebuilt from the numbers it holds.
+    const QList<qint64> numbers = numbersIn(reason);
+    if (numbers.size() == 1) {
+        if (reason == EngineError::msgTopLevelTextMessageExpectedByTextMessageId(numbers.first())) {
+            return PermissionOutcome::forbidden(
+                QStringLiteral("Permission denied: message %1 is not a top-level message.").arg(numbers.first()));
+        }
+    }
+    if (numbers.size() == 2 && reason == EngineError::msgUserToRoomRelationNotFound(numbers.at(0), numbers.at(1))) {
+        const qint64 userId = numbers.at(0);
+        const qint64 roomId = numbers.at(1);
+        if (m_engine->roomEngine()->findRoomByRoomId(roomId).isNull())
+            return notFoundOutcome(EngineError::msgRoomNotFoundByRoomId(roomId));
+        return PermissionOutcome::forbidden(
+            QStringLiteral("Permission denied: user %1 is not a member of room %2.").arg(userId).arg(roomId));
+    }
+    if (reason == QLatin1String("User is not exists"))
+        return PermissionOutcome::notFound(QStringLiteral("No such user."));
+    if (reason == QLatin1String("Room is not exists"))
+        return PermissionOutcome::notFound(QStringLiteral("No such room."));
+    if (reason.startsWith(QLatin1String(UnexpectedMessageDenialPrefix) + QLatin1String(UnexpectedMessageText)))
+        return PermissionOutcome::forbidden(
+            QStringLiteral("Permission denied: the server does not expect this request."));
+    return PermissionOutcome::forbidden(permission.displayText());
 }
 
 }  // namespace network_message_processor_impl

@@ -2,6 +2,7 @@
 
 #include "NetworkMessage.h"
 #include "Permission.h"
+#include "PermissionOutcome.h"
 #include "TextMessageType.h"
 
 #include <QtGlobal>
@@ -36,6 +37,14 @@ public:
     Permission textMessageReactionPermission(qint64 textMessageId) const;
     // Logged: a client sent what it has no business sending.
     Permission unexpectedMessagePermission(const client_server_protocol::NetworkMessage& message) const;
+
+    // A denial told apart by its cause: an entity the message names that does not exist (not
+    // found; also a room that is missing where membership of it was asked) or a right the user
+    // lacks (forbidden). The reason reads as the denial's display text, with the internal names of
+    // the not-found texts put in plain words. A new message's denial, which gives no reason, is
+    // told apart by the room and parent it names.
+    PermissionOutcome outcomeOf(const client_server_protocol::NetworkMessage& message,
+                                const Permission& permission) const;
 
 private:
     qint64 m_userId;

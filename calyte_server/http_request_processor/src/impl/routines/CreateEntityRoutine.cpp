@@ -1,6 +1,7 @@
 #include "CreateEntityRoutine.h"
 
 #include "CalyteHttpRequestContext.h"
+#include "JsonResponse.h"
 #include "RequestHandler.h"
 #include "Utils.h"
 
@@ -29,10 +30,10 @@ void CreateEntityRoutine::answerExchangeWhenDone()
 bool CreateEntityRoutine::startCalyteRequest(const Request& request)
 {
     m_requestTypeName = request.type().name();
-    RequestHandler* handler = Utils::tryCreateCalyteRequestHandler(m_context, &request);
+    JsonResponse refusal = JsonResponse::noError();
+    RequestHandler* handler = Utils::tryCreateCalyteRequestHandler(m_context, &request, &refusal);
     if (handler == nullptr) {
-        reportError(JsonResponse::internalServerError(QStringLiteral("Cannot create RequestHandler for ")
-                                                      + m_requestTypeName));
+        reportError(refusal);
         return false;
     }
     m_isAwaitingResponse = true;
