@@ -4,7 +4,7 @@
 //               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S]
 //               [--user NAME --password PASSWORD [--accounts K]]
 //               [--fan-out M[,M...] [--messages X] [--messages-in-flight K]]
-//               [--disconnect-wave] [--web-api C [--requests R]] N
+//               [--disconnect-wave] [--first-answer] [--web-api C [--requests R]] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
 
@@ -482,6 +482,59 @@ void reportWave(const char* name, int count, const WaveFigures& f)
     std::fflush(stdout);
 }
 
+// N native connections opened one after another on an otherwise idle server: the time from the
+// end of each one's TLS handshake to the first frame back, the answer to its handshake request.
+// Against the echo baseline the echo of that request is the answer.
+struct FirstAnswerFigures
+{
+    int failed = 0;
+    std::vector<double> ms;
+};
+
+FirstAnswerFigures firstAnswers(const LoadRun::Settings& settings, int count, bool anyFrame)
+{
+    FirstAnswerFigures figures;
+    const QByteArray request = LoadRun::handshakeRequestFrame();
+    for (int i = 0; i < count; ++i) {
+        QSslSocket socket;
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted(settings.host, settings.port);
+        if (!socket.waitForEncrypted(kTimeoutMs)) {
+            ++figures.failed;
+            continue;
+        }
+        const qint64 encryptedAt = LoadRun::steadyNowNs();
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket.write(request);
+        socket.flush();
+        QByteArray buffer;
+        DataFrame frame;
+        while (frame.isNull() && socket.waitForReadyRead(kTimeoutMs)) {
+            buffer.append(socket.readAll());
+            frame = DataFrame::readFrom(&buffer, kMaxFramePayloadSize);
+        }
+        const qint64 answeredAt = LoadRun::steadyNowNs();
+        bool answered = !frame.isNull();
+        if (answered && !anyFrame) {
+            const std::unique_ptr<NetworkMessage> message(NetworkMessage::createFromByteArray(frame.data()));
+            answered = message != nullptr && message->type() == NetworkMessageType::HandshakeResponse;
+        }
+        if (answered)
+            figures.ms.push_back(double(answeredAt - encryptedAt) / 1e6);
+        else
+            ++figures.failed;
+        socket.abort();
+    }
+    return figures;
+}
+
+void reportFirstAnswers(const char* name, int count, const FirstAnswerFigures& f)
+{
+    std::printf("%s, %d connections one after another (%d failed):\n", name, count, f.failed);
+    std::printf("  TLS handshake done to first answer ms: %s\n", qPrintable(percentiles(f.ms)));
+    std::fflush(stdout);
+}
+
 using bench_support::numberAfter;
 
 struct HttpFigures
@@ -701,6 +754,9 @@ int main(int argc, char** argv)
                                                     QStringLiteral("1"));
     const QCommandLineOption waveOption(QStringLiteral("disconnect-wave"),
                                         QStringLiteral("Closes all N at once and times a remaining client's pings."));
+    const QCommandLineOption firstAnswerOption(
+        QStringLiteral("first-answer"),
+        QStringLiteral("Opens N connections one after another and times each handshake answer after TLS."));
     const QCommandLineOption webApiOption(QStringLiteral("web-api"),
                                           QStringLiteral("C keep-alive Web API clients (GETs, then posts), no native ones."),
                                           QStringLiteral("C"));
@@ -708,7 +764,8 @@ int main(int argc, char** argv)
                                             QStringLiteral("R"), QStringLiteral("100000"));
     parser.addOptions({serveTlsOption, relayOption, httpOption, portOption, pidOption, certificateOption, keyOption,
                        inFlightOption, threadsOption, holdOption, pingOption, userOption, passwordOption, accountsOption,
-                       fanOutOption, messagesOption, messagesInFlightOption, waveOption, webApiOption, requestsOption});
+                       fanOutOption, messagesOption, messagesInFlightOption, waveOption, firstAnswerOption, webApiOption,
+                       requestsOption});
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("Connections."));
     parser.process(application);
     const QStringList positional = parser.positionalArguments();
@@ -757,6 +814,31 @@ int main(int argc, char** argv)
             webApi(port, settings, clients, httpThreads, requests, true);
             baseline.kill();
             baseline.waitForFinished(10000);
+        }
+        return 0;
+    }
+
+    if (parser.isSet(firstAnswerOption)) {
+        const FirstAnswerFigures ours = firstAnswers(settings, settings.connectionCount, false);
+        reportFirstAnswers("calyte_server", settings.connectionCount, ours);
+        if (withBaseline) {
+            QProcess baseline;
+            LoadRun::Settings baselineSettings = settings;
+            baselineSettings.port =
+                startBaseline(&baseline, {}, parser.value(certificateOption), parser.value(keyOption));
+            if (baselineSettings.port == 0)
+                return 1;
+            const FirstAnswerFigures echo = firstAnswers(baselineSettings, settings.connectionCount, true);
+            reportFirstAnswers("minimal TLS echo server, same certificate (baseline)", settings.connectionCount, echo);
+            baseline.kill();
+            baseline.waitForFinished(10000);
+            if (!ours.ms.empty() && !echo.ms.empty()) {
+                std::vector<double> a = ours.ms;
+                std::vector<double> b = echo.ms;
+                std::sort(a.begin(), a.end());
+                std::sort(b.begin(), b.end());
+                std::printf("  ratio of p50, calyte_server / echo: %.2f\n", a[(a.size() - 1) / 2] / b[(b.size() - 1) / 2]);
+            }
         }
         return 0;
     }

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <atomic>
+#include <memory>
 
 using client_server_protocol::AppendAttachmentChunkRequest;
 using client_server_protocol::HandshakeRequest;
@@ -62,6 +63,31 @@ TEST_F(SocketWorkerTest, FrameSentWithTheTlsHandshakeIsDecodedWithoutFurtherData
     EXPECT_EQ(connection->peerAddress().toString(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(connection->connectionId().size(), 16);
     EXPECT_EQ(connection->clientProtocolVersion(), -1);
+}
+
+TEST_F(SocketWorkerTest, FrameAlreadyInTheSocketIsHandedOverInTheWorkersFirstPass)
+{
+    // Queued behind the worker's start in its thread: the message must already be on its way to
+    // the main thread then, not wait for a timer of the worker.
+    const auto receivedAtMarker = std::make_shared<int>(-1);
+    QObject* mainContext = pool();
+    const auto markAfterTheStart = [this, mainContext, receivedAtMarker](QTcpSocket* socket) {
+        QMetaObject::invokeMethod(
+            socket,
+            [this, mainContext, receivedAtMarker] {
+                QMetaObject::invokeMethod(
+                    mainContext, [this, receivedAtMarker] { *receivedAtMarker = int(m_received.size()); },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    };
+    // After the pool's own slot, which starts the worker.
+    QObject::connect(m_listener.get(), &TcpListener::newDataFrameConnection, mainContext, markAfterTheStart);
+    connectClient(nullptr, pingFrame(5));
+    ASSERT_TRUE(waitFor([&] { return *receivedAtMarker >= 0; }, WaitMs));
+    EXPECT_EQ(*receivedAtMarker, 1);
+    ASSERT_TRUE(waitForReceived(1));
+    EXPECT_EQ(pingTimestamp(m_received.at(0).message), 5);
 }
 
 TEST_F(SocketWorkerTest, FramesAreCutFromTheStreamAndDamageIsSkipped)

@@ -45,8 +45,9 @@ void TcpSocketWorker::init()
 
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &TcpSocketWorker::onSocketDisconnectedFromHost);
-    // Bytes that came with the TLS handshake wait in the socket already.
-    GreenTimer::singleShot(0, this, &TcpSocketWorker::onSocketReadyRead);
+    // Bytes that came with the TLS handshake wait in the socket already and bring no readyRead:
+    // taken now, not at a timer's tick.
+    onSocketReadyRead();
 }
 
 void TcpSocketWorker::onSocketReadyRead()
