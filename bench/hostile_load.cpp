@@ -14,6 +14,7 @@
 // datagrams with an unknown session hash, garbage on a native connection.
 #include "ArgList.h"
 #include "BenchHttpConnection.h"
+#include "BenchServerProcess.h"
 #include "DataFrame.h"
 #include "FlatSet.h"
 #include "HandshakeRequest.h"
@@ -163,77 +164,6 @@ QByteArray handshakeFrame()
     return framed(HandshakeRequest(1, 21, HostPort(), types));
 }
 
-// The server process: its output goes to a file, counted in lines.
-class Server
-{
-public:
-    bool start(const QString& path)
-    {
-        m_logPath = m_dir.filePath(QStringLiteral("server.log"));
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.setStandardOutputFile(m_logPath);
-        m_process.start(path, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--storage-dir"),
-                               m_dir.filePath(QStringLiteral("storage")), QStringLiteral("--create-admin"),
-                               QStringLiteral("--username"), QStringLiteral("admin"), QStringLiteral("--password"),
-                               QString::fromLatin1(Password)});
-        const QRegularExpression listening(QStringLiteral("waiting for incoming connections, address: 127\\.0\\.0\\.1:(\\d+)"));
-        QElapsedTimer timer;
-        timer.start();
-        while (m_port == 0 && timer.elapsed() < 120000 && m_process.state() != QProcess::NotRunning) {
-            m_process.waitForFinished(100);
-            const QRegularExpressionMatch match = listening.match(QString::fromUtf8(log()));
-            if (match.hasMatch())
-                m_port = quint16(match.captured(1).toUInt());
-        }
-        if (m_port == 0)
-            std::fprintf(stderr, "the server did not start:\n%s\n", log().constData());
-        return m_port != 0;
-    }
-
-    void stop()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(TimeoutMs);
-    }
-
-    quint16 port() const { return m_port; }
-    QByteArray log() const
-    {
-        QFile file(m_logPath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    qint64 logLines() const { return log().count('\n'); }
-
-    qint64 residentBytes() const
-    {
-        QFile file(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(file.readAll()));
-        return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
-    }
-
-    double cpuSeconds() const
-    {
-        QFile file(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        const QByteArray stat = file.readAll();
-        // The fields after the command name, which is in parentheses.
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13)
-            return 0;
-        return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QString m_logPath;
-    quint16 m_port = 0;
-};
-
 // The well-behaved client: one Bearer request every 20 ms on its own thread and connection.
 class Probe
 {
@@ -315,7 +245,7 @@ void inParallel(int count, const std::function<void(int)>& body)
 
 struct Context
 {
-    Server* server = nullptr;
+    bench_support::BenchServer* server = nullptr;
     Probe* probe = nullptr;
     double idleMs = 0;
     double seconds = 10;
@@ -325,7 +255,7 @@ struct Context
 // Runs the attack, sampling the resident size, and prints its row.
 void measure(Context& context, const char* name, const std::function<QByteArray()>& attack)
 {
-    Server& server = *context.server;
+    bench_support::BenchServer& server = *context.server;
     const qint64 rssBefore = server.residentBytes();
     const double cpuBefore = server.cpuSeconds();
     const qint64 linesBefore = server.logLines();
@@ -582,8 +512,8 @@ int main(int argc, char** argv)
     const QString serverPath = args.size() > 1 ? args.at(1) : QStringLiteral(CALYTE_SERVER_PATH);
     const double seconds = args.size() > 2 ? std::clamp(args.at(2).toDouble(), 1.0, 30.0) : 10.0;
 
-    Server server;
-    if (!server.start(serverPath))
+    bench_support::BenchServer server;
+    if (!server.start(serverPath, Password))
         return 2;
     Context context;
     context.server = &server;

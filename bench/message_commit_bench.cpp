@@ -11,6 +11,7 @@
 //
 //   message_commit_bench [MESSAGES [SERVER_PATH]]    defaults: 2000, the built server
 #include "BenchHttpConnection.h"
+#include "BenchServerProcess.h"
 #include "SQLiteDatabase.h"
 
 #include <QByteArray>
@@ -201,30 +202,10 @@ int main(int argc, char** argv)
 
     // Beside the bench's files, on the same file system as the server's storage.
     QTemporaryDir dir;
-    QProcess server;
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    const QString storageDir = dir.filePath(QStringLiteral("storage"));
-    server.start(serverPath, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--storage-dir"),
-                              storageDir, QStringLiteral("--create-admin"), QStringLiteral("--username"),
-                              QStringLiteral("admin"), QStringLiteral("--password"), QString::fromLatin1(Password)});
-    QByteArray output;
-    quint16 port = 0;
-    const QRegularExpression listening(QStringLiteral("waiting for incoming connections, address: 127\\.0\\.0\\.1:(\\d+)"));
-    QElapsedTimer startTimer;
-    startTimer.start();
-    while (port == 0 && startTimer.elapsed() < 120000 && server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(100);
-        output += server.readAll();
-        const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
-        if (match.hasMatch())
-            port = quint16(match.captured(1).toUInt());
-    }
-    if (port == 0) {
-        std::fprintf(stderr, "the server did not start:\n%s\n", output.constData());
+    bench_support::BenchServer server;
+    if (!server.start(serverPath, Password))
         return 2;
-    }
-    // The server's output is not read from here on: it must not block on a full pipe.
-    server.setStandardOutputFile(QProcess::nullDevice());
+    const quint16 port = server.port();
 
     std::vector<std::unique_ptr<Connection>> connections;
     for (int i = 0; i < 16; ++i) {
@@ -265,11 +246,10 @@ int main(int argc, char** argv)
         measured(server.processId(), messages, [&] { return post(connections, bearer, roomId, messages, &failures); });
     connections.clear();
 
-    server.terminate();
-    server.waitForFinished(TimeoutMs);
+    server.stop();
     QString journalMode = QStringLiteral("delete");
     {
-        SQLiteDatabase db(storageDir + QStringLiteral("/calyte_server_database_v9.db"));
+        SQLiteDatabase db(server.storageDir() + QStringLiteral("/calyte_server_database_v9.db"));
         sqlite3_stmt* mode = db.prepareStmt(QStringLiteral("PRAGMA journal_mode"));
         if (sqlite3_step(mode) == SQLITE_ROW)
             journalMode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)));

@@ -8,6 +8,7 @@
 //
 //   web_api_basic_auth_bench [REQUESTS [BASIC [SERVER_PATH]]]    defaults: 2000, 4, the built server
 #include "BenchHttpConnection.h"
+#include "BenchServerProcess.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslSocket>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -25,7 +25,6 @@
 namespace {
 
 const QByteArray Password = "Bench-pass-phrase-7";
-const int TimeoutMs = 30000;
 
 using Connection = bench_support::KeepAliveTlsConnection;
 
@@ -62,29 +61,10 @@ int main(int argc, char** argv)
     if (requests <= 0 || basicInFlight <= 0)
         return 2;
 
-    QTemporaryDir dir;
-    QProcess server;
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(serverPath, {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--storage-dir"),
-                              dir.filePath(QStringLiteral("storage")), QStringLiteral("--create-admin"),
-                              QStringLiteral("--username"), QStringLiteral("admin"), QStringLiteral("--password"),
-                              QString::fromLatin1(Password)});
-    QByteArray output;
-    quint16 port = 0;
-    const QRegularExpression listening(QStringLiteral("waiting for incoming connections, address: 127\\.0\\.0\\.1:(\\d+)"));
-    QElapsedTimer startTimer;
-    startTimer.start();
-    while (port == 0 && startTimer.elapsed() < 120000 && server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(100);
-        output += server.readAll();
-        const QRegularExpressionMatch match = listening.match(QString::fromUtf8(output));
-        if (match.hasMatch())
-            port = quint16(match.captured(1).toUInt());
-    }
-    if (port == 0) {
-        std::fprintf(stderr, "the server did not start:\n%s\n", output.constData());
+    bench_support::BenchServer server;
+    if (!server.start(serverPath, Password))
         return 2;
-    }
+    const quint16 port = server.port();
 
     Connection bearer;
     if (!bearer.open(port))
@@ -143,8 +123,7 @@ int main(int argc, char** argv)
         }
     });
 
-    server.terminate();
-    server.waitForFinished(TimeoutMs);
+    server.stop();
     if (baseline.empty() || loaded.empty() || basicMs.empty() || basicFailures > 0) {
         std::fprintf(stderr, "a request failed (%d Basic failures, %zu Basic answers)\n", basicFailures, basicMs.size());
         return 2;
