@@ -179,29 +179,20 @@ LoadRun::Results LoadRun::run(const std::function<void()>& whenAllUp)
     while (hold.elapsed() < m_settings.holdMs && !stopped())
         loop.processEvents(QEventLoop::WaitForMoreEvents, 10);
     m_tick.stop();
-    if (m_settings.closeAllOnStop && stopped()) {
-        // Counted by their state until the wave.
-        for (Client& client : m_clients) {
-            if (client.state == State::Up)
-                ++m_results.held;
-            else if (client.state == State::Dropped)
-                ++m_results.dropped;
-            else
-                ++m_results.failed;
-            client.state = State::Failed;
-            if (client.socket != nullptr)
-                client.socket->abort();
-        }
-        return m_results;
-    }
-
-    for (const Client& client : m_clients) {
+    // With a wave, the clients are counted by their state until it, then all closed at once.
+    const bool wave = m_settings.closeAllOnStop && stopped();
+    for (Client& client : m_clients) {
         if (client.state == State::Up)
             ++m_results.held;
         else if (client.state == State::Dropped)
             ++m_results.dropped;
         else
             ++m_results.failed;
+        if (wave) {
+            client.state = State::Failed;
+            if (client.socket != nullptr)
+                client.socket->abort();
+        }
     }
     return m_results;
 }

@@ -792,6 +792,14 @@ int main(int argc, char** argv)
     if (settings.port == 0 || (settings.connectionCount <= 0 && !fanOutMode && !webApiMode))
         parser.showHelp(1);
     const bool withBaseline = parser.isSet(certificateOption) && parser.isSet(keyOption);
+    // The same run against the echo server: no accounts, and any frame back is the answer.
+    const auto echoSettings = [&settings] {
+        LoadRun::Settings echo = settings;
+        echo.userName.clear();
+        echo.loginNames.clear();
+        echo.anyFrameAnswers = true;
+        return echo;
+    };
     const qint64 serverPid = parser.value(pidOption).toLongLong();
     const int threadCount = qBound(1, parser.value(threadsOption).toInt(), qMax(1, settings.connectionCount));
 
@@ -916,10 +924,7 @@ int main(int argc, char** argv)
         reportWave("calyte_server", settings.connectionCount, ours);
         if (withBaseline) {
             QProcess baseline;
-            LoadRun::Settings baselineSettings = settings;
-            baselineSettings.userName.clear();
-            baselineSettings.loginNames.clear();
-            baselineSettings.anyFrameAnswers = true;
+            LoadRun::Settings baselineSettings = echoSettings();
             baselineSettings.port =
                 startBaseline(&baseline, {}, parser.value(certificateOption), parser.value(keyOption));
             if (baselineSettings.port == 0)
@@ -941,10 +946,7 @@ int main(int argc, char** argv)
 
     if (withBaseline) {
         QProcess baseline;
-        LoadRun::Settings baselineSettings = settings;
-        baselineSettings.userName.clear();
-        baselineSettings.loginNames.clear();
-        baselineSettings.anyFrameAnswers = true;
+        LoadRun::Settings baselineSettings = echoSettings();
         baselineSettings.port = startBaseline(&baseline, {}, parser.value(certificateOption), parser.value(keyOption));
         if (baselineSettings.port == 0)
             return 1;
