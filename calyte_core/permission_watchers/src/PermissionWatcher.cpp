@@ -81,7 +81,7 @@ UserToRoomRelation PermissionWatcher::requesterRelation(qint64 roomId) const
 Permission PermissionWatcher::activeRequesterCheck(const User& requester) const
 {
     if (requester.isNull())
-        return Permission::denied(EngineError::msgUserNotFoundByUserId(m_requesterUserId));
+        return Permission::userNotFound(m_requesterUserId);
     if (requester.status() != UserStatus::Active)
         return Permission::denied(QStringLiteral("UserStatus must be active."));
     return Permission::granted();
@@ -92,11 +92,22 @@ Permission PermissionWatcher::findAttachmentWithTextMessage(qint64 attachmentId,
 {
     *attachment = m_engine->attachmentEngine()->findAttachmentByAttachmentId(attachmentId);
     if (attachment->isNull())
-        return Permission::denied(EngineError::msgAttachmentNotFoundByAttachmentId(attachmentId));
+        return Permission::attachmentNotFound(attachmentId);
     *textMessage = m_engine->textMessageEngine()->findTextMessageByTextMessageId(attachment->textMessageId());
     if (textMessage->isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(attachment->textMessageId()));
+        return Permission::textMessageNotFound(attachment->textMessageId());
     return Permission::granted();
+}
+
+Permission PermissionWatcher::notMember(qint64 userId, qint64 roomId) const
+{
+    return notMember(userId, roomId, EngineError::msgUserToRoomRelationNotFound(userId, roomId));
+}
+
+Permission PermissionWatcher::notMember(qint64 userId, qint64 roomId, const QString& denialReason) const
+{
+    const bool roomExists = !m_engine->roomEngine()->findRoomByRoomId(roomId).isNull();
+    return Permission::notMember(userId, roomId, roomExists, denialReason);
 }
 
 Permission PermissionWatcher::grantedWhen(const PermissionState& right)

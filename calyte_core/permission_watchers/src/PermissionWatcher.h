@@ -63,6 +63,11 @@ protected:
     Permission findAttachmentWithTextMessage(qint64 attachmentId, Attachment* attachment,
                                              TextMessage* textMessage) const;
 
+    // The denial of a user who is no member of the room, with the engine's membership text or
+    // the reason given; not found when the room does not exist.
+    Permission notMember(qint64 userId, qint64 roomId) const;
+    Permission notMember(qint64 userId, qint64 roomId, const QString& denialReason) const;
+
     // Granted exactly when the effective right is; otherwise denied without a reason.
     static Permission grantedWhen(const PermissionState& right);
 

@@ -74,7 +74,7 @@ TEST_F(AccountWatchersTest, AdministrationWatchers)
          denied(QStringLiteral("The user already is not admin"))},
         {"role given", [=] { return SetUserAdminRolePermissionWatcher(2, 1, true, e).permission(); }, granted()},
         {"role of a missing user", [=] { return SetUserAdminRolePermissionWatcher(99, 1, true, e).permission(); },
-         denied(EngineError::msgUserNotFoundByUserId(99))},
+         Permission::userNotFound(99)},
         {"role by a suspended administrator",
          [=] { return SetUserAdminRolePermissionWatcher(2, 3, true, e).permission(); }, denied()},
         {"role by an ordinary user", [=] { return SetUserAdminRolePermissionWatcher(6, 2, true, e).permission(); },
@@ -93,7 +93,7 @@ TEST_F(AccountWatchersTest, AdministrationWatchers)
          denied(QStringLiteral("You can't set user status for yourself."))},
         {"status of a missing user",
          [=] { return SetUserStatusPermissionWatcher(99, all, UserStatus::Suspended, 1, e).permission(); },
-         denied(EngineError::msgUserNotFoundByUserId(99))},
+         Permission::userNotFound(99)},
         {"status not among the allowed",
          [=] {
              return SetUserStatusPermissionWatcher(6, {UserStatus::Suspended}, UserStatus::Suspended, 1, e)
@@ -134,7 +134,7 @@ TEST_F(AccountWatchersTest, OwnAccountWatchers)
         {"profile being deleted, himself", [=] { return UpdateUserProfilePermissionWatcher(5, 5, e).permission(); },
          denied(QStringLiteral("User deletion is in progress."))},
         {"profile of a missing user", [=] { return UpdateUserProfilePermissionWatcher(99, 1, e).permission(); },
-         denied(EngineError::msgUserNotFoundByUserId(99))},
+         Permission::userNotFound(99)},
 
         {"token by an administrator", [=] { return CanRenewWebApiAccessTokenPermissionWatcher(2, 1, e).permission(); },
          granted()},

@@ -73,12 +73,12 @@ TEST_F(KeptWatchersTest, FollowsTheEngineEventsThatChangeItsAnswer)
 
     engine()->userToRoomRelationEngine()->deleteUserToRoomRelationByUserIdAndRoomId(3, 10);
     EXPECT_EQ(readingSpy.count(), 1);
-    EXPECT_EQ(reading.permission(), denied(EngineError::msgUserToRoomRelationNotFound(3, 10)));
+    EXPECT_EQ(reading.permission(), Permission::notMember(3, 10, true));
     EXPECT_EQ(writingSpy.count(), 1);
 
     engine()->textMessageEngine()->deleteTextMessageByTextMessageId(100);
     EXPECT_EQ(editingSpy.count(), 2);
-    EXPECT_EQ(editing.permission(), denied(EngineError::msgTextMessageNotFoundByTextMessageId(100)));
+    EXPECT_EQ(editing.permission(), Permission::textMessageNotFound(100));
 }
 
 TEST_F(KeptWatchersTest, OwnRoomFlagsFollowOnlyTheRoomsMemberships)

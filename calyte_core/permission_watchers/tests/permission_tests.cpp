@@ -73,6 +73,52 @@ TEST(PermissionTest, DisplayTextAndEquality)
     EXPECT_TRUE(denied().isDenied());
 }
 
+// A denial's cause and its reason for a client; the native display text is the engine's text.
+TEST(PermissionTest, DenialsByCause)
+{
+    struct Case
+    {
+        Permission permission;
+        bool isNotFound;
+        QString displayText;
+        QString clientReason;
+    };
+    const QList<Case> cases = {
+        {Permission::roomNotFound(5), true, "Permission denied: Room not found by roomId=5.", "No room with id 5."},
+        {Permission::textMessageNotFound(-1), true, "Permission denied: TextMessage not found by textMessageId=-1.",
+         "No message with id -1."},
+        {Permission::attachmentNotFound(7), true, "Permission denied: Attachment not found by attachmentId=7.",
+         "No attachment with id 7."},
+        {Permission::userNotFound(8), true, "Permission denied: User not found by userId=8.", "No user with id 8."},
+        {Permission::notMember(3, 10, true), false, "Permission denied: UserToRoomRelation not found by userId=3 and roomId=10.",
+         "Permission denied: user 3 is not a member of room 10."},
+        {Permission::notMember(3, 10, false), true, "Permission denied: UserToRoomRelation not found by userId=3 and roomId=10.",
+         "No room with id 10."},
+        {Permission::notMember(3, 10, true, QString()), false, "Permission denied.",
+         "Permission denied: user 3 is not a member of room 10."},
+        {denied().because(Permission::Cause::NotFound, "No message with id 4."), true, "Permission denied.",
+         "No message with id 4."},
+        {denied(QStringLiteral("Admin rights required")), false, "Permission denied: Admin rights required.",
+         "Permission denied: Admin rights required."},
+        {granted(), false, "Permission granted.", "Permission granted."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.permission.isNotFound(), c.isNotFound) << c.displayText.toStdString();
+        EXPECT_EQ(c.permission.displayText(), c.displayText);
+        EXPECT_EQ(c.permission.clientReason(), c.clientReason);
+    }
+    // The cause counts in the comparison: a watcher tells a room gone while its member was away.
+    EXPECT_NE(Permission::notMember(3, 10, true), Permission::notMember(3, 10, false));
+    EXPECT_NE(Permission::roomNotFound(5), denied(QStringLiteral("Room not found by roomId=5.")));
+
+    QString clientReason;
+    EXPECT_TRUE(Permission::isNotFoundText(QStringLiteral("Room not found by roomId=5."), &clientReason));
+    EXPECT_EQ(clientReason, QStringLiteral("No room with id 5."));
+    for (const char* text : {"Room not found by roomId=5", "Room not found by roomId=5. Room not found by roomId=5.",
+                             "UserToRoomRelation not found by userId=3 and roomId=10.", "Admin rights required"})
+        EXPECT_FALSE(Permission::isNotFoundText(QString::fromLatin1(text), &clientReason)) << text;
+}
+
 class PermissionWatcherBaseTest : public EngineTest
 {
 };

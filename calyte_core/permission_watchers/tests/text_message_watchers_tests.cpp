@@ -101,7 +101,7 @@ TEST_F(TextMessageWatchersTest, WritingMessages)
         {"edit own without the right", [=] { return UpdateTextMessagePermissionWatcher(103, 6, e).permission(); },
          denied()},
         {"edit missing", [=] { return UpdateTextMessagePermissionWatcher(999, 3, e).permission(); },
-         denied(EngineError::msgTextMessageNotFoundByTextMessageId(999))},
+         Permission::textMessageNotFound(999)},
         {"same type, administrator",
          [=] { return UpdateTextMessagePermissionWatcher(100, TextMessageType::Regular, 1, e).permission(); },
          denied(QStringLiteral("Text message is already has the same text message type"))},
@@ -120,7 +120,7 @@ TEST_F(TextMessageWatchersTest, WritingMessages)
         {"delete as administrator outside the room",
          [=] { return DeleteTextMessagePermissionWatcher(200, 1, e).permission(); }, granted()},
         {"delete missing", [=] { return DeleteTextMessagePermissionWatcher(999, 3, e).permission(); },
-         denied(EngineError::msgTextMessageNotFoundByTextMessageId(999))},
+         Permission::textMessageNotFound(999)},
 
         {"issue by its author who may not edit",
          [=] { return SetIssuePropertyPermissionWatcher(102, 6, e).permission(); }, granted()},
@@ -134,11 +134,11 @@ TEST_F(TextMessageWatchersTest, WritingMessages)
         {"regular message, may edit", [=] { return SetIssuePropertyPermissionWatcher(100, 3, e).permission(); },
          granted()},
         {"issue, non-member", [=] { return SetIssuePropertyPermissionWatcher(102, 5, e).permission(); },
-         denied(EngineError::msgUserToRoomRelationNotFound(5, 10))},
+         Permission::notMember(5, 10, true)},
         {"issue, missing requester", [=] { return SetIssuePropertyPermissionWatcher(102, 99, e).permission(); },
-         denied(EngineError::msgUserNotFoundByUserId(99))},
+         Permission::userNotFound(99)},
         {"issue, missing message", [=] { return SetIssuePropertyPermissionWatcher(999, 3, e).permission(); },
-         denied(EngineError::msgTextMessageNotFoundByTextMessageId(999))},
+         Permission::textMessageNotFound(999)},
     });
 }
 
@@ -152,7 +152,7 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
          [=] { return CreateAttachmentWithNewTextMessagePermissionWatcher(10, true, 7, e).permission(); }, denied()},
         {"with a new message, non-member",
          [=] { return CreateAttachmentWithNewTextMessagePermissionWatcher(10, false, 5, e).permission(); },
-         denied(EngineError::msgUserToRoomRelationNotFound(5, 10))},
+         Permission::notMember(5, 10, true)},
 
         {"to own message",
          [=] { return CreateAttachmentForExistingTextMessagePermissionWatcher(100, 3, e).permission(); }, granted()},
@@ -167,10 +167,10 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
          [=] { return CreateAttachmentForExistingTextMessagePermissionWatcher(100, 2, e).permission(); }, granted()},
         {"to a message as administrator outside the room",
          [=] { return CreateAttachmentForExistingTextMessagePermissionWatcher(200, 1, e).permission(); },
-         denied(EngineError::msgUserToRoomRelationNotFound(1, 20))},
+         Permission::notMember(1, 20, true)},
         {"to a missing message",
          [=] { return CreateAttachmentForExistingTextMessagePermissionWatcher(999, 3, e).permission(); },
-         denied(EngineError::msgTextMessageNotFoundByTextMessageId(999))},
+         Permission::textMessageNotFound(999)},
 
         {"upload own", [=] { return UploadAttachmentPermissionWatcher(1000, 3, e).permission(); }, granted()},
         {"upload into another's", [=] { return UploadAttachmentPermissionWatcher(1000, 4, e).permission(); },
@@ -180,7 +180,7 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
          granted()},
         {"upload, non-member", [=] { return UploadAttachmentPermissionWatcher(1000, 5, e).permission(); }, denied()},
         {"upload missing", [=] { return UploadAttachmentPermissionWatcher(999, 3, e).permission(); },
-         denied(EngineError::msgAttachmentNotFoundByAttachmentId(999))},
+         Permission::attachmentNotFound(999)},
 
         {"download one", [=] { return DownloadAttachmentPermissionWatcher(1000, 4, e).permission(); }, granted()},
         // 1000 comes first.
@@ -188,12 +188,12 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
          [=] {
              return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 5, e).permission();
          },
-         denied(EngineError::msgUserToRoomRelationNotFound(5, 10))},
+         Permission::notMember(5, 10, true)},
         {"download, member of one room",
          [=] {
              return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 2, e).permission();
          },
-         denied(EngineError::msgUserToRoomRelationNotFound(2, 20))},
+         Permission::notMember(2, 20, true)},
         {"download, member of both",
          [=] {
              return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 1000}, 4, e).permission();
@@ -203,7 +203,7 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
          [=] {
              return DownloadAttachmentPermissionWatcher(FlatSet<qint64>{2000, 3}, 4, e).permission();
          },
-         denied(EngineError::msgAttachmentNotFoundByAttachmentId(3))},
+         Permission::attachmentNotFound(3)},
         {"download nothing", [=] { return DownloadAttachmentPermissionWatcher(FlatSet<qint64>(), 4, e).permission(); },
          granted()},
         {"download, suspended member", [=] { return DownloadAttachmentPermissionWatcher(1000, 9, e).permission(); },
@@ -217,7 +217,7 @@ TEST_F(TextMessageWatchersTest, AttachmentsOfMessages)
         {"rename as moderator", [=] { return RenameOrDeleteAttachmentPermissionWatcher(1000, 2, e).permission(); },
          granted()},
         {"rename missing", [=] { return RenameOrDeleteAttachmentPermissionWatcher(999, 3, e).permission(); },
-         denied(EngineError::msgAttachmentNotFoundByAttachmentId(999))},
+         Permission::attachmentNotFound(999)},
 
         {"move between own messages",
          [=] { return MoveAttachmentToAnotherTextMessagePermissionWatcher(1000, 101, 3, e).permission(); }, granted()},

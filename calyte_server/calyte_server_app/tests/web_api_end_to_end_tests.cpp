@@ -389,7 +389,7 @@ TEST_F(WebApiEndToEndTest, ReadRoutesOnTheRealProcess)
     const RawHttpResponse missing =
         exchange(get("/api/v1/push-notification/999", "Authorization: Bearer " + aliceLogin->userSessionId().toHex() + "\r\n"));
     EXPECT_EQ(missing.statusCode, 404);
-    EXPECT_EQ(errorTextOf(missing), QStringLiteral("TextMessage not found"));
+    EXPECT_EQ(errorTextOf(missing), QStringLiteral("No message with id 999."));
 
     server_test::stop(m_server);
 }

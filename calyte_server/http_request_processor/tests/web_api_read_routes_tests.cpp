@@ -444,7 +444,7 @@ TEST_F(WebApiReadRoutesTest, PushPayloadOfAMessage)
     EXPECT_EQ(ghostPayload.value("body").toString(), QStringLiteral("ghost"));
     const RawHttpResponse missing = getAs(AliceId, "/api/v1/push-notification/999");
     EXPECT_EQ(missing.statusCode, 404);
-    EXPECT_EQ(errorTextOf(missing), QStringLiteral("TextMessage not found"));
+    EXPECT_EQ(errorTextOf(missing), QStringLiteral("No message with id 999."));
 }
 
 TEST_F(WebApiReadRoutesTest, PushPayloadConvertsABoundedPrefixOfALongMarkdownText)

@@ -4,6 +4,7 @@
 #include "RoomEngine.h"
 #include "TextMessageEngine.h"
 #include "UserEngine.h"
+#include "UserToRoomRelationEngine.h"
 #include "WebApiServerFixture.h"
 
 #include <QRegularExpression>
@@ -120,6 +121,11 @@ TEST_F(WebApiRefusalTest, RefusalsAreForbiddenOrNotFoundWithAReasonInPlainWords)
         // Not even its existence is told to one who may not change it.
         {AliceId, "PUT", "/api/v1/users/999/password", "{\"currentPassword\": \"x\", \"newPassword\": \"New-pass-phrase-9\"}", 403,
          "Permission denied."},
+        {AliceId, "POST", "/api/v1/rooms", "{\"roomType\": 0, \"userId\": 999}", 404, "No user with id 999."},
+        {CarolId, "POST", "/api/v1/messages/" + m + "/read", "", 403, notMember},
+        {AliceId, "POST", "/api/v1/messages/999/read", "", 404, "No message with id 999."},
+        {CarolId, "GET", "/api/v1/push-notification/" + m, "", 403, notMember},
+        {AliceId, "GET", "/api/v1/push-notification/999", "", 404, "No message with id 999."},
         {BobId, "PUT", "/api/v1/rooms/10/messages/" + m + "/content", "{\"content\": \"new\"}", 403,
          "Permission denied: Requester is not the owner of this text message."},
         {AliceId, "PUT", "/api/v1/rooms/10/messages/999/content", "{\"content\": \"new\"}", 404,
@@ -138,6 +144,11 @@ TEST_F(WebApiRefusalTest, RefusalsAreForbiddenOrNotFoundWithAReasonInPlainWords)
     EXPECT_EQ(engine()->textMessageEngine()->findTextMessageByTextMessageId(m_message).text(), QStringLiteral("hello"));
     EXPECT_FALSE(engine()->attachmentEngine()->findAttachmentByAttachmentId(AttachmentId).isNull());
     EXPECT_FALSE(engine()->userEngine()->findUserByUserId(BobId).isAdmin());
+    EXPECT_FALSE(engine()->textMessageEngine()->findTextMessageByTextMessageId(m_message)
+                     .properties()
+                     .textMessageReadTimestamps()
+                     .contains(CarolId));
+    EXPECT_EQ(engine()->userToRoomRelationEngine()->roomIdsByUserId(AliceId), FlatSet<qint64>{Room});
 }
 
 // The refusal is logged once, at warning level, with the native dispatch's line.

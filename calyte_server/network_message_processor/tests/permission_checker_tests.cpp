@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "NetworkMessageClasses.h"
 #include "ProcessorTestData.h"
+#include "RequestRows.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -36,13 +37,13 @@ Permission denied(const QString& reason = QString())
     return Permission::denied(reason);
 }
 const QString adminRequired = QStringLiteral("Admin rights required");
-QString notMember(qint64 userId, qint64 roomId)
+Permission notMember(qint64 userId, qint64 roomId)
 {
-    return QStringLiteral("UserToRoomRelation not found by userId=%1 and roomId=%2.").arg(userId).arg(roomId);
+    return Permission::notMember(userId, roomId, true);
 }
-QString textNotFound(qint64 textMessageId)
+Permission textNotFound(qint64 textMessageId)
 {
-    return QStringLiteral("TextMessage not found by textMessageId=%1.").arg(textMessageId);
+    return Permission::textMessageNotFound(textMessageId);
 }
 const QString notOwner = QStringLiteral("Requester is not the owner of this text message");
 
@@ -94,11 +95,11 @@ TEST_F(PermissionCheckerTest, EveryRuleOfTheTable)
         // One watcher row per argument form.
         {"attachment id, member", make<AttachmentChunkRequest>(1, MemberFile, 0, 3), Member, granted},
         {"attachment id, outsider", make<AttachmentChunkRequest>(1, MemberFile, 0, 3), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"attachment set", make<AttachmentsRequest>(1, FlatSet<qint64>{MemberFile, Missing}), Member,
-         denied(QStringLiteral("Attachment not found by attachmentId=%1.").arg(Missing))},
+         Permission::attachmentNotFound(Missing)},
         {"room id", make<LatestTextMessagesInRoomRequest>(1, OpenRoom, 0, 50), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"typing, member", make<TypingStateBroadcast>(Member, OpenRoom, true, -1, -1), Member, granted},
         {"typing, outsider", make<TypingStateBroadcast>(Outsider, OpenRoom, true, -1, -1), Outsider, denied()},
         {"requester before the flag", make<SetUserAdminRoleRequest>(1, Admin, false), Admin,
@@ -107,49 +108,50 @@ TEST_F(PermissionCheckerTest, EveryRuleOfTheTable)
         {"all statuses and the new one", make<SetUserStatusRequest>(1, Member, UserStatus(UserStatus::Suspended)),
          Member, denied()},
         {"user and room, the user checked", make<AddUserToPublicRoomRequest>(1, Missing, OpenRoom), Admin,
-         denied(QStringLiteral("User is not exists"))},
+         Permission::denied(QStringLiteral("User is not exists"), Permission::Cause::NotFound,
+                            QStringLiteral("No user with id %1.").arg(Missing))},
         {"room, target and flag", make<SetPublicRoomModeratorRequest>(1, OpenRoom, Member, true), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"two ids", make<MoveAttachmentToAnotherTextMessageRequest>(1, MemberFile, AdminText), Member, denied()},
         {"no argument", make<CreatePublicRoomRequest>(1, QStringLiteral("new")), Admin, granted},
 
         // Reading a room and signalling into it take its membership.
         {"text pages, member", make<TextMessagePagesRequest>(1, OpenRoom, 20), Member, granted},
         {"text pages, outsider", make<TextMessagePagesRequest>(1, OpenRoom, 20), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"text id map", make<TextMessageIdToLastModifiedRequest>(1, OpenRoom, EntityIdRange(1, 9)), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"attachment id map", make<AttachmentIdToLastModifiedRequest>(1, NoFilesRoom, EntityIdRange(1, 9)), Outsider,
-         denied(notMember(Outsider, NoFilesRoom))},
+         notMember(Outsider, NoFilesRoom)},
         {"key frame", make<KeyFrameForScreenSharingRequiredRequest>(1, OpenRoom, Member), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"screen sharing finished, member", make<NotifyScreenSharingFinishedCommand>(OpenRoom), Member, granted},
         {"screen sharing finished, outsider", make<NotifyScreenSharingFinishedCommand>(OpenRoom), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
 
         // Ending a call: a member of its room, who called or whose caller is a member too.
         {"end call, caller", make<EndCallRequest>(1, NoFilesRoom, Member, CallEndReason()), Member, granted},
         {"end call, callee", make<EndCallRequest>(1, OpenRoom, Member, CallEndReason()), Moderator, granted},
         {"end call, outsider", make<EndCallRequest>(1, OpenRoom, Member, CallEndReason()), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"end call, outsider as the caller", make<EndCallRequest>(1, OpenRoom, Outsider, CallEndReason()), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"end call, caller outside the room", make<EndCallRequest>(1, OpenRoom, Outsider, CallEndReason()), Member,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"end call, caller of another room", make<EndCallRequest>(1, NoFilesRoom, Moderator, CallEndReason()), Member,
-         denied(notMember(Moderator, NoFilesRoom))},
+         notMember(Moderator, NoFilesRoom)},
         {"room picture, member", make<RoomPictureRequest>(1, NoFilesRoom, 0), Member, granted},
         {"room picture, outsider", make<RoomPictureRequest>(1, NoFilesRoom, 0), Outsider,
-         denied(notMember(Outsider, NoFilesRoom))},
+         notMember(Outsider, NoFilesRoom)},
         {"checksum progress", make<AttachmentChecksumCalculationProgressBroadcast>(MemberFile, 1), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
-        {"file info", make<AttachmentFileInfoRequest>(1, MemberFile), Outsider, denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
+        {"file info", make<AttachmentFileInfoRequest>(1, MemberFile), Outsider, notMember(Outsider, OpenRoom)},
         {"reaction, member", make<SetTextMessageUserReactionRequest>(1, AdminText, QStringLiteral("+")), Member,
          granted},
         {"reaction, outsider", make<SetTextMessageUserReactionRequest>(1, AdminText, QStringLiteral("+")), Outsider,
-         denied(notMember(Outsider, OpenRoom))},
+         notMember(Outsider, OpenRoom)},
         {"reaction, no message", make<SetTextMessageUserReactionRequest>(1, Missing, QStringLiteral("+")), Member,
-         denied(textNotFound(Missing))},
+         textNotFound(Missing)},
 
         // Attachments: a message under 15 s old or with an empty text takes them as part of
         // itself (NoFilesRoom refuses files sent into it, not files added to own messages).
@@ -158,22 +160,23 @@ TEST_F(PermissionCheckerTest, EveryRuleOfTheTable)
         {"attachment, created ahead", createAttachment(NoFilesRoom, AheadText), Member, granted},
         {"attachment, empty text", createAttachment(NoFilesRoom, EmptyText), Member, denied()},
         {"attachment to the last text of one who never wrote", createAttachment(OpenRoom, -1), Moderator,
-         denied(textNotFound(-1))},
+         textNotFound(-1)},
         {"attachment to another's new text", createAttachment(OpenRoom, AdminText), Member, denied(notOwner)},
         {"attachment to another's new text, moderator", createAttachment(OpenRoom, AdminText), Moderator, granted},
-        {"attachment, no message", createAttachment(OpenRoom, Missing), Member, denied(textNotFound(Missing))},
+        {"attachment, no message", createAttachment(OpenRoom, Missing), Member, textNotFound(Missing)},
 
         // New texts: an empty one carries files.
         {"empty text where files are refused", createText(NoFilesRoom, QString()), Member, denied()},
         {"text where files are refused", createText(NoFilesRoom, QStringLiteral("hi")), Member, granted},
         {"empty comment where files are allowed", createText(OpenRoom, QString(), MemberText), Member, granted},
-        {"text, outsider", createText(OpenRoom, QStringLiteral("hi")), Outsider, denied()},
+        {"text, outsider", createText(OpenRoom, QStringLiteral("hi")), Outsider,
+         Permission::notMember(Outsider, OpenRoom, true, QString())},
 
         // Edits that keep the type are judged without the type rule.
         {"edit keeping the type", updateText(MemberText, TextMessageType::Regular), Member, granted},
         {"edit changing the type", updateText(MemberText, TextMessageType::Issue), Member, granted},
         {"edit of another's text", updateText(AdminText, TextMessageType::Regular), Member, denied(notOwner)},
-        {"edit, no message", updateText(Missing, TextMessageType::Regular), Member, denied(textNotFound(Missing))},
+        {"edit, no message", updateText(Missing, TextMessageType::Regular), Member, textNotFound(Missing)},
 
         // Session lists: oneself, or any holder of the administrator flag.
         {"own sessions", make<UserSessionInfosRequest>(1, Member), Member, granted},
@@ -199,8 +202,93 @@ TEST_F(PermissionCheckerTest, TypesTheTableDoesNotListAreRefusedWithAWarning)
     for (const auto& message : messages) {
         LogCapture log;
         const QString text = QStringLiteral("Unexpected NetworkMessage: ") + message->toString();
-        EXPECT_EQ(check(*message, Admin), denied(QStringLiteral("PermissionManager: ") + text)) << text.toStdString();
+        EXPECT_EQ(check(*message, Admin),
+                  Permission::denied(QStringLiteral("PermissionManager: ") + text, Permission::Cause::Forbidden,
+                                     QStringLiteral("Permission denied: the server does not expect this request.")))
+            << text.toStdString();
         EXPECT_EQ(log.messages(QtWarningMsg), QStringList{text});
+    }
+}
+
+// What the Web API answers for a refusal: its cause as the denying rule found it, and a reason in
+// plain words, while the native reason stays what it was.
+TEST_F(PermissionCheckerTest, WebApiOutcomesByTheCauseOfTheDenial)
+{
+    struct OutcomeCase
+    {
+        const char* label;
+        QSharedPointer<NetworkMessage> message;
+        qint64 requester;
+        PermissionOutcome expected;
+        // The reason of the denial natively; not looked at when null.
+        const char* nativeReason;
+    };
+    const auto notFound = [](const char* text) { return PermissionOutcome::notFound(QString::fromLatin1(text)); };
+    const auto forbidden = [](const char* text) { return PermissionOutcome::forbidden(QString::fromLatin1(text)); };
+    const QByteArray outsiderOfOpenRoom = notMember(Outsider, OpenRoom).denialReason().toLatin1();
+    const QByteArray memberOfMissing = notMember(Member, Missing).denialReason().toLatin1();
+    const QByteArray memberOfNone = notMember(Member, 0).denialReason().toLatin1();
+    const QByteArray missingText = textNotFound(Missing).denialReason().toLatin1();
+    const QByteArray missingAttachment = Permission::attachmentNotFound(Missing).denialReason().toLatin1();
+    const QByteArray missingUser = Permission::userNotFound(Missing).denialReason().toLatin1();
+    const QList<OutcomeCase> cases = {
+        {"room of an outsider", make<LatestTextMessagesInRoomRequest>(1, OpenRoom, 0, 50), Outsider,
+         forbidden("Permission denied: user 4 is not a member of room 10."), outsiderOfOpenRoom.constData()},
+        {"membership of a missing room", make<LatestTextMessagesInRoomRequest>(1, Missing, 0, 50), Member,
+         notFound("No room with id 999."), memberOfMissing.constData()},
+        {"missing message", updateText(Missing, TextMessageType::Regular), Member, notFound("No message with id 999."),
+         missingText.constData()},
+        {"missing attachment", make<AttachmentChunkRequest>(1, Missing, 0, 3), Member,
+         notFound("No attachment with id 999."), missingAttachment.constData()},
+        {"missing user", make<SetUserStatusRequest>(1, Missing, UserStatus(UserStatus::Suspended)), Admin,
+         notFound("No user with id 999."), missingUser.constData()},
+        {"no administrator", make<ServerHealthRequest>(1), Member, forbidden("Permission denied: Admin rights required."),
+         "Admin rights required"},
+        {"another's text", updateText(AdminText, TextMessageType::Regular), Member,
+         forbidden("Permission denied: Requester is not the owner of this text message."),
+         "Requester is not the owner of this text message"},
+        // A right a non-member lacks is the membership; natively still without a reason.
+        {"text of an outsider", createText(OpenRoom, QStringLiteral("hi")), Outsider,
+         forbidden("Permission denied: user 4 is not a member of room 10."), ""},
+        {"text into a missing room", createText(Missing, QStringLiteral("hi")), Member, notFound("No room with id 999."), ""},
+        // The room of a missing parent is none: the parent is what is missing.
+        {"comment of a missing parent", createText(0, QStringLiteral("hi"), Missing), Member,
+         notFound("No message with id 999."), ""},
+        {"comments of a missing parent",
+         make<TextMessagesInRoomRequest>(1, 0, Missing, 0, 20, MessageFetchDirection::Next),
+         Member, notFound("No message with id 999."), memberOfNone.constData()},
+        // Natively granted to all; the Web API asks for the messages and users they name.
+        {"read mark of an outsider", make<SetTextMessagesReadTimestampsRequest>(1, QList<qint64>{AdminText}, QList<qint64>{}),
+         Outsider, forbidden("Permission denied: user 4 is not a member of room 10."), outsiderOfOpenRoom.constData()},
+        {"read mark of a missing message",
+         make<SetTextMessagesReadTimestampsRequest>(1, QList<qint64>{AdminText, Missing}, QList<qint64>{}), Member,
+         notFound("No message with id 999."), missingText.constData()},
+        {"message of an outsider", make<TextMessagesRequest>(1, FlatSet<qint64>{AdminText}), Outsider,
+         forbidden("Permission denied: user 4 is not a member of room 10."), outsiderOfOpenRoom.constData()},
+        {"missing message by id", make<TextMessagesRequest>(1, FlatSet<qint64>{Missing}), Member,
+         notFound("No message with id 999."), missingText.constData()},
+        {"private room with a missing user", make<CreatePrivateRoomRequest>(1, Missing), Member,
+         notFound("No user with id 999."), missingUser.constData()},
+        {"unexpected message", make<HandshakeRequest>(), Member,
+         forbidden("Permission denied: the server does not expect this request."), nullptr},
+        {"read mark of a member", make<SetTextMessagesReadTimestampsRequest>(1, QList<qint64>{AdminText}, QList<qint64>{}),
+         Member, PermissionOutcome::permitted(), nullptr},
+        {"private room with a user", make<CreatePrivateRoomRequest>(1, Outsider), Member, PermissionOutcome::permitted(),
+         nullptr},
+    };
+    for (const OutcomeCase& c : cases) {
+        LogCapture log;
+        const PermissionChecker checker(c.requester, engine());
+        const Permission permission =
+            checker.checkWebApiPermission(*c.message, network_message_processor_impl::requestRowOf(c.message->type()));
+        EXPECT_EQ(PermissionChecker::outcomeOf(permission), c.expected) << c.label;
+        if (c.expected.isPermitted() || c.nativeReason == nullptr)
+            continue;
+        EXPECT_EQ(permission.denialReason(), QString::fromLatin1(c.nativeReason)) << c.label;
+        // Natively the same denial, whatever the Web API asks more.
+        const Permission native = checker.checkPermission(*c.message);
+        if (native.isDenied())
+            EXPECT_EQ(native.displayText(), permission.displayText()) << c.label;
     }
 }
 

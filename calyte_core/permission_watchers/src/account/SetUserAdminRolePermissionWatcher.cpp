@@ -25,7 +25,7 @@ Permission SetUserAdminRolePermissionWatcher::determinePermission() const
         return Permission::denied(QStringLiteral("You can't enable or disable the admin role for yourself."));
     const User target = engine()->userEngine()->findUserByUserId(m_targetUserId);
     if (target.isNull())
-        return Permission::denied(EngineError::msgUserNotFoundByUserId(m_targetUserId));
+        return Permission::userNotFound(m_targetUserId);
     if (target.isAdmin() == m_isAdmin) {
         return Permission::denied(QStringLiteral("The user already is ") +
                                   (target.isAdmin() ? QString() : QStringLiteral("not")) + QStringLiteral(" admin"));

@@ -29,7 +29,7 @@ Permission SetUserStatusPermissionWatcher::determinePermission() const
         return Permission::denied(QStringLiteral("You can't set user status for yourself."));
     const User target = engine()->userEngine()->findUserByUserId(m_targetUserId);
     if (target.isNull())
-        return Permission::denied(EngineError::msgUserNotFoundByUserId(m_targetUserId));
+        return Permission::userNotFound(m_targetUserId);
     const UserStatus currentStatus = target.status();
     if (!m_allowedCurrentStatuses.contains(currentStatus))
         return Permission::denied(QStringLiteral("Wrong current UserStatus: ") + currentStatus.name());

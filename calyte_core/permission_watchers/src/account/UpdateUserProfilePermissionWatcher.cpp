@@ -20,7 +20,7 @@ Permission UpdateUserProfilePermissionWatcher::determinePermission() const
 {
     const User target = engine()->userEngine()->findUserByUserId(m_targetUserId);
     if (target.isNull())
-        return Permission::denied(EngineError::msgUserNotFoundByUserId(m_targetUserId));
+        return Permission::userNotFound(m_targetUserId);
     if (target.status() == UserStatus::DeletionInProgress)
         return Permission::denied(QStringLiteral("User deletion is in progress."));
     // When the target is the requester, his record is the target's.

@@ -33,10 +33,12 @@ Permission AddUserToPublicRoomPermissionWatcher::determinePermission() const
     if (!mayAdd)
         return Permission::denied();
     if (!m_skipUserCheck && engine()->userEngine()->findUserByUserId(m_targetUserId).isNull())
-        return Permission::denied(QStringLiteral("User is not exists"));
+        return Permission::denied(QStringLiteral("User is not exists"), Permission::Cause::NotFound,
+                                  Permission::userNotFound(m_targetUserId).clientReason());
     const Room room = engine()->roomEngine()->findRoomByRoomId(m_roomId);
     if (room.isNull())
-        return Permission::denied(QStringLiteral("Room is not exists"));
+        return Permission::denied(QStringLiteral("Room is not exists"), Permission::Cause::NotFound,
+                                  Permission::roomNotFound(m_roomId).clientReason());
     if (room.roomType() != RoomType::Public)
         return Permission::denied(QStringLiteral("RoomType is not Public"));
     if (!engine()

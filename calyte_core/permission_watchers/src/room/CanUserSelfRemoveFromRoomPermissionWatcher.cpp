@@ -21,7 +21,7 @@ Permission CanUserSelfRemoveFromRoomPermissionWatcher::determinePermission() con
 {
     const Room room = engine()->roomEngine()->findRoomByRoomId(m_roomId);
     if (room.isNull())
-        return Permission::denied(EngineError::msgRoomNotFoundByRoomId(m_roomId));
+        return Permission::roomNotFound(m_roomId);
     if (room.roomType() != RoomType::Public)
         return Permission::denied(QStringLiteral("Only RoomType::Public is allowed"));
     if (isRoomModerator(m_roomId) || isActiveAdmin())

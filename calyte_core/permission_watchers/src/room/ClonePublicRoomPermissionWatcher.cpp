@@ -20,10 +20,10 @@ Permission ClonePublicRoomPermissionWatcher::determinePermission() const
 {
     const Room room = engine()->roomEngine()->findRoomByRoomId(m_roomId);
     if (room.isNull())
-        return Permission::denied(EngineError::msgRoomNotFoundByRoomId(m_roomId));
+        return Permission::roomNotFound(m_roomId);
     if (room.roomType() != RoomType::Public)
         return Permission::denied(QStringLiteral("Only Public room can be cloned"));
     if (requesterRelation(m_roomId).isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(requesterUserId(), m_roomId));
+        return notMember(requesterUserId(), m_roomId);
     return CreatePublicRoomPermissionWatcher::determinePermission();
 }

@@ -24,12 +24,12 @@ Permission DeleteRoomPermissionWatcher::determinePermission() const
         return active;
     const Room room = engine()->roomEngine()->findRoomByRoomId(m_roomId);
     if (room.isNull())
-        return Permission::denied(EngineError::msgRoomNotFoundByRoomId(m_roomId));
+        return Permission::roomNotFound(m_roomId);
     if (user.isAdmin())
         return Permission::granted();
     const UserToRoomRelation relation = requesterRelation(m_roomId);
     if (relation.isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(requesterUserId(), m_roomId));
+        return notMember(requesterUserId(), m_roomId);
     if (room.roomType() == RoomType::Private)
         return Permission::granted();
     if (room.roomType() == RoomType::Public && relation.properties().isModerator())

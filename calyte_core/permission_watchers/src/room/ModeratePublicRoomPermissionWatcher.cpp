@@ -24,10 +24,10 @@ Permission ModeratePublicRoomPermissionWatcher::determinePermission() const
         return active;
     const Room room = engine()->roomEngine()->findRoomByRoomId(m_roomId);
     if (room.isNull())
-        return Permission::denied(EngineError::msgRoomNotFoundByRoomId(m_roomId));
+        return Permission::roomNotFound(m_roomId);
     const UserToRoomRelation relation = requesterRelation(m_roomId);
     if (relation.isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(requesterUserId(), m_roomId));
+        return notMember(requesterUserId(), m_roomId);
     if (room.roomType() != RoomType::Public)
         return Permission::denied(QStringLiteral("The meeting room type expected."));
     if (relation.properties().isModerator() || isActiveAdmin(user))

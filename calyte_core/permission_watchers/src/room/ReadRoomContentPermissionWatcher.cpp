@@ -19,6 +19,6 @@ PermissionWatcher* ReadRoomContentPermissionWatcher::clone(QObject* parent) cons
 Permission ReadRoomContentPermissionWatcher::determinePermission() const
 {
     if (requesterRelation(m_roomId).isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(requesterUserId(), m_roomId));
+        return notMember(requesterUserId(), m_roomId);
     return activeRequesterCheck(requester());
 }

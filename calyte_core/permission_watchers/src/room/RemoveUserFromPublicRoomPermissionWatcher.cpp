@@ -30,7 +30,7 @@ Permission RemoveUserFromPublicRoomPermissionWatcher::determinePermission() cons
     const UserToRoomRelation targetRelation =
         relationEngine->findUserToRoomRelationByUserIdAndRoomId(m_targetUserId, m_roomId);
     if (targetRelation.isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(m_targetUserId, m_roomId));
+        return notMember(m_targetUserId, m_roomId);
     // The target's own flag: a sole moderator may remove an ordinary member.
     if (targetRelation.properties().isModerator() && relationEngine->moderatorUserIdsByRoomId(m_roomId).size() <= 1)
         return Permission::denied(QStringLiteral("Removing last Moderator from Public Room is forbidden"));

@@ -25,7 +25,7 @@ Permission SetPublicRoomModeratorPermissionWatcher::determinePermission() const
 {
     const UserToRoomRelation relation = requesterRelation(m_roomId);
     if (relation.isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(requesterUserId(), m_roomId));
+        return notMember(requesterUserId(), m_roomId);
     const User user = requester();
     // isActiveAdmin covers the status of an administrator; a moderator must be Active as well.
     const bool isActiveModerator = relation.properties().isModerator() && activeRequesterCheck(user).isGranted();
@@ -33,14 +33,14 @@ Permission SetPublicRoomModeratorPermissionWatcher::determinePermission() const
         return Permission::denied(QStringLiteral("Room moderator or Admin privilege required"));
     const Room room = engine()->roomEngine()->findRoomByRoomId(m_roomId);
     if (room.isNull())
-        return Permission::denied(EngineError::msgRoomNotFoundByRoomId(m_roomId));
+        return Permission::roomNotFound(m_roomId);
     if (room.roomType() == RoomType::Private)
         return Permission::denied(QStringLiteral("Cannot set moderator for private room."));
     UserToRoomRelationEngine* relationEngine = engine()->userToRoomRelationEngine();
     const UserToRoomRelation targetRelation =
         relationEngine->findUserToRoomRelationByUserIdAndRoomId(m_targetUserId, m_roomId);
     if (targetRelation.isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(m_targetUserId, m_roomId));
+        return notMember(m_targetUserId, m_roomId);
     const bool isTargetModerator = targetRelation.properties().isModerator();
     if (isTargetModerator && m_isModerator)
         return Permission::denied(QStringLiteral("The target user is already moderator"));

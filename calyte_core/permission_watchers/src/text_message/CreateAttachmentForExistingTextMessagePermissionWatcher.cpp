@@ -23,10 +23,10 @@ Permission CreateAttachmentForExistingTextMessagePermissionWatcher::determinePer
 {
     const TextMessage textMessage = engine()->textMessageEngine()->findTextMessageByTextMessageId(m_textMessageId);
     if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(m_textMessageId));
+        return Permission::textMessageNotFound(m_textMessageId);
     const qint64 roomId = textMessage.roomId();
     if (requesterRelation(roomId).isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(requesterUserId(), roomId));
+        return notMember(requesterUserId(), roomId);
     if (isActiveAdmin() || isRoomModerator(roomId))
         return Permission::granted();
     if (textMessage.userId() == requesterUserId()) {

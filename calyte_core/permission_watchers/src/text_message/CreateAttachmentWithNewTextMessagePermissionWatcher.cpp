@@ -22,6 +22,6 @@ PermissionWatcher* CreateAttachmentWithNewTextMessagePermissionWatcher::clone(QO
 Permission CreateAttachmentWithNewTextMessagePermissionWatcher::determinePermission() const
 {
     if (requesterRelation(m_roomId).isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(requesterUserId(), m_roomId));
+        return notMember(requesterUserId(), m_roomId);
     return grantedWhen(requesterRoomPermissions(m_roomId).canSendFilesIntoRoom(m_isComment));
 }

@@ -21,7 +21,7 @@ Permission DeleteTextMessagePermissionWatcher::determinePermission() const
 {
     const TextMessage textMessage = engine()->textMessageEngine()->findTextMessageByTextMessageId(m_textMessageId);
     if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(m_textMessageId));
+        return Permission::textMessageNotFound(m_textMessageId);
     if (isActiveAdmin() || isRoomModerator(textMessage.roomId()))
         return Permission::granted();
     if (textMessage.userId() == requesterUserId()) {

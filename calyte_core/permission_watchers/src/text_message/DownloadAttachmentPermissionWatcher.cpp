@@ -31,10 +31,9 @@ Permission DownloadAttachmentPermissionWatcher::determinePermission() const
     for (qint64 attachmentId : m_attachmentIds) {
         const Attachment attachment = engine()->attachmentEngine()->findAttachmentByAttachmentId(attachmentId);
         if (attachment.isNull())
-            return Permission::denied(EngineError::msgAttachmentNotFoundByAttachmentId(attachmentId));
+            return Permission::attachmentNotFound(attachmentId);
         if (requesterRelation(attachment.roomId()).isNull()) {
-            return Permission::denied(
-                EngineError::msgUserToRoomRelationNotFound(requesterUserId(), attachment.roomId()));
+            return notMember(requesterUserId(), attachment.roomId());
         }
     }
     return Permission::granted();

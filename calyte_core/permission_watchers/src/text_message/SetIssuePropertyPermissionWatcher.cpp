@@ -22,11 +22,11 @@ Permission SetIssuePropertyPermissionWatcher::determinePermission() const
 {
     const TextMessage textMessage = engine()->textMessageEngine()->findTextMessageByTextMessageId(m_textMessageId);
     if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(m_textMessageId));
+        return Permission::textMessageNotFound(m_textMessageId);
     if (requester().isNull())
-        return Permission::denied(EngineError::msgUserNotFoundByUserId(requesterUserId()));
+        return Permission::userNotFound(requesterUserId());
     if (requesterRelation(textMessage.roomId()).isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(requesterUserId(), textMessage.roomId()));
+        return notMember(requesterUserId(), textMessage.roomId());
     if (UpdateTextMessagePermissionWatcher(m_textMessageId, requesterUserId(), engine()).permission().isGranted())
         return Permission::granted();
     if (textMessage.textMessageType() != TextMessageType::Issue)

@@ -40,7 +40,7 @@ Permission UpdateTextMessagePermissionWatcher::determinePermission() const
 {
     const TextMessage textMessage = engine()->textMessageEngine()->findTextMessageByTextMessageId(m_textMessageId);
     if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(m_textMessageId));
+        return Permission::textMessageNotFound(m_textMessageId);
     const qint64 roomId = textMessage.roomId();
     if (m_hasTextMessageType) {
         if (m_textMessageType == textMessage.textMessageType())

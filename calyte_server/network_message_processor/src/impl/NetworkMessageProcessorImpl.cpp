@@ -53,7 +53,20 @@ Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage& me
 Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage& message, qint64 userId,
                                                         const RequestRow& row)
 {
-    const Permission permission = PermissionChecker(userId, m_server->engine()).checkPermission(message, row);
+    return logged(message, userId, PermissionChecker(userId, m_server->engine()).checkPermission(message, row));
+}
+
+PermissionOutcome NetworkMessageProcessorImpl::checkRequestPermission(const NetworkMessage& message, qint64 userId)
+{
+    const PermissionChecker checker(userId, m_server->engine());
+    const Permission permission =
+        logged(message, userId, checker.checkWebApiPermission(message, requestRowOf(message.type())));
+    return PermissionChecker::outcomeOf(permission);
+}
+
+Permission NetworkMessageProcessorImpl::logged(const NetworkMessage& message, qint64 userId,
+                                               const Permission& permission) const
+{
     if (permission.isGranted())
         return permission;
     const QString reason =
@@ -62,11 +75,6 @@ Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage& me
                                 .arg(message.type().name(),
                                      m_server->engine()->userEngine()->findUserByUserId(userId).userName(), reason);
     return permission;
-}
-
-PermissionOutcome NetworkMessageProcessorImpl::checkRequestPermission(const NetworkMessage& message, qint64 userId)
-{
-    return PermissionChecker(userId, m_server->engine()).outcomeOf(message, checkPermission(message, userId));
 }
 
 RequestResult NetworkMessageProcessorImpl::handleStatelessRequest(const Request& request, qint64 userId)

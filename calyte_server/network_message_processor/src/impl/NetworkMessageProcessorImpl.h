@@ -44,6 +44,9 @@ public slots:
 private:
     Permission checkPermission(const client_server_protocol::NetworkMessage& message, qint64 userId,
                                const RequestRow& row);
+    // The permission as it was, its denial logged at warning level.
+    Permission logged(const client_server_protocol::NetworkMessage& message, qint64 userId,
+                      const Permission& permission) const;
     void processNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
     void start(RequestHandler* handler, TcpConnection* connection);
 

@@ -4,7 +4,6 @@
 #include "CreateAttachmentWithNewTextMessagePermissionWatcher.h"
 #include "CreateTextMessagePermissionWatcher.h"
 #include "Engine.h"
-#include "EngineError.h"
 #include "NetworkMessageClasses.h"
 #include "ReadRoomContentPermissionWatcher.h"
 #include "RequestRows.h"
@@ -16,7 +15,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QRegularExpression>
 
 using namespace client_server_protocol;
 
@@ -31,31 +29,14 @@ constexpr qint64 NewTextMessageAttachmentWindowMillis = 15000;
 const char* const UnexpectedMessageDenialPrefix = "PermissionManager: ";
 const char* const UnexpectedMessageText = "Unexpected NetworkMessage: ";
 
-// The parent a request of comments names; 0 for any other message.
-qint64 parentTextMessageIdOf(const NetworkMessage& message)
+// The denial of a request of comments whose parent does not exist names the parent.
+Permission withMissingParent(const Permission& permission, qint64 parentTextMessageId, Engine* engine)
 {
-    if (message.type() == NetworkMessageType::CreateTextMessageRequest)
-        return static_cast<const CreateTextMessageRequest&>(message).parentTextMessageId();
-    if (message.type() == NetworkMessageType::TextMessagesInRoomRequest)
-        return static_cast<const TextMessagesInRoomRequest&>(message).parentTextMessageId();
-    return 0;
-}
-
-PermissionOutcome notFoundOutcome(const QString& engineText)
-{
-    QString clientText;
-    PermissionOutcome::isNotFoundText(engineText, &clientText);
-    return PermissionOutcome::notFound(clientText);
-}
-
-// The numbers of a text, in order.
-QList<qint64> numbersIn(const QString& text)
-{
-    static const QRegularExpression Number(QStringLiteral("-?\\d+"));
-    QList<qint64> numbers;
-    for (auto it = Number.globalMatch(text); it.hasNext();)
-        numbers.append(it.next().captured().toLongLong());
-    return numbers;
+    if (permission.isGranted() || !TextMessage::isParentTextMessageIdDefined(parentTextMessageId)
+        || !engine->textMessageEngine()->findTextMessageByTextMessageId(parentTextMessageId).isNull())
+        return permission;
+    return permission.because(Permission::Cause::NotFound,
+                              Permission::textMessageNotFound(parentTextMessageId).clientReason());
 }
 
 }  // namespace
@@ -83,7 +64,7 @@ Permission PermissionChecker::createAttachmentPermission(qint64 roomId, qint64 t
                                         ? textMessages->lastTextMessageByUserIdAndRoomId(m_userId, roomId)
                                         : textMessages->findTextMessageByTextMessageId(textMessageId);
     if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(textMessageId));
+        return Permission::textMessageNotFound(textMessageId);
 
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 createdUtcMillis = textMessage.createdUtcMillis();
@@ -110,9 +91,17 @@ Permission PermissionChecker::createTextMessagePermission(qint64 roomId, qint64 
         const Permission filesPermission =
             CreateAttachmentWithNewTextMessagePermissionWatcher(roomId, isComment, m_userId, m_engine).permission();
         if (filesPermission.isDenied())
-            return filesPermission;
+            return withMissingParent(filesPermission, parentTextMessageId, m_engine);
     }
-    return CreateTextMessagePermissionWatcher(roomId, isComment, textMessageType, m_userId, m_engine).permission();
+    Permission permission =
+        CreateTextMessagePermissionWatcher(roomId, isComment, textMessageType, m_userId, m_engine).permission();
+    // The right a non-member lacks is the membership; the reason stays empty.
+    if (permission.isDenied() && permission.denialReason().isEmpty()
+        && m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(m_userId, roomId).isNull()) {
+        const bool roomExists = !m_engine->roomEngine()->findRoomByRoomId(roomId).isNull();
+        permission = Permission::notMember(m_userId, roomId, roomExists, QString());
+    }
+    return withMissingParent(permission, parentTextMessageId, m_engine);
 }
 
 Permission PermissionChecker::updateTextMessagePermission(qint64 textMessageId,
@@ -120,7 +109,7 @@ Permission PermissionChecker::updateTextMessagePermission(qint64 textMessageId,
 {
     const TextMessage textMessage = m_engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
     if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(textMessageId));
+        return Permission::textMessageNotFound(textMessageId);
     if (textMessage.textMessageType() == textMessageType)
         return UpdateTextMessagePermissionWatcher(textMessageId, m_userId, m_engine).permission();
     return UpdateTextMessagePermissionWatcher(textMessageId, textMessageType, m_userId, m_engine).permission();
@@ -135,7 +124,7 @@ Permission PermissionChecker::endCallPermission(qint64 roomId, qint64 callerUser
     // members of its room, as its caller is.
     if (callerUserId != m_userId &&
         m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(callerUserId, roomId).isNull())
-        return Permission::denied(EngineError::msgUserToRoomRelationNotFound(callerUserId, roomId));
+        return Permission::notMember(callerUserId, roomId, true);
     return Permission::granted();
 }
 
@@ -151,60 +140,56 @@ Permission PermissionChecker::textMessageReactionPermission(qint64 textMessageId
 {
     const TextMessage textMessage = m_engine->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
     if (textMessage.isNull())
-        return Permission::denied(EngineError::msgTextMessageNotFoundByTextMessageId(textMessageId));
+        return Permission::textMessageNotFound(textMessageId);
     return ReadRoomContentPermissionWatcher(textMessage.roomId(), m_userId, m_engine).permission();
+}
+
+Permission PermissionChecker::textMessagesInRoomPermission(qint64 roomId, qint64 parentTextMessageId) const
+{
+    return withMissingParent(ReadRoomContentPermissionWatcher(roomId, m_userId, m_engine).permission(),
+                             parentTextMessageId, m_engine);
 }
 
 Permission PermissionChecker::unexpectedMessagePermission(const NetworkMessage& message) const
 {
     const QString text = QLatin1String(UnexpectedMessageText) + message.toString();
     qWarning().noquote() << text;
-    return Permission::denied(QLatin1String(UnexpectedMessageDenialPrefix) + text);
+    return Permission::denied(QLatin1String(UnexpectedMessageDenialPrefix) + text, Permission::Cause::Forbidden,
+                              QStringLiteral("Permission denied: the server does not expect this request."));
 }
 
-PermissionOutcome PermissionChecker::outcomeOf(const NetworkMessage& message, const Permission& permission) const
+Permission PermissionChecker::checkWebApiPermission(const NetworkMessage& message, const RequestRow& row) const
+{
+    const Permission permission = checkPermission(message, row);
+    if (permission.isDenied())
+        return permission;
+    if (message.type() == NetworkMessageType::CreatePrivateRoomRequest) {
+        // The engine makes no room with a user who does not exist, and would answer room 0.
+        const qint64 otherUserId = static_cast<const CreatePrivateRoomRequest&>(message).userId();
+        if (m_engine->userEngine()->findUserByUserId(otherUserId).isNull())
+            return Permission::userNotFound(otherUserId);
+        return permission;
+    }
+    QList<qint64> textMessageIds;
+    if (message.type() == NetworkMessageType::SetTextMessagesReadTimestampsRequest)
+        textMessageIds = static_cast<const SetTextMessagesReadTimestampsRequest&>(message).textMessageIds();
+    else if (message.type() == NetworkMessageType::TextMessagesRequest)
+        textMessageIds = static_cast<const TextMessagesRequest&>(message).textMessageIds().toList();
+    for (const qint64 textMessageId : textMessageIds) {
+        const Permission read = textMessageReactionPermission(textMessageId);
+        if (read.isDenied())
+            return read;
+    }
+    return permission;
+}
+
+PermissionOutcome PermissionChecker::outcomeOf(const Permission& permission)
 {
     if (permission.isGranted())
         return PermissionOutcome::permitted();
-    const QString& reason = permission.denialReason();
-    // The room of a missing parent is no room at all.
-    const qint64 parentId = parentTextMessageIdOf(message);
-    if (TextMessage::isParentTextMessageIdDefined(parentId)
-        && m_engine->textMessageEngine()->findTextMessageByTextMessageId(parentId).isNull())
-        return notFoundOutcome(EngineError::msgTextMessageNotFoundByTextMessageId(parentId));
-    if (reason.isEmpty() && message.type() == NetworkMessageType::CreateTextMessageRequest) {
-        const auto& request = static_cast<const CreateTextMessageRequest&>(message);
-        const qint64 roomId = request.roomId();
-        if (m_engine->userToRoomRelationEngine()->findUserToRoomRelationByUserIdAndRoomId(m_userId, roomId).isNull())
-            return outcomeOf(message, Permission::denied(EngineError::msgUserToRoomRelationNotFound(m_userId, roomId)));
-    }
-    QString clientText;
-    if (PermissionOutcome::isNotFoundText(reason, &clientText))
-        return PermissionOutcome::notFound(clientText);
-    // An engine text is matched whole, rebuilt from the numbers it holds.
-    const QList<qint64> numbers = numbersIn(reason);
-    if (numbers.size() == 1) {
-        if (reason == EngineError::msgTopLevelTextMessageExpectedByTextMessageId(numbers.first())) {
-            return PermissionOutcome::forbidden(
-                QStringLiteral("Permission denied: message %1 is not a top-level message.").arg(numbers.first()));
-        }
-    }
-    if (numbers.size() == 2 && reason == EngineError::msgUserToRoomRelationNotFound(numbers.at(0), numbers.at(1))) {
-        const qint64 userId = numbers.at(0);
-        const qint64 roomId = numbers.at(1);
-        if (m_engine->roomEngine()->findRoomByRoomId(roomId).isNull())
-            return notFoundOutcome(EngineError::msgRoomNotFoundByRoomId(roomId));
-        return PermissionOutcome::forbidden(
-            QStringLiteral("Permission denied: user %1 is not a member of room %2.").arg(userId).arg(roomId));
-    }
-    if (reason == QLatin1String("User is not exists"))
-        return PermissionOutcome::notFound(QStringLiteral("No such user."));
-    if (reason == QLatin1String("Room is not exists"))
-        return PermissionOutcome::notFound(QStringLiteral("No such room."));
-    if (reason.startsWith(QLatin1String(UnexpectedMessageDenialPrefix) + QLatin1String(UnexpectedMessageText)))
-        return PermissionOutcome::forbidden(
-            QStringLiteral("Permission denied: the server does not expect this request."));
-    return PermissionOutcome::forbidden(permission.displayText());
+    if (permission.isNotFound())
+        return PermissionOutcome::notFound(permission.clientReason());
+    return PermissionOutcome::forbidden(permission.clientReason());
 }
 
 }  // namespace network_message_processor_impl

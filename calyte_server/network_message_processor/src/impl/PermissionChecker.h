@@ -35,16 +35,19 @@ public:
     Permission endCallPermission(qint64 roomId, qint64 callerUserId) const;
     Permission userSessionInfosPermission(qint64 targetUserId) const;
     Permission textMessageReactionPermission(qint64 textMessageId) const;
+    Permission textMessagesInRoomPermission(qint64 roomId, qint64 parentTextMessageId) const;
     // Logged: a client sent what it has no business sending.
     Permission unexpectedMessagePermission(const client_server_protocol::NetworkMessage& message) const;
 
-    // A denial told apart by its cause: an entity the message names that does not exist (not
-    // found; also a room that is missing where membership of it was asked) or a right the user
-    // lacks (forbidden). The reason reads as the denial's display text, with the internal names of
-    // the not-found texts put in plain words. A new message's denial, which gives no reason, is
-    // told apart by the room and parent it names.
-    PermissionOutcome outcomeOf(const client_server_protocol::NetworkMessage& message,
-                                const Permission& permission) const;
+    // The rule of the row, and for the Web API also that every message a read mark or a message
+    // read names exists and lies in a room of the requester (natively every user may send them),
+    // and that the other user of a new private room exists.
+    Permission checkWebApiPermission(const client_server_protocol::NetworkMessage& message,
+                                     const RequestRow& row) const;
+
+    // The permission as the Web API answers it: a denial by the cause it names, with its reason
+    // as a client may read it.
+    static PermissionOutcome outcomeOf(const Permission& permission);
 
 private:
     qint64 m_userId;

@@ -33,7 +33,7 @@ void GetPushNotificationPayloadJsonRequestHandler::onCalyteResponse(CalyteHttpRe
 {
     const TextMessageSet& messages = static_cast<const TextMessagesResponse*>(response)->textMessages();
     if (messages.isEmpty() || messages.textMessages().first().isNull()) {
-        JsonResponse::notFound(QStringLiteral("TextMessage not found")).setTo(context->response());
+        JsonResponse::notFound(QStringLiteral("No such message.")).setTo(context->response());
         return;
     }
     const TextMessage& message = messages.textMessages().first();

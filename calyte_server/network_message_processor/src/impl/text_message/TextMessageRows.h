@@ -38,6 +38,6 @@
       SetIssueStatusRequestHandler)                                                                                   \
     X(SetMeetingDateTimeDurationRequest, Login, UpdateTextMessagePermissionWatcher(r.textMessageId(), u, e),          \
       SetMeetingDateTimeDurationRequestHandler)                                                                       \
-    X(TextMessagesInRoomRequest, Login, ReadRoomContentPermissionWatcher(r.roomId(), u, e),                           \
+    X(TextMessagesInRoomRequest, Login, c.textMessagesInRoomPermission(r.roomId(), r.parentTextMessageId()),          \
       TextMessagesInRoomRequestHandler)                                                                               \
     X(TextMessageBundleRequest, Login, Granted, TextMessageBundleRequestHandler)
