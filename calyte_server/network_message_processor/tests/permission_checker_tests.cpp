@@ -15,6 +15,11 @@ using network_message_processor_impl::PermissionChecker;
 using test_support::LogCapture;
 using namespace processor_test;
 
+void PrintTo(const PermissionOutcome& outcome, std::ostream* out)
+{
+    *out << outcome.toString().toStdString();
+}
+
 namespace {
 
 struct Case
