@@ -1,5 +1,6 @@
 #include "AttachmentEngine.h"
 #include "CalyteServer.h"
+#include "CommitGate.h"
 #include "Engine.h"
 #include "JsonEvent.h"
 #include "JsonEventFactory.h"
@@ -44,6 +45,15 @@ int openDescriptorCount()
 {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
 }
+
+// QObject::receivers() is protected; a member pointer taken in a subclass reaches it.
+struct ReceiverCount : QObject
+{
+    static int of(const QObject* sender, const char* signal)
+    {
+        return (sender->*(&ReceiverCount::receivers))(signal);
+    }
+};
 
 // Rooms: 10 of alice, 20 of admin, 30 of both.
 class WebSocketStreamTest : public WebApiServerFixture
@@ -344,6 +354,69 @@ TEST_F(WebSocketStreamTest, ManyRefusedAndEndedStreamsLeaveNothingBehind)
     }));
     EXPECT_TRUE(waitFor([&] { return openDescriptorCount() <= descriptorsBefore; }))
         << openDescriptorCount() << " descriptors, " << descriptorsBefore << " before";
+}
+
+// Streams are reached through one listener of the engine, by their user: each stream of a viewer
+// gets an event's texts once, no other stream gets them, and while a write is open they wait for
+// its commit (or the stream ends when the write is lost).
+TEST_F(WebSocketStreamTest, EventsReachTheStreamsOfTheirViewersThroughOneEngineListener)
+{
+    const int listenersBefore = ReceiverCount::of(engine(), SIGNAL(engineEvent(EngineEvent)));
+    const QByteArray aliceSession = createSession(AliceId);
+    const QByteArray adminSession = createSession(AdminId);
+    std::vector<std::unique_ptr<StreamClient>> alice;
+    std::vector<std::unique_ptr<StreamClient>> admin;
+    for (int i = 0; i < 5; ++i) {
+        auto& streams = i < 3 ? alice : admin;
+        streams.push_back(std::make_unique<StreamClient>());
+        streams.back()->open(port(), sessionCookie(i < 3 ? aliceSession : adminSession));
+        ASSERT_TRUE(streams.back()->waitForOpen());
+        ASSERT_TRUE(waitFor([&] { return webSocketServer()->connectionCount() == i + 1; }));
+    }
+    EXPECT_EQ(ReceiverCount::of(engine(), SIGNAL(engineEvent(EngineEvent))), listenersBefore);
+
+    const auto expectTypes = [](const std::vector<std::unique_ptr<StreamClient>>& streams, const QStringList& types) {
+        for (const auto& stream : streams) {
+            EXPECT_TRUE(stream->waitForTexts(types.size()));
+            EXPECT_EQ(stream->types(), types);
+        }
+    };
+    TextMessageEngine* messages = engine()->textMessageEngine();
+    messages->createTextMessage(message(100, AliceId, AliceRoom));
+    messages->createTextMessage(message(101, AdminId, AdminRoom));
+    messages->createTextMessage(message(102, AdminId, SharedRoom));
+    const QStringList created = {"TextMessagesCreated", "RoomUpdated"};
+    expectTypes(alice, created + created);
+    expectTypes(admin, created + created);
+    const auto firstMessageId = [](StreamClient& stream) {
+        const QJsonObject data = stream.events().at(0).value("data").toObject();
+        return data.value("messages").toArray().at(0).toObject().value("messageId").toInteger();
+    };
+    EXPECT_EQ(firstMessageId(*alice.front()), 100);
+    EXPECT_EQ(firstMessageId(*admin.front()), 101);
+
+    CommitGate* gate = CommitGate::global();
+    gate->transactionOpened();
+    messages->createTextMessage(message(103, AdminId, SharedRoom));
+    test_support::processEventsFor(50);
+    for (const auto& stream : alice)
+        EXPECT_EQ(stream->texts().size(), 4);
+    gate->transactionCommitted();
+    expectTypes(alice, created + created + created);
+    expectTypes(admin, created + created + created);
+
+    test_support::LogCapture log;
+    gate->transactionOpened();
+    messages->createTextMessage(message(104, AliceId, AliceRoom));
+    gate->transactionLost();
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Answers of a lost transaction withheld:")));
+    for (const auto& stream : alice) {
+        EXPECT_TRUE(stream->waitForClose());
+        EXPECT_EQ(stream->texts().size(), 6);
+    }
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 2; }));
+    messages->createTextMessage(message(105, AdminId, AdminRoom));
+    expectTypes(admin, created + created + created + created);
 }
 
 // One table of engine changes and the events each viewer gets: alice (rooms 10, 30), admin
