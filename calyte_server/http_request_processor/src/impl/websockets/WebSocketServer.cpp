@@ -91,17 +91,7 @@ WebSocketServer::WebSocketServer(CalyteServer* server, QObject* parent)
         RoomsDisplayNamesWatcher::instance(server->engine());
         connect(server->engine(), &Engine::engineEvent, this, &WebSocketServer::onEngineEvent);
     }
-    const int workerCount = qBound(1, QThread::idealThreadCount(), MaxWorkerThreads);
-    for (int i = 0; i < workerCount; ++i) {
-        auto* thread = new QThread();
-        thread->setObjectName(QStringLiteral("WebSocket %1").arg(i));
-        auto* worker = new WebSocketStreamWorker();
-        worker->moveToThread(thread);
-        connect(worker, &WebSocketStreamWorker::streamEnded, this, &WebSocketServer::onStreamEnded);
-        thread->start();
-        m_threads.push_back(thread);
-        m_workers.push_back(worker);
-    }
+    startWorkers();
 }
 
 WebSocketServer::~WebSocketServer()
@@ -111,7 +101,6 @@ WebSocketServer::~WebSocketServer()
         QMetaObject::invokeMethod(worker, [worker] { worker->abortAll(); }, Qt::BlockingQueuedConnection);
         m_threads[i]->quit();
         m_threads[i]->wait();
-        // What the streams left for their loop goes with the worker.
         delete worker;
         delete m_threads[i];
     }
@@ -261,6 +250,21 @@ void WebSocketServer::refuse(QWebSocket* socket, QTcpSocket* tcpSocket)
     socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
     if (socket->state() == QAbstractSocket::UnconnectedState)
         release();
+}
+
+void WebSocketServer::startWorkers()
+{
+    const int workerCount = qBound(1, QThread::idealThreadCount(), MaxWorkerThreads);
+    for (int i = 0; i < workerCount; ++i) {
+        auto* thread = new QThread();
+        thread->setObjectName(QStringLiteral("WebSocket %1").arg(i));
+        auto* worker = new WebSocketStreamWorker();
+        worker->moveToThread(thread);
+        connect(worker, &WebSocketStreamWorker::streamEnded, this, &WebSocketServer::onStreamEnded);
+        thread->start();
+        m_threads.push_back(thread);
+        m_workers.push_back(worker);
+    }
 }
 
 void WebSocketServer::onSessionEnded(qint64 streamId)

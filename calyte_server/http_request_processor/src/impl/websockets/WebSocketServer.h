@@ -65,6 +65,7 @@ private:
     void passOrigin(QTcpSocket* socket);
     QTcpSocket* takeHandshakingSocket(const QWebSocket* socket);
     void refuse(QWebSocket* socket, QTcpSocket* tcpSocket);
+    void startWorkers();
     void onSessionEnded(qint64 streamId);
     void onStreamEnded(qint64 streamId);
     // Events no longer reach the stream.
