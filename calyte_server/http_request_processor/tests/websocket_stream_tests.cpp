@@ -312,6 +312,74 @@ TEST_F(WebSocketStreamTest, StalledReaderIsCutAtTheCapWhileOthersReceive)
     EXPECT_EQ(reader->socket().state(), QAbstractSocket::ConnectedState);
 }
 
+// A stream client on a thread of its own that pings once it is told to and notes the pong.
+class PingingStreamThread : public QThread
+{
+public:
+    PingingStreamThread(quint16 port, const QByteArray& cookieHeader)
+        : m_port(port)
+        , m_cookieHeader(cookieHeader)
+    {
+    }
+    ~PingingStreamThread() override
+    {
+        m_go.release();
+        wait();
+    }
+    bool waitForOpen() { return waitFor([this] { return m_opened.tryAcquire(); }, 15000) && m_isOpen; }
+    void ping() { m_go.release(); }
+    // Blocks this thread, which serves nothing meanwhile.
+    bool waitForPong(int timeoutMs) { return m_ponged.tryAcquire(1, timeoutMs); }
+
+protected:
+    void run() override
+    {
+        QWebSocket socket;
+        QObject::connect(&socket, &QWebSocket::sslErrors, [&socket] { socket.ignoreSslErrors(); });
+        QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(m_port)));
+        request.setRawHeader("Cookie", m_cookieHeader);
+        QEventLoop loop;
+        QObject::connect(&socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        socket.open(request);
+        loop.exec();
+        m_isOpen = socket.state() == QAbstractSocket::ConnectedState;
+        m_opened.release();
+        m_go.acquire();
+        if (!m_isOpen)
+            return;
+        QEventLoop pongLoop;
+        QObject::connect(&socket, &QWebSocket::pong, &pongLoop, [this, &pongLoop] {
+            m_ponged.release();
+            pongLoop.quit();
+        });
+        QTimer::singleShot(10000, &pongLoop, &QEventLoop::quit);
+        socket.ping();
+        pongLoop.exec();
+    }
+
+private:
+    const quint16 m_port;
+    const QByteArray m_cookieHeader;
+    QSemaphore m_opened;
+    QSemaphore m_go;
+    QSemaphore m_ponged;
+    std::atomic<bool> m_isOpen{false};
+};
+
+// An open stream is served off the main thread: its ping is answered while the main thread is
+// busy and runs no event.
+TEST_F(WebSocketStreamTest, OpenStreamIsAnsweredWhileTheMainThreadIsBusy)
+{
+    PingingStreamThread client(port(), sessionCookie(createSession(AliceId)));
+    client.start();
+    ASSERT_TRUE(client.waitForOpen());
+    ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 1; }));
+    test_support::processEventsFor(50);
+    client.ping();
+    EXPECT_TRUE(client.waitForPong(5000));
+}
+
 // Refused and ended streams release their sockets and descriptors.
 TEST_F(WebSocketStreamTest, ManyRefusedAndEndedStreamsLeaveNothingBehind)
 {
