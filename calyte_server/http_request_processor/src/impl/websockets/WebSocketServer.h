@@ -23,7 +23,8 @@ class WebSocketStreamWorker;
 // (and wrapped in TLS) on the shared port. An opening request that names an Origin other than
 // the server's own (https, the request's Host and port) is answered 403 before anything else;
 // then a socket is accepted by its "CalyteUserSessionId" cookie only. Sockets of refused and ended streams are deleted on the next pass of the event
-// loop. An accepted stream is handed to one of a few worker threads, which write and end it. The
+// loop (an ended stream's on its worker's). An accepted stream is handed to one of a few worker
+// threads, round robin, which write and end it. The
 // server alone listens to the engine: an event's texts are made once per user it concerns and
 // handed, in one call per worker, to that user's streams, found by user id.
 class WebSocketServer : public QWebSocketServer
@@ -37,7 +38,7 @@ public:
     static constexpr qint64 DefaultMaxUnsentBytes = 41943040;
     // An opening request whose head does not end within this is answered 400.
     static constexpr qint64 MaxOpeningRequestHeadSize = 16384;
-    // The streams' threads, no more than the cores.
+    // Threads for the accepted streams: one per core up to this many.
     static constexpr int MaxWorkerThreads = 4;
 
     WebSocketServer(CalyteServer* server, QObject* parent);
