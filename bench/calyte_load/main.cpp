@@ -4,7 +4,8 @@
 //               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S]
 //               [--user NAME --password PASSWORD [--accounts K]]
 //               [--fan-out M[,M...] [--messages X] [--messages-in-flight K]]
-//               [--disconnect-wave] [--first-answer] [--web-api C [--requests R]] N
+//               [--disconnect-wave] [--first-answer] [--web-api C [--requests R]]
+//               [--web-streams S [--messages X]] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
 
@@ -23,6 +24,7 @@
 #include "NetworkMessageType.h"
 #include "TcpPingRequest.h"
 #include "User.h"
+#include "WebStreamsLoad.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -762,6 +764,11 @@ int main(int argc, char** argv)
                                           QStringLiteral("C"));
     const QCommandLineOption requestsOption(QStringLiteral("requests"), QStringLiteral("GETs of the Web API run."),
                                             QStringLiteral("R"), QStringLiteral("100000"));
+    const QCommandLineOption webStreamsOption(
+        QStringLiteral("web-streams"),
+        QStringLiteral("Times X Web API posts without and with S event streams of the poster's session."),
+        QStringLiteral("S"));
+    parser.addOption(webStreamsOption);
     parser.addOptions({serveTlsOption, relayOption, httpOption, portOption, pidOption, certificateOption, keyOption,
                        inFlightOption, threadsOption, holdOption, pingOption, userOption, passwordOption, accountsOption,
                        fanOutOption, messagesOption, messagesInFlightOption, waveOption, firstAnswerOption, webApiOption,
@@ -788,7 +795,7 @@ int main(int argc, char** argv)
     settings.userName = parser.value(userOption);
     settings.password = parser.value(passwordOption);
     const bool fanOutMode = parser.isSet(fanOutOption);
-    const bool webApiMode = parser.isSet(webApiOption);
+    const bool webApiMode = parser.isSet(webApiOption) || parser.isSet(webStreamsOption);
     if (settings.port == 0 || (settings.connectionCount <= 0 && !fanOutMode && !webApiMode))
         parser.showHelp(1);
     const bool withBaseline = parser.isSet(certificateOption) && parser.isSet(keyOption);
@@ -802,6 +809,12 @@ int main(int argc, char** argv)
     };
     const qint64 serverPid = parser.value(pidOption).toLongLong();
     const int threadCount = qBound(1, parser.value(threadsOption).toInt(), qMax(1, settings.connectionCount));
+
+    if (parser.isSet(webStreamsOption)) {
+        return webStreamsLoad(settings.port, settings.userName, settings.password, parser.value(webStreamsOption).toInt(),
+                              qMax(1, parser.value(messagesOption).toInt()),
+                              qMax(1, parser.value(threadsOption).toInt()), serverPid);
+    }
 
     if (webApiMode) {
         const int clients = qMax(1, parser.value(webApiOption).toInt());

@@ -1,5 +1,6 @@
 #include "AttachmentEngine.h"
 #include "CalyteServer.h"
+#include "CommitGate.h"
 #include "Engine.h"
 #include "JsonEvent.h"
 #include "JsonEventFactory.h"
@@ -44,6 +45,15 @@ int openDescriptorCount()
 {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
 }
+
+// QObject::receivers() is protected; a member pointer taken in a subclass reaches it.
+struct ReceiverCount : QObject
+{
+    static int of(const QObject* sender, const char* signal)
+    {
+        return (sender->*(&ReceiverCount::receivers))(signal);
+    }
+};
 
 // Rooms: 10 of alice, 20 of admin, 30 of both.
 class WebSocketStreamTest : public WebApiServerFixture
@@ -302,6 +312,74 @@ TEST_F(WebSocketStreamTest, StalledReaderIsCutAtTheCapWhileOthersReceive)
     EXPECT_EQ(reader->socket().state(), QAbstractSocket::ConnectedState);
 }
 
+// A stream client on a thread of its own that pings once it is told to and notes the pong.
+class PingingStreamThread : public QThread
+{
+public:
+    PingingStreamThread(quint16 port, const QByteArray& cookieHeader)
+        : m_port(port)
+        , m_cookieHeader(cookieHeader)
+    {
+    }
+    ~PingingStreamThread() override
+    {
+        m_go.release();
+        wait();
+    }
+    bool waitForOpen() { return waitFor([this] { return m_opened.tryAcquire(); }, 15000) && m_isOpen; }
+    void ping() { m_go.release(); }
+    // Blocks this thread, which serves nothing meanwhile.
+    bool waitForPong(int timeoutMs) { return m_ponged.tryAcquire(1, timeoutMs); }
+
+protected:
+    void run() override
+    {
+        QWebSocket socket;
+        QObject::connect(&socket, &QWebSocket::sslErrors, [&socket] { socket.ignoreSslErrors(); });
+        QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(m_port)));
+        request.setRawHeader("Cookie", m_cookieHeader);
+        QEventLoop loop;
+        QObject::connect(&socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        socket.open(request);
+        loop.exec();
+        m_isOpen = socket.state() == QAbstractSocket::ConnectedState;
+        m_opened.release();
+        m_go.acquire();
+        if (!m_isOpen)
+            return;
+        QEventLoop pongLoop;
+        QObject::connect(&socket, &QWebSocket::pong, &pongLoop, [this, &pongLoop] {
+            m_ponged.release();
+            pongLoop.quit();
+        });
+        QTimer::singleShot(10000, &pongLoop, &QEventLoop::quit);
+        socket.ping();
+        pongLoop.exec();
+    }
+
+private:
+    const quint16 m_port;
+    const QByteArray m_cookieHeader;
+    QSemaphore m_opened;
+    QSemaphore m_go;
+    QSemaphore m_ponged;
+    std::atomic<bool> m_isOpen{false};
+};
+
+// An open stream is served off the main thread: its ping is answered while the main thread is
+// busy and runs no event.
+TEST_F(WebSocketStreamTest, OpenStreamIsAnsweredWhileTheMainThreadIsBusy)
+{
+    PingingStreamThread client(port(), sessionCookie(createSession(AliceId)));
+    client.start();
+    ASSERT_TRUE(client.waitForOpen());
+    ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 1; }));
+    test_support::processEventsFor(50);
+    client.ping();
+    EXPECT_TRUE(client.waitForPong(5000));
+}
+
 // Refused and ended streams release their sockets and descriptors.
 TEST_F(WebSocketStreamTest, ManyRefusedAndEndedStreamsLeaveNothingBehind)
 {
@@ -344,6 +422,69 @@ TEST_F(WebSocketStreamTest, ManyRefusedAndEndedStreamsLeaveNothingBehind)
     }));
     EXPECT_TRUE(waitFor([&] { return openDescriptorCount() <= descriptorsBefore; }))
         << openDescriptorCount() << " descriptors, " << descriptorsBefore << " before";
+}
+
+// Streams are reached through one listener of the engine, by their user: each stream of a viewer
+// gets an event's texts once, no other stream gets them, and while a write is open they wait for
+// its commit (or the stream ends when the write is lost).
+TEST_F(WebSocketStreamTest, EventsReachTheStreamsOfTheirViewersThroughOneEngineListener)
+{
+    const int listenersBefore = ReceiverCount::of(engine(), SIGNAL(engineEvent(EngineEvent)));
+    const QByteArray aliceSession = createSession(AliceId);
+    const QByteArray adminSession = createSession(AdminId);
+    std::vector<std::unique_ptr<StreamClient>> alice;
+    std::vector<std::unique_ptr<StreamClient>> admin;
+    for (int i = 0; i < 5; ++i) {
+        auto& streams = i < 3 ? alice : admin;
+        streams.push_back(std::make_unique<StreamClient>());
+        streams.back()->open(port(), sessionCookie(i < 3 ? aliceSession : adminSession));
+        ASSERT_TRUE(streams.back()->waitForOpen());
+        ASSERT_TRUE(waitFor([&] { return webSocketServer()->connectionCount() == i + 1; }));
+    }
+    EXPECT_EQ(ReceiverCount::of(engine(), SIGNAL(engineEvent(EngineEvent))), listenersBefore);
+
+    const auto expectTypes = [](const std::vector<std::unique_ptr<StreamClient>>& streams, const QStringList& types) {
+        for (const auto& stream : streams) {
+            EXPECT_TRUE(stream->waitForTexts(types.size()));
+            EXPECT_EQ(stream->types(), types);
+        }
+    };
+    TextMessageEngine* messages = engine()->textMessageEngine();
+    messages->createTextMessage(message(100, AliceId, AliceRoom));
+    messages->createTextMessage(message(101, AdminId, AdminRoom));
+    messages->createTextMessage(message(102, AdminId, SharedRoom));
+    const QStringList created = {"TextMessagesCreated", "RoomUpdated"};
+    expectTypes(alice, created + created);
+    expectTypes(admin, created + created);
+    const auto firstMessageId = [](StreamClient& stream) {
+        const QJsonObject data = stream.events().at(0).value("data").toObject();
+        return data.value("messages").toArray().at(0).toObject().value("messageId").toInteger();
+    };
+    EXPECT_EQ(firstMessageId(*alice.front()), 100);
+    EXPECT_EQ(firstMessageId(*admin.front()), 101);
+
+    CommitGate* gate = CommitGate::global();
+    gate->transactionOpened();
+    messages->createTextMessage(message(103, AdminId, SharedRoom));
+    test_support::processEventsFor(50);
+    for (const auto& stream : alice)
+        EXPECT_EQ(stream->texts().size(), 4);
+    gate->transactionCommitted();
+    expectTypes(alice, created + created + created);
+    expectTypes(admin, created + created + created);
+
+    test_support::LogCapture log;
+    gate->transactionOpened();
+    messages->createTextMessage(message(104, AliceId, AliceRoom));
+    gate->transactionLost();
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Answers of a lost transaction withheld:")));
+    for (const auto& stream : alice) {
+        EXPECT_TRUE(stream->waitForClose());
+        EXPECT_EQ(stream->texts().size(), 6);
+    }
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 2; }));
+    messages->createTextMessage(message(105, AdminId, AdminRoom));
+    expectTypes(admin, created + created + created + created);
 }
 
 // One table of engine changes and the events each viewer gets: alice (rooms 10, 30), admin

@@ -34,7 +34,13 @@ QJsonObject messagesData(const QJsonArray& messages)
 }  // namespace
 
 JsonEventFactory::JsonEventFactory(UserSession* session)
-    : m_session(session)
+    : JsonEventFactory(session->server()->engine(), session->userId())
+{
+}
+
+JsonEventFactory::JsonEventFactory(Engine* engine, qint64 viewerId)
+    : m_engine(engine)
+    , m_viewerId(viewerId)
 {
 }
 
@@ -149,12 +155,12 @@ QList<JsonEvent> JsonEventFactory::fromRoom(const JsonEventType& type, qint64 ro
 
 Engine* JsonEventFactory::engine() const
 {
-    return m_session->server()->engine();
+    return m_engine;
 }
 
 qint64 JsonEventFactory::viewerId() const
 {
-    return m_session->userId();
+    return m_viewerId;
 }
 
 bool JsonEventFactory::isViewerMemberOf(qint64 roomId) const

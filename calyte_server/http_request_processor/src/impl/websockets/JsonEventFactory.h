@@ -17,11 +17,13 @@ namespace http_request_processor_impl {
 
 // Turns engine events into the stream events that the session's user (the viewer) may see: only
 // rooms the viewer is a member of at the time of the event, and deleted rooms the event names
-// the viewer for. The session must outlive the factory's calls.
+// the viewer for. What it makes depends on the viewer only, so one factory serves all of a user's
+// streams.
 class JsonEventFactory
 {
 public:
     explicit JsonEventFactory(UserSession* session);
+    JsonEventFactory(Engine* engine, qint64 viewerId);
 
     // In sending order; empty for engine events that concern no browser.
     QList<JsonEvent> createFrom(const EngineEvent& event) const;
@@ -41,7 +43,8 @@ private:
     QJsonObject roomObject(qint64 roomId, const UnreadTextMessagesSummary& unread) const;
     UnreadTextMessagesSummary unreadSummary() const;
 
-    UserSession* m_session;
+    Engine* m_engine;
+    qint64 m_viewerId;
 };
 
 }  // namespace http_request_processor_impl

@@ -1,22 +1,15 @@
 #include "WebSocketConnection.h"
 
-#include "CalyteServer.h"
-#include "CommitGate.h"
-#include "Engine.h"
-#include "UserSession.h"
-
 #include <QDebug>
 #include <QSslSocket>
 #include <QWebSocket>
 
 namespace http_request_processor_impl {
 
-WebSocketConnection::WebSocketConnection(QWebSocket* socket, QTcpSocket* tcpSocket, UserSession* session,
-                                         qint64 maxUnsentBytes, QObject* parent)
+WebSocketConnection::WebSocketConnection(QWebSocket* socket, QTcpSocket* tcpSocket, qint64 maxUnsentBytes,
+                                         QObject* parent)
     : QObject(parent)
     , m_socket(socket)
-    , m_session(session)
-    , m_factory(session)
     , m_tcpSocket(tcpSocket)
     , m_maxUnsentBytes(maxUnsentBytes)
 {
@@ -26,32 +19,6 @@ WebSocketConnection::WebSocketConnection(QWebSocket* socket, QTcpSocket* tcpSock
         if (state == QAbstractSocket::UnconnectedState)
             emit disconnected();
     });
-    connect(session->server()->engine(), &Engine::engineEvent, this, &WebSocketConnection::onEngineEvent);
-}
-
-void WebSocketConnection::onEngineEvent(const EngineEvent& event)
-{
-    if (m_session.isNull() || m_socket.isNull())
-        return;
-    const QList<JsonEvent> events = m_factory.createFrom(event);
-    if (events.isEmpty())
-        return;
-    QStringList texts;
-    texts.reserve(events.size());
-    for (const JsonEvent& jsonEvent : events)
-        texts.append(jsonEvent.stringify());
-    CommitGate* gate = CommitGate::global();
-    if (!gate->isHolding()) {
-        sendTexts(texts);
-        return;
-    }
-    // Events of a change that was not stored never reach the browser: the stream ends instead.
-    gate->hold(
-        this, [this, texts] { sendTexts(texts); },
-        [this] {
-            if (!m_socket.isNull())
-                m_socket->abort();
-        });
 }
 
 void WebSocketConnection::sendTexts(const QStringList& texts)
@@ -68,6 +35,12 @@ void WebSocketConnection::sendTexts(const QStringList& texts)
         }
         m_socket->sendTextMessage(text);
     }
+}
+
+void WebSocketConnection::abort()
+{
+    if (!m_socket.isNull())
+        m_socket->abort();
 }
 
 void WebSocketConnection::close()

@@ -1,21 +1,15 @@
 #pragma once
 
-#include "JsonEventFactory.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QWebSocket>
 
-class EngineEvent;
-class UserSession;
-
 namespace http_request_processor_impl {
 
-// One browser's event stream: every engine event of the server, filtered for the session's user
-// and sent as JSON text. Owns neither socket. The stream is one-way: what the browser sends is
-// ignored.
+// One browser's event stream on its worker thread: sends the texts it is handed. Owns neither
+// socket. The stream is one-way: what the browser sends is ignored.
 class WebSocketConnection : public QObject
 {
     Q_OBJECT
@@ -23,14 +17,16 @@ class WebSocketConnection : public QObject
 public:
     // tcpSocket is the connection under the WebSocket: its unwritten bytes are counted against
     // maxUnsentBytes.
-    WebSocketConnection(QWebSocket* socket, QTcpSocket* tcpSocket, UserSession* session, qint64 maxUnsentBytes,
-                        QObject* parent);
+    WebSocketConnection(QWebSocket* socket, QTcpSocket* tcpSocket, qint64 maxUnsentBytes, QObject* parent);
 
     QWebSocket* socket() const { return m_socket; }
     QTcpSocket* tcpSocket() const { return m_tcpSocket; }
 
+    // Aborts the stream when the client has left too much unread.
+    void sendTexts(const QStringList& texts);
+    void abort();
+
 public slots:
-    void onEngineEvent(const EngineEvent& event);
     // Code 1000, no reason.
     void close();
 
@@ -38,12 +34,9 @@ signals:
     void disconnected();
 
 private:
-    void sendTexts(const QStringList& texts);
     qint64 unwrittenBytes() const;
 
     QPointer<QWebSocket> m_socket;
-    QPointer<UserSession> m_session;
-    JsonEventFactory m_factory;
     QPointer<QTcpSocket> m_tcpSocket;
     const qint64 m_maxUnsentBytes;
 };

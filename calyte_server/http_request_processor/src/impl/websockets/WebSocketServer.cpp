@@ -1,15 +1,30 @@
 #include "WebSocketServer.h"
 
+#include "AttachmentDeletedEngineEvent.h"
+#include "AttachmentUpdatedEngineEvent.h"
 #include "ByteArrayUtil.h"
 #include "CalyteServer.h"
 #include "CalyteUserSessionIdCookie.h"
+#include "CommitGate.h"
+#include "Engine.h"
+#include "JsonEventFactory.h"
+#include "RoomCreatedEngineEvent.h"
+#include "RoomDeletedEngineEvent.h"
+#include "RoomUpdatedEngineEvent.h"
+#include "RoomsDisplayNamesWatcher.h"
+#include "TextMessageDeletedEngineEvent.h"
+#include "TextMessageEngine.h"
+#include "TextMessagesCreatedEngineEvent.h"
+#include "TextMessagesUpdatedEngineEvent.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
-#include "WebSocketConnection.h"
+#include "UserToRoomRelationEngine.h"
+#include "WebSocketStreamWorker.h"
 
 #include <QDebug>
 #include <QNetworkCookie>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
@@ -71,9 +86,25 @@ WebSocketServer::WebSocketServer(CalyteServer* server, QObject* parent)
     , m_server(server)
 {
     connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
+    if (server != nullptr) {
+        // The texts name rooms as the watcher has them after the event: it hears each event first.
+        RoomsDisplayNamesWatcher::instance(server->engine());
+        connect(server->engine(), &Engine::engineEvent, this, &WebSocketServer::onEngineEvent);
+    }
+    startWorkers();
 }
 
-WebSocketServer::~WebSocketServer() = default;
+WebSocketServer::~WebSocketServer()
+{
+    for (size_t i = 0; i < m_workers.size(); ++i) {
+        WebSocketStreamWorker* worker = m_workers[i];
+        QMetaObject::invokeMethod(worker, [worker] { worker->abortAll(); }, Qt::BlockingQueuedConnection);
+        m_threads[i]->quit();
+        m_threads[i]->wait();
+        delete worker;
+        delete m_threads[i];
+    }
+}
 
 void WebSocketServer::handleConnection(QTcpSocket* socket)
 {
@@ -142,11 +173,37 @@ void WebSocketServer::onNewConnection()
         refuse(socket, tcpSocket);
         return;
     }
-    auto* connection = new WebSocketConnection(socket, tcpSocket, session, m_maxUnsentBytes, this);
-    connect(connection, &WebSocketConnection::disconnected, this,
-            [this, connection] { onConnectionDisconnected(connection); });
-    connect(session, &QObject::destroyed, connection, &WebSocketConnection::close);
-    m_connections.insert(connection);
+    const qint64 streamId = m_nextStreamId++;
+    const int workerIndex = m_nextWorker;
+    m_nextWorker = (m_nextWorker + 1) % int(m_workers.size());
+    WebSocketStreamWorker* worker = m_workers[size_t(workerIndex)];
+    // Nothing of this thread acts on the sockets from now on.
+    socket->disconnect(this);
+    socket->setParent(nullptr);
+    socket->moveToThread(worker->thread());
+    if (tcpSocket != nullptr) {
+        tcpSocket->disconnect(this);
+        if (tcpSocket->parent() != socket) {
+            tcpSocket->setParent(nullptr);
+            tcpSocket->moveToThread(worker->thread());
+        }
+    }
+    const qint64 maxUnsentBytes = m_maxUnsentBytes;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, streamId, socket, tcpSocket, maxUnsentBytes] {
+            worker->adopt(streamId, socket, tcpSocket, maxUnsentBytes);
+        },
+        Qt::QueuedConnection);
+    Stream stream;
+    stream.userId = session->userId();
+    stream.worker = workerIndex;
+    stream.sessionEnd = connect(session, &QObject::destroyed, this, [this, streamId] { onSessionEnded(streamId); });
+    m_streams.insert(streamId, stream);
+    QList<QList<qint64>>& byWorker = m_streamIdsByUserId[stream.userId];
+    if (byWorker.isEmpty())
+        byWorker.resize(qsizetype(m_workers.size()));
+    byWorker[workerIndex].append(streamId);
 }
 
 UserSession* WebSocketServer::authenticate(QWebSocket* socket) const
@@ -195,17 +252,160 @@ void WebSocketServer::refuse(QWebSocket* socket, QTcpSocket* tcpSocket)
         release();
 }
 
-void WebSocketServer::onConnectionDisconnected(WebSocketConnection* connection)
+void WebSocketServer::startWorkers()
 {
-    if (!m_connections.remove(connection))
+    const int workerCount = qBound(1, QThread::idealThreadCount(), MaxWorkerThreads);
+    for (int i = 0; i < workerCount; ++i) {
+        auto* thread = new QThread();
+        thread->setObjectName(QStringLiteral("WebSocket %1").arg(i));
+        auto* worker = new WebSocketStreamWorker();
+        worker->moveToThread(thread);
+        connect(worker, &WebSocketStreamWorker::streamEnded, this, &WebSocketServer::onStreamEnded);
+        thread->start();
+        m_threads.push_back(thread);
+        m_workers.push_back(worker);
+    }
+}
+
+void WebSocketServer::onSessionEnded(qint64 streamId)
+{
+    const auto stream = m_streams.constFind(streamId);
+    if (stream == m_streams.cend())
         return;
-    QWebSocket* socket = connection->socket();
-    QTcpSocket* tcpSocket = connection->tcpSocket();
-    connection->deleteLater();
-    if (socket != nullptr)
-        socket->deleteLater();
-    if (tcpSocket != nullptr)
-        tcpSocket->deleteLater();
+    unindex(streamId);
+    WebSocketStreamWorker* worker = m_workers[size_t(stream->worker)];
+    QMetaObject::invokeMethod(worker, [worker, streamId] { worker->closeStream(streamId); }, Qt::QueuedConnection);
+}
+
+void WebSocketServer::onStreamEnded(qint64 streamId)
+{
+    unindex(streamId);
+    const Stream stream = m_streams.take(streamId);
+    QObject::disconnect(stream.sessionEnd);
+}
+
+void WebSocketServer::unindex(qint64 streamId)
+{
+    const auto stream = m_streams.constFind(streamId);
+    if (stream == m_streams.cend())
+        return;
+    const auto byWorker = m_streamIdsByUserId.find(stream->userId);
+    if (byWorker == m_streamIdsByUserId.end())
+        return;
+    (*byWorker)[stream->worker].removeOne(streamId);
+    for (const QList<qint64>& streamIds : std::as_const(*byWorker)) {
+        if (!streamIds.isEmpty())
+            return;
+    }
+    m_streamIdsByUserId.erase(byWorker);
+}
+
+void WebSocketServer::onEngineEvent(const EngineEvent& event)
+{
+    for (const qint64 userId : viewersWithStreams(event)) {
+        // A copy: the lists are shared with the calls below, not copied.
+        const QList<QList<qint64>> byWorker = m_streamIdsByUserId.value(userId);
+        const QList<JsonEvent> events = JsonEventFactory(m_server->engine(), userId).createFrom(event);
+        if (events.isEmpty())
+            continue;
+        QStringList texts;
+        texts.reserve(events.size());
+        for (const JsonEvent& jsonEvent : events)
+            texts.append(jsonEvent.stringify());
+        CommitGate* gate = CommitGate::global();
+        const bool holding = gate->isHolding();
+        for (qsizetype i = 0; i < byWorker.size(); ++i) {
+            const QList<qint64>& streamIds = byWorker.at(i);
+            if (streamIds.isEmpty())
+                continue;
+            WebSocketStreamWorker* worker = m_workers[size_t(i)];
+            const auto send = [worker, streamIds, texts] {
+                QMetaObject::invokeMethod(
+                    worker, [worker, streamIds, texts] { worker->send(streamIds, texts); }, Qt::QueuedConnection);
+            };
+            if (!holding) {
+                send();
+                continue;
+            }
+            // Events of a change that was not stored never reach the browser: the streams end instead.
+            gate->hold(worker, send, [worker, streamIds] {
+                QMetaObject::invokeMethod(
+                    worker, [worker, streamIds] { worker->abortStreams(streamIds); }, Qt::QueuedConnection);
+            });
+        }
+    }
+}
+
+QList<qint64> WebSocketServer::viewersWithStreams(const EngineEvent& event) const
+{
+    if (m_streamIdsByUserId.isEmpty() || m_server.isNull())
+        return {};
+    Engine* engine = m_server->engine();
+    QList<qint64> roomIds;
+    switch (event.type().value()) {
+    case EngineEventType::RoomCreated:
+        roomIds.append(static_cast<const RoomCreatedEngineEvent&>(event).roomId());
+        break;
+    case EngineEventType::RoomUpdated:
+        roomIds.append(static_cast<const RoomUpdatedEngineEvent&>(event).roomId());
+        break;
+    case EngineEventType::RoomDeleted: {
+        QList<qint64> viewers;
+        for (const qint64 userId : static_cast<const RoomDeletedEngineEvent&>(event).usersToNotify()) {
+            if (m_streamIdsByUserId.contains(userId))
+                viewers.append(userId);
+        }
+        return viewers;
+    }
+    case EngineEventType::TextMessagesCreated:
+        for (const TextMessage& message : static_cast<const TextMessagesCreatedEngineEvent&>(event).textMessages())
+            roomIds.append(message.roomId());
+        break;
+    case EngineEventType::TextMessagesUpdated:
+        for (const TextMessage& message : static_cast<const TextMessagesUpdatedEngineEvent&>(event).textMessages())
+            roomIds.append(message.roomId());
+        break;
+    case EngineEventType::TextMessageDeleted:
+        roomIds.append(static_cast<const TextMessageDeletedEngineEvent&>(event).textMessage().roomId());
+        break;
+    case EngineEventType::AttachmentUpdated:
+        roomIds.append(static_cast<const AttachmentUpdatedEngineEvent&>(event).attachment().roomId());
+        break;
+    case EngineEventType::AttachmentDeleted: {
+        const TextMessage message = engine->textMessageEngine()->findTextMessageByTextMessageId(
+            static_cast<const AttachmentDeletedEngineEvent&>(event).textMessageId());
+        if (message.isNull())
+            return {};
+        roomIds.append(message.roomId());
+        break;
+    }
+    default:
+        return {};
+    }
+    std::sort(roomIds.begin(), roomIds.end());
+    roomIds.erase(std::unique(roomIds.begin(), roomIds.end()), roomIds.end());
+    QSet<qint64> seen;
+    QList<qint64> viewers;
+    for (const qint64 roomId : roomIds) {
+        const FlatSet<qint64> members = engine->userToRoomRelationEngine()->userIdsByRoomId(roomId);
+        // Whichever side is smaller is walked: a large room with few streams, or many streams.
+        if (qsizetype(members.size()) <= m_streamIdsByUserId.size()) {
+            for (const qint64 userId : members) {
+                if (m_streamIdsByUserId.contains(userId) && !seen.contains(userId)) {
+                    seen.insert(userId);
+                    viewers.append(userId);
+                }
+            }
+            continue;
+        }
+        for (auto it = m_streamIdsByUserId.cbegin(); it != m_streamIdsByUserId.cend(); ++it) {
+            if (members.contains(it.key()) && !seen.contains(it.key())) {
+                seen.insert(it.key());
+                viewers.append(it.key());
+            }
+        }
+    }
+    return viewers;
 }
 
 }  // namespace http_request_processor_impl

@@ -1,0 +1,323 @@
+#include "WebStreamsLoad.h"
+
+#include "BenchHttpConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSslSocket>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kOpenTimeoutMs = 180000;
+constexpr int kDeliveryTimeoutMs = 30000;
+constexpr int kOpeningsInFlight = 32;
+
+double mainThreadCpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+double at(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[size_t(q * double(values.size() - 1))];
+}
+
+// Streams of one cookie opened by hand (TLS, the opening request, the 101) and read on this
+// thread's event loop; counts the whole text messages received.
+class StreamReaders : public QThread
+{
+public:
+    StreamReaders(quint16 port, QByteArray cookie, int count, std::atomic<int>* opened, std::atomic<int>* failed,
+                  std::atomic<qint64>* texts, std::atomic<bool>* stop)
+        : m_port(port)
+        , m_cookie(std::move(cookie))
+        , m_count(count)
+        , m_opened(opened)
+        , m_failed(failed)
+        , m_texts(texts)
+        , m_stop(stop)
+    {
+    }
+
+protected:
+    void run() override
+    {
+        std::vector<std::unique_ptr<Stream>> streams;
+        int started = 0;
+        int inFlight = 0;
+        std::function<void()> startMore;
+        const auto settled = [&] {
+            --inFlight;
+            startMore();
+        };
+        startMore = [&] {
+            while (started < m_count && inFlight < kOpeningsInFlight) {
+                ++started;
+                ++inFlight;
+                streams.push_back(std::make_unique<Stream>());
+                Stream* stream = streams.back().get();
+                stream->socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+                QObject::connect(&stream->socket, &QSslSocket::encrypted, [this, stream] {
+                    stream->socket.write("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_port)
+                                         + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                           "Cookie: CalyteUserSessionId="
+                                         + m_cookie + "\r\n\r\n");
+                });
+                QObject::connect(&stream->socket, &QSslSocket::readyRead, [this, stream, settled] {
+                    stream->buffer += stream->socket.readAll();
+                    if (!stream->upgraded) {
+                        const qsizetype end = stream->buffer.indexOf("\r\n\r\n");
+                        if (end < 0)
+                            return;
+                        stream->upgraded = true;
+                        if (stream->buffer.startsWith("HTTP/1.1 101"))
+                            ++*m_opened;
+                        else
+                            ++*m_failed;
+                        stream->buffer.remove(0, end + 4);
+                        settled();
+                    }
+                    readFrames(stream);
+                });
+                QObject::connect(&stream->socket, &QSslSocket::disconnected, [this, stream, settled] {
+                    if (!stream->upgraded) {
+                        stream->upgraded = true;
+                        ++*m_failed;
+                        settled();
+                    }
+                });
+                stream->socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+            }
+        };
+        startMore();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            if (m_stop->load())
+                QThread::currentThread()->quit();
+        });
+        poll.start(20);
+        exec();
+        for (const auto& stream : streams)
+            stream->socket.abort();
+    }
+
+private:
+    struct Stream
+    {
+        QSslSocket socket;
+        QByteArray buffer;
+        bool upgraded = false;
+    };
+
+    // Server frames are not masked; a text ends with the frame that has FIN set.
+    void readFrames(Stream* stream)
+    {
+        QByteArray& b = stream->buffer;
+        qsizetype at = 0;
+        for (;;) {
+            if (b.size() - at < 2)
+                break;
+            const quint8 first = quint8(b.at(at));
+            quint64 length = quint8(b.at(at + 1)) & 0x7f;
+            qsizetype head = 2;
+            if (length == 126) {
+                if (b.size() - at < 4)
+                    break;
+                length = (quint64(quint8(b.at(at + 2))) << 8) | quint8(b.at(at + 3));
+                head = 4;
+            } else if (length == 127) {
+                if (b.size() - at < 10)
+                    break;
+                length = 0;
+                for (int i = 0; i < 8; ++i)
+                    length = (length << 8) | quint8(b.at(at + 2 + i));
+                head = 10;
+            }
+            if (quint64(b.size() - at - head) < length)
+                break;
+            const int opcode = first & 0x0f;
+            if ((first & 0x80) != 0 && (opcode == 1 || opcode == 0))
+                ++*m_texts;
+            at += head + qsizetype(length);
+        }
+        b.remove(0, at);
+    }
+
+    const quint16 m_port;
+    const QByteArray m_cookie;
+    const int m_count;
+    std::atomic<int>* m_opened;
+    std::atomic<int>* m_failed;
+    std::atomic<qint64>* m_texts;
+    std::atomic<bool>* m_stop;
+};
+
+struct PostFigures
+{
+    // To the answer, and to the last text of the streams.
+    std::vector<double> answerMs;
+    std::vector<double> ms;
+    int failed = 0;
+    double mainCpuMs = -1;
+};
+
+// Waits until the count stops growing for quietMs or reaches target (target < 0: only the quiet).
+qint64 settle(const std::atomic<qint64>& count, qint64 target, int quietMs)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    qint64 seen = count.load();
+    while (total.elapsed() < kDeliveryTimeoutMs) {
+        const qint64 now = count.load();
+        if (target >= 0 && now >= target)
+            return now;
+        if (now != seen) {
+            seen = now;
+            quiet.start();
+        } else if (target < 0 && quiet.elapsed() >= quietMs) {
+            return now;
+        }
+        QThread::usleep(50);
+    }
+    return count.load();
+}
+
+PostFigures timePosts(bench_support::KeepAliveTlsConnection* connection, const QByteArray& auth, const QByteArray& roomId,
+                      int posts, const std::atomic<qint64>& texts, qint64 textsPerPost, qint64 pid, int* serial)
+{
+    PostFigures figures;
+    const double cpuBefore = mainThreadCpuMs(pid);
+    for (int i = 0; i < posts; ++i) {
+        const qint64 target = texts.load() + textsPerPost;
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray answer = connection->exchange(bench_support::jsonRequest(
+            "POST", "/api/v1/rooms/" + roomId + "/messages", auth,
+            "{\"content\": \"stream load " + QByteArray::number((*serial)++) + "\"}"));
+        const double answerMs = double(timer.nsecsElapsed()) / 1e6;
+        if (!answer.startsWith("HTTP/1.1 200 ")) {
+            ++figures.failed;
+            continue;
+        }
+        if (textsPerPost > 0 && settle(texts, target, 0) < target) {
+            ++figures.failed;
+            continue;
+        }
+        figures.answerMs.push_back(answerMs);
+        figures.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    figures.mainCpuMs = mainThreadCpuMs(pid) - cpuBefore;
+    return figures;
+}
+
+void reportPosts(const QString& name, int posts, const PostFigures& f)
+{
+    std::printf("  %s\n    to the answer: p50 %.2f ms  p90 %.2f ms  max %.2f ms; to the last text: p50 %.2f ms  p90 %.2f ms"
+                "  max %.2f ms\n    (%zu timed, %d failed)  main thread CPU %.2f ms per post\n",
+                qPrintable(name), at(f.answerMs, 0.5), at(f.answerMs, 0.9), at(f.answerMs, 1.0), at(f.ms, 0.5),
+                at(f.ms, 0.9), at(f.ms, 1.0), f.ms.size(), f.failed, f.mainCpuMs >= 0 ? f.mainCpuMs / qMax(1, posts) : -1.0);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int webStreamsLoad(quint16 port, const QString& userName, const QString& password, int streams, int posts,
+                   int clientThreads, qint64 serverPid)
+{
+    bench_support::KeepAliveTlsConnection poster;
+    if (!poster.open(port)) {
+        std::fprintf(stderr, "no Web API connection\n");
+        return 1;
+    }
+    const QByteArray login = poster.exchange(bench_support::jsonRequest(
+        "POST", "/api/v1/login", QByteArray(),
+        "{\"userName\": \"" + userName.toUtf8() + "\", \"password\": \"" + password.toUtf8() + "\"}"));
+    const QRegularExpressionMatch cookie =
+        QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
+    if (!cookie.hasMatch()) {
+        std::fprintf(stderr, "no Web API login:\n%s\n", login.constData());
+        return 1;
+    }
+    const QByteArray sessionHex = cookie.captured(1).toLatin1();
+    const QByteArray auth = "Authorization: Bearer " + sessionHex + "\r\n";
+    const QByteArray user = poster.exchange(bench_support::jsonRequest(
+        "POST", "/api/v1/users", auth, "{\"userName\": \"stream-reader\", \"password\": \"" + password.toUtf8() + "\"}"));
+    const QByteArray room = poster.exchange(bench_support::jsonRequest(
+        "POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + bench_support::numberAfter(user, "userId") + "}"));
+    const QByteArray roomId = bench_support::numberAfter(room, "roomId");
+    if (roomId.isEmpty()) {
+        std::fprintf(stderr, "no room for the posts:\n%s\n%s\n", user.constData(), room.constData());
+        return 1;
+    }
+
+    std::printf("calyte_server, %d posts of the Web API one after another, the poster's own session:\n", posts);
+    std::atomic<qint64> texts{0};
+    int serial = 0;
+    // Warms the room's caches before either run.
+    timePosts(&poster, auth, roomId, 5, texts, 0, serverPid, &serial);
+    const PostFigures without = timePosts(&poster, auth, roomId, posts, texts, 0, serverPid, &serial);
+    reportPosts(QStringLiteral("no stream open (baseline):"), posts, without);
+
+    std::atomic<int> opened{0};
+    std::atomic<int> failed{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<StreamReaders>> readers;
+    const int threads = qBound(1, clientThreads, qMax(1, streams));
+    for (int t = 0; t < threads; ++t) {
+        const int share = streams / threads + (t < streams % threads);
+        readers.push_back(std::make_unique<StreamReaders>(port, sessionHex, share, &opened, &failed, &texts, &stop));
+        readers.back()->start();
+    }
+    QElapsedTimer opening;
+    opening.start();
+    while (opened.load() + failed.load() < streams && opening.elapsed() < kOpenTimeoutMs)
+        QThread::msleep(10);
+    const double openSeconds = double(opening.elapsed()) / 1000.0;
+    int code = 0;
+    if (opened.load() != streams) {
+        std::fprintf(stderr, "%d of %d streams opened, %d refused\n", opened.load(), streams, failed.load());
+        code = 1;
+    } else {
+        // One post shows how many texts a post makes for all the streams.
+        const qint64 before = texts.load();
+        poster.exchange(bench_support::jsonRequest("POST", "/api/v1/rooms/" + roomId + "/messages", auth,
+                                                   "{\"content\": \"stream load probe\"}"));
+        const qint64 textsPerPost = settle(texts, -1, 1000) - before;
+        std::printf("  %d streams opened in %.1f s; one post sends %lld texts over them\n", streams, openSeconds,
+                    static_cast<long long>(textsPerPost));
+        const PostFigures with = timePosts(&poster, auth, roomId, posts, texts, textsPerPost, serverPid, &serial);
+        reportPosts(QStringLiteral("%1 streams open:").arg(streams), posts, with);
+        if (!with.ms.empty() && !without.ms.empty()) {
+            std::printf("  ratio of p50 to the answer, with %d streams / without: %.2f; to the last text / without: %.2f\n",
+                        streams, at(with.answerMs, 0.5) / at(without.answerMs, 0.5), at(with.ms, 0.5) / at(without.ms, 0.5));
+            std::printf("  ratio of main thread CPU per post, with / without: %.2f\n", with.mainCpuMs / without.mainCpuMs);
+        }
+    }
+    stop = true;
+    for (const auto& reader : readers)
+        reader->wait();
+    return code;
+}

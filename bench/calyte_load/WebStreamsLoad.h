@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// The cost of a user's open WebSocket event streams to the posts of that user: P posts of the
+// Web API, one after another on a keep-alive connection, first with no stream open (the
+// baseline), then with S streams of the same session held open and read on client threads. A
+// post's time runs from its request to the moment every stream has its events. Prints both
+// runs and their ratio. Returns 0 when both ran.
+int webStreamsLoad(quint16 port, const QString& userName, const QString& password, int streams, int posts,
+                   int clientThreads, qint64 serverPid);
