@@ -69,6 +69,8 @@ void TcpConnectionPool::createConnection(QTcpSocket* socket)
 
 std::function<QObject*()> TcpConnectionPool::socketThreadPicker()
 {
+    // Started with the listener, not by its first socket: the threads are part of the server.
+    TcpSocketWorkerThreadPool::global();
     return [] { return TcpSocketWorkerThreadPool::global()->nextThreadContext(); };
 }
 

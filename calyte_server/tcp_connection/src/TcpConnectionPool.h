@@ -28,9 +28,10 @@ public:
     void createConnection(QTcpSocket* socket);
 
     // For a listener whose sockets are made in the socket worker threads: the picker of the
-    // thread for each accepted socket (main thread), and the hand-over of an encrypted framed
-    // socket, called in that thread: its worker is made there, and the connection on the main
-    // thread as createConnection() makes it. A socket handed over after the pool is gone is closed.
+    // thread for each accepted socket (main thread; making it starts the threads), and the
+    // hand-over of an encrypted framed socket, called in that thread: its worker is made there,
+    // and the connection on the main thread as createConnection() makes it. A socket handed
+    // over after the pool is gone is closed.
     static std::function<QObject*()> socketThreadPicker();
     std::function<void(QTcpSocket*)> socketThreadHandover() const;
 
