@@ -88,6 +88,9 @@ void CalyteServer::restartTcpUdpListeners()
         emit exitRequested(ListenFailureExitCode);
         return;
     }
+    // Detection and TLS run in the socket worker threads; a native connection's worker is made there.
+    m_tcpListener->setSocketThreads(TcpConnectionPool::socketThreadPicker());
+    m_tcpListener->setHandover(TcpListener::Protocol::DataFrame, m_tcpConnectionPool->socketThreadHandover());
     connect(m_tcpListener, &TcpListener::newDataFrameConnection, m_tcpConnectionPool,
             &TcpConnectionPool::createConnection);
     connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CalyteServer::newHttpConnection);

@@ -24,12 +24,30 @@ TcpConnection::TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeou
     , m_socketWorker(new TcpSocketWorker(socket, m_inboundBacklog, readTimeoutMillis))
     , m_peerAddress(socket->peerAddress())
 {
+    connectWorker();
+    TcpSocketWorkerThreadPool::global()->startInWorkerThread(m_socketWorker);
+    qDebug() << "TcpConnection created";
+}
+
+TcpConnection::TcpConnection(TcpSocketWorker* worker, std::shared_ptr<InboundBacklog> backlog,
+                             const QHostAddress& peerAddress, QObject* parent)
+    : QObject(parent)
+    , m_connectionId(RandomUtil::randomByteArray(16))
+    , m_inboundBacklog(std::move(backlog))
+    , m_socketWorker(worker)
+    , m_peerAddress(peerAddress)
+{
+    connectWorker();
+    QMetaObject::invokeMethod(m_socketWorker, &TcpSocketWorker::init, Qt::QueuedConnection);
+    qDebug() << "TcpConnection created";
+}
+
+void TcpConnection::connectWorker()
+{
     connect(this, &TcpConnection::sendToClientWithDeletionRequested, m_socketWorker,
             &TcpSocketWorker::sendToClientWithDeletion);
     connect(m_socketWorker, &TcpSocketWorker::networkMessageCreated, this, &TcpConnection::onNetworkMessageCreated);
     connect(m_socketWorker, &TcpSocketWorker::disconnectedFromHost, this, &TcpConnection::onDisconnectedFromHost);
-    TcpSocketWorkerThreadPool::global()->startInWorkerThread(m_socketWorker);
-    qDebug() << "TcpConnection created";
 }
 
 TcpConnection::~TcpConnection()

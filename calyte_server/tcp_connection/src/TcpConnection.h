@@ -26,6 +26,10 @@ public:
     // Takes the socket over (encrypted, maybe holding unread bytes) and starts its worker in a
     // worker thread. readTimeoutMillis: silence that ends the connection; only tests shorten it.
     TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeoutMillis = DefaultReadTimeoutMillis);
+    // Takes over a worker made in its socket's worker thread and not started yet, and starts it there.
+    TcpConnection(tcp_connection_impl::TcpSocketWorker* worker,
+                  std::shared_ptr<tcp_connection_impl::InboundBacklog> backlog, const QHostAddress& peerAddress,
+                  QObject* parent);
     ~TcpConnection() override;
 
     static const int DefaultReadTimeoutMillis;
@@ -67,6 +71,7 @@ public slots:
     void onDisconnectedFromHost();
 
 private:
+    void connectWorker();
     void send(const QSharedPointer<client_server_protocol::NetworkMessage>& message);
 
     const QByteArray m_connectionId;

@@ -1,17 +1,103 @@
 #include "TcpConnectionPool.h"
 
+#include "InboundBacklog.h"
 #include "TcpConnection.h"
+#include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThreadPool.h"
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <utility>
+
+using tcp_connection_impl::InboundBacklog;
+using tcp_connection_impl::TcpSocketWorker;
+using tcp_connection_impl::TcpSocketWorkerThreadPool;
+
+struct TcpConnectionPool::Link
+{
+    QMutex mutex;
+    // Null once the pool is gone.
+    TcpConnectionPool* pool = nullptr;
+};
+
+namespace tcp_connection_impl {
+
+// Deletes a worker on its way to the main thread when the pool went first.
+class HeldSocketWorker
+{
+public:
+    explicit HeldSocketWorker(TcpSocketWorker* worker)
+        : m_worker(worker)
+    {
+    }
+    ~HeldSocketWorker()
+    {
+        if (m_worker != nullptr)
+            m_worker->deleteLater();
+    }
+    HeldSocketWorker(const HeldSocketWorker&) = delete;
+    HeldSocketWorker& operator=(const HeldSocketWorker&) = delete;
+
+    TcpSocketWorker* take() { return std::exchange(m_worker, nullptr); }
+
+private:
+    TcpSocketWorker* m_worker;
+};
+
+}  // namespace tcp_connection_impl
 
 TcpConnectionPool::TcpConnectionPool(QObject* parent, int readTimeoutMillis)
     : QObject(parent)
     , m_readTimeoutMillis(readTimeoutMillis)
+    , m_link(std::make_shared<Link>())
 {
+    m_link->pool = this;
+}
+
+TcpConnectionPool::~TcpConnectionPool()
+{
+    QMutexLocker lock(&m_link->mutex);
+    m_link->pool = nullptr;
 }
 
 void TcpConnectionPool::createConnection(QTcpSocket* socket)
 {
-    auto* connection = new TcpConnection(socket, this, m_readTimeoutMillis);
+    adopt(new TcpConnection(socket, this, m_readTimeoutMillis));
+}
+
+std::function<QObject*()> TcpConnectionPool::socketThreadPicker()
+{
+    // Started with the listener, not by its first socket: the threads are part of the server.
+    TcpSocketWorkerThreadPool::global();
+    return [] { return TcpSocketWorkerThreadPool::global()->nextThreadContext(); };
+}
+
+std::function<void(QTcpSocket*)> TcpConnectionPool::socketThreadHandover() const
+{
+    return [link = m_link, readTimeoutMillis = m_readTimeoutMillis](QTcpSocket* socket) {
+        auto backlog = std::make_shared<InboundBacklog>();
+        const QHostAddress peerAddress = socket->peerAddress();
+        const auto held = std::make_shared<tcp_connection_impl::HeldSocketWorker>(
+            new TcpSocketWorker(socket, backlog, readTimeoutMillis));
+        // Posted under the lock: the pool cannot go in between, and when it goes before the
+        // event runs, the event's deletion deletes the worker with its socket.
+        QMutexLocker lock(&link->mutex);
+        TcpConnectionPool* pool = link->pool;
+        if (pool == nullptr)
+            return;
+        QMetaObject::invokeMethod(
+            pool,
+            [pool, held, backlog = std::move(backlog), peerAddress] {
+                pool->adopt(new TcpConnection(held->take(), backlog, peerAddress, pool));
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void TcpConnectionPool::adopt(TcpConnection* connection)
+{
     m_connectionsByConnectionId.insert(connection->connectionId(), connection);
     connect(connection, &TcpConnection::networkMessage, this, &TcpConnectionPool::networkMessage);
     connect(connection, &TcpConnection::disconnectedFromHost, connection, &QObject::deleteLater);
@@ -19,7 +105,6 @@ void TcpConnectionPool::createConnection(QTcpSocket* socket)
     connect(connection, &TcpConnection::isAboutToBeDestroyed, this, &TcpConnectionPool::onConnectionIsAboutToBeDestroyed);
     emit connectionCreated(connection);
 }
-
 void TcpConnectionPool::stopWorkerThreads()
 {
     tcp_connection_impl::TcpSocketWorkerThreadPool::shutdownGlobal();

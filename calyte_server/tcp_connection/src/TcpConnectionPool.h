@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QMultiHash>
 #include <QObject>
+#include <functional>
+#include <memory>
 
 class QTcpSocket;
 
@@ -20,9 +22,18 @@ class TcpConnectionPool : public QObject
 public:
     // readTimeoutMillis: given to every connection; only tests shorten it.
     explicit TcpConnectionPool(QObject* parent, int readTimeoutMillis = TcpConnection::DefaultReadTimeoutMillis);
+    ~TcpConnectionPool() override;
 
     // Takes over an encrypted socket on which the framed protocol was detected.
     void createConnection(QTcpSocket* socket);
+
+    // For a listener whose sockets are made in the socket worker threads: the picker of the
+    // thread for each accepted socket (main thread; making it starts the threads), and the
+    // hand-over of an encrypted framed socket, called in that thread: its worker is made there,
+    // and the connection on the main thread as createConnection() makes it. A socket handed
+    // over after the pool is gone is closed.
+    static std::function<QObject*()> socketThreadPicker();
+    std::function<void(QTcpSocket*)> socketThreadHandover() const;
 
     // Keyed by the id bytes themselves: distinct ids never meet under one key.
     TcpConnection* findConnectionByConnectionId(const QByteArray& connectionId) const;
@@ -48,7 +59,13 @@ public slots:
     void onConnectionIsAboutToBeDestroyed(TcpConnection* connection);
 
 private:
+    struct Link;
+
+    void adopt(TcpConnection* connection);
+
     const int m_readTimeoutMillis;
+    // Shared with the hand-overs running in the worker threads.
+    const std::shared_ptr<Link> m_link;
     QHash<QByteArray, TcpConnection*> m_connectionsByConnectionId;
     QMultiHash<QByteArray, TcpConnection*> m_connectionsByUserSessionId;
 };

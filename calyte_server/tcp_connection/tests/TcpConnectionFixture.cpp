@@ -35,6 +35,10 @@ TcpConnectionPool* TcpConnectionFixture::pool(int readTimeoutMillis)
 {
     if (m_pool == nullptr) {
         m_pool = std::make_unique<TcpConnectionPool>(nullptr, readTimeoutMillis);
+        if (m_inSocketThreads) {
+            m_listener->setSocketThreads(TcpConnectionPool::socketThreadPicker());
+            m_listener->setHandover(TcpListener::Protocol::DataFrame, m_pool->socketThreadHandover());
+        }
         QObject::connect(m_listener.get(), &TcpListener::newDataFrameConnection, m_pool.get(),
                          &TcpConnectionPool::createConnection);
         QObject::connect(m_pool.get(), &TcpConnectionPool::connectionCreated, m_pool.get(),

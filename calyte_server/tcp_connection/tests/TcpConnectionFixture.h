@@ -48,4 +48,7 @@ protected:
     QList<Received> m_received;
     // Set to false before the pool is made for tests whose messages must not be kept.
     bool m_recordsMessages = true;
+    // Set before the pool is made: sockets are made and encrypted in the socket worker threads,
+    // and a native connection's worker is made there, as the server does it.
+    bool m_inSocketThreads = false;
 };

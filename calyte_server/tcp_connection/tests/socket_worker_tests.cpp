@@ -375,3 +375,31 @@ TEST_F(SocketWorkerTest, AnswersQueuedAfterThePeerLeftAreDroppedWithoutALine)
     EXPECT_TRUE(log.messages(QtCriticalMsg).isEmpty()) << log.messages().join('\n').toStdString();
     EXPECT_TRUE(log.messages(QtWarningMsg).isEmpty()) << log.messages().join('\n').toStdString();
 }
+
+// As the server makes them: in the socket thread, the socket and then its worker, which starts
+// once the main thread holds the connection.
+TEST_F(SocketWorkerTest, ConnectionMadeInItsSocketThreadServesAndGoesWithThePool)
+{
+    m_inSocketThreads = true;
+    TcpConnection* first = nullptr;
+    CalyteTestClient* firstClient = connectClient(&first, pingFrame(11));
+    ASSERT_TRUE(waitForReceived(1));
+    EXPECT_EQ(pingTimestamp(m_received.at(0).message), 11);
+    EXPECT_EQ(m_received.at(0).connection, first);
+    EXPECT_EQ(first->peerAddress().toString(), QStringLiteral("127.0.0.1"));
+    first->sendToClient(ServerErrorEvent(QStringLiteral("answer")));
+    EXPECT_NE(firstClient->waitFor<ServerErrorEvent>(), nullptr);
+
+    // Some connections made, others on their way to the main thread when the pool goes: each
+    // socket is closed.
+    std::vector<CalyteTestClient*> clients{firstClient};
+    for (int i = 0; i < 6; ++i) {
+        m_clients.push_back(std::make_unique<CalyteTestClient>());
+        clients.push_back(m_clients.back().get());
+        EXPECT_TRUE(clients.back()->connectToServer(m_listener->serverPort(), pingFrame(20 + i)));
+    }
+    waitFor([&] { return m_created.size() >= 3; }, WaitMs);
+    m_pool.reset();
+    for (CalyteTestClient* client : clients)
+        EXPECT_TRUE(client->waitForDisconnected(WaitMs));
+}

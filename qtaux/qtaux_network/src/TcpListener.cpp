@@ -4,14 +4,19 @@
 #include "SslSocketLogger.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QHostAddress>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSocketNotifier>
 #include <QSslCipher>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QThread>
 #include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -40,11 +45,85 @@ const QList<QSslCipher>& tls12ServerCiphers()
     return ciphers;
 }
 
+// Closes a descriptor nobody took, e.g. when its thread stopped before adopting it.
+class HeldDescriptor
+{
+public:
+    explicit HeldDescriptor(qintptr descriptor)
+        : m_descriptor(descriptor)
+    {
+    }
+    ~HeldDescriptor()
+    {
+        if (m_descriptor >= 0)
+            ::close(int(m_descriptor));
+    }
+    HeldDescriptor(const HeldDescriptor&) = delete;
+    HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+
+    qintptr take() { return std::exchange(m_descriptor, qintptr(-1)); }
+
+private:
+    qintptr m_descriptor;
+};
+
+// Deletes a socket on its way to the listener's thread when the listener went first.
+class HeldSocket
+{
+public:
+    explicit HeldSocket(QTcpSocket* socket)
+        : m_socket(socket)
+    {
+    }
+    ~HeldSocket() { delete m_socket; }
+    HeldSocket(const HeldSocket&) = delete;
+    HeldSocket& operator=(const HeldSocket&) = delete;
+
+    QTcpSocket* take() { return std::exchange(m_socket, nullptr); }
+
+private:
+    QTcpSocket* m_socket;
+};
+
 }  // namespace
+
+struct TcpListener::Shared
+{
+    Shared(const SslCertificateChain& chain, TcpListener* owner)
+        : chain(chain)
+        , listener(owner)
+        , listenerThread(owner->thread())
+    {
+    }
+
+    // The parent of the resolvers waiting in the calling thread; null once the listener is gone.
+    QObject* waitingRoom()
+    {
+        QMutexLocker lock(&mutex);
+        if (listener == nullptr)
+            return nullptr;
+        QThread* thread = QThread::currentThread();
+        if (thread == listenerThread)
+            return listener;
+        QObject*& room = rooms[thread];
+        if (room == nullptr)
+            room = new QObject();
+        return room;
+    }
+
+    const SslCertificateChain chain;
+    QMutex mutex;
+    // Guarded by the mutex from here on.
+    TcpListener* listener;
+    QThread* const listenerThread;
+    QHash<int, Handover> handovers;
+    // One per socket thread, living there; deleted there when the listener goes.
+    QHash<QThread*, QObject*> rooms;
+};
 
 TcpListener::TcpListener(const HostPort& hostPort, const SslCertificateChain& chain, QObject* parent)
     : QTcpServer(parent)
-    , m_sslCertificateChain(chain)
+    , m_shared(std::make_shared<Shared>(chain, this))
 {
     const QString address = hostPort.toHostPortString();
     qDebug().noquote() << "Preparing TcpListener, address:" << address << "...";
@@ -72,6 +151,12 @@ TcpListener::~TcpListener()
 {
     // Before the descriptor closes.
     delete m_acceptNotifier;
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->listener = nullptr;
+    // The waiting sockets of the other threads go with their rooms, in their threads.
+    for (QObject* room : std::as_const(m_shared->rooms))
+        room->deleteLater();
+    m_shared->rooms.clear();
 }
 
 HostPort TcpListener::listeningHostPort() const
@@ -81,7 +166,32 @@ HostPort TcpListener::listeningHostPort() const
     return HostPort(serverAddress().toString(), serverPort());
 }
 
+void TcpListener::setHandover(Protocol protocol, Handover handover)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    if (handover)
+        m_shared->handovers.insert(protocol.value(), std::move(handover));
+    else
+        m_shared->handovers.remove(protocol.value());
+}
+
 void TcpListener::incomingConnection(qintptr socketDescriptor)
+{
+    if (!m_socketThreadPicker) {
+        adoptDescriptor(m_shared, socketDescriptor, m_protocolResolveTimeoutMillis);
+        return;
+    }
+    QObject* context = m_socketThreadPicker();
+    const auto held = std::make_shared<HeldDescriptor>(socketDescriptor);
+    QMetaObject::invokeMethod(
+        context,
+        [shared = m_shared, held, timeoutMillis = m_protocolResolveTimeoutMillis] {
+            adoptDescriptor(shared, held->take(), timeoutMillis);
+        },
+        Qt::QueuedConnection);
+}
+
+void TcpListener::adoptDescriptor(const std::shared_ptr<Shared>& shared, qintptr socketDescriptor, int timeoutMillis)
 {
     auto* socket = new QSslSocket();
     new SslSocketLogger(socket);
@@ -92,20 +202,41 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
         socket->deleteLater();
         return;
     }
-    onIncomingConnection(socket);
+    watch(shared, socket, timeoutMillis);
 }
 
 void TcpListener::onIncomingConnection(QSslSocket* qSslSocket)
 {
-    auto* resolver = new TcpSocketProtocolResolver(qSslSocket, this, m_protocolResolveTimeoutMillis);
-    connect(resolver, &TcpSocketProtocolResolver::resolved, this, &TcpListener::onIncomingConnectionProtocolResolved);
+    watch(m_shared, qSslSocket, m_protocolResolveTimeoutMillis);
+}
+
+void TcpListener::watch(const std::shared_ptr<Shared>& shared, QSslSocket* socket, int timeoutMillis)
+{
+    QObject* room = shared->waitingRoom();
+    if (room == nullptr) {
+        delete socket;
+        return;
+    }
+    auto* resolver = new TcpSocketProtocolResolver(socket, room, timeoutMillis);
+    if (QThread::currentThread() == shared->listenerThread) {
+        connect(resolver, &TcpSocketProtocolResolver::resolved, static_cast<TcpListener*>(room),
+                &TcpListener::onIncomingConnectionProtocolResolved);
+        return;
+    }
+    connect(resolver, &TcpSocketProtocolResolver::resolved, resolver,
+            [shared, resolver, timeoutMillis] { dispatch(shared, resolver, timeoutMillis); });
 }
 
 void TcpListener::onIncomingConnectionProtocolResolved()
 {
     auto* resolver = qobject_cast<TcpSocketProtocolResolver*>(sender());
-    if (resolver == nullptr)
-        return;
+    if (resolver != nullptr)
+        dispatch(m_shared, resolver, m_protocolResolveTimeoutMillis);
+}
+
+void TcpListener::dispatch(const std::shared_ptr<Shared>& shared, TcpSocketProtocolResolver* resolver,
+                           int timeoutMillis)
+{
     const Protocol protocol = resolver->protocol();
     QTcpSocket* socket = resolver->takeSocket();
     resolver->deleteLater();
@@ -117,24 +248,22 @@ void TcpListener::onIncomingConnectionProtocolResolved()
     switch (protocol.value()) {
     case Protocol::DataFrame:
         if (encrypted) {
-            emit newDataFrameConnection(socket);
+            handOver(shared, protocol, socket);
             return;
         }
         qCritical() << "DataFrame protocol on non-encrypted socket is not supported" << peerAddressText(socket);
         break;
     case Protocol::Http:
-        emit newHttpConnection(socket);
-        return;
     case Protocol::WebSocket:
-        emit newWebSocketConnection(socket);
+        handOver(shared, protocol, socket);
         return;
     case Protocol::Ssl:
         if (sslSocket == nullptr || sslSocket->mode() != QSslSocket::UnencryptedMode) {
             qCritical() << "Trying to initiate SSL-Handshake on already encrypted socket, aborting connection...";
-        } else if (m_sslCertificateChain.isNull()) {
+        } else if (shared->chain.isNull()) {
             qCritical() << "Failed to initiate SSL-Handshake, m_certificate or/and m_privateKey are NULLs";
         } else {
-            startServerEncryption(sslSocket);
+            startServerEncryption(shared, sslSocket, timeoutMillis);
             return;
         }
         break;
@@ -146,14 +275,62 @@ void TcpListener::onIncomingConnectionProtocolResolved()
     socket->deleteLater();
 }
 
-void TcpListener::startServerEncryption(QSslSocket* socket)
+void TcpListener::handOver(const std::shared_ptr<Shared>& shared, Protocol protocol, QTcpSocket* socket)
+{
+    QMutexLocker lock(&shared->mutex);
+    TcpListener* listener = shared->listener;
+    // A socket still undecided when the listener went is dropped with it.
+    if (listener == nullptr) {
+        lock.unlock();
+        socket->deleteLater();
+        return;
+    }
+    const Handover handover = shared->handovers.value(protocol.value());
+    if (handover) {
+        lock.unlock();
+        handover(socket);
+        return;
+    }
+    if (QThread::currentThread() == shared->listenerThread) {
+        lock.unlock();
+        listener->emitHandedOver(protocol, socket);
+        return;
+    }
+    // Posted under the lock: the listener cannot go in between, and when it goes before the
+    // event runs, the event's deletion deletes the socket.
+    socket->moveToThread(shared->listenerThread);
+    const auto held = std::make_shared<HeldSocket>(socket);
+    QMetaObject::invokeMethod(
+        listener, [listener, protocol, held] { listener->emitHandedOver(protocol, held->take()); },
+        Qt::QueuedConnection);
+}
+
+void TcpListener::emitHandedOver(Protocol protocol, QTcpSocket* socket)
+{
+    switch (protocol.value()) {
+    case Protocol::DataFrame:
+        emit newDataFrameConnection(socket);
+        return;
+    case Protocol::Http:
+        emit newHttpConnection(socket);
+        return;
+    case Protocol::WebSocket:
+        emit newWebSocketConnection(socket);
+        return;
+    default:
+        socket->deleteLater();
+        return;
+    }
+}
+
+void TcpListener::startServerEncryption(const std::shared_ptr<Shared>& shared, QSslSocket* socket, int timeoutMillis)
 {
     QSslConfiguration configuration = socket->sslConfiguration();
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
     configuration.setCiphers(tls12ServerCiphers());
     socket->setSslConfiguration(configuration);
-    socket->setPrivateKey(m_sslCertificateChain.privateKey());
-    socket->setLocalCertificateChain(m_sslCertificateChain.certificates());
+    socket->setPrivateKey(shared->chain.privateKey());
+    socket->setLocalCertificateChain(shared->chain.certificates());
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     // The socket is the context: after the hand-over these run on the socket's own thread.
     connect(socket, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), socket,
@@ -167,7 +344,7 @@ void TcpListener::startServerEncryption(QSslSocket* socket)
     });
     socket->startServerEncryption();
     // Detection runs again on the decrypted stream.
-    onIncomingConnection(socket);
+    watch(shared, socket, timeoutMillis);
 }
 
 void TcpListener::acceptPendingConnections()

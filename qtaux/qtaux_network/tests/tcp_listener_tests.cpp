@@ -5,11 +5,18 @@
 #include "TestUtil.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QProcess>
 #include <QSslSocket>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
+#include <openssl/crypto.h>
 #include <vector>
 
 using test_support::LogCapture;
@@ -26,6 +33,38 @@ struct Handed
 {
     QString kind;
     QPointer<QTcpSocket> socket;
+    // Which of the fixture's listeners handed it on, in the order they were made.
+    int listenerIndex = -1;
+};
+
+// A thread with an event loop, as a server's socket threads are; its loop ends after what was
+// posted to it before.
+class SocketThread : public QThread
+{
+public:
+    SocketThread()
+        : m_context(new QObject())
+    {
+        m_context->moveToThread(this);
+        start();
+    }
+    ~SocketThread() override
+    {
+        QMetaObject::invokeMethod(m_context, [this] { exit(0); }, Qt::QueuedConnection);
+        wait();
+        delete m_context;
+    }
+    QObject* context() const { return m_context; }
+
+protected:
+    void run() override
+    {
+        QThread::run();
+        OPENSSL_thread_stop();
+    }
+
+private:
+    QObject* m_context;
 };
 
 class TcpListenerTest : public ::testing::Test
@@ -38,14 +77,33 @@ protected:
         for (const Handed& handed : m_handed)
             delete handed.socket.data();
         m_listeners.clear();
+        m_socketThreads.clear();
     }
 
-    TcpListener* makeListener(const SslCertificateChain& chain = TestCertificates::localhost())
+    // Sockets made, detected and encrypted in two threads of their own, from now on.
+    void useSocketThreads()
     {
-        m_listeners.push_back(std::make_unique<TcpListener>(HostPort(QStringLiteral("127.0.0.1"), 0), chain, nullptr));
+        for (int i = 0; i < 2; ++i)
+            m_socketThreads.push_back(std::make_unique<SocketThread>());
+    }
+
+    TcpListener* makeListener(const SslCertificateChain& chain = TestCertificates::localhost(), quint16 port = 0)
+    {
+        m_listeners.push_back(
+            std::make_unique<TcpListener>(HostPort(QStringLiteral("127.0.0.1"), port), chain, nullptr));
         TcpListener* listener = m_listeners.back().get();
-        const auto record = [this](const char* kind) {
-            return [this, kind](QTcpSocket* socket) { m_handed.append({QString::fromLatin1(kind), socket}); };
+        const int listenerIndex = int(m_chains.size());
+        m_chains.append(chain);
+        if (!m_socketThreads.empty()) {
+            listener->setSocketThreads([this] {
+                m_picks.fetch_add(1);
+                return m_socketThreads.at(m_picks.load() % m_socketThreads.size())->context();
+            });
+        }
+        const auto record = [this, listenerIndex](const char* kind) {
+            return [this, kind, listenerIndex](QTcpSocket* socket) {
+                m_handed.append({QString::fromLatin1(kind), socket, listenerIndex});
+            };
         };
         QObject::connect(listener, &TcpListener::newDataFrameConnection, record("DataFrame"));
         QObject::connect(listener, &TcpListener::newHttpConnection, record("Http"));
@@ -80,7 +138,27 @@ protected:
 
     QList<Handed> m_handed;
     std::vector<std::unique_ptr<TcpListener>> m_listeners;
+    QList<SslCertificateChain> m_chains;
+    std::vector<std::unique_ptr<SocketThread>> m_socketThreads;
+    std::atomic<int> m_picks{0};
 };
+
+// Each case in the listener's thread, and with detection and TLS in socket threads.
+class TcpListenerThreadsTest : public TcpListenerTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        TcpListenerTest::SetUp();
+        if (GetParam())
+            useSocketThreads();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, TcpListenerThreadsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("SocketThreads") : std::string("ListenerThread");
+                         });
 
 struct DetectionCase
 {
@@ -111,7 +189,7 @@ QByteArray headerLines(qsizetype size)
 
 }  // namespace
 
-TEST_F(TcpListenerTest, HandsOnOrRefusesEachSocketByItsFirstBytes)
+TEST_P(TcpListenerThreadsTest, HandsOnOrRefusesEachSocketByItsFirstBytes)
 {
     const char* nonEncrypted = "DataFrame protocol on non-encrypted socket is not supported \"127.0.0.1\"";
     const char* unknown = "Unknown protocol on \"127.0.0.1\"";
@@ -190,7 +268,7 @@ TEST_F(TcpListenerTest, HandsOnOrRefusesEachSocketByItsFirstBytes)
     }
 }
 
-TEST_F(TcpListenerTest, ClosesSocketsThatStayUndecidedPastTheTimeLimit)
+TEST_P(TcpListenerThreadsTest, ClosesSocketsThatStayUndecidedPastTheTimeLimit)
 {
     constexpr int kLimitMillis = 400;
     TcpListener* listener = makeListener();
@@ -207,6 +285,9 @@ TEST_F(TcpListenerTest, ClosesSocketsThatStayUndecidedPastTheTimeLimit)
     clients.push_back(connectClient(listener, true));
     clients.push_back(connectClient(listener, true));
     send(clients.back().get(), "PUT");
+    // A ClientHello by its first bytes whose handshake never goes on.
+    clients.push_back(connectClient(listener, false));
+    send(clients.back().get(), QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
 
     for (const auto& client : clients)
         EXPECT_TRUE(waitForClosed(client.get()));
@@ -215,7 +296,7 @@ TEST_F(TcpListenerTest, ClosesSocketsThatStayUndecidedPastTheTimeLimit)
     EXPECT_TRUE(log.messages(QtCriticalMsg).isEmpty());
 }
 
-TEST_F(TcpListenerTest, FailedHandshakeClosesOnlyItsSocket)
+TEST_P(TcpListenerThreadsTest, FailedHandshakeClosesOnlyItsSocket)
 {
     TcpListener* listener = makeListener();
     std::unique_ptr<QSslSocket> waiting = connectClient(listener, true);
@@ -235,7 +316,7 @@ TEST_F(TcpListenerTest, FailedHandshakeClosesOnlyItsSocket)
     EXPECT_EQ(m_handed.first().kind, QStringLiteral("Http"));
 }
 
-TEST_F(TcpListenerTest, RefusesTlsWithoutCertificate)
+TEST_P(TcpListenerThreadsTest, RefusesTlsWithoutCertificate)
 {
     TcpListener* listener = makeListener(SslCertificateChain());
     LogCapture log;
@@ -285,7 +366,7 @@ TEST_F(TcpListenerTest, LogsTheBoundPortOrTheListenFailure)
 }
 
 // A real HTTP client, plain and over TLS, against a stand-in that answers every request with 501.
-TEST_F(TcpListenerTest, CurlGetsAnAnswerOverPlainHttpAndTls)
+TEST_P(TcpListenerThreadsTest, CurlGetsAnAnswerOverPlainHttpAndTls)
 {
     TcpListener* listener = makeListener();
     QObject::connect(listener, &TcpListener::newHttpConnection, [](QTcpSocket* socket) {
@@ -306,7 +387,7 @@ TEST_F(TcpListenerTest, CurlGetsAnAnswerOverPlainHttpAndTls)
 }
 
 // openssl s_client against an RSA certificate, where static-RSA suites could be chosen.
-TEST_F(TcpListenerTest, TlsOffersOnlyEcdheAeadSuitesOnTls12)
+TEST_P(TcpListenerThreadsTest, TlsOffersOnlyEcdheAeadSuitesOnTls12)
 {
     test_support::TempDir dir;
     const QString certificatePath = dir.filePath(QStringLiteral("rsa.crt"));
@@ -409,4 +490,131 @@ TEST(TcpListenerAcceptTest, ResumesAcceptingAfterRunningOutOfDescriptors)
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 501 Not Implemented\r\n"));
     helper.kill();
     helper.waitForFinished(5000);
+}
+
+// The listener's thread accepts and nothing else: a TLS handshake completes while it is blocked.
+TEST_F(TcpListenerTest, HandshakeRunsOutsideTheListenersThread)
+{
+    useSocketThreads();
+    TcpListener* listener = makeListener();
+    const quint16 port = listener->serverPort();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool mayEncrypt = false;
+    bool encrypted = false;
+    bool mayGoOn = false;
+    std::unique_ptr<QThread> client(QThread::create([&] {
+        {
+            QSslSocket socket;
+            socket.setPeerVerifyName(QStringLiteral("localhost"));
+            socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+            const bool connected = socket.waitForConnected(15000);
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(15), [&] { return mayEncrypt; });
+            lock.unlock();
+            socket.startClientEncryption();
+            const bool done = connected && socket.waitForEncrypted(15000);
+            lock.lock();
+            encrypted = done;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(15), [&] { return mayGoOn; });
+            lock.unlock();
+            if (done) {
+                socket.write("GET / HTTP/1.1\r\n\r\n");
+                socket.waitForBytesWritten(5000);
+                socket.waitForDisconnected(15000);
+            }
+        }
+        OPENSSL_thread_stop();
+    }));
+    client->start();
+
+    // Accepted; the ClientHello comes only once this thread stops serving events.
+    ASSERT_TRUE(waitFor([&] { return m_picks.load() == 1; }, 15000));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        mayEncrypt = true;
+        changed.notify_all();
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return encrypted; }));
+        mayGoOn = true;
+        changed.notify_all();
+    }
+    // Handed on in the listener's thread, encrypted, its bytes unread.
+    EXPECT_TRUE(waitFor([&] { return !m_handed.isEmpty(); }, 15000));
+    if (!m_handed.isEmpty()) {
+        QTcpSocket* socket = m_handed.first().socket.data();
+        ASSERT_NE(socket, nullptr);
+        EXPECT_EQ(m_handed.first().kind, QStringLiteral("Http"));
+        EXPECT_EQ(socket->thread(), listener->thread());
+        EXPECT_TRUE(qobject_cast<QSslSocket*>(socket)->isEncrypted());
+        EXPECT_TRUE(waitFor([&] { return socket->bytesAvailable() >= 18; }));
+        EXPECT_EQ(socket->readAll(), QByteArray("GET / HTTP/1.1\r\n\r\n"));
+        socket->disconnectFromHost();
+    }
+    EXPECT_TRUE(waitFor([&] { return client->isFinished(); }, 20000));
+    client->wait();
+}
+
+// Certificate changes replace the listener on its port while clients connect: each socket is
+// served with the chain of the listener that accepted it, and the sockets a listener still
+// held when it went are closed.
+TEST_F(TcpListenerTest, ReplacedListenerServesEachSocketWithTheChainItWasAcceptedUnder)
+{
+    constexpr int kRounds = 4;
+    constexpr int kClientsPerRound = 12;
+    useSocketThreads();
+    const SslCertificateChain chains[] = {TestCertificates::localhost(), TestCertificates::otherHost()};
+    TcpListener* listener = makeListener(chains[0]);
+    const quint16 port = listener->serverPort();
+    std::vector<std::unique_ptr<QSslSocket>> clients;
+    std::vector<int> roundOfClient;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kClientsPerRound; ++i) {
+            auto client = std::make_unique<QSslSocket>();
+            client->setPeerVerifyMode(QSslSocket::VerifyNone);
+            client->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+            client->write("GET / HTTP/1.1\r\n\r\n");
+            clients.push_back(std::move(client));
+            roundOfClient.push_back(round);
+        }
+        // Some handed on, some in their handshakes, some not accepted yet.
+        waitFor([&] { return m_handed.size() >= (round + 1) * 3; }, 5000);
+        if (round + 1 < kRounds) {
+            m_listeners.clear();
+            listener = makeListener(chains[(round + 1) % 2], port);
+            ASSERT_TRUE(listener->isListening());
+        }
+    }
+    const auto settled = [&] {
+        qsizetype closed = 0;
+        for (const auto& client : clients)
+            closed += client->state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+        return m_handed.size() + closed >= qsizetype(clients.size());
+    };
+    ASSERT_TRUE(waitFor(settled, 20000));
+
+    // The chain a socket was served with is the one of the listener that handed it on.
+    QHash<quint16, int> listenerOfClientPort;
+    for (const Handed& handed : std::as_const(m_handed)) {
+        auto* socket = qobject_cast<QSslSocket*>(handed.socket.data());
+        ASSERT_NE(socket, nullptr);
+        EXPECT_EQ(socket->thread(), QThread::currentThread());
+        EXPECT_TRUE(socket->isEncrypted());
+        EXPECT_EQ(socket->localCertificateChain(), m_chains.at(handed.listenerIndex).certificates());
+        listenerOfClientPort.insert(socket->peerPort(), handed.listenerIndex);
+    }
+    const int lastListener = int(m_chains.size()) - 1;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        SCOPED_TRACE(i);
+        QSslSocket* client = clients.at(i).get();
+        // Every client of the last listener, which stays, is served.
+        if (roundOfClient.at(i) == kRounds - 1)
+            EXPECT_EQ(listenerOfClientPort.value(client->localPort(), -1), lastListener);
+        if (client->state() == QAbstractSocket::UnconnectedState)
+            continue;
+        ASSERT_TRUE(listenerOfClientPort.contains(client->localPort()));
+        EXPECT_EQ(client->peerCertificateChain(),
+                  m_chains.at(listenerOfClientPort.value(client->localPort())).certificates());
+    }
 }

@@ -34,7 +34,7 @@ public:
     // Bounds what the socket takes from the network while the worker does not read.
     static constexpr qint64 SocketReadBufferSize = 1024 * 1024;
 
-    // Main thread, before the worker is moved: the worker becomes the socket's parent.
+    // In the socket's thread; the worker becomes the socket's parent and may then be moved.
     TcpSocketWorker(QTcpSocket* socket, std::shared_ptr<InboundBacklog> backlog,
                     int readTimeoutMillis = DefaultReadTimeoutMillis);
     ~TcpSocketWorker() override;

@@ -21,6 +21,8 @@ public:
 
     // Main thread: moves the worker with its socket here and queues its init().
     void startInThisThread(TcpSocketWorker* worker);
+    // An object living in the thread, for work posted to it; it goes with the thread.
+    QObject* context() const { return m_context; }
 
 protected:
     void run() override;

@@ -44,6 +44,13 @@ void TcpSocketWorkerThreadPool::startInWorkerThread(TcpSocketWorker* worker)
     m_threads.at(randomIndex(int(m_threads.size())))->startInThisThread(worker);
 }
 
+QObject* TcpSocketWorkerThreadPool::nextThreadContext()
+{
+    TcpSocketWorkerThread* thread = m_threads.at(m_nextThread);
+    m_nextThread = (m_nextThread + 1) % m_threads.size();
+    return thread->context();
+}
+
 int TcpSocketWorkerThreadPool::randomIndex(int count)
 {
     quint32 mask = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 
 namespace tcp_connection_impl {
 
@@ -23,6 +24,9 @@ public:
     // Hands the worker to a thread picked uniformly at random.
     void startInWorkerThread(TcpSocketWorker* worker);
 
+    // Main thread: the context of the next thread in turn, for a socket made there.
+    QObject* nextThreadContext();
+
     // Uniform in [0, count) by rejection over the smallest power-of-two mask, without modulo bias.
     static int randomIndex(int count);
 
@@ -31,6 +35,7 @@ private:
     ~TcpSocketWorkerThreadPool();
 
     QList<TcpSocketWorkerThread*> m_threads;
+    qsizetype m_nextThread = 0;
 };
 
 }  // namespace tcp_connection_impl
