@@ -19,6 +19,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QThread>
 #include <QUdpSocket>
 
@@ -170,8 +171,19 @@ TEST_F(UdpRelayServerTest, UdpPortTakenWithoutAddressSharingAsksForStatus1)
     const QString keyPath = directory() + QStringLiteral("/udp.key");
     ASSERT_TRUE(FileUtil::writeAll(certificatePath, chain.leafCertificate().toPem()));
     ASSERT_TRUE(FileUtil::writeAll(keyPath, chain.privateKey().toPem()));
+    // The TCP port of the same number is held until the server takes it, so that no outgoing
+    // connection of another process gets it as its local port in between.
     QUdpSocket occupant;
-    ASSERT_TRUE(occupant.bind(QHostAddress(QHostAddress::LocalHost), 0, QAbstractSocket::DontShareAddress));
+    {
+        QTcpServer tcpHolder;
+        for (int attempt = 0; attempt < 50 && occupant.state() != QAbstractSocket::BoundState; ++attempt) {
+            ASSERT_TRUE(tcpHolder.listen(QHostAddress(QHostAddress::LocalHost), 0));
+            if (!occupant.bind(QHostAddress(QHostAddress::LocalHost), tcpHolder.serverPort(),
+                               QAbstractSocket::DontShareAddress))
+                tcpHolder.close();
+        }
+        ASSERT_EQ(occupant.state(), QAbstractSocket::BoundState);
+    }
     m_server = std::make_unique<CalyteServer>(
         CalyteServerConfig(HostPort(QStringLiteral("127.0.0.1"), occupant.localPort()),
                            SslArgs(certificatePath, keyPath, QString()), false,
