@@ -14,6 +14,7 @@
 #include "EngineError.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
+#include "RecipientIndex.h"
 #include "RoomCreatedEngineEvent.h"
 #include "RoomDeletedEngineEvent.h"
 #include "RoomPictureChangedEvent.h"
@@ -237,10 +238,13 @@ void EngineEventHandler::sendRoomPictureUpdatedEvent(qint64 roomId) const
 
 void EngineEventHandler::handleCreatedTextMessage(const TextMessage& message)
 {
-    ConnectionSelector(m_server).connectionsByRoomId(message.roomId()).sendToAll(TextMessageCreatedEvent(message));
+    // The members once for both: the event to their connections, the push to their sessions.
+    const FlatSet<qint64> memberIds = m_server->engine()->userEngine()->userIdsByRoomId(message.roomId());
+    const RecipientIndex* recipients = m_server->recipientIndex();
+    recipients->connectionsOfUsers(memberIds).sendToAll(TextMessageCreatedEvent(message));
     if (!m_server->engine()->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabledForAndroidOrIOS())
         return;
-    for (UserSession* session : m_server->userSessionPool()->userSessionsByRoomIds({message.roomId()})) {
+    for (UserSession* session : recipients->sessionsOfUsers(memberIds)) {
         if (isEligibleForTextMessagePushNotification(session, message))
             m_server->pushNotificationSender()->sendTextMessagePushNotification(message, session->pushDeliveryContext());
     }

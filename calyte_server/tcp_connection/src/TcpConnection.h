@@ -67,6 +67,9 @@ public slots:
     void onDisconnectedFromHost();
 
 private:
+    // Hands one message to the workers of many connections at once.
+    friend class TcpConnectionList;
+
     void send(const QSharedPointer<client_server_protocol::NetworkMessage>& message);
 
     const QByteArray m_connectionId;
