@@ -240,11 +240,16 @@ void EngineEventHandler::handleCreatedTextMessage(const TextMessage& message)
 {
     // The members once for both: the event to their connections, the push to their sessions.
     const FlatSet<qint64> memberIds = m_server->engine()->userEngine()->userIdsByRoomId(message.roomId());
-    const RecipientIndex* recipients = m_server->recipientIndex();
-    recipients->connectionsOfUsers(memberIds).sendToAll(TextMessageCreatedEvent(message));
-    if (!m_server->engine()->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabledForAndroidOrIOS())
-        return;
-    for (UserSession* session : recipients->sessionsOfUsers(memberIds)) {
+    const bool mayPush =
+        m_server->engine()->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabledForAndroidOrIOS();
+    TcpConnectionList connections;
+    QList<UserSession*> sessions;
+    if (mayPush)
+        m_server->recipientIndex()->collect(memberIds, &connections, &sessions);
+    else
+        connections = m_server->recipientIndex()->connectionsOfUsers(memberIds);
+    connections.sendToAll(TextMessageCreatedEvent(message));
+    for (UserSession* session : sessions) {
         if (isEligibleForTextMessagePushNotification(session, message))
             m_server->pushNotificationSender()->sendTextMessagePushNotification(message, session->pushDeliveryContext());
     }

@@ -19,6 +19,7 @@ RecipientIndex::RecipientIndex(CalyteServer* server)
 RecipientIndex::~RecipientIndex()
 {
     qDeleteAll(m_sessionsById);
+    qDeleteAll(m_usersById);
 }
 
 TcpConnection* RecipientIndex::connectionOfSession(const QByteArray& userSessionId) const
@@ -29,56 +30,65 @@ TcpConnection* RecipientIndex::connectionOfSession(const QByteArray& userSession
 
 QList<UserSession*> RecipientIndex::sessionsOfUser(qint64 userId) const
 {
-    QList<UserSession*> result;
-    for (const SessionEntry* entry : m_sessionsByUserId.value(userId))
-        result.append(entry->session);
-    return result;
+    return sessionsOfUsers(FlatSet<qint64>{userId});
 }
 
 QList<UserSession*> RecipientIndex::sessionsOfUsers(const FlatSet<qint64>& userIds) const
 {
     QList<UserSession*> result;
+    result.reserve(userIds.size());
     for (qint64 userId : userIds) {
-        const auto sessions = m_sessionsByUserId.constFind(userId);
-        if (sessions == m_sessionsByUserId.constEnd())
-            continue;
-        for (const SessionEntry* entry : sessions.value())
-            result.append(entry->session);
+        if (const UserEntry* user = m_usersById.value(userId)) {
+            for (const SessionEntry* entry : user->sessions)
+                result.append(entry->session);
+        }
     }
     return result;
 }
 
 TcpConnectionList RecipientIndex::connectionsOfUser(qint64 userId) const
 {
-    TcpConnectionList result;
-    for (const SessionEntry* entry : m_sessionsByUserId.value(userId)) {
-        if (!entry->connections.isEmpty())
-            result.append(entry->connections.first());
-    }
-    return result;
+    const UserEntry* user = m_usersById.value(userId);
+    return user != nullptr ? user->connections : TcpConnectionList();
 }
 
 TcpConnectionList RecipientIndex::connectionsOfUsers(const FlatSet<qint64>& userIds) const
 {
     // A connection binds one session and a session belongs to one user: nothing comes twice.
     TcpConnectionList result;
+    result.reserve(userIds.size());
     for (qint64 userId : userIds) {
-        const auto sessions = m_sessionsByUserId.constFind(userId);
-        if (sessions == m_sessionsByUserId.constEnd())
-            continue;
-        for (const SessionEntry* entry : sessions.value()) {
-            if (!entry->connections.isEmpty())
-                result.append(entry->connections.first());
-        }
+        if (const UserEntry* user = m_usersById.value(userId))
+            result.append(user->connections);
     }
     return result;
 }
 
+void RecipientIndex::collect(const FlatSet<qint64>& userIds, TcpConnectionList* connections,
+                             QList<UserSession*>* sessions) const
+{
+    connections->reserve(connections->size() + userIds.size());
+    sessions->reserve(sessions->size() + userIds.size());
+    for (qint64 userId : userIds) {
+        const UserEntry* user = m_usersById.value(userId);
+        if (user == nullptr)
+            continue;
+        connections->append(user->connections);
+        for (const SessionEntry* entry : user->sessions)
+            sessions->append(entry->session);
+    }
+}
+
 void RecipientIndex::onUserSessionCreated(UserSession* session)
 {
-    auto* entry = new SessionEntry{session, session->userId(), {}};
+    UserEntry* user = m_usersById.value(session->userId());
+    if (user == nullptr) {
+        user = new UserEntry{session->userId(), {}, {}};
+        m_usersById.insert(user->userId, user);
+    }
+    auto* entry = new SessionEntry{session, user, {}};
     m_sessionsById.insert(session->userSessionId(), entry);
-    m_sessionsByUserId[entry->userId].prepend(entry);
+    user->sessions.prepend(entry);
     // Connected after the pool, so it runs once the pool's listeners have heard of the end and
     // the session has left the pool.
     connect(session, &UserSession::isAboutToBeDestroyed, this, &RecipientIndex::onUserSessionDestroyed);
@@ -86,6 +96,7 @@ void RecipientIndex::onUserSessionCreated(UserSession* session)
     const TcpConnectionList bound = m_server->tcpConnectionPool()->connectionsByUserSessionId(session->userSessionId());
     for (auto it = bound.crbegin(); it != bound.crend(); ++it)
         addConnection(entry, *it);
+    updateConnections(user);
 }
 
 void RecipientIndex::onUserSessionDestroyed(UserSession* session)
@@ -93,21 +104,25 @@ void RecipientIndex::onUserSessionDestroyed(UserSession* session)
     SessionEntry* entry = m_sessionsById.take(session->userSessionId());
     if (entry == nullptr)
         return;
-    const auto sessions = m_sessionsByUserId.find(entry->userId);
-    if (sessions != m_sessionsByUserId.end()) {
-        sessions.value().removeOne(entry);
-        if (sessions.value().isEmpty())
-            m_sessionsByUserId.erase(sessions);
-    }
+    UserEntry* user = entry->user;
+    user->sessions.removeOne(entry);
     delete entry;
+    if (user->sessions.isEmpty()) {
+        m_usersById.remove(user->userId);
+        delete user;
+        return;
+    }
+    updateConnections(user);
 }
 
 void RecipientIndex::onUserSessionIdSet(TcpConnection* connection)
 {
     // A connection bound to an id the pool does not hold reaches nobody; the session's creation
     // would pick it up.
-    if (SessionEntry* entry = m_sessionsById.value(connection->userSessionId()))
+    if (SessionEntry* entry = m_sessionsById.value(connection->userSessionId())) {
         addConnection(entry, connection);
+        updateConnections(entry->user);
+    }
 }
 
 void RecipientIndex::addConnection(SessionEntry* entry, TcpConnection* connection)
@@ -122,6 +137,17 @@ void RecipientIndex::addConnection(SessionEntry* entry, TcpConnection* connectio
 
 void RecipientIndex::onConnectionDestroyed(TcpConnection* connection)
 {
-    if (SessionEntry* entry = m_sessionsById.value(connection->userSessionId()))
-        entry->connections.removeOne(connection);
+    if (SessionEntry* entry = m_sessionsById.value(connection->userSessionId())) {
+        if (entry->connections.removeOne(connection))
+            updateConnections(entry->user);
+    }
+}
+
+void RecipientIndex::updateConnections(UserEntry* user)
+{
+    user->connections.clear();
+    for (const SessionEntry* entry : user->sessions) {
+        if (!entry->connections.isEmpty())
+            user->connections.append(entry->connections.first());
+    }
 }

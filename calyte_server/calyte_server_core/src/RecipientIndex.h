@@ -38,14 +38,27 @@ public:
     // One connection per session, each session's latest, in the order of sessionsOfUsers.
     TcpConnectionList connectionsOfUser(qint64 userId) const;
     TcpConnectionList connectionsOfUsers(const FlatSet<qint64>& userIds) const;
+    // Both of the users at once, in one walk.
+    void collect(const FlatSet<qint64>& userIds, TcpConnectionList* connections, QList<UserSession*>* sessions) const;
 
 private:
+    struct UserEntry;
+
     struct SessionEntry
     {
         UserSession* session = nullptr;
-        qint64 userId = 0;
+        UserEntry* user = nullptr;
         // Most recently bound first.
         QList<TcpConnection*> connections;
+    };
+
+    struct UserEntry
+    {
+        qint64 userId = 0;
+        // Newest first.
+        QList<SessionEntry*> sessions;
+        // Each session's latest connection, in the order of the sessions: what a fan-out takes.
+        TcpConnectionList connections;
     };
 
     void onUserSessionCreated(UserSession* session);
@@ -53,9 +66,9 @@ private:
     void onUserSessionIdSet(TcpConnection* connection);
     void onConnectionDestroyed(TcpConnection* connection);
     void addConnection(SessionEntry* entry, TcpConnection* connection);
+    static void updateConnections(UserEntry* user);
 
     CalyteServer* const m_server;
     QHash<QByteArray, SessionEntry*> m_sessionsById;
-    // Each user's sessions, newest first.
-    QHash<qint64, QList<SessionEntry*>> m_sessionsByUserId;
+    QHash<qint64, UserEntry*> m_usersById;
 };

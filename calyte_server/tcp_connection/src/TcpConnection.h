@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTcpSocket;
+class QThread;
 
 namespace tcp_connection_impl {
 class InboundBacklog;
@@ -77,5 +78,7 @@ private:
     QByteArray m_userSessionId;
     std::shared_ptr<tcp_connection_impl::InboundBacklog> m_inboundBacklog;
     tcp_connection_impl::TcpSocketWorker* m_socketWorker;
+    // The worker's thread, kept by the first message to many: read beside the protocol version.
+    QThread* m_workerThread = nullptr;
     QHostAddress m_peerAddress;
 };

@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QSet>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using client_server_protocol::NetworkMessage;
@@ -35,12 +36,12 @@ struct WorkerGroup
 
 using WorkerGroups = std::vector<WorkerGroup>;
 
-WorkerGroups groupByThread(const TcpConnectionList& connections, TcpSocketWorker* (*workerOf)(TcpConnection*))
+WorkerGroups groupByThread(const TcpConnectionList& connections,
+                           std::pair<TcpSocketWorker*, QThread*> (*workerOf)(TcpConnection*))
 {
     WorkerGroups groups;
     for (TcpConnection* connection : connections) {
-        TcpSocketWorker* worker = workerOf(connection);
-        QThread* thread = worker->thread();
+        const auto [worker, thread] = workerOf(connection);
         // A handful of threads: a linear search beats hashing.
         auto group = groups.begin();
         while (group != groups.end() && group->thread != thread)
@@ -94,8 +95,12 @@ void TcpConnectionList::sendToAll(const NetworkMessage& message) const
     if (copy == nullptr)
         return;
     const auto frames = std::make_shared<const SharedOutgoingFrames>(std::move(copy));
-    const WorkerGroups groups =
-        groupByThread(targets, [](TcpConnection* connection) { return connection->m_socketWorker; });
+    const WorkerGroups groups = groupByThread(targets, [](TcpConnection* connection) {
+        // A worker stays in the thread it was started in.
+        if (connection->m_workerThread == nullptr)
+            connection->m_workerThread = connection->m_socketWorker->thread();
+        return std::make_pair(connection->m_socketWorker, connection->m_workerThread);
+    });
 
     CommitGate* gate = CommitGate::global();
     if (!gate->isHolding()) {
@@ -112,7 +117,9 @@ void TcpConnectionList::sendToAll(const NetworkMessage& message) const
 TcpConnectionList TcpConnectionList::allByClientProtocolVersionRange(qint16 minVersion, qint16 maxVersion) const
 {
     TcpConnectionList result;
+    result.reserve(size());
     QSet<const TcpConnection*> placed;
+    placed.reserve(size());
     for (TcpConnection* connection : *this) {
         if (connection == nullptr) {
             logNull();
