@@ -42,7 +42,8 @@ TcpConnectionList ConnectionSelector::connectionsByUserIds(const FlatSet<qint64>
 
 TcpConnectionList ConnectionSelector::connectionsByRoomId(qint64 roomId) const
 {
-    return connectionsByUserIds(m_server->engine()->userEngine()->userIdsByRoomId(roomId));
+    return m_server->recipientIndex()->recipientsOfRoom(roomId, m_server->engine()->userEngine()->userIdsByRoomId(roomId))
+        .connections;
 }
 
 TcpConnectionList ConnectionSelector::connectionForEveryUserSession() const

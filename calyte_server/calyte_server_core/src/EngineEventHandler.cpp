@@ -239,17 +239,13 @@ void EngineEventHandler::sendRoomPictureUpdatedEvent(qint64 roomId) const
 void EngineEventHandler::handleCreatedTextMessage(const TextMessage& message)
 {
     // The members once for both: the event to their connections, the push to their sessions.
-    const FlatSet<qint64> memberIds = m_server->engine()->userEngine()->userIdsByRoomId(message.roomId());
-    const bool mayPush =
-        m_server->engine()->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabledForAndroidOrIOS();
-    TcpConnectionList connections;
-    QList<UserSession*> sessions;
-    if (mayPush)
-        m_server->recipientIndex()->collect(memberIds, &connections, &sessions);
-    else
-        connections = m_server->recipientIndex()->connectionsOfUsers(memberIds);
-    connections.sendToAll(TextMessageCreatedEvent(message));
-    for (UserSession* session : sessions) {
+    const RecipientIndex::RoomRecipients recipients = m_server->recipientIndex()->recipientsOfRoom(
+        message.roomId(), m_server->engine()->userEngine()->userIdsByRoomId(message.roomId()));
+    recipients.connections.sendToAll(TextMessageCreatedEvent(message));
+    if (!m_server->engine()->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabledForAndroidOrIOS())
+        return;
+    // Only a session with a device token can be eligible.
+    for (UserSession* session : recipients.sessionsWithDeviceToken) {
         if (isEligibleForTextMessagePushNotification(session, message))
             m_server->pushNotificationSender()->sendTextMessagePushNotification(message, session->pushDeliveryContext());
     }

@@ -14,6 +14,8 @@ RecipientIndex::RecipientIndex(CalyteServer* server)
             &RecipientIndex::onUserSessionCreated);
     connect(server->tcpConnectionPool(), &TcpConnectionPool::userSessionIdSet, this,
             &RecipientIndex::onUserSessionIdSet);
+    connect(server->userSessionPool(), &UserSessionPool::userSessionClientDeviceTokenChanged, this,
+            [this] { ++m_generation; });
 }
 
 RecipientIndex::~RecipientIndex()
@@ -64,19 +66,27 @@ TcpConnectionList RecipientIndex::connectionsOfUsers(const FlatSet<qint64>& user
     return result;
 }
 
-void RecipientIndex::collect(const FlatSet<qint64>& userIds, TcpConnectionList* connections,
-                             QList<UserSession*>* sessions) const
+RecipientIndex::RoomRecipients RecipientIndex::recipientsOfRoom(qint64 roomId, const FlatSet<qint64>& memberIds)
 {
-    connections->reserve(connections->size() + userIds.size());
-    sessions->reserve(sessions->size() + userIds.size());
-    for (qint64 userId : userIds) {
+    const auto cached = m_cachedRooms.constFind(roomId);
+    if (cached != m_cachedRooms.constEnd() && cached->generation == m_generation && cached->memberIds == memberIds)
+        return cached->recipients;
+    RoomRecipients recipients;
+    recipients.connections.reserve(memberIds.size());
+    for (qint64 userId : memberIds) {
         const UserEntry* user = m_usersById.value(userId);
         if (user == nullptr)
             continue;
-        connections->append(user->connections);
-        for (const SessionEntry* entry : user->sessions)
-            sessions->append(entry->session);
+        recipients.connections.append(user->connections);
+        for (const SessionEntry* entry : user->sessions) {
+            if (!entry->session->clientDeviceToken().isEmpty())
+                recipients.sessionsWithDeviceToken.append(entry->session);
+        }
     }
+    if (m_cachedRooms.size() >= MaxCachedRooms && !m_cachedRooms.contains(roomId))
+        m_cachedRooms.clear();
+    m_cachedRooms.insert(roomId, CachedRoom{memberIds, m_generation, recipients});
+    return recipients;
 }
 
 void RecipientIndex::onUserSessionCreated(UserSession* session)
@@ -107,6 +117,7 @@ void RecipientIndex::onUserSessionDestroyed(UserSession* session)
     UserEntry* user = entry->user;
     user->sessions.removeOne(entry);
     delete entry;
+    ++m_generation;
     if (user->sessions.isEmpty()) {
         m_usersById.remove(user->userId);
         delete user;
@@ -145,6 +156,7 @@ void RecipientIndex::onConnectionDestroyed(TcpConnection* connection)
 
 void RecipientIndex::updateConnections(UserEntry* user)
 {
+    ++m_generation;
     user->connections.clear();
     for (const SessionEntry* entry : user->sessions) {
         if (!entry->connections.isEmpty())

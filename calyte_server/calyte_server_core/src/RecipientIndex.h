@@ -38,8 +38,17 @@ public:
     // One connection per session, each session's latest, in the order of sessionsOfUsers.
     TcpConnectionList connectionsOfUser(qint64 userId) const;
     TcpConnectionList connectionsOfUsers(const FlatSet<qint64>& userIds) const;
-    // Both of the users at once, in one walk.
-    void collect(const FlatSet<qint64>& userIds, TcpConnectionList* connections, QList<UserSession*>* sessions) const;
+
+    // What a room's event goes to: connectionsOfUsers of the members, and of sessionsOfUsers those
+    // with a client device token (the only ones a push can be for).
+    struct RoomRecipients
+    {
+        TcpConnectionList connections;
+        QList<UserSession*> sessionsWithDeviceToken;
+    };
+    // Kept for the next event of the same room while its members stay the same and no session,
+    // binding or device token changes: a busy room's messages cost no walk over its members.
+    RoomRecipients recipientsOfRoom(qint64 roomId, const FlatSet<qint64>& memberIds);
 
 private:
     struct UserEntry;
@@ -61,14 +70,26 @@ private:
         TcpConnectionList connections;
     };
 
+    struct CachedRoom
+    {
+        FlatSet<qint64> memberIds;
+        quint64 generation = 0;
+        RoomRecipients recipients;
+    };
+    // Bounds what the cache holds.
+    static constexpr int MaxCachedRooms = 64;
+
     void onUserSessionCreated(UserSession* session);
     void onUserSessionDestroyed(UserSession* session);
     void onUserSessionIdSet(TcpConnection* connection);
     void onConnectionDestroyed(TcpConnection* connection);
     void addConnection(SessionEntry* entry, TcpConnection* connection);
-    static void updateConnections(UserEntry* user);
+    void updateConnections(UserEntry* user);
 
     CalyteServer* const m_server;
     QHash<QByteArray, SessionEntry*> m_sessionsById;
     QHash<qint64, UserEntry*> m_usersById;
+    // Counts the changes that alter any result, so that a cached one knows it is still right.
+    quint64 m_generation = 0;
+    QHash<qint64, CachedRoom> m_cachedRooms;
 };

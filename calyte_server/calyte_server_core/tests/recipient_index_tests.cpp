@@ -6,6 +6,7 @@
 #include "TestUtil.h"
 #include "TextMessageProperties.h"
 #include "UserSession.h"
+#include "UserEngine.h"
 #include "UserToRoomRelation.h"
 
 using client_server_protocol::NetworkMessageType;
@@ -89,6 +90,15 @@ TEST_F(RecipientIndexTest, AMessageReachesTheSessionsOfTheRoomAsMembersSessionsA
              NetworkMessageType::TextMessageCreatedEvent,
              {5, 1, 5, 1}},
         });
+
+    // What the room's events were given stays right when a device token comes or goes.
+    RecipientIndex* recipients = m_server->recipientIndex();
+    const FlatSet<qint64> members = engine->userEngine()->userIdsByRoomId(kRoomId);
+    EXPECT_EQ(recipients->recipientsOfRoom(kRoomId, members).sessionsWithDeviceToken, QList<UserSession*>({phone}));
+    phone->setClientDeviceToken(QString());
+    EXPECT_TRUE(recipients->recipientsOfRoom(kRoomId, members).sessionsWithDeviceToken.isEmpty());
+    first->setClientDeviceToken(QStringLiteral("desktop-token"));
+    EXPECT_EQ(recipients->recipientsOfRoom(kRoomId, members).sessionsWithDeviceToken, QList<UserSession*>({first}));
 
     engine->roomEngine()->deleteRoomByRoomId(kRoomId);
     EXPECT_TRUE(roomConnections().isEmpty());
