@@ -9,6 +9,7 @@
 #include "PasswordCheckThrottle.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
+#include "RecipientIndex.h"
 #include "SslCertificateManager.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
@@ -32,6 +33,7 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
     m_userSessionPool = new UserSessionPool(this);
+    m_recipientIndex = new RecipientIndex(this);
     m_presenceStatusManager = new PresenceStatusManager(this);
     m_intercomSummaryManager = new IntercomSummaryManager(this);
     m_pushNotificationSender = PushNotificationSender::createImpl(m_engine, this);

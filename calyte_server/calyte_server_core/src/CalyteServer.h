@@ -14,6 +14,7 @@ class IntercomSummaryManager;
 class PresenceStatusManager;
 class PushNotificationSender;
 class QTcpSocket;
+class RecipientIndex;
 class SslCertificateManager;
 class TcpConnection;
 class TcpConnectionPool;
@@ -42,6 +43,8 @@ public:
     Engine* engine() const { return m_engine; }
     TcpConnectionPool* tcpConnectionPool() const { return m_tcpConnectionPool; }
     UserSessionPool* userSessionPool() const { return m_userSessionPool; }
+    // Every session's connections by user, for the fan-outs.
+    RecipientIndex* recipientIndex() const { return m_recipientIndex; }
     PresenceStatusManager* presenceStatusManager() const { return m_presenceStatusManager; }
     IntercomSummaryManager* intercomSummaryManager() const { return m_intercomSummaryManager; }
     UdpDatagramProcessor* udpDatagramProcessor() const { return m_udpDatagramProcessor; }
@@ -84,6 +87,7 @@ private:
     Engine* const m_engine;
     TcpConnectionPool* m_tcpConnectionPool = nullptr;
     UserSessionPool* m_userSessionPool = nullptr;
+    RecipientIndex* m_recipientIndex = nullptr;
     PresenceStatusManager* m_presenceStatusManager = nullptr;
     IntercomSummaryManager* m_intercomSummaryManager = nullptr;
     UdpDatagramProcessor* m_udpDatagramProcessor = nullptr;

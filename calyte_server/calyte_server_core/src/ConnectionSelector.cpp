@@ -2,14 +2,12 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
-#include "TcpConnectionPool.h"
+#include "RecipientIndex.h"
 #include "UserEngine.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 #include "UserSet.h"
 #include "UserToRoomRelationEngine.h"
-
-#include <QSet>
 
 ConnectionSelector::ConnectionSelector(CalyteServer* server)
     : m_server(server)
@@ -18,10 +16,7 @@ ConnectionSelector::ConnectionSelector(CalyteServer* server)
 
 TcpConnection* ConnectionSelector::findConnectionByUserSessionId(const QByteArray& userSessionId) const
 {
-    if (m_server->userSessionPool()->findUserSessionByUserSessionId(userSessionId) == nullptr)
-        return nullptr;
-    const TcpConnectionList connections = m_server->tcpConnectionPool()->connectionsByUserSessionId(userSessionId);
-    return connections.isEmpty() ? nullptr : connections.first();
+    return m_server->recipientIndex()->connectionOfSession(userSessionId);
 }
 
 template <typename Sessions>
@@ -37,28 +32,18 @@ TcpConnectionList ConnectionSelector::connectionsOfSessions(const Sessions& sess
 
 TcpConnectionList ConnectionSelector::connectionsByUserId(qint64 userId) const
 {
-    return connectionsOfSessions(m_server->userSessionPool()->userSessionsByUserId(userId));
+    return m_server->recipientIndex()->connectionsOfUser(userId);
 }
 
 TcpConnectionList ConnectionSelector::connectionsByUserIds(const FlatSet<qint64>& userIds) const
 {
-    // A hash set keeps large rooms linear.
-    TcpConnectionList result;
-    QSet<const TcpConnection*> listed;
-    for (qint64 userId : userIds) {
-        for (TcpConnection* connection : connectionsByUserId(userId)) {
-            if (!listed.contains(connection)) {
-                listed.insert(connection);
-                result.append(connection);
-            }
-        }
-    }
-    return result;
+    return m_server->recipientIndex()->connectionsOfUsers(userIds);
 }
 
 TcpConnectionList ConnectionSelector::connectionsByRoomId(qint64 roomId) const
 {
-    return connectionsByUserIds(m_server->engine()->userEngine()->userIdsByRoomId(roomId));
+    return m_server->recipientIndex()->recipientsOfRoom(roomId, m_server->engine()->userEngine()->userIdsByRoomId(roomId))
+        .connections;
 }
 
 TcpConnectionList ConnectionSelector::connectionForEveryUserSession() const

@@ -33,9 +33,12 @@ void DataSyncRequiredEventSender::sendToUsers(const FlatSet<qint64>& userIds)
 
 void DataSyncRequiredEventSender::onService()
 {
-    const client_server_protocol::DataSyncRequiredEvent event(false);
+    // One list for all, so the event is framed once: a connection belongs to one user, so each
+    // gets it once, in the order the users are taken.
     const ConnectionSelector selector(m_server);
     const QSet<qint64> userIds = std::exchange(m_pendingUserIds, {});
+    TcpConnectionList connections;
     for (qint64 userId : userIds)
-        selector.connectionsByUserId(userId).sendToAll(event);
+        connections += selector.connectionsByUserId(userId);
+    connections.sendToAll(client_server_protocol::DataSyncRequiredEvent(false));
 }

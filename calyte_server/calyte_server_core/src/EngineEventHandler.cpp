@@ -14,6 +14,7 @@
 #include "EngineError.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
+#include "RecipientIndex.h"
 #include "RoomCreatedEngineEvent.h"
 #include "RoomDeletedEngineEvent.h"
 #include "RoomPictureChangedEvent.h"
@@ -237,10 +238,14 @@ void EngineEventHandler::sendRoomPictureUpdatedEvent(qint64 roomId) const
 
 void EngineEventHandler::handleCreatedTextMessage(const TextMessage& message)
 {
-    ConnectionSelector(m_server).connectionsByRoomId(message.roomId()).sendToAll(TextMessageCreatedEvent(message));
+    // The members once for both: the event to their connections, the push to their sessions.
+    const RecipientIndex::RoomRecipients recipients = m_server->recipientIndex()->recipientsOfRoom(
+        message.roomId(), m_server->engine()->userEngine()->userIdsByRoomId(message.roomId()));
+    recipients.connections.sendToAll(TextMessageCreatedEvent(message));
     if (!m_server->engine()->serverPropertyEngine()->serverPushNotificationOptions().isPushNotificationsEnabledForAndroidOrIOS())
         return;
-    for (UserSession* session : m_server->userSessionPool()->userSessionsByRoomIds({message.roomId()})) {
+    // Only a session with a device token can be eligible.
+    for (UserSession* session : recipients.sessionsWithDeviceToken) {
         if (isEligibleForTextMessagePushNotification(session, message))
             m_server->pushNotificationSender()->sendTextMessagePushNotification(message, session->pushDeliveryContext());
     }

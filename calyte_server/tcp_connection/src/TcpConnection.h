@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTcpSocket;
+class QThread;
 
 namespace tcp_connection_impl {
 class InboundBacklog;
@@ -72,6 +73,9 @@ public slots:
 
 private:
     void connectWorker();
+    // Hands one message to the workers of many connections at once.
+    friend class TcpConnectionList;
+
     void send(const QSharedPointer<client_server_protocol::NetworkMessage>& message);
 
     const QByteArray m_connectionId;
@@ -79,5 +83,7 @@ private:
     QByteArray m_userSessionId;
     std::shared_ptr<tcp_connection_impl::InboundBacklog> m_inboundBacklog;
     tcp_connection_impl::TcpSocketWorker* m_socketWorker;
+    // The worker's thread, kept by the first message to many: read beside the protocol version.
+    QThread* m_workerThread = nullptr;
     QHostAddress m_peerAddress;
 };

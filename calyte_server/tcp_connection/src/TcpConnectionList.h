@@ -14,8 +14,10 @@ class TcpConnectionList : public QList<TcpConnection*>
 public:
     using QList<TcpConnection*>::QList;
 
-    // A copy to every connection of allByClientProtocolVersionRange(0, 32767), in order: a
-    // connection without handshake gets nothing.
+    // To every connection of allByClientProtocolVersionRange(0, 32767): a connection without
+    // handshake gets nothing. One copy for all, framed once per form in the worker threads and
+    // handed to each worker thread in one call, so that each connection gets it in its order
+    // among what else it is sent. The CommitGate holds it as it holds TcpConnection::sendToClient.
     void sendToAll(const client_server_protocol::NetworkMessage& message) const;
     // Each connection once, nulls left out, whose protocol version lies in the range.
     TcpConnectionList allByClientProtocolVersionRange(qint16 minVersion, qint16 maxVersion) const;

@@ -1,4 +1,5 @@
 #include "CommitGate.h"
+#include "HandshakeRequest.h"
 #include "LogCapture.h"
 #include "ServerErrorEvent.h"
 #include "TcpConnectionFixture.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+using client_server_protocol::HandshakeRequest;
 using client_server_protocol::NetworkMessageType;
 using client_server_protocol::ServerErrorEvent;
 using tcp_connection_impl::TcpSocketWorkerThreadPool;
@@ -163,6 +165,70 @@ TEST_F(ConnectionPoolTest, OutputWaitsForTheCommitAndALostTransactionEndsTheConn
     EXPECT_TRUE(client->waitForDisconnected(WaitMs));
     EXPECT_EQ(client->messages().size(), 2);
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Answers of a lost transaction withheld: 1")));
+}
+
+// A message to many goes to every worker at once, yet each connection gets it in its place among
+// what it is sent alone, in the form its client accepts; the CommitGate holds it like any answer.
+TEST_F(ConnectionPoolTest, AMessageToManyKeepsEachConnectionsOrderAndFormAndWaitsForTheCommit)
+{
+    const auto handshaken = [&](bool acceptsCompression, TcpConnection** connection) {
+        const int before = int(m_received.size());
+        CalyteTestClient* client = connectClient(
+            connection, CalyteTestClient::frame(HandshakeRequest(1, 21, HostPort(),
+                                                                 CalyteTestClient::supportedTypes(acceptsCompression))));
+        EXPECT_TRUE(waitForReceived(before + 1));
+        if (*connection != nullptr)
+            (*connection)->setClientProtocolVersion(21);
+        return client;
+    };
+    TcpConnection* compressing = nullptr;
+    TcpConnection* plain = nullptr;
+    CalyteTestClient* compressingClient = handshaken(true, &compressing);
+    CalyteTestClient* plainClient = handshaken(false, &plain);
+    ASSERT_NE(compressing, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const TcpConnectionList both = {compressing, plain};
+    const ServerErrorEvent large(QString(2000, QLatin1Char('x')));
+    const auto explanations = [](const CalyteTestClient* client) {
+        QStringList result;
+        for (const auto& message : client->messagesOf<ServerErrorEvent>())
+            result.append(message->explanation().left(8));
+        return result;
+    };
+
+    compressing->sendToClient(ServerErrorEvent(QStringLiteral("before")));
+    both.sendToAll(large);
+    compressing->sendToClient(ServerErrorEvent(QStringLiteral("after")));
+    plain->sendToClient(ServerErrorEvent(QStringLiteral("alone")));
+    ASSERT_TRUE(waitFor([&] { return compressingClient->messages().size() == 3 && plainClient->messages().size() == 2; },
+                        WaitMs));
+    EXPECT_EQ(explanations(compressingClient), QStringList({"before", "xxxxxxxx", "after"}));
+    EXPECT_EQ(explanations(plainClient), QStringList({"xxxxxxxx", "alone"}));
+    EXPECT_EQ(compressingClient->receivedPayloads().at(1), large.toByteArray(true));
+    EXPECT_EQ(plainClient->receivedPayloads().at(0), large.toByteArray(false));
+
+    CommitGate* gate = CommitGate::global();
+    gate->transactionOpened();
+    compressing->sendToClient(ServerErrorEvent(QStringLiteral("answer")));
+    both.sendToAll(ServerErrorEvent(QStringLiteral("stored")));
+    processEventsFor(100);
+    EXPECT_EQ(compressingClient->messages().size(), 3);
+    EXPECT_EQ(plainClient->messages().size(), 2);
+    gate->transactionCommitted();
+    ASSERT_TRUE(waitFor([&] { return compressingClient->messages().size() == 5 && plainClient->messages().size() == 3; },
+                        WaitMs));
+    EXPECT_EQ(explanations(compressingClient).mid(3), QStringList({"answer", "stored"}));
+    EXPECT_EQ(explanations(plainClient).mid(2), QStringList({"stored"}));
+
+    gate->transactionOpened();
+    both.sendToAll(ServerErrorEvent(QStringLiteral("not stored")));
+    LogCapture log;
+    gate->transactionLost();
+    EXPECT_TRUE(compressingClient->waitForDisconnected(WaitMs));
+    EXPECT_TRUE(plainClient->waitForDisconnected(WaitMs));
+    EXPECT_EQ(compressingClient->messages().size(), 5);
+    EXPECT_EQ(plainClient->messages().size(), 3);
+    EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("Answers of a lost transaction withheld: 2")));
 }
 
 TEST_F(ConnectionPoolTest, ConnectionIdsAreKeptAsBytes)

@@ -4,6 +4,7 @@
 #include "GreenTimer.h"
 #include "HandshakeRequest.h"
 #include "LogRateLimiter.h"
+#include "SharedOutgoingFrames.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -137,7 +138,18 @@ void TcpSocketWorker::sendToClientWithDeletion(QSharedPointer<NetworkMessage> me
     // otherwise write one for each.
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return;
-    const QByteArray frame = DataFrame(message->toByteArray(m_isCompressionEnabled)).toByteArray();
+    queueFrame(DataFrame(message->toByteArray(m_isCompressionEnabled)).toByteArray());
+}
+
+void TcpSocketWorker::sendSharedFrames(const std::shared_ptr<const SharedOutgoingFrames>& frames)
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    queueFrame(frames->frame(m_isCompressionEnabled));
+}
+
+void TcpSocketWorker::queueFrame(const QByteArray& frame)
+{
     if (frame.isEmpty())
         return;
     if (m_outBuffer.size() + unwrittenSocketBytes() + frame.size() > OutBufferCap) {

@@ -14,6 +14,8 @@ class QTcpSocket;
 
 namespace tcp_connection_impl {
 
+class SharedOutgoingFrames;
+
 // The socket side of one native client connection, living in a worker thread: reads the TLS
 // socket, cuts DataFrame frames, decodes their messages and hands them over; encodes, frames and
 // writes the messages it is given; ends the connection after the read time-out. It talks to its
@@ -42,6 +44,9 @@ public:
     // Worker thread, once.
     void init();
     void sendToClientWithDeletion(QSharedPointer<client_server_protocol::NetworkMessage> message);
+    // The same as sendToClientWithDeletion for a message that goes to many: its frame of this
+    // client's form, encoded once for all of them.
+    void sendSharedFrames(const std::shared_ptr<const SharedOutgoingFrames>& frames);
     // Drops what is unsent and closes the socket at once.
     void abortConnection();
 
@@ -60,6 +65,7 @@ private:
     void decodeFrames();
     void pauseReading();
     void onBacklogPoll();
+    void queueFrame(const QByteArray& frame);
     qint64 unwrittenSocketBytes() const;
 
     QTcpSocket* m_socket;

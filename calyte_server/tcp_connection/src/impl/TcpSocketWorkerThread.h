@@ -21,7 +21,8 @@ public:
 
     // Main thread: moves the worker with its socket here and queues its init().
     void startInThisThread(TcpSocketWorker* worker);
-    // An object living in the thread, for work posted to it; it goes with the thread.
+    // An object of this thread that lives as long as its loop: what is queued to it runs in the
+    // order it was posted among the calls queued to the thread's workers.
     QObject* context() const { return m_context; }
 
 protected:

@@ -15,9 +15,9 @@ bool CommitGate::isHolding() const
     return isMainThread() && (m_openTransactions > 0 || !m_held.isEmpty());
 }
 
-void CommitGate::hold(QObject* owner, std::function<void()> release, std::function<void()> abandon)
+void CommitGate::hold(QObject* owner, std::function<void()> release, std::function<void()> abandon, int answers)
 {
-    m_held.append(Held{QPointer<QObject>(owner), std::move(release), std::move(abandon)});
+    m_held.append(Held{QPointer<QObject>(owner), std::move(release), std::move(abandon), answers});
 }
 
 void CommitGate::transactionOpened()
@@ -47,7 +47,7 @@ void CommitGate::transactionLost()
         const Held held = m_held.takeFirst();
         if (held.owner.isNull())
             continue;
-        ++abandoned;
+        abandoned += held.answers;
         if (held.abandon)
             held.abandon();
     }

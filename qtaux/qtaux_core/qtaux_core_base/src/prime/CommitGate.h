@@ -21,7 +21,8 @@ public:
 
     // A transaction with writes is open, or output is still held.
     bool isHolding() const;
-    void hold(QObject* owner, std::function<void()> release, std::function<void()> abandon);
+    // answers: how many the item stands for, as the line of a lost transaction counts them.
+    void hold(QObject* owner, std::function<void()> release, std::function<void()> abandon, int answers = 1);
 
     void transactionOpened();
     // Releases what is held once no transaction is open.
@@ -37,6 +38,7 @@ private:
         QPointer<QObject> owner;
         std::function<void()> release;
         std::function<void()> abandon;
+        int answers = 1;
     };
 
     static bool isMainThread();
