@@ -65,12 +65,19 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
     // The answer to HEAD has the headers of the body but not the body.
     m_writesBody = context->request()->method() != HttpRequestMethod::Head;
 
-    m_socket->disconnect(this);
+    // Connected once for the connection's answers: a report between answers finds no answer and
+    // is dropped.
     auto* ssl = qobject_cast<QSslSocket*>(m_socket.data());
-    if (ssl != nullptr && ssl->isEncrypted())
-        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
-    else
-        connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+    const ProgressSignal progress =
+        ssl != nullptr && ssl->isEncrypted() ? ProgressSignal::EncryptedBytesWritten : ProgressSignal::BytesWritten;
+    if (progress != m_progressSignal) {
+        m_socket->disconnect(this);
+        if (progress == ProgressSignal::EncryptedBytesWritten)
+            connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+        else
+            connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+        m_progressSignal = progress;
+    }
 
     context->setParent(this);
     m_context = context;
@@ -155,15 +162,12 @@ void HttpResponseStreamWriter::onBytesWritten(qint64)
 
 void HttpResponseStreamWriter::release()
 {
-    if (m_socket)
-        m_socket->disconnect(this);
     if (m_context)
         m_context->deleteLater();
     m_context = nullptr;
-    if (m_headersReader != nullptr)
-        m_headersReader->deleteLater();
-    if (m_bodyReader != nullptr)
-        m_bodyReader->deleteLater();
+    // Never on the stack here, and connected to nothing: gone at once, not through the event queue.
+    delete m_headersReader;
+    delete m_bodyReader;
     m_headersReader = nullptr;
     m_bodyReader = nullptr;
 }
