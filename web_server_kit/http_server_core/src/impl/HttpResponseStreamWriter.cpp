@@ -39,6 +39,7 @@ void refuseBrokenHeaders(HttpResponse* response)
 HttpResponseStreamWriter::HttpResponseStreamWriter(QTcpSocket* socket, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
+    , m_headersReader(new HttpResponseHeadersReader(this))
 {
 }
 
@@ -86,7 +87,6 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
         release();
         return false;
     }
-    m_headersReader = new HttpResponseHeadersReader(this);
     if (!m_headersReader->setBody(context)) {
         release();
         return false;
@@ -165,10 +165,9 @@ void HttpResponseStreamWriter::release()
     if (m_context)
         m_context->deleteLater();
     m_context = nullptr;
+    m_headersReader->clear();
     // Never on the stack here, and connected to nothing: gone at once, not through the event queue.
-    delete m_headersReader;
     delete m_bodyReader;
-    m_headersReader = nullptr;
     m_bodyReader = nullptr;
 }
 

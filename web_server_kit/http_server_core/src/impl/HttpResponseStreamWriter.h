@@ -51,7 +51,8 @@ private:
 
     QPointer<QTcpSocket> m_socket;
     QPointer<HttpRequestContext> m_context;
-    HttpResponseHeadersReader* m_headersReader = nullptr;
+    // The connection's one, refilled for each answer.
+    HttpResponseHeadersReader* const m_headersReader;
     HttpResponseBodyReader* m_bodyReader = nullptr;
     // The socket signal onBytesWritten() is connected to.
     ProgressSignal m_progressSignal = ProgressSignal::None;
