@@ -156,6 +156,9 @@ void HttpResponseStreamWriter::onBytesWritten(qint64)
     if (!m_headersReader->atEnd() || !bodyDone || written > 0 || pendingBytes(m_socket) > 0)
         return;
     const bool keepAlive = m_keepAlive;
+    // Reached from the event loop (the socket's report or the queued pass), never inside the
+    // application's handling: the written exchange goes at once.
+    delete m_context.data();
     release();
     emit finished(keepAlive);
 }
