@@ -637,8 +637,17 @@ void reportHttp(const char* name, const HttpFigures& f)
 }
 
 // Keep-alive GETs of /api/v1/status and posts of messages as the administrator, by Bearer.
-int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int threadCount, int count, bool baseline)
+// Beside each figure, with the server's process: the main thread's CPU per answer.
+int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int threadCount, int count, bool baseline,
+           qint64 serverPid = 0)
 {
+    double cpuMs = 0;
+    const auto reportCpu = [&](const HttpFigures& f) {
+        const double now = mainThreadCpuMs(serverPid);
+        if (serverPid > 0 && f.answered > 0)
+            std::printf("    main thread CPU per answer: %.1f us\n", (now - cpuMs) * 1000.0 / f.answered);
+        cpuMs = mainThreadCpuMs(serverPid);
+    };
     QByteArray auth;
     QByteArray roomId = "1";
     if (!baseline) {
@@ -666,14 +675,17 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
             return 1;
         }
     }
+    cpuMs = mainThreadCpuMs(serverPid);
     const HttpFigures gets = httpLoad(port, connections, threadCount, count,
                                       [&](int) { return bench_support::jsonRequest("GET", "/api/v1/status", auth); });
     reportHttp("keep-alive GET /api/v1/status", gets);
+    reportCpu(gets);
     const HttpFigures posts = httpLoad(port, connections, threadCount, count / 4, [&](int i) {
         return bench_support::jsonRequest("POST", "/api/v1/rooms/" + roomId + "/messages", auth,
                            "{\"content\": \"web load " + QByteArray::number(i) + "\"}");
     });
     reportHttp("keep-alive POST /api/v1/rooms/ID/messages", posts);
+    reportCpu(posts);
     return 0;
 }
 
@@ -822,7 +834,7 @@ int main(int argc, char** argv)
         const int httpThreads = qBound(1, parser.value(threadsOption).toInt(), clients);
         const double cpuBefore = mainThreadCpuMs(serverPid);
         std::printf("calyte_server, Web API, %d keep-alive clients on %d threads:\n", clients, httpThreads);
-        if (webApi(settings.port, settings, clients, httpThreads, requests, false) != 0)
+        if (webApi(settings.port, settings, clients, httpThreads, requests, false, serverPid) != 0)
             return 1;
         std::printf("  main thread CPU over both: %.0f ms\n", mainThreadCpuMs(serverPid) - cpuBefore);
         if (withBaseline) {

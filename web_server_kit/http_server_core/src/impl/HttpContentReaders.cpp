@@ -64,7 +64,13 @@ int HttpContentAbstractReader::takeLine(QIODevice* device, qint64 budget, QByteA
     *complete = false;
     if (!device->canReadLine())
         return device->bytesAvailable() > budget ? StatusOverLimit : StatusOk;
-    *line = device->readLine(MaxLineLength + 2);
+    // Read into a scratch of the bound's size kept by the thread, so that a line costs an
+    // allocation of its own size, not of the bound's.
+    thread_local QByteArray scratch;
+    if (scratch.size() < MaxLineLength + 2)
+        scratch.resize(MaxLineLength + 2);
+    const qint64 taken = device->readLine(scratch.data(), MaxLineLength + 2);
+    *line = taken > 0 ? QByteArray(scratch.constData(), taken) : QByteArray();
     *length = line->size();
     if (*length > budget || !line->endsWith('\n'))
         return StatusOverLimit;

@@ -42,7 +42,8 @@ void HttpRequestStreamReader::raiseError()
 void HttpRequestStreamReader::setPaused(bool paused)
 {
     m_isPaused = paused;
-    if (paused || m_isReadScheduled)
+    // A pass that is running goes on by itself once the receiver of its announcement resumes.
+    if (paused || m_isReadScheduled || m_isReading)
         return;
     m_isReadScheduled = true;
     QTimer::singleShot(0, this, [this]() {

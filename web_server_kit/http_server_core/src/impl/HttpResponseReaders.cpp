@@ -101,13 +101,16 @@ bool HttpResponsePartitionReader::atEnd() const
 
 HttpResponseHeadersReader::HttpResponseHeadersReader(QObject* parent)
     : HttpResponseAbstractReader(parent)
-    , m_partition(new HttpResponsePartitionReader(this))
 {
 }
 
 bool HttpResponseHeadersReader::setBody(QIODevice* source)
 {
-    return m_partition->setBody(source) && m_partition->setPartition(0);
+    clear();
+    if (source == nullptr || !source->isOpen() || source->size() <= 0 || !source->seek(0))
+        return false;
+    m_block = source->readAll();
+    return !m_block.isEmpty();
 }
 
 bool HttpResponseHeadersReader::setBody(HttpRequestContext* context)
@@ -118,24 +121,26 @@ bool HttpResponseHeadersReader::setBody(HttpRequestContext* context)
     if (!headers.isEmpty())
         block += headers + "\r\n";
     block += "\r\n";
-    auto* buffer = new QBuffer(this);
-    if (!buffer->open(QIODevice::ReadWrite) || buffer->write(block) != block.size()) {
-        delete buffer;
-        return false;
-    }
-    buffer->seek(0);
-    m_source = buffer;
-    return setBody(buffer);
+    m_block = block;
+    m_written = 0;
+    return true;
 }
 
 qint64 HttpResponseHeadersReader::read(QIODevice* out, qint64 maxSize)
 {
-    return m_partition->read(out, maxSize);
+    if (atEnd())
+        return 0;
+    const qint64 n = out->write(m_block.constData() + m_written, qMin(maxSize, m_block.size() - m_written));
+    if (n < 0)
+        return -1;
+    m_written += n;
+    return n;
 }
 
-bool HttpResponseHeadersReader::atEnd() const
+void HttpResponseHeadersReader::clear()
 {
-    return m_partition->atEnd();
+    m_block.clear();
+    m_written = 0;
 }
 
 HttpResponseBodyReader* HttpResponseBodyReader::createFrom(HttpRequestContext* context, QObject* parent)

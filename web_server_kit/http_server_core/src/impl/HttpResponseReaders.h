@@ -50,21 +50,25 @@ private:
     QByteArray m_scratch;
 };
 
-// The status line and the header block of a response.
+// The status line and the header block of a response, held as bytes. One serves all the
+// answers of a connection: each setBody() replaces the block.
 class HttpResponseHeadersReader : public HttpResponseAbstractReader
 {
 public:
     explicit HttpResponseHeadersReader(QObject* parent);
 
+    // The whole of an open, non-empty source.
     bool setBody(QIODevice* source) override;
     // Built after the body reader, so that the framing headers and the final status are in it.
     bool setBody(HttpRequestContext* context);
     qint64 read(QIODevice* out, qint64 maxSize) override;
-    bool atEnd() const override;
+    bool atEnd() const override { return m_written >= m_block.size(); }
+    // Drops the block.
+    void clear();
 
 private:
-    QPointer<QBuffer> m_source;
-    HttpResponsePartitionReader* m_partition;
+    QByteArray m_block;
+    qint64 m_written = 0;
 };
 
 // The body of a response; the subclass fixes the framing headers.

@@ -39,6 +39,7 @@ void refuseBrokenHeaders(HttpResponse* response)
 HttpResponseStreamWriter::HttpResponseStreamWriter(QTcpSocket* socket, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
+    , m_headersReader(new HttpResponseHeadersReader(this))
 {
 }
 
@@ -65,12 +66,19 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
     // The answer to HEAD has the headers of the body but not the body.
     m_writesBody = context->request()->method() != HttpRequestMethod::Head;
 
-    m_socket->disconnect(this);
+    // Connected once for the connection's answers: a report between answers finds no answer and
+    // is dropped.
     auto* ssl = qobject_cast<QSslSocket*>(m_socket.data());
-    if (ssl != nullptr && ssl->isEncrypted())
-        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
-    else
-        connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+    const ProgressSignal progress =
+        ssl != nullptr && ssl->isEncrypted() ? ProgressSignal::EncryptedBytesWritten : ProgressSignal::BytesWritten;
+    if (progress != m_progressSignal) {
+        m_socket->disconnect(this);
+        if (progress == ProgressSignal::EncryptedBytesWritten)
+            connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+        else
+            connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+        m_progressSignal = progress;
+    }
 
     context->setParent(this);
     m_context = context;
@@ -79,7 +87,6 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
         release();
         return false;
     }
-    m_headersReader = new HttpResponseHeadersReader(this);
     if (!m_headersReader->setBody(context)) {
         release();
         return false;
@@ -149,22 +156,21 @@ void HttpResponseStreamWriter::onBytesWritten(qint64)
     if (!m_headersReader->atEnd() || !bodyDone || written > 0 || pendingBytes(m_socket) > 0)
         return;
     const bool keepAlive = m_keepAlive;
+    // Reached from the event loop (the socket's report or the queued pass), never inside the
+    // application's handling: the written exchange goes at once.
+    delete m_context.data();
     release();
     emit finished(keepAlive);
 }
 
 void HttpResponseStreamWriter::release()
 {
-    if (m_socket)
-        m_socket->disconnect(this);
     if (m_context)
         m_context->deleteLater();
     m_context = nullptr;
-    if (m_headersReader != nullptr)
-        m_headersReader->deleteLater();
-    if (m_bodyReader != nullptr)
-        m_bodyReader->deleteLater();
-    m_headersReader = nullptr;
+    m_headersReader->clear();
+    // Never on the stack here, and connected to nothing: gone at once, not through the event queue.
+    delete m_bodyReader;
     m_bodyReader = nullptr;
 }
 

@@ -45,12 +45,17 @@ public slots:
     void onBytesWritten(qint64 bytes);
 
 private:
+    enum class ProgressSignal { None, BytesWritten, EncryptedBytesWritten };
+
     void release();
 
     QPointer<QTcpSocket> m_socket;
     QPointer<HttpRequestContext> m_context;
-    HttpResponseHeadersReader* m_headersReader = nullptr;
+    // The connection's one, refilled for each answer.
+    HttpResponseHeadersReader* const m_headersReader;
     HttpResponseBodyReader* m_bodyReader = nullptr;
+    // The socket signal onBytesWritten() is connected to.
+    ProgressSignal m_progressSignal = ProgressSignal::None;
     bool m_writesBody = true;
     bool m_keepAlive = false;
     // Inside start()'s flush of the socket, and a pass to take up its report is queued.
