@@ -1,7 +1,11 @@
 #include "LogEventUtil.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
+#include <array>
+#include <cstdio>
 
 namespace application_logger_impl {
 
@@ -22,6 +26,56 @@ LogSeverity severityOf(QtMsgType type)
 QString fromCString(const char* text)
 {
     return text != nullptr ? QString::fromUtf8(text) : QString();
+}
+
+// "hh:mm:ss:" of the local time of one second since the epoch, kept while lines come within it:
+// the local-time conversion behind it costs more than the rest of a line.
+QByteArray localTimeOfSecond(qint64 second)
+{
+    struct Cached
+    {
+        qint64 second = 0;
+        bool valid = false;
+        QByteArray text;
+    };
+    thread_local Cached cached;
+    if (!cached.valid || cached.second != second) {
+        cached.text = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("hh:mm:ss:")).toUtf8();
+        cached.second = second;
+        cached.valid = true;
+    }
+    return cached.text;
+}
+
+QByteArray upperSeverityName(const LogSeverity& severity)
+{
+    static const std::array<QByteArray, 5> names = [] {
+        std::array<QByteArray, 5> all;
+        for (const LogSeverity& known : LogSeverity::all())
+            all[size_t(known.value())] = known.name().toUpper().toUtf8();
+        return all;
+    }();
+    const qint32 value = severity.value();
+    if (value >= 0 && size_t(value) < names.size())
+        return names[size_t(value)];
+    return severity.name().toUpper().toUtf8();
+}
+
+// The short names by full signature: a process logs from a bounded set of functions, and the
+// cut costs several allocations each time.
+QByteArray utf8ShortFunctionName(const LogEvent& event)
+{
+    constexpr qsizetype kMaxCached = 4096;
+    thread_local QHash<QString, QByteArray> cache;
+    const QString function = event.function();
+    const auto found = cache.constFind(function);
+    if (found != cache.constEnd())
+        return found.value();
+    if (cache.size() >= kMaxCached)
+        cache.clear();
+    const QByteArray name = event.shortFunctionName().toUtf8();
+    cache.insert(function, name);
+    return name;
 }
 
 }  // namespace
@@ -75,6 +129,44 @@ QString LogEventUtil::toPlainText(const LogEvent& event)
     line += event.message();
     line.remove(QLatin1String("[pre]"));
     line.remove(QLatin1String("[/pre]"));
+    return line;
+}
+
+QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
+{
+    const qint64 timestamp = event.timestamp();
+    qint64 second = timestamp / 1000;
+    qint64 millis = timestamp % 1000;
+    if (millis < 0) {
+        --second;
+        millis += 1000;
+    }
+    const QByteArray time = localTimeOfSecond(second);
+    const QByteArray severity = upperSeverityName(event.severity());
+    const QByteArray function = utf8ShortFunctionName(event);
+    const QByteArray message = event.message().toUtf8();
+    char digits[16];
+    const int digitCount = std::snprintf(digits, sizeof digits, "%03d", int(millis));
+    const QByteArray lineNumber = QByteArray::number(event.line());
+
+    QByteArray line;
+    line.reserve(time.size() + digitCount + severity.size() + function.size() + lineNumber.size()
+                 + message.size() + 6);
+    line.append(time);
+    line.append(digits, digitCount);
+    line.append(' ');
+    line.append(severity);
+    line.append(' ');
+    line.append(function);
+    line.append(':');
+    line.append(lineNumber);
+    line.append(" - ", 3);
+    line.append(message);
+    // The markers are ASCII, so cutting them from the UTF-8 bytes cuts the same characters.
+    if (line.contains('[')) {
+        line.replace(QByteArrayView("[pre]"), QByteArrayView());
+        line.replace(QByteArrayView("[/pre]"), QByteArrayView());
+    }
     return line;
 }
 
