@@ -59,7 +59,13 @@ void ApplicationLoggerImpl::handle(const LogEvent& event)
         return;
     if (m_config.filterEnabled() && !m_eventFilter.isMatch(event))
         return;
-    const QByteArray line = event.toUtf8PlainText() + "\r\n";
+    // Sized at once: growing the shared text by its line end would reallocate it, which a heap
+    // fragmented by a wave of closed connections makes slow.
+    const QByteArray text = event.toUtf8PlainText();
+    QByteArray line;
+    line.reserve(text.size() + 2);
+    line.append(text);
+    line.append("\r\n", 2);
     if (m_config.writeToConsole())
         SystemConsoleUtil::write(event.severity(), line);
     if (m_config.writeToFile())
