@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QStringList>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace application_logger_impl {
 
@@ -28,36 +30,50 @@ QString fromCString(const char* text)
     return text != nullptr ? QString::fromUtf8(text) : QString();
 }
 
-// "hh:mm:ss:" of the local time of one second since the epoch, kept while lines come within it:
-// the local-time conversion behind it costs more than the rest of a line.
-QByteArray localTimeOfSecond(qint64 second)
+// The caches below outlive every line: threads and static objects log until the process ends, so
+// nothing of theirs may be destroyed before. The time is kept per thread in a plain buffer, the
+// rest once for the process under a lock.
+
+// Appends "hh:mm:ss:" of the local time of one second since the epoch, kept while lines come
+// within it: the local-time conversion behind it costs more than the rest of a line.
+void appendLocalTimeOfSecond(QByteArray* line, qint64 second)
 {
     struct Cached
     {
-        qint64 second = 0;
-        bool valid = false;
-        QByteArray text;
+        qint64 second;
+        bool valid;
+        int size;
+        char text[32];
     };
-    thread_local Cached cached;
+    thread_local Cached cached{};
     if (!cached.valid || cached.second != second) {
-        cached.text = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("hh:mm:ss:")).toUtf8();
+        const QByteArray text =
+            QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("hh:mm:ss:")).toUtf8();
+        if (text.size() > qsizetype(sizeof cached.text)) {
+            line->append(text);
+            return;
+        }
+        std::memcpy(cached.text, text.constData(), size_t(text.size()));
+        cached.size = int(text.size());
         cached.second = second;
         cached.valid = true;
     }
-    return cached.text;
+    line->append(cached.text, cached.size);
 }
+
+QBasicMutex CacheMutex;
 
 QByteArray upperSeverityName(const LogSeverity& severity)
 {
-    static const std::array<QByteArray, 5> names = [] {
-        std::array<QByteArray, 5> all;
+    static const auto* const names = [] {
+        auto* all = new std::array<QByteArray, 5>();
         for (const LogSeverity& known : LogSeverity::all())
-            all[size_t(known.value())] = known.name().toUpper().toUtf8();
+            (*all)[size_t(known.value())] = known.name().toUpper().toUtf8();
         return all;
     }();
     const qint32 value = severity.value();
-    if (value >= 0 && size_t(value) < names.size())
-        return names[size_t(value)];
+    if (value >= 0 && size_t(value) < names->size())
+        return (*names)[size_t(value)];
     return severity.name().toUpper().toUtf8();
 }
 
@@ -66,15 +82,19 @@ QByteArray upperSeverityName(const LogSeverity& severity)
 QByteArray utf8ShortFunctionName(const LogEvent& event)
 {
     constexpr qsizetype kMaxCached = 4096;
-    thread_local QHash<QString, QByteArray> cache;
+    static auto* const cache = new QHash<QString, QByteArray>();
     const QString function = event.function();
-    const auto found = cache.constFind(function);
-    if (found != cache.constEnd())
-        return found.value();
-    if (cache.size() >= kMaxCached)
-        cache.clear();
+    {
+        QMutexLocker locker(&CacheMutex);
+        const auto found = cache->constFind(function);
+        if (found != cache->constEnd())
+            return found.value();
+    }
     const QByteArray name = event.shortFunctionName().toUtf8();
-    cache.insert(function, name);
+    QMutexLocker locker(&CacheMutex);
+    if (cache->size() >= kMaxCached)
+        cache->clear();
+    cache->insert(function, name);
     return name;
 }
 
@@ -141,7 +161,6 @@ QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
         --second;
         millis += 1000;
     }
-    const QByteArray time = localTimeOfSecond(second);
     const QByteArray severity = upperSeverityName(event.severity());
     const QByteArray function = utf8ShortFunctionName(event);
     const QByteArray message = event.message().toUtf8();
@@ -150,9 +169,9 @@ QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
     const QByteArray lineNumber = QByteArray::number(event.line());
 
     QByteArray line;
-    line.reserve(time.size() + digitCount + severity.size() + function.size() + lineNumber.size()
+    line.reserve(9 + digitCount + severity.size() + function.size() + lineNumber.size()
                  + message.size() + 6);
-    line.append(time);
+    appendLocalTimeOfSecond(&line, second);
     line.append(digits, digitCount);
     line.append(' ');
     line.append(severity);
