@@ -59,13 +59,9 @@ void ApplicationLoggerImpl::handle(const LogEvent& event)
         return;
     if (m_config.filterEnabled() && !m_eventFilter.isMatch(event))
         return;
-    // Sized at once: growing the shared text by its line end would reallocate it, which a heap
-    // fragmented by a wave of closed connections makes slow.
-    const QByteArray text = event.toUtf8PlainText();
-    QByteArray line;
-    line.reserve(text.size() + 2);
-    line.append(text);
-    line.append("\r\n", 2);
+    // Built with its line end in one buffer: every allocation counts on a heap that a wave of
+    // closed connections has fragmented.
+    const QByteArray line = LogEventUtil::toUtf8Line(event);
     if (m_config.writeToConsole())
         SystemConsoleUtil::write(event.severity(), line);
     if (m_config.writeToFile())

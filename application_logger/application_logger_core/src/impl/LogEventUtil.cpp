@@ -152,7 +152,11 @@ QString LogEventUtil::toPlainText(const LogEvent& event)
     return line;
 }
 
-QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
+namespace {
+
+// Every piece but the message comes from a cache or the stack, so a line costs two allocations:
+// the message's UTF-8 and the line.
+QByteArray buildUtf8Line(const LogEvent& event, bool withLineEnd)
 {
     const qint64 timestamp = event.timestamp();
     qint64 second = timestamp / 1000;
@@ -164,21 +168,21 @@ QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
     const QByteArray severity = upperSeverityName(event.severity());
     const QByteArray function = utf8ShortFunctionName(event);
     const QByteArray message = event.message().toUtf8();
-    char digits[16];
-    const int digitCount = std::snprintf(digits, sizeof digits, "%03d", int(millis));
-    const QByteArray lineNumber = QByteArray::number(event.line());
+    char millisDigits[16];
+    const int millisSize = std::snprintf(millisDigits, sizeof millisDigits, "%03d", int(millis));
+    char lineDigits[16];
+    const int lineSize = std::snprintf(lineDigits, sizeof lineDigits, "%d", int(event.line()));
 
     QByteArray line;
-    line.reserve(9 + digitCount + severity.size() + function.size() + lineNumber.size()
-                 + message.size() + 6);
+    line.reserve(9 + millisSize + severity.size() + function.size() + lineSize + message.size() + 8);
     appendLocalTimeOfSecond(&line, second);
-    line.append(digits, digitCount);
+    line.append(millisDigits, millisSize);
     line.append(' ');
     line.append(severity);
     line.append(' ');
     line.append(function);
     line.append(':');
-    line.append(lineNumber);
+    line.append(lineDigits, lineSize);
     line.append(" - ", 3);
     line.append(message);
     // The markers are ASCII, so cutting them from the UTF-8 bytes cuts the same characters.
@@ -186,7 +190,21 @@ QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
         line.replace(QByteArrayView("[pre]"), QByteArrayView());
         line.replace(QByteArrayView("[/pre]"), QByteArrayView());
     }
+    if (withLineEnd)
+        line.append("\r\n", 2);
     return line;
+}
+
+}  // namespace
+
+QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
+{
+    return buildUtf8Line(event, false);
+}
+
+QByteArray LogEventUtil::toUtf8Line(const LogEvent& event)
+{
+    return buildUtf8Line(event, true);
 }
 
 }  // namespace application_logger_impl

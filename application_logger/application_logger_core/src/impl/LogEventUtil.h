@@ -18,6 +18,8 @@ public:
     static QString toPlainText(const LogEvent& event);
     // The same line in UTF-8, built in one buffer: every line logged passes here.
     static QByteArray toUtf8PlainText(const LogEvent& event);
+    // The same with its line end "\r\n", as it is written.
+    static QByteArray toUtf8Line(const LogEvent& event);
 };
 
 }  // namespace application_logger_impl
