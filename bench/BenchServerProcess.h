@@ -21,9 +21,12 @@ public:
 
     ~BenchServer() { stop(); }
 
-    // False, with the server's output on stderr, when it did not listen within two minutes.
+    // False, with the server's output on stderr, when it did not listen within two minutes. Called
+    // again, it stops the server and starts it anew on the same storage.
     bool start(const QString& path, const QByteArray& adminPassword)
     {
+        stop();
+        m_port = 0;
         m_logPath = m_dir.filePath(QStringLiteral("server.log"));
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setStandardOutputFile(m_logPath);

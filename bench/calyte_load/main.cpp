@@ -409,6 +409,8 @@ struct WaveFigures
     double settledAfterMs = -1;
     double mainCpuMs = -1;
     int pings = 0;
+    // The probe's ping before the close, the median of a few: the baseline of the figures above.
+    double idlePingMs = -1;
 };
 
 // N held, a probe beside them; all N close at once, the probe pings one after another until its
@@ -427,11 +429,27 @@ WaveFigures disconnectWave(const LoadRun::Settings& base, int threadCount, qint6
     qint64 after = -1;
     double cpuBefore = -1;
     qint64 closedAt = 0;
+    const auto ping = [&] {
+        const qint64 sentAt = LoadRun::steadyNowNs();
+        probe->send(TcpPingRequest(3, QDateTime::currentMSecsSinceEpoch(), 0));
+        const bool answered = logIn ? probe->await(NetworkMessageType::TcpPingResponse, 120000) != nullptr
+                                    : !probe->nextFrame(120000).isNull();
+        return answered ? double(LoadRun::steadyNowNs() - sentAt) / 1e6 : -1.0;
+    };
     const LoadRun::Results results = measure(settings, threadCount, pid, &before, &after, [&] {
         probe = std::make_unique<BlockingClient>();
         if (!probe->open(base, logIn))
             probe.reset();
         QThread::msleep(1000);
+        std::vector<double> idle;
+        for (int i = 0; probe != nullptr && i < 21; ++i) {
+            idle.push_back(ping());
+            QThread::msleep(5);
+        }
+        if (!idle.empty()) {
+            std::sort(idle.begin(), idle.end());
+            figures.idlePingMs = idle[idle.size() / 2];
+        }
         cpuBefore = mainThreadCpuMs(pid);
         closedAt = LoadRun::steadyNowNs();
         stop = true;
@@ -445,15 +463,12 @@ WaveFigures disconnectWave(const LoadRun::Settings& base, int threadCount, qint6
     qint64 quietSince = 0;
     for (;;) {
         const qint64 sentAt = LoadRun::steadyNowNs();
-        probe->send(TcpPingRequest(3, QDateTime::currentMSecsSinceEpoch(), 0));
-        const bool answered = logIn ? probe->await(NetworkMessageType::TcpPingResponse, 120000) != nullptr
-                                    : !probe->nextFrame(120000).isNull();
+        const double ms = ping();
         const qint64 now = LoadRun::steadyNowNs();
-        if (!answered) {
+        if (ms < 0) {
             std::fprintf(stderr, "a ping of the probe was not answered\n");
             break;
         }
-        const double ms = double(now - sentAt) / 1e6;
         ++figures.pings;
         if (figures.firstPingMs < 0)
             figures.firstPingMs = double(now - closedAt) / 1e6;
@@ -481,6 +496,9 @@ void reportWave(const char* name, int count, const WaveFigures& f)
                 f.firstPingMs, f.longestPingMs, f.pings);
     std::printf("  pings within 50 ms again %.1f ms after the close; main thread CPU meanwhile %.0f ms\n",
                 f.settledAfterMs, f.mainCpuMs);
+    std::printf("  the probe's idle ping before the close %.2f ms (median of 21); first answer after the close / idle "
+                "ping: %.0f\n",
+                f.idlePingMs, f.idlePingMs > 0 ? f.firstPingMs / f.idlePingMs : 0.0);
     std::fflush(stdout);
 }
 

@@ -27,6 +27,6 @@ QString LogEvent::shortFunctionName() const
 QByteArray LogEvent::toUtf8PlainText() const
 {
     if (m_utf8PlainText.isEmpty())
-        m_utf8PlainText = application_logger_impl::LogEventUtil::toPlainText(*this).toUtf8();
+        m_utf8PlainText = application_logger_impl::LogEventUtil::toUtf8PlainText(*this);
     return m_utf8PlainText;
 }

@@ -176,25 +176,35 @@ TEST(LogEventUtilTest, LineFormat)
 {
     // 2026-12-17 04:16:33.123 UTC, shown in local time.
     const qint64 timestamp = 1797480993123LL;
-    const std::time_t seconds = std::time_t(timestamp / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const QString time = QString::asprintf("%02d:%02d:%02d:123", local.tm_hour, local.tm_min,
-                                           local.tm_sec);
+    const auto localTime = [](qint64 millis) {
+        const qint64 floorSeconds = millis >= 0 ? millis / 1000 : -((-millis + 999) / 1000);
+        const std::time_t seconds = std::time_t(floorSeconds);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        return QString::asprintf("%02d:%02d:%02d:%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                                 int(millis - floorSeconds * 1000));
+    };
 
-    struct Case { const char* function; int line; LogSeverity severity; const char* message; QString expected; };
+    struct Case { const char* function; int line; LogSeverity severity; const char* message; QString expected;
+                  qint64 timestamp; };
     const Case cases[] = {
-        {"void a::B::c(int)", 42, LogSeverity::Warning, "hello", " WARNING B::c:42 - hello"},
-        {"", 0, LogSeverity::Info, "msg", " INFO :0 - msg"},
-        {"void f()", 7, LogSeverity::Debug, "[pre]code[/pre] and [pre]more", " DEBUG f:7 - code and more"},
-        {"void [pre]f()", 1, LogSeverity::Fatal, "x", " FATAL f:1 - x"},
-        {"void f()", 3, LogSeverity::Critical, "\"quoted\"", " CRITICAL f:3 - \"quoted\""},
+        {"void a::B::c(int)", 42, LogSeverity::Warning, "hello", " WARNING B::c:42 - hello", timestamp},
+        {"", 0, LogSeverity::Info, "msg", " INFO :0 - msg", timestamp},
+        {"void f()", 7, LogSeverity::Debug, "[pre]code[/pre] and [pre]more", " DEBUG f:7 - code and more", timestamp},
+        {"void [pre]f()", 1, LogSeverity::Fatal, "x", " FATAL f:1 - x", timestamp},
+        {"void f()", 3, LogSeverity::Critical, "\"quoted\"", " CRITICAL f:3 - \"quoted\"", timestamp},
+        // Lines of other seconds, of a function seen before, and text beyond ASCII.
+        {"void a::B::c(int)", 43, LogSeverity::Info, "again", " INFO B::c:43 - again", timestamp + 61877},
+        {"void a::B::d(int)", 5, LogSeverity::Info, "Gr\u00fc\u00dfe \u2713", " INFO B::d:5 - Gr\u00fc\u00dfe \u2713",
+         timestamp + 1},
+        {"void g()", 9, LogSeverity::Debug, "early", " DEBUG g:9 - early", -1},
     };
     for (const Case& c : cases) {
         const LogEvent event = eventFor(QString::fromUtf8(c.function), QString::fromUtf8(c.message),
-                                        timestamp, c.line, c.severity);
-        EXPECT_EQ(LogEventUtil::toPlainText(event), time + c.expected);
-        EXPECT_EQ(event.toUtf8PlainText(), (time + c.expected).toUtf8());
+                                        c.timestamp, c.line, c.severity);
+        const QString expected = localTime(c.timestamp) + c.expected;
+        EXPECT_EQ(LogEventUtil::toPlainText(event), expected);
+        EXPECT_EQ(event.toUtf8PlainText(), expected.toUtf8());
         const LogEvent copy = event;
         EXPECT_EQ(copy.toUtf8PlainText(), event.toUtf8PlainText());
     }

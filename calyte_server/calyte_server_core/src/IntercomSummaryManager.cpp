@@ -22,13 +22,13 @@ UserIntercomSummary IntercomSummaryManager::userIntercomSummaryByUserId(qint64 u
     FlatSet<qint64> streamAudio;
     FlatSet<qint64> receiveCamera;
     FlatSet<qint64> streamCamera;
-    for (const UserSession* session : m_server->userSessionPool()->userSessionsByUserId(userId)) {
+    m_server->userSessionPool()->forEachUserSessionOfUser(userId, [&](const UserSession* session) {
         const UserIntercomSummary& summary = session->userIntercomSummary();
         receiveAudio.unite(summary.roomIdsToReceiveAudioFrom());
         streamAudio.unite(summary.roomIdsToStreamAudioTo());
         receiveCamera.unite(summary.roomIdsToReceiveCameraFrom());
         streamCamera.unite(summary.roomIdsToStreamCameraTo());
-    }
+    });
     return UserIntercomSummary(userId, receiveAudio, streamAudio, receiveCamera, streamCamera);
 }
 

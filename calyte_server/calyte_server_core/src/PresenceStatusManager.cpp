@@ -78,13 +78,12 @@ void PresenceStatusManager::refreshFinalPresenceStatus(qint64 userId)
 
 PresenceStatus PresenceStatusManager::calculateFinalPresenceStatus(qint64 userId) const
 {
-    const QList<UserSession*> sessions = m_server->userSessionPool()->userSessionsByUserId(userId);
-    if (sessions.isEmpty())
+    if (m_server->userSessionPool()->userSessionCountOfUser(userId) == 0)
         return PresenceStatus::Offline;
     const PresenceStatus chosen = m_userDefinedPresenceStatuses.value(userId, PresenceStatus::Available);
     if (chosen != PresenceStatus::Available)
         return chosen;
-    if (isEveryNonWebUserSessionIsIdleOrNoConnections(sessions))
+    if (isEveryNonWebUserSessionIsIdleOrNoConnections(userId))
         return PresenceStatus::Away;
     const UserIntercomSummary summary = m_server->intercomSummaryManager()->userIntercomSummaryByUserId(userId);
     if (!summary.roomIdsToReceiveAudioFrom().isEmpty() || !summary.roomIdsToStreamAudioTo().isEmpty())
@@ -92,19 +91,24 @@ PresenceStatus PresenceStatusManager::calculateFinalPresenceStatus(qint64 userId
     return PresenceStatus::Available;
 }
 
-bool PresenceStatusManager::isEveryNonWebUserSessionIsIdleOrNoConnections(const QList<UserSession*>& sessions) const
+bool PresenceStatusManager::isEveryNonWebUserSessionIsIdleOrNoConnections(qint64 userId) const
 {
-    if (sessions.isEmpty()) {
+    const UserSessionPool* pool = m_server->userSessionPool();
+    if (pool->userSessionCountOfUser(userId) == 0) {
         qCritical() << "Must never enter here";
         return false;
     }
-    for (const UserSession* session : sessions) {
-        if (session->clientType() == ClientType::Web)
-            return false;
+    // Walked in place: this runs on every session and connection event of the user.
+    bool every = true;
+    pool->forEachUserSessionOfUser(userId, [&](const UserSession* session) {
+        if (!every || session->clientType() == ClientType::Web) {
+            every = false;
+            return;
+        }
         if (session->idleState())
-            continue;
-        if (!m_server->tcpConnectionPool()->connectionsByUserSessionId(session->userSessionId()).isEmpty())
-            return false;
-    }
-    return true;
+            return;
+        if (m_server->tcpConnectionPool()->connectionCountByUserSessionId(session->userSessionId()) != 0)
+            every = false;
+    });
+    return every;
 }

@@ -34,7 +34,7 @@ private slots:
 
 private:
     PresenceStatus calculateFinalPresenceStatus(qint64 userId) const;
-    bool isEveryNonWebUserSessionIsIdleOrNoConnections(const QList<UserSession*>& sessions) const;
+    bool isEveryNonWebUserSessionIsIdleOrNoConnections(qint64 userId) const;
 
     CalyteServer* const m_server;
     QHash<qint64, PresenceStatus> m_userDefinedPresenceStatuses;

@@ -61,8 +61,9 @@ UserSession::~UserSession()
     for (TcpConnection* connection : connections)
         delete connection;
     const User user = m_server->engine()->userEngine()->findUserByUserId(m_userId);
-    qDebug().noquote() << "UserSession destroyed for user"
-                       << QStringLiteral("\"%1\" (%2)").arg(user.userName(), m_clientType.name());
+    // One piece, so that the line costs one allocation while a wave of sessions ends.
+    qDebug().noquote() << QStringLiteral("UserSession destroyed for user \"%1\" (%2)")
+                              .arg(user.userName(), m_clientType.name());
 }
 
 const QString& UserSession::voIpDeviceToken() const
@@ -152,9 +153,9 @@ void UserSession::onLastTcpConnectionForThisSessionIsAboutToBeDestroyed()
         m_pingStats.clear();
         return;
     }
-    qDebug().noquote() << "The" << m_clientType.name()
-                       << "client UserSession will be deleted because the last TcpConnection with the client was "
-                          "destroyed.";
+    qDebug().noquote() << QStringLiteral("The %1 client UserSession will be deleted because the last TcpConnection "
+                                         "with the client was destroyed.")
+                              .arg(m_clientType.name());
     deleteLater();
 }
 

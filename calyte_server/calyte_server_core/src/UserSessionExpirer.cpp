@@ -33,7 +33,7 @@ void UserSessionExpirer::onUserSessionAccessedByClient()
 
 void UserSessionExpirer::onExpireTimeout()
 {
-    qDebug().noquote() << "The" << m_session->clientType().name()
-             << "client UserSession will be deleted because it has expired by timeout.";
+    qDebug().noquote() << QStringLiteral("The %1 client UserSession will be deleted because it has expired by timeout.")
+                              .arg(m_session->clientType().name());
     m_session->deleteLater();
 }

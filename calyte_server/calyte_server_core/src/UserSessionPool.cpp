@@ -95,8 +95,12 @@ QList<UserSession*> UserSessionPool::allUserSessions() const
 
 QList<UserSession*> UserSessionPool::userSessionsByUserId(qint64 userId) const
 {
-    // QMultiHash yields the values of one key most recently inserted first.
-    return m_sessionsByUserId.values(userId);
+    // QMultiHash yields the values of one key most recently inserted first. Sized once: a list
+    // grown step by step costs a reallocation per doubling on every session event of the user.
+    QList<UserSession*> result;
+    result.reserve(m_sessionsByUserId.count(userId));
+    forEachUserSessionOfUser(userId, [&result](UserSession* session) { result.append(session); });
+    return result;
 }
 
 QList<UserSession*> UserSessionPool::userSessionsByUserIds(const FlatSet<qint64>& userIds) const
@@ -170,7 +174,7 @@ void UserSessionPool::onConnectionIsAboutToBeDestroyed(TcpConnection* connection
     const QByteArray& userSessionId = connection->userSessionId();
     if (userSessionId.isEmpty())
         return;
-    if (m_server->tcpConnectionPool()->connectionsByUserSessionId(userSessionId).size() != 1)
+    if (m_server->tcpConnectionPool()->connectionCountByUserSessionId(userSessionId) != 1)
         return;
     UserSession* session = m_sessionsById.value(userSessionId);
     if (session == nullptr)

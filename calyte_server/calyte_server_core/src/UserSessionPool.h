@@ -35,10 +35,19 @@ public:
                                    bool isClientSignedByProductionCertificate);
 
     int userSessionCount() const { return int(m_sessionsById.size()); }
+    int userSessionCountOfUser(qint64 userId) const { return int(m_sessionsByUserId.count(userId)); }
     // No defined order.
     QList<UserSession*> allUserSessions() const;
     // The most recently added first.
     QList<UserSession*> userSessionsByUserId(qint64 userId) const;
+    // The same sessions in the same order, handed to visit one by one without building a list.
+    template <typename Visit>
+    void forEachUserSessionOfUser(qint64 userId, Visit visit) const
+    {
+        for (auto it = m_sessionsByUserId.constFind(userId); it != m_sessionsByUserId.constEnd() && it.key() == userId;
+             ++it)
+            visit(it.value());
+    }
     // By ascending user id, each user's sessions newest first.
     QList<UserSession*> userSessionsByUserIds(const FlatSet<qint64>& userIds) const;
     // By ascending room id and member id; a session of several rooms only at its first place.

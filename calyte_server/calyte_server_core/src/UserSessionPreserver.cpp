@@ -58,6 +58,7 @@ void UserSessionPreserver::forgetUserSessionsOfUser(qint64 userId)
     UserSessionSnapshotEngine* snapshotEngine = m_server->engine()->userSessionSnapshotEngine();
     for (const UserSession* session : m_server->userSessionPool()->userSessionsByUserId(userId)) {
         m_forgottenUserSessionIds.insert(session->userSessionId());
+        m_snapshotUserSessionIds.remove(session->userSessionId());
         snapshotEngine->deleteUserSessionSnapshotByUserSessionId(session->userSessionId());
     }
 }
@@ -83,23 +84,30 @@ UserSessionSnapshot UserSessionPreserver::toUserSessionSnapshot(const UserSessio
 
 void UserSessionPreserver::preserveUserSessionIfPreservable(UserSession* session)
 {
-    if (isPreservable(session))
-        m_server->engine()->userSessionSnapshotEngine()->setUserSessionSnapshot(toUserSessionSnapshot(session));
+    if (!isPreservable(session))
+        return;
+    m_snapshotUserSessionIds.insert(session->userSessionId());
+    m_server->engine()->userSessionSnapshotEngine()->setUserSessionSnapshot(toUserSessionSnapshot(session));
 }
 
 void UserSessionPreserver::onUserSessionIsAboutToBeDestroyed(UserSession* session)
 {
-    m_server->engine()->userSessionSnapshotEngine()->deleteUserSessionSnapshotByUserSessionId(
-        session->userSessionId());
     m_forgottenUserSessionIds.remove(session->userSessionId());
+    if (m_snapshotUserSessionIds.remove(session->userSessionId()))
+        m_server->engine()->userSessionSnapshotEngine()->deleteUserSessionSnapshotByUserSessionId(
+            session->userSessionId());
 }
 
 void UserSessionPreserver::preserveAllPreservableSessions()
 {
     QList<UserSessionSnapshot> snapshots;
+    // The sync replaces every row: afterwards only these sessions have one.
+    m_snapshotUserSessionIds.clear();
     for (const UserSession* session : m_server->userSessionPool()->allUserSessions()) {
-        if (isPreservable(session))
+        if (isPreservable(session)) {
             snapshots.append(toUserSessionSnapshot(session));
+            m_snapshotUserSessionIds.insert(session->userSessionId());
+        }
     }
     m_server->engine()->userSessionSnapshotEngine()->syncUserSessionSnapshots(snapshots);
 }

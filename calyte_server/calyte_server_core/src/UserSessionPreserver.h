@@ -43,4 +43,7 @@ private:
     CalyteServer* const m_server;
     GreenTimer* m_timer;
     QSet<QByteArray> m_forgottenUserSessionIds;
+    // The sessions that may have a snapshot: only their end has one to delete, so that the end of
+    // a session never preserved costs no storage operation.
+    QSet<QByteArray> m_snapshotUserSessionIds;
 };

@@ -1,3 +1,4 @@
+#include "CommitGate.h"
 #include "Engine.h"
 #include "LogCapture.h"
 #include "SessionServerFixture.h"
@@ -115,6 +116,26 @@ TEST_F(UserSessionPreserverTest, PeriodicRunRefreshesTheRowsAndAnEndedSessionLea
     delete mobile;
     EXPECT_TRUE(row(mobileId).isNull());
     EXPECT_EQ(rowIds(), QList<QByteArray>({web->userSessionId()}));
+}
+
+// A wave of desktop sessions ending must not open a transaction each; a session preserved once
+// still loses its row, even when it stopped being preservable since.
+TEST_F(UserSessionPreserverTest, OnlyAnEndedSessionThatMayHaveARowTouchesTheStorage)
+{
+    startServer();
+    UserSession* desktop = createSession(1, ClientType::Windows);
+    UserSession* mobile = createSession(2, ClientType::iOS, QStringLiteral("device"));
+    const QByteArray mobileId = mobile->userSessionId();
+    mobile->setClientDeviceToken(QString());
+    ASSERT_FALSE(row(mobileId).isNull());
+    ASSERT_TRUE(waitFor([] { return !CommitGate::global()->isHolding(); }));
+
+    delete desktop;
+    EXPECT_FALSE(CommitGate::global()->isHolding());
+
+    delete mobile;
+    EXPECT_TRUE(row(mobileId).isNull());
+    EXPECT_TRUE(rowIds().isEmpty());
 }
 
 TEST_F(UserSessionPreserverTest, RestartRestoresPreservedSessionsByIdWithFreshTimeOuts)

@@ -39,6 +39,11 @@ public:
     TcpConnection* findConnectionByConnectionId(const QByteArray& connectionId) const;
     // The most recently bound first; empty when none.
     TcpConnectionList connectionsByUserSessionId(const QByteArray& userSessionId) const;
+    // Counted in place, for the checks made on every session and connection event.
+    int connectionCountByUserSessionId(const QByteArray& userSessionId) const
+    {
+        return int(m_connectionsByUserSessionId.count(userSessionId));
+    }
     int connectionCount() const { return int(m_connectionsByConnectionId.size()); }
 
     // Stops the socket worker threads after the deletions of their workers have run. The

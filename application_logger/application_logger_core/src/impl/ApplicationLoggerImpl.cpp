@@ -59,7 +59,9 @@ void ApplicationLoggerImpl::handle(const LogEvent& event)
         return;
     if (m_config.filterEnabled() && !m_eventFilter.isMatch(event))
         return;
-    const QByteArray line = event.toUtf8PlainText() + "\r\n";
+    // Built with its line end in one buffer: every allocation counts on a heap that a wave of
+    // closed connections has fragmented.
+    const QByteArray line = LogEventUtil::toUtf8Line(event);
     if (m_config.writeToConsole())
         SystemConsoleUtil::write(event.severity(), line);
     if (m_config.writeToFile())

@@ -1,7 +1,13 @@
 #include "LogEventUtil.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
+#include <array>
+#include <cstdio>
+#include <cstring>
 
 namespace application_logger_impl {
 
@@ -22,6 +28,74 @@ LogSeverity severityOf(QtMsgType type)
 QString fromCString(const char* text)
 {
     return text != nullptr ? QString::fromUtf8(text) : QString();
+}
+
+// The caches below outlive every line: threads and static objects log until the process ends, so
+// nothing of theirs may be destroyed before. The time is kept per thread in a plain buffer, the
+// rest once for the process under a lock.
+
+// Appends "hh:mm:ss:" of the local time of one second since the epoch, kept while lines come
+// within it: the local-time conversion behind it costs more than the rest of a line.
+void appendLocalTimeOfSecond(QByteArray* line, qint64 second)
+{
+    struct Cached
+    {
+        qint64 second;
+        bool valid;
+        int size;
+        char text[32];
+    };
+    thread_local Cached cached{};
+    if (!cached.valid || cached.second != second) {
+        const QByteArray text =
+            QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("hh:mm:ss:")).toUtf8();
+        if (text.size() > qsizetype(sizeof cached.text)) {
+            line->append(text);
+            return;
+        }
+        std::memcpy(cached.text, text.constData(), size_t(text.size()));
+        cached.size = int(text.size());
+        cached.second = second;
+        cached.valid = true;
+    }
+    line->append(cached.text, cached.size);
+}
+
+QBasicMutex CacheMutex;
+
+QByteArray upperSeverityName(const LogSeverity& severity)
+{
+    static const auto* const names = [] {
+        auto* all = new std::array<QByteArray, 5>();
+        for (const LogSeverity& known : LogSeverity::all())
+            (*all)[size_t(known.value())] = known.name().toUpper().toUtf8();
+        return all;
+    }();
+    const qint32 value = severity.value();
+    if (value >= 0 && size_t(value) < names->size())
+        return (*names)[size_t(value)];
+    return severity.name().toUpper().toUtf8();
+}
+
+// The short names by full signature: a process logs from a bounded set of functions, and the
+// cut costs several allocations each time.
+QByteArray utf8ShortFunctionName(const LogEvent& event)
+{
+    constexpr qsizetype kMaxCached = 4096;
+    static auto* const cache = new QHash<QString, QByteArray>();
+    const QString function = event.function();
+    {
+        QMutexLocker locker(&CacheMutex);
+        const auto found = cache->constFind(function);
+        if (found != cache->constEnd())
+            return found.value();
+    }
+    const QByteArray name = event.shortFunctionName().toUtf8();
+    QMutexLocker locker(&CacheMutex);
+    if (cache->size() >= kMaxCached)
+        cache->clear();
+    cache->insert(function, name);
+    return name;
 }
 
 }  // namespace
@@ -76,6 +150,61 @@ QString LogEventUtil::toPlainText(const LogEvent& event)
     line.remove(QLatin1String("[pre]"));
     line.remove(QLatin1String("[/pre]"));
     return line;
+}
+
+namespace {
+
+// Every piece but the message comes from a cache or the stack, so a line costs two allocations:
+// the message's UTF-8 and the line.
+QByteArray buildUtf8Line(const LogEvent& event, bool withLineEnd)
+{
+    const qint64 timestamp = event.timestamp();
+    qint64 second = timestamp / 1000;
+    qint64 millis = timestamp % 1000;
+    if (millis < 0) {
+        --second;
+        millis += 1000;
+    }
+    const QByteArray severity = upperSeverityName(event.severity());
+    const QByteArray function = utf8ShortFunctionName(event);
+    const QByteArray message = event.message().toUtf8();
+    char millisDigits[16];
+    const int millisSize = std::snprintf(millisDigits, sizeof millisDigits, "%03d", int(millis));
+    char lineDigits[16];
+    const int lineSize = std::snprintf(lineDigits, sizeof lineDigits, "%d", int(event.line()));
+
+    QByteArray line;
+    line.reserve(9 + millisSize + severity.size() + function.size() + lineSize + message.size() + 8);
+    appendLocalTimeOfSecond(&line, second);
+    line.append(millisDigits, millisSize);
+    line.append(' ');
+    line.append(severity);
+    line.append(' ');
+    line.append(function);
+    line.append(':');
+    line.append(lineDigits, lineSize);
+    line.append(" - ", 3);
+    line.append(message);
+    // The markers are ASCII, so cutting them from the UTF-8 bytes cuts the same characters.
+    if (line.contains('[')) {
+        line.replace(QByteArrayView("[pre]"), QByteArrayView());
+        line.replace(QByteArrayView("[/pre]"), QByteArrayView());
+    }
+    if (withLineEnd)
+        line.append("\r\n", 2);
+    return line;
+}
+
+}  // namespace
+
+QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
+{
+    return buildUtf8Line(event, false);
+}
+
+QByteArray LogEventUtil::toUtf8Line(const LogEvent& event)
+{
+    return buildUtf8Line(event, true);
 }
 
 }  // namespace application_logger_impl

@@ -16,6 +16,10 @@ public:
     static QString shortFunctionName(const QString& function);
     // The line without its line end.
     static QString toPlainText(const LogEvent& event);
+    // The same line in UTF-8, built in one buffer: every line logged passes here.
+    static QByteArray toUtf8PlainText(const LogEvent& event);
+    // The same with its line end "\r\n", as it is written.
+    static QByteArray toUtf8Line(const LogEvent& event);
 };
 
 }  // namespace application_logger_impl

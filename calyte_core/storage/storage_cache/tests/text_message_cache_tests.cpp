@@ -235,6 +235,23 @@ TEST_F(TextMessageCacheTest, AuthorsFollowNewMessagesAndAreReadAgainAfterADelete
     EXPECT_EQ(messages()->selectUserIdsWhoCreatedTextMessagesInRoom(2), FlatSet<qint64>({2}));
 }
 
+// A room's first write after a start must not read the room: its cost would grow with the room.
+TEST_F(TextMessageCacheTest, AWriteIntoARoomNothingIsHeldOfReadsNoneOfTheRoomsMessages)
+{
+    StatementTrace trace(database());
+    messages()->insertTextMessage(message(4, 3, 1, 404));
+    messages()->updateTextMessage(message(4, 3, 1, 405, QStringLiteral("edited")));
+    QStringList roomReads;
+    for (const QString& statement : trace.statements()) {
+        if (statement.contains(QStringLiteral("FROM TEXT_MESSAGE")) && statement.contains(QStringLiteral("ROOM_ID")))
+            roomReads.append(statement);
+    }
+    EXPECT_TRUE(roomReads.isEmpty()) << qPrintable(roomReads.join(QLatin1Char('\n')));
+    // Read whole on first use, the new message's author included.
+    EXPECT_EQ(messages()->selectUserIdsWhoCreatedTextMessagesInRoom(1), FlatSet<qint64>({1, 3}));
+    expectCacheAnswersTheTable();
+}
+
 TEST_F(TextMessageCacheTest, AChecksumIsComputedOncePerRoomAndPageSizeAndTheSizesAreBounded)
 {
     StatementTrace trace(database());

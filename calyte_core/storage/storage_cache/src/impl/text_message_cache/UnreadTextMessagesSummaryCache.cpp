@@ -42,17 +42,26 @@ void UnreadTextMessagesSummaryCache::onTextMessageInserted(const TextMessage& te
                                           ->selectUserToRoomRelationsByRoomId(textMessage.roomId())
                                           .userIds();
     const TextMessageReadTimestamps& readTimestamps = textMessage.properties().textMessageReadTimestamps();
-    const QList<qint64> presentUserIds = m_userIdToRoomIdToUnreadIds.keys();
-    for (qint64 userId : presentUserIds) {
-        if (!memberIds.contains(userId))
-            continue;
-        RoomIdToUnreadIds* map = m_userIdToRoomIdToUnreadIds.value(userId);
+    const auto patch = [&](qint64 userId, RoomIdToUnreadIds* map) {
         FlatSet<qint64>& unreadIds = (*map)[textMessage.roomId()];
         if (readTimestamps.contains(userId))
             unreadIds.remove(textMessage.textMessageId());
         else
             unreadIds.insert(textMessage.textMessageId());
         map->removeIf([](const RoomIdToUnreadIds::iterator& it) { return it->isEmpty(); });
+    };
+    // Each held member's map is patched on its own, so the walk takes the smaller side: a message
+    // into a small room costs its members, not every user held.
+    if (memberIds.size() < m_userIdToRoomIdToUnreadIds.size()) {
+        for (qint64 userId : memberIds) {
+            if (RoomIdToUnreadIds* map = m_userIdToRoomIdToUnreadIds.value(userId, nullptr))
+                patch(userId, map);
+        }
+        return;
+    }
+    for (auto it = m_userIdToRoomIdToUnreadIds.cbegin(); it != m_userIdToRoomIdToUnreadIds.cend(); ++it) {
+        if (memberIds.contains(it.key()))
+            patch(it.key(), it.value());
     }
 }
 

@@ -17,11 +17,11 @@ FlatSet<qint64> UserIdsByRoomIdCache::userIdsByRoomId(qint64 roomId)
 
 void UserIdsByRoomIdCache::onTextMessageInserted(const TextMessage& textMessage)
 {
-    FlatSet<qint64> userIds = userIdsByRoomId(textMessage.roomId());
-    if (userIds.contains(textMessage.userId()))
-        return;
-    userIds.insert(textMessage.userId());
-    m_roomIdToUserIds.insert(textMessage.roomId(), userIds);
+    // A room not held is read whole on its first use, the message included: reading it here
+    // would make a room's first write cost as much as the room is large.
+    const auto it = m_roomIdToUserIds.find(textMessage.roomId());
+    if (it != m_roomIdToUserIds.end())
+        it->insert(textMessage.userId());
 }
 
 void UserIdsByRoomIdCache::onTextMessageUpdated(const TextMessage& newMessage, const TextMessage& oldMessage)

@@ -6,8 +6,9 @@
 
 namespace storage_cache_impl {
 
-// Per room asked for, the ids of the users who wrote in it. A new message adds its author; a
-// deleted or moved one drops its room, which is read again on next use. The DAO is not owned.
+// Per room asked for, the ids of the users who wrote in it. A new message adds its author to a
+// held room; a deleted or moved one drops its room, which is read again on next use. The DAO is
+// not owned.
 class UserIdsByRoomIdCache
 {
 public:
