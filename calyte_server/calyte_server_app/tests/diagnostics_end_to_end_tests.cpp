@@ -3,6 +3,7 @@
 #include "ServerTestSupport.h"
 #include "TestUtil.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QSslSocket>
@@ -111,6 +112,16 @@ TEST(DiagnosticsEndToEndTest, SimulatedCrashesEndTheProcessWithAReportThatTheNex
     {
         const auto client = startAndLogIn(&server);
         ASSERT_NE(client, nullptr);
+        // A report is named by its second: the second crash must not share the first one's name.
+        const QString firstName = QFileInfo(afterFirst.first()).fileName();
+        ASSERT_TRUE(test_support::waitFor(
+            [&] {
+                return QStringLiteral("crash-")
+                           + QDateTime::currentDateTimeUtc().toString(QStringLiteral("dd-MM-yyyy-hh-mm-ss"))
+                           + QStringLiteral(".log")
+                       != firstName;
+            },
+            3000));
         client->send(SimulateServerCrashRequest(Request::nextRequestId(), 1));
         ASSERT_TRUE(server.waitForFinished());
         EXPECT_TRUE(server.crashed());
