@@ -1,6 +1,7 @@
 #include "WebStreamsLoad.h"
 
 #include "BenchHttpConnection.h"
+#include "MainThreadCpu.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,18 +22,6 @@ namespace {
 constexpr int kOpenTimeoutMs = 180000;
 constexpr int kDeliveryTimeoutMs = 30000;
 constexpr int kOpeningsInFlight = 32;
-
-double mainThreadCpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 double at(std::vector<double> values, double q)
 {

@@ -21,6 +21,7 @@
 #include "LoadRun.h"
 #include "LoginRequest.h"
 #include "LoginResponse.h"
+#include "MainThreadCpu.h"
 #include "NetworkMessageType.h"
 #include "TcpPingRequest.h"
 #include "User.h"
@@ -174,20 +175,6 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
         all.deliveryMs.insert(all.deliveryMs.end(), part.deliveryMs.begin(), part.deliveryMs.end());
     }
     return all;
-}
-
-// utime + stime of the process's main thread in ms; -1 when it cannot be read.
-double mainThreadCpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's closing parenthesis start with the third, the state.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 // One native connection of this thread, used blocking: the administrator's requests, the
@@ -727,7 +714,6 @@ int serveTls(const QString& certificateFile, const QString& keyFile, EchoTlsServ
     std::fflush(stdout);
     return QCoreApplication::exec();
 }
-
 
 // The minimal TLS server of this program as a process of its own; its port, or 0.
 quint16 startBaseline(QProcess* baseline, const QStringList& kindArguments, const QString& certificate, const QString& key)
