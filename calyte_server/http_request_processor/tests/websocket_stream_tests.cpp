@@ -240,6 +240,20 @@ TEST_F(WebSocketStreamTest, ClientMessageOver64KibClosesWith1009)
     EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 0; }));
 }
 
+// Opens the event stream on the calling thread's own event loop; true when it is open in time.
+bool openEventStream(QWebSocket* socket, quint16 port, const QByteArray& cookieHeader)
+{
+    QObject::connect(socket, &QWebSocket::sslErrors, [socket] { socket->ignoreSslErrors(); });
+    QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(port)));
+    request.setRawHeader("Cookie", cookieHeader);
+    QEventLoop loop;
+    QObject::connect(socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    socket->open(request);
+    loop.exec();
+    return socket->state() == QAbstractSocket::ConnectedState;
+}
+
 // A stream client on a thread of its own that stops reading once open: nothing takes the
 // server's bytes until it is released.
 class StalledStreamThread : public QThread
@@ -262,15 +276,7 @@ protected:
     void run() override
     {
         QWebSocket socket;
-        QObject::connect(&socket, &QWebSocket::sslErrors, [&socket] { socket.ignoreSslErrors(); });
-        QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(m_port)));
-        request.setRawHeader("Cookie", m_cookieHeader);
-        QEventLoop loop;
-        QObject::connect(&socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        socket.open(request);
-        loop.exec();
-        m_isOpen = socket.state() == QAbstractSocket::ConnectedState;
+        m_isOpen = openEventStream(&socket, m_port, m_cookieHeader);
         m_opened.release();
         m_release.acquire();
     }
@@ -335,15 +341,7 @@ protected:
     void run() override
     {
         QWebSocket socket;
-        QObject::connect(&socket, &QWebSocket::sslErrors, [&socket] { socket.ignoreSslErrors(); });
-        QNetworkRequest request(QUrl(QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(m_port)));
-        request.setRawHeader("Cookie", m_cookieHeader);
-        QEventLoop loop;
-        QObject::connect(&socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        socket.open(request);
-        loop.exec();
-        m_isOpen = socket.state() == QAbstractSocket::ConnectedState;
+        m_isOpen = openEventStream(&socket, m_port, m_cookieHeader);
         m_opened.release();
         m_go.acquire();
         if (!m_isOpen)
