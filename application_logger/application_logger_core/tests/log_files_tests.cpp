@@ -146,6 +146,26 @@ TEST(CrashReportUtilTest, ReportsAndTheirDirectoryAreTheOwnersOnly)
     CrashReportUtil::removeAllCrashReportFiles();
 }
 
+TEST(CrashReportUtilTest, ASecondReportOfTheSameSecondKeepsTheFirst)
+{
+    CrashReportUtil::removeAllCrashReportFiles();
+    // Both reports right at the start of a second share their file name.
+    const QString name = CrashReportUtil::createCrashReportFileName();
+    ASSERT_TRUE(test_support::waitFor([&] { return CrashReportUtil::createCrashReportFileName() != name; }, 3000));
+    CrashReportUtil::handle("first report");
+    CrashReportUtil::handle("second report");
+    QByteArray all;
+    for (const QFileInfo& report : CrashReportUtil::crashReportFilesListedByTime()) {
+        QFile file(report.absoluteFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        all += file.readAll();
+    }
+    EXPECT_TRUE(all.contains("first report")) << all.toStdString();
+    EXPECT_TRUE(all.contains("second report")) << all.toStdString();
+    EXPECT_EQ(all.count("Please, send this crash report to application manufacturer.\r\n\r\n"), 2);
+    CrashReportUtil::removeAllCrashReportFiles();
+}
+
 TEST(CrashReportUtilTest, NamesListingAndRemoval)
 {
     const QString crashDir = CrashReportUtil::crashReportsDir().absolutePath();

@@ -65,11 +65,14 @@ void CrashReportUtil::handle(const QString& report)
                                                     + QLatin1Char('/')
                                                     + createCrashReportFileName());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+    // A report of the same second (a crash right after a restart) is kept: the new one follows it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
                    QFile::ReadOwner | QFile::WriteOwner))
         return;
-    // A report of the same second may exist already, with its own mode.
+    // The earlier report may have a mode of its own.
     LogFileUtil::restrictToOwner(path, false);
+    if (file.size() > 0)
+        file.write("\r\n\r\n");
     file.write("Please, send this crash report to application manufacturer.\r\n\r\n");
     file.write(QStringLiteral("Timestamp: %1\r\n")
                    .arg(QDateTime::currentDateTimeUtc().toString(Qt::TextDate))
