@@ -296,6 +296,31 @@ TEST_F(LoginTest, AConnectionKeepsItsFirstBindingAndALoginThatCannotBindEndsItsS
     EXPECT_EQ(client.connection->userSessionId(), first->userSessionId());
 }
 
+TEST_F(LoginTest, ALoginThatCannotBindKeepsThePhoneSessionItReused)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("first"), saltedHash());
+    storeAccount(22, QStringLiteral("phone"), saltedHash());
+    const Client desktop = connectClient();
+    const auto first = login(desktop.client, QStringLiteral("first"), RightPassword);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->status().value(), LoginResponseStatus::Success);
+    const auto phone = login(connectClient().client, QStringLiteral("phone"), RightPassword, ClientType::Android,
+                             QStringLiteral("token-1"));
+    ASSERT_NE(phone, nullptr);
+    ASSERT_EQ(phone->status().value(), LoginResponseStatus::Success);
+
+    // The phone's login on the desktop's connection finds the phone's session and cannot bind it.
+    const auto again = login(desktop.client, QStringLiteral("phone"), RightPassword, ClientType::Android,
+                             QStringLiteral("token-1"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->status().value(), LoginResponseStatus::UnknownError);
+    test_support::processEventsFor(20);
+    EXPECT_EQ(sessionCount(), 2);
+    EXPECT_NE(m_server->userSessionPool()->findUserSessionByUserSessionId(phone->userSessionId()), nullptr);
+    EXPECT_EQ(desktop.connection->userSessionId(), first->userSessionId());
+}
+
 TEST_F(LoginTest, TheHashRunsOnThePoolWhileTheServerGoesOnServingAndAGoneConnectionGetsNoSession)
 {
     startServer();

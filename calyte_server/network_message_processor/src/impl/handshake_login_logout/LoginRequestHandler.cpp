@@ -10,7 +10,6 @@
 #include "TcpConnection.h"
 #include "UdpCryptKeyChangedEvent.h"
 #include "UserSession.h"
-#include "UserSessionPool.h"
 
 #include <QTimer>
 
@@ -25,9 +24,6 @@ void LoginRequestHandler::startAndDeleteLater()
 
 void LoginRequestHandler::doStartLoginRoutine()
 {
-    m_sessionCreatedConnection = connect(server()->userSessionPool(), &UserSessionPool::userSessionCreated, this,
-                                         [this](UserSession* session) { m_lastCreatedSession = session; });
-
     // An unmarked local account under the typed name or its lower-case form logs in locally, so
     // that no directory entry takes it over.
     const User user = LoginViaLocalDatabaseRoutine::findUserForLogin(server()->engine(), m_request.userName());
@@ -44,9 +40,8 @@ void LoginRequestHandler::doStartLoginRoutine()
     routine->startAndDeleteLater();
 }
 
-void LoginRequestHandler::onLoginRoutineDone(const LoginResponse& response, UserSession* session)
+void LoginRequestHandler::onLoginRoutineDone(const LoginResponse& response, UserSession* session, bool isSessionNew)
 {
-    disconnect(m_sessionCreatedConnection);
     if (session == nullptr || connectionId().isEmpty()) {
         finalize(new LoginResponse(response));
         return;
@@ -58,7 +53,7 @@ void LoginRequestHandler::onLoginRoutineDone(const LoginResponse& response, User
     TcpConnection* connection = findRequesterConnection();
     if (connection == nullptr
         || (!connection->userSessionId().isEmpty() && connection->userSessionId() != session->userSessionId())) {
-        if (session == m_lastCreatedSession)
+        if (isSessionNew)
             session->deleteLater();
         finalize(new LoginResponse(response.requestId(), LoginResponseStatus::UnknownError, QByteArray(), -1,
                                    response.isCloudModeEnabled()));

@@ -4,8 +4,6 @@
 #include "LoginResponse.h"
 #include "RequestHandlerOf.h"
 
-#include <QPointer>
-
 class UserSession;
 
 namespace network_message_processor_impl {
@@ -25,13 +23,8 @@ public:
 
 private:
     void doStartLoginRoutine();
-    void onLoginRoutineDone(const client_server_protocol::LoginResponse& response, UserSession* session);
-
-    // The most recent session the pool made while the routine ran: a routine creates its session
-    // and answers in one call, so a session of this login that is not this one was reused.
-    QPointer<UserSession> m_lastCreatedSession;
-    // Its own listener of the pool: a disconnect by sender would walk every connection to the pool.
-    QMetaObject::Connection m_sessionCreatedConnection;
+    void onLoginRoutineDone(const client_server_protocol::LoginResponse& response, UserSession* session,
+                            bool isSessionNew);
 };
 
 }  // namespace network_message_processor_impl

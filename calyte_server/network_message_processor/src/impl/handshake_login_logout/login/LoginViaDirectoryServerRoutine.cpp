@@ -1,18 +1,16 @@
 #include "LoginViaDirectoryServerRoutine.h"
 
 #include "CalyteServer.h"
+#include "DirectoryLoginRegistry.h"
 #include "DirectoryServerOptions.h"
 #include "DirectoryServerSession.h"
 #include "DirectoryServerUserSynchronizerUtil.h"
 #include "Engine.h"
-#include "EngineEvent.h"
 #include "LdapClient.h"
 #include "LdapSearchEqualityMatchFilter.h"
 #include "LdapSearchResults.h"
 #include "LoginViaLocalDatabaseRoutine.h"
-#include "ServerPropertyChangedEngineEvent.h"
 #include "ServerPropertyEngine.h"
-#include "ServerPropertyType.h"
 #include "UserSession.h"
 
 #include <QDebug>
@@ -33,8 +31,15 @@ LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(const LoginReques
     , m_request(request)
     , m_server(server)
     , m_requester(requester)
+    , m_registry(DirectoryLoginRegistry::instance(server->engine()))
 {
-    connect(server->engine(), &Engine::engineEvent, this, &LoginViaDirectoryServerRoutine::onEngineEvent);
+    m_registry->add(this);
+}
+
+LoginViaDirectoryServerRoutine::~LoginViaDirectoryServerRoutine()
+{
+    if (!m_registry.isNull())
+        m_registry->remove(this);
 }
 
 void LoginViaDirectoryServerRoutine::startAndDeleteLater()
@@ -144,12 +149,9 @@ bool LoginViaDirectoryServerRoutine::isBoundElseReply(const LdapClient* client,
     return true;
 }
 
-void LoginViaDirectoryServerRoutine::onEngineEvent(const EngineEvent& event)
+void LoginViaDirectoryServerRoutine::onDirectoryServerOptionsChanged()
 {
-    if (m_isAnswered || event.type() != EngineEventType::ServerPropertyChanged)
-        return;
-    const auto& changed = static_cast<const ServerPropertyChangedEngineEvent&>(event);
-    if (changed.serverProperty().type() == ServerPropertyType::DirectoryServerOptions)
+    if (!m_isAnswered)
         replyWithError(LoginResponseStatus::DirectoryServerUnavailableError);
 }
 
@@ -162,8 +164,8 @@ void LoginViaDirectoryServerRoutine::continueAsLocalLogin()
     auto* routine = new LoginViaLocalDatabaseRoutine(m_request, m_server, m_requester);
     // This routine, with its directory sessions, lives until the local one has answered.
     connect(routine, &LoginViaLocalDatabaseRoutine::done, this,
-            [this](const LoginResponse& response, UserSession* session) {
-                emit done(response, session);
+            [this](const LoginResponse& response, UserSession* session, bool isSessionNew) {
+                emit done(response, session, isSessionNew);
                 deleteLater();
             });
     routine->startAndDeleteLater();
@@ -176,7 +178,7 @@ void LoginViaDirectoryServerRoutine::replyWithError(const LoginResponseStatus& s
     m_isAnswered = true;
     emit done(LoginResponse(m_request.requestId(), status, QByteArray(), -1,
                             !m_server.isNull() && m_server->config().isCloudModeEnabled()),
-              nullptr);
+              nullptr, false);
     deleteLater();
 }
 

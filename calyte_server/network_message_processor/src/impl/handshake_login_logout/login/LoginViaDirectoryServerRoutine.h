@@ -9,11 +9,12 @@
 
 class CalyteServer;
 class DirectoryServerSession;
-class EngineEvent;
 class LdapClient;
 class UserSession;
 
 namespace network_message_processor_impl {
+
+class DirectoryLoginRegistry;
 
 // The login through the directory server: binds as the directory's administrator, searches the
 // entry of the typed name, binds as that entry with the typed password, synchronises the local
@@ -27,17 +28,20 @@ class LoginViaDirectoryServerRoutine : public QObject
 public:
     LoginViaDirectoryServerRoutine(const client_server_protocol::LoginRequest& request, CalyteServer* server,
                                    const LoginRequester& requester);
+    ~LoginViaDirectoryServerRoutine() override;
 
     void startAndDeleteLater();
+    // Ends a login still waiting for the directory as unavailable.
+    void onDirectoryServerOptionsChanged();
 
 signals:
-    void done(const client_server_protocol::LoginResponse& loginResponse, UserSession* userSessionOrNullptr);
+    void done(const client_server_protocol::LoginResponse& loginResponse, UserSession* userSessionOrNullptr,
+              bool isSessionNew);
 
 private slots:
     void onDirectoryServerAdminSessionStateChanged();
     void onDirectoryServerUserSearchResultsStateChanged();
     void onDirectoryServerUserSessionStateChanged();
-    void onEngineEvent(const EngineEvent& event);
 
 private:
     void replyWithError(const client_server_protocol::LoginResponseStatus& status);
@@ -51,6 +55,7 @@ private:
     const client_server_protocol::LoginRequest m_request;
     QPointer<CalyteServer> m_server;
     const LoginRequester m_requester;
+    const QPointer<DirectoryLoginRegistry> m_registry;
     DirectoryServerSession* m_adminSession = nullptr;
     DirectoryServerSession* m_userSession = nullptr;
     bool m_isUserSearchStarted = false;

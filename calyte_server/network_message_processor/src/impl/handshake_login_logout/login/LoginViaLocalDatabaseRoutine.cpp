@@ -99,14 +99,15 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash,
 
     UserSession* session = findUserSessionForMobileDevice(user.userId(), m_request.clientType(),
                                                           m_request.clientDeviceToken(), m_server);
-    if (session == nullptr) {
+    const bool isSessionNew = session == nullptr;
+    if (isSessionNew) {
         session = m_server->userSessionPool()->createUserSession(
             user.userId(), UserSessionUtil::generateUserSessionId(), m_request.clientType(),
             m_request.clientDeviceToken(), QString(), QByteArray(), m_request.isClientSignedByProductionCertificate());
     }
     emit done(LoginResponse(m_request.requestId(), LoginResponseStatus::Success, session->userSessionId(),
                             user.userId(), m_server->config().isCloudModeEnabled()),
-              session);
+              session, isSessionNew);
     deleteLater();
 }
 
@@ -147,7 +148,7 @@ bool LoginViaLocalDatabaseRoutine::isActiveElseReply(const User& user)
 void LoginViaLocalDatabaseRoutine::replyWithError(const LoginResponseStatus& status)
 {
     emit done(LoginResponse(m_request.requestId(), status, QByteArray(), -1, m_server->config().isCloudModeEnabled()),
-              nullptr);
+              nullptr, false);
     deleteLater();
 }
 

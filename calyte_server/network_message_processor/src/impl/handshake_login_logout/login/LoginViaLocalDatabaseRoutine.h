@@ -29,7 +29,7 @@ struct LoginRequester
 // serving (an unknown name costs the same hash); the login then goes on on the main thread with
 // the account read again. An account still on its built-in default password is asked for a new
 // one and logs in only from a loopback address. Creates a session, or reuses the one of the same
-// phone. Emits done once and deletes itself.
+// phone. Emits done once, saying whether the session is one it created, and deletes itself.
 class LoginViaLocalDatabaseRoutine : public QObject
 {
     Q_OBJECT
@@ -49,7 +49,8 @@ public:
     static User findUserForLogin(Engine* engine, const QString& typedUserName);
 
 signals:
-    void done(const client_server_protocol::LoginResponse& loginResponse, UserSession* userSessionOrNullptr);
+    void done(const client_server_protocol::LoginResponse& loginResponse, UserSession* userSessionOrNullptr,
+              bool isSessionNew);
 
 private:
     void checkAccount();
