@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,8 +39,9 @@ class StreamReaders : public QThread
 {
 public:
     StreamReaders(quint16 port, QByteArray cookie, int count, std::atomic<int>* opened, std::atomic<int>* failed,
-                  std::atomic<qint64>* texts, std::atomic<bool>* stop)
-        : m_port(port)
+                  std::atomic<qint64>* texts, std::atomic<bool>* stop, const cpu_set_t* cpus)
+        : m_cpus(cpus)
+        , m_port(port)
         , m_cookie(std::move(cookie))
         , m_count(count)
         , m_opened(opened)
@@ -51,6 +54,8 @@ public:
 protected:
     void run() override
     {
+        if (m_cpus != nullptr)
+            pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), m_cpus);
         std::vector<std::unique_ptr<Stream>> streams;
         int started = 0;
         int inFlight = 0;
@@ -153,6 +158,7 @@ private:
         b.remove(0, at);
     }
 
+    const cpu_set_t* const m_cpus;
     const quint16 m_port;
     const QByteArray m_cookie;
     const int m_count;
@@ -231,6 +237,31 @@ void reportPosts(const QString& name, int posts, const PostFigures& f)
     std::fflush(stdout);
 }
 
+// The poster gets the first CPU this thread may use, the stream readers the others, so that
+// decrypting the streams' texts does not delay the poster's reading of its answers. False when
+// there are fewer than two.
+bool splitCpus(int* posterCpu, cpu_set_t* readerCpus)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (pthread_getaffinity_np(pthread_self(), sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2)
+        return false;
+    CPU_ZERO(readerCpus);
+    *posterCpu = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed))
+            continue;
+        if (*posterCpu < 0)
+            *posterCpu = cpu;
+        else
+            CPU_SET(cpu, readerCpus);
+    }
+    cpu_set_t poster;
+    CPU_ZERO(&poster);
+    CPU_SET(*posterCpu, &poster);
+    return pthread_setaffinity_np(pthread_self(), sizeof(poster), &poster) == 0;
+}
+
 }  // namespace
 
 int webStreamsLoad(quint16 port, const QString& userName, const QString& password, int streams, int posts,
@@ -262,7 +293,13 @@ int webStreamsLoad(quint16 port, const QString& userName, const QString& passwor
         return 1;
     }
 
+    int posterCpu = -1;
+    cpu_set_t readerCpus;
+    const bool split = splitCpus(&posterCpu, &readerCpus);
     std::printf("calyte_server, %d posts of the Web API one after another, the poster's own session:\n", posts);
+    if (split)
+        std::printf("  the poster on CPU %d, the stream readers on the %d others of this process\n", posterCpu,
+                    CPU_COUNT(&readerCpus));
     std::atomic<qint64> texts{0};
     int serial = 0;
     // Warms the room's caches before either run.
@@ -277,7 +314,8 @@ int webStreamsLoad(quint16 port, const QString& userName, const QString& passwor
     const int threads = qBound(1, clientThreads, qMax(1, streams));
     for (int t = 0; t < threads; ++t) {
         const int share = streams / threads + (t < streams % threads);
-        readers.push_back(std::make_unique<StreamReaders>(port, sessionHex, share, &opened, &failed, &texts, &stop));
+        readers.push_back(std::make_unique<StreamReaders>(port, sessionHex, share, &opened, &failed, &texts, &stop,
+                                                          split ? &readerCpus : nullptr));
         readers.back()->start();
     }
     QElapsedTimer opening;

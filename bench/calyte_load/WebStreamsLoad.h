@@ -7,6 +7,7 @@
 // Web API, one after another on a keep-alive connection, first with no stream open (the
 // baseline), then with S streams of the same session held open and read on client threads. A
 // post's time runs from its request to the moment every stream has its events. Prints both
-// runs and their ratio. Returns 0 when both ran.
+// runs and their ratio. The poster keeps the first CPU of the process to itself, the readers get
+// the others, so that the readers' work does not count as the server's. Returns 0 when both ran.
 int webStreamsLoad(quint16 port, const QString& userName, const QString& password, int streams, int posts,
                    int clientThreads, qint64 serverPid);

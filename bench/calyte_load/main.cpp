@@ -5,7 +5,7 @@
 //               [--user NAME --password PASSWORD [--accounts K]]
 //               [--fan-out M[,M...] [--messages X] [--messages-in-flight K]]
 //               [--disconnect-wave] [--first-answer] [--web-api C [--requests R]]
-//               [--web-streams S [--messages X]] N
+//               [--web-streams S [--messages X]] [--logins-held H[,H...]] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
 
@@ -21,6 +21,7 @@
 #include "LoadRun.h"
 #include "LoginRequest.h"
 #include "LoginResponse.h"
+#include "LoginsHeldLoad.h"
 #include "MainThreadCpu.h"
 #include "NetworkMessageType.h"
 #include "TcpPingRequest.h"
@@ -785,6 +786,11 @@ int main(int argc, char** argv)
         QStringLiteral("Times X Web API posts without and with S event streams of the poster's session."),
         QStringLiteral("S"));
     parser.addOption(webStreamsOption);
+    const QCommandLineOption loginsHeldOption(
+        QStringLiteral("logins-held"),
+        QStringLiteral("Times a batch of N logins with H clients held (one batch per value of a comma list)."),
+        QStringLiteral("H"));
+    parser.addOption(loginsHeldOption);
     parser.addOptions({serveTlsOption, relayOption, httpOption, portOption, pidOption, certificateOption, keyOption,
                        inFlightOption, threadsOption, holdOption, pingOption, userOption, passwordOption, accountsOption,
                        fanOutOption, messagesOption, messagesInFlightOption, waveOption, firstAnswerOption, webApiOption,
@@ -946,6 +952,17 @@ int main(int argc, char** argv)
             baseline.waitForFinished(10000);
         }
         return 0;
+    }
+
+    if (parser.isSet(loginsHeldOption)) {
+        std::vector<int> levels;
+        for (const QString& level : parser.value(loginsHeldOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            levels.push_back(qMax(0, level.toInt()));
+        if (levels.empty() || settings.userName.isEmpty())
+            parser.showHelp(1);
+        const int code = loginsHeldLoad(settings, levels, settings.connectionCount, threadCount, serverPid);
+        std::printf("  one password check in this process: %.2f ms\n", passwordCheckMs(settings.password));
+        return code;
     }
 
     if (parser.isSet(waveOption)) {
