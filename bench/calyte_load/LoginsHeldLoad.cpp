@@ -78,15 +78,29 @@ private:
 int loginsHeldLoad(const LoadRun::Settings& settings, const std::vector<int>& levels, int batch, int threadCount,
                    qint64 serverPid)
 {
-    std::printf("calyte_server, batches of %d logins while clients are held (%d handshakes in flight at most):\n", batch,
-                settings.handshakesInFlight);
+    // With several accounts, the timed logins use accounts of their own: the events of one user's
+    // sessions go to all that user's sessions, which would otherwise grow with the held ones.
+    LoadRun::Settings heldSettings = settings;
+    LoadRun::Settings batchSettings = settings;
+    if (settings.loginNames.size() >= 2) {
+        const qsizetype half = settings.loginNames.size() / 2;
+        heldSettings.loginNames = settings.loginNames.mid(0, half);
+        batchSettings.loginNames = settings.loginNames.mid(half);
+    }
+    std::printf("calyte_server, batches of %d logins while clients are held (%d handshakes in flight at most",
+                batch, settings.handshakesInFlight);
+    if (settings.loginNames.size() >= 2) {
+        std::printf("; the held over %lld accounts, the batches over %lld others", qlonglong(heldSettings.loginNames.size()),
+                    qlonglong(batchSettings.loginNames.size()));
+    }
+    std::printf("):\n");
     std::vector<std::unique_ptr<HeldGroup>> held;
     int heldCount = 0;
     double firstRate = -1;
     double lastRate = -1;
     for (const int level : levels) {
         if (level > heldCount) {
-            held.push_back(std::make_unique<HeldGroup>(settings, level - heldCount, heldCount, threadCount));
+            held.push_back(std::make_unique<HeldGroup>(heldSettings, level - heldCount, heldCount, threadCount));
             if (!held.back()->waitUntilUp()) {
                 std::fprintf(stderr, "the %d held clients did not come up in time\n", level);
                 return 1;
@@ -94,7 +108,7 @@ int loginsHeldLoad(const LoadRun::Settings& settings, const std::vector<int>& le
             heldCount = level;
         }
         const double cpuBefore = mainThreadCpuMs(serverPid);
-        HeldGroup timed(settings, batch, heldCount, threadCount);
+        HeldGroup timed(batchSettings, batch, 0, threadCount);
         if (!timed.waitUntilUp()) {
             std::fprintf(stderr, "the batch at %d held did not come up in time\n", level);
             return 1;
