@@ -102,7 +102,7 @@ qint64 WorkerThreadSocket::bytesAvailable() const
 
 qint64 WorkerThreadSocket::bytesToWrite() const
 {
-    return m_writtenTotal - m_sentTotal;
+    return m_writtenTotal - m_countedSent;
 }
 
 bool WorkerThreadSocket::canReadLine() const
@@ -126,6 +126,7 @@ void WorkerThreadSocket::disconnectFromHost()
     if (state() != QAbstractSocket::ConnectedState)
         return;
     setSocketState(QAbstractSocket::ClosingState);
+    handOverWrites();
     {
         QMutexLocker lock(&m_shared->mutex);
         if (m_shared->closing == WorkerThreadSocketShared::Closing::None)
@@ -141,6 +142,7 @@ void WorkerThreadSocket::close()
     QIODevice::close();
     m_received.clear();
     m_receivedPos = 0;
+    m_toWrite.clear();
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->toWrite.clear();
@@ -180,13 +182,41 @@ qint64 WorkerThreadSocket::writeData(const char* data, qint64 size)
         return -1;
     if (size <= 0)
         return 0;
-    {
-        QMutexLocker lock(&m_shared->mutex);
-        m_shared->toWrite.append(data, size);
-        m_shared->wakePeer();
-    }
+    m_toWrite.append(data, size);
     m_writtenTotal += size;
+    // The writes of one pass go over together, as one write of the socket: a head and its body
+    // handed over apart would leave as two segments, the second held back for the first's ACK.
+    if (!m_isHandOverQueued) {
+        m_isHandOverQueued = true;
+        QMetaObject::invokeMethod(this, &WorkerThreadSocket::handOverWrites, Qt::QueuedConnection);
+    }
     return size;
+}
+
+void WorkerThreadSocket::handOverWrites()
+{
+    m_isHandOverQueued = false;
+    if (m_toWrite.isEmpty())
+        return;
+    QMutexLocker lock(&m_shared->mutex);
+    if (m_shared->toWrite.isEmpty())
+        m_shared->toWrite = std::exchange(m_toWrite, QByteArray());
+    else
+        m_shared->toWrite.append(std::exchange(m_toWrite, QByteArray()));
+    m_shared->wakePeer();
+    lock.unlock();
+    m_handedTotal = m_writtenTotal;
+    updateSent();
+}
+
+void WorkerThreadSocket::updateSent()
+{
+    const qint64 counted = qMin(m_handedTotal, m_peerSentTotal + WorkerThreadSocketShared::SendWindow);
+    if (counted <= m_countedSent)
+        return;
+    const qint64 sent = counted - m_countedSent;
+    m_countedSent = counted;
+    emit bytesWritten(sent);
 }
 
 void WorkerThreadSocket::takeNews()
@@ -216,10 +246,9 @@ void WorkerThreadSocket::takeNews()
         if (guard.isNull())
             return;
     }
-    if (sentTotal > m_sentTotal) {
-        const qint64 sent = sentTotal - m_sentTotal;
-        m_sentTotal = sentTotal;
-        emit bytesWritten(sent);
+    if (sentTotal > m_peerSentTotal) {
+        m_peerSentTotal = sentTotal;
+        updateSent();
         if (guard.isNull())
             return;
     }

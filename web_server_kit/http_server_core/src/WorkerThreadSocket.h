@@ -13,11 +13,12 @@ struct WorkerThreadSocketShared;
 
 // The stand-in, in another thread, of a connected socket that stays in its own thread: that
 // thread reads, writes and encrypts, this side sees a QTcpSocket. Received bytes come in
-// readyRead; write() queues the bytes to the socket's thread at once; bytesWritten reports what
-// the socket has sent, and bytesToWrite() counts what it has not. The read buffer size bounds
-// the bytes taken from the socket ahead of this side's reader, so that TCP pushes back.
-// disconnectFromHost() closes after the bytes written, abort() and close() drop them; deleting
-// the stand-in deletes the socket in its thread.
+// readyRead; write() passes the bytes to the socket's thread after the current pass. What that
+// thread holds unsent within its send window counts as sent (bytesWritten reports it,
+// bytesToWrite() counts the rest), so that a short answer is done once handed over and a long
+// one waits for the peer. The read buffer size bounds the bytes taken from the socket ahead of
+// this side's reader, so that TCP pushes back. disconnectFromHost() closes after the bytes
+// written, abort() and close() drop them; deleting the stand-in deletes the socket in its thread.
 class WorkerThreadSocket : public QTcpSocket
 {
     Q_OBJECT
@@ -57,6 +58,10 @@ private:
 
     // This side's thread: takes up what the socket's thread has reported.
     void takeNews();
+    // Passes the bytes written in this pass to the socket's thread.
+    void handOverWrites();
+    // Counts as sent what the socket's thread holds within its send window.
+    void updateSent();
     // Hands back the read room of bytes the reader has taken.
     void consumed(qint64 count);
     void becomeUnconnected();
@@ -66,8 +71,13 @@ private:
     QThread* const m_socketThread;
     const bool m_isTlsSocket;
     const bool m_isEncrypted;
+    QByteArray m_toWrite;
+    bool m_isHandOverQueued = false;
     QByteArray m_received;
     qsizetype m_receivedPos = 0;
     qint64 m_writtenTotal = 0;
-    qint64 m_sentTotal = 0;
+    qint64 m_handedTotal = 0;
+    // As reported by the socket's thread, and as counted here.
+    qint64 m_peerSentTotal = 0;
+    qint64 m_countedSent = 0;
 };

@@ -113,6 +113,11 @@ void WorkerThreadSocketPeer::reportSent()
     if (sent <= m_sentTotal)
         return;
     m_sentTotal = sent;
+    // The stand-in counts what this side holds within the window as sent already; it waits for
+    // a report only beyond.
+    if (m_writtenTotal - m_reportedSent <= WorkerThreadSocketShared::SendWindow)
+        return;
+    m_reportedSent = sent;
     QMutexLocker lock(&m_shared->mutex);
     m_shared->sentTotal = sent;
     m_shared->wakeStandIn();

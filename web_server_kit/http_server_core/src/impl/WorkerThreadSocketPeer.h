@@ -21,6 +21,8 @@ struct WorkerThreadSocketShared
     static constexpr qint64 Unbounded = std::numeric_limits<qint64>::max() / 2;
     // Read ahead of the stand-in's reader until it sets its own bound.
     static constexpr qint64 DefaultReadBound = 1048576;
+    // Unsent bytes the socket's thread may hold beyond what its stand-in counts as written.
+    static constexpr qint64 SendWindow = 65536;
     // What the socket itself buffers; beyond it and the bound, TCP pushes back.
     static constexpr qint64 SocketReadBufferSize = 65536;
 
@@ -74,6 +76,7 @@ private:
     const std::shared_ptr<WorkerThreadSocketShared> m_shared;
     qint64 m_writtenTotal = 0;
     qint64 m_sentTotal = 0;
+    qint64 m_reportedSent = 0;
     bool m_isGone = false;
 };
 
