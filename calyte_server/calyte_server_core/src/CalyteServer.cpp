@@ -21,6 +21,7 @@
 #include "UserSessionPool.h"
 #include "UserSessionPreserver.h"
 #include "UsersIntercomPermissionsChangeWatcher.h"
+#include "WorkerThreadSocketReceiver.h"
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -49,6 +50,8 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     new UsersIntercomPermissionsChangeWatcher(this);
     new CanUsersChangePasswordChangeWatcher(this);
     m_udpDatagramProcessor = new UdpDatagramProcessor(this);
+    m_httpSocketReceiver = new WorkerThreadSocketReceiver(this);
+    connect(m_httpSocketReceiver, &WorkerThreadSocketReceiver::socketReady, this, &CalyteServer::newHttpConnection);
     new UdpDatagramProcessorHandler(m_udpDatagramProcessor, this);
     new DirectoryServerSynchronizer(m_engine, this);
 
@@ -95,7 +98,8 @@ void CalyteServer::restartTcpUdpListeners()
     m_tcpListener->setHandover(TcpListener::Protocol::DataFrame, m_tcpConnectionPool->socketThreadHandover());
     connect(m_tcpListener, &TcpListener::newDataFrameConnection, m_tcpConnectionPool,
             &TcpConnectionPool::createConnection);
-    connect(m_tcpListener, &TcpListener::newHttpConnection, this, &CalyteServer::newHttpConnection);
+    // An HTTP connection stays in its socket thread; its stand-in comes here.
+    m_tcpListener->setHandover(TcpListener::Protocol::Http, m_httpSocketReceiver->handover());
     connect(m_tcpListener, &TcpListener::newWebSocketConnection, this, &CalyteServer::newWebSocketConnection);
     // The port the listener really took, also when 0 was configured.
     m_udpDatagramProcessor->restartUdpListener(HostPort(hostPort.host(), m_tcpListener->serverPort()));

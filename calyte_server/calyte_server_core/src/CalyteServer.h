@@ -22,6 +22,7 @@ class TcpListener;
 class UdpDatagramProcessor;
 class UserSession;
 class UserSessionPool;
+class WorkerThreadSocketReceiver;
 
 // The object through which the parts of the running server reach each other. Its constructor
 // creates them in a fixed order, which is also the order in which they hear engine events and,
@@ -92,6 +93,7 @@ private:
     IntercomSummaryManager* m_intercomSummaryManager = nullptr;
     UdpDatagramProcessor* m_udpDatagramProcessor = nullptr;
     TcpListener* m_tcpListener = nullptr;
+    WorkerThreadSocketReceiver* m_httpSocketReceiver = nullptr;
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;
     SslCertificateManager* m_sslCertificateManager = nullptr;

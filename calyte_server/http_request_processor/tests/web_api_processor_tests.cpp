@@ -14,6 +14,7 @@
 #include "ThrottledPasswordCheck.h"
 #include "UserEngine.h"
 #include "WebApiServerFixture.h"
+#include "WorkerThreadSocket.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -134,6 +135,40 @@ private:
 class WebApiProcessorTest : public WebApiServerFixture
 {
 };
+
+// The HTTP connections stay in the socket threads that detected them, encrypted ones and plain
+// ones alike; a plain one is still sent to HTTPS.
+TEST_F(WebApiProcessorTest, HttpConnectionsStayInTheirSocketThreads)
+{
+    struct Handed
+    {
+        bool isStandIn = false;
+        bool isInMainThread = true;
+        bool isEncrypted = false;
+    };
+    QList<Handed> handed;
+    QObject::connect(m_server.get(), &CalyteServer::newHttpConnection, [&handed](QTcpSocket* socket) {
+        const auto* standIn = qobject_cast<WorkerThreadSocket*>(socket);
+        handed.append({standIn != nullptr, standIn == nullptr || standIn->socketThread() == QThread::currentThread(),
+                       WorkerThreadSocket::isEncrypted(socket)});
+    });
+    const QByteArray sessionId = createSession(AliceId);
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), bearer(sessionId)))), AliceId);
+
+    RawHttpClient plain;
+    ASSERT_TRUE(plain.connectPlain(port()));
+    plain.send("GET /api/v1/status HTTP/1.1\r\nHost: example.org:8443\r\n\r\n");
+    const RawHttpResponse redirect = plain.readResponse();
+    EXPECT_EQ(redirect.statusCode, 301);
+    EXPECT_EQ(redirect.header("Location"), "https://example.org:8443/api/v1/status");
+
+    ASSERT_EQ(handed.size(), 2);
+    for (qsizetype i = 0; i < handed.size(); ++i) {
+        EXPECT_TRUE(handed.at(i).isStandIn) << i;
+        EXPECT_FALSE(handed.at(i).isInMainThread) << i;
+        EXPECT_EQ(handed.at(i).isEncrypted, i == 0) << i;
+    }
+}
 
 TEST_F(WebApiProcessorTest, BridgeAnswersEveryFailureOnceAndOverwritesTheStatusMember)
 {

@@ -83,7 +83,8 @@ public:
     http_server_core_impl::HttpSessionPool* sessionPool() const { return m_sessionPool; }
 
 public slots:
-    // Owns the socket from now on: a connected plain socket, or a QSslSocket whose handshake is done.
+    // Owns the socket from now on: a connected plain socket, a QSslSocket whose handshake is done,
+    // or the WorkerThreadSocket of either.
     void handleIncomingConnection(QTcpSocket* socket);
 
 signals:

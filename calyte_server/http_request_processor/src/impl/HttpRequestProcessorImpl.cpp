@@ -16,10 +16,10 @@
 #include "WebClientOptions.h"
 #include "WebClientSources.h"
 #include "WebSocketServer.h"
+#include "WorkerThreadSocket.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QSslSocket>
 
 namespace http_request_processor_impl {
 
@@ -81,8 +81,8 @@ void HttpRequestProcessorImpl::onHttpRequestContext(HttpRequestContext* context)
         response->send(HttpResponseStatusCode(400));
         return;
     }
-    const auto* sslSocket = qobject_cast<const QSslSocket*>(request->tcpSocket());
-    if (sslSocket != nullptr && !sslSocket->isEncrypted()) {
+    const QTcpSocket* socket = request->tcpSocket();
+    if (WorkerThreadSocket::isTlsSocket(socket) && !WorkerThreadSocket::isEncrypted(socket)) {
         response->redirect(QStringLiteral("https://") + host + request->originalUrl(), 301);
         return;
     }

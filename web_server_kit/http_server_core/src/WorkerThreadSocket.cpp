@@ -1,0 +1,280 @@
+#include "WorkerThreadSocket.h"
+
+#include "WorkerThreadSocketPeer.h"
+
+#include <QPointer>
+#include <QSslSocket>
+#include <QThread>
+#include <cstring>
+#include <utility>
+
+using http_server_core_impl::WorkerThreadSocketPeer;
+using http_server_core_impl::WorkerThreadSocketShared;
+
+namespace {
+
+// Deletes the stand-in when the receiver went before taking it.
+class HeldStandIn
+{
+public:
+    explicit HeldStandIn(WorkerThreadSocket* socket)
+        : m_socket(socket)
+    {
+    }
+    ~HeldStandIn() { delete m_socket; }
+    HeldStandIn(const HeldStandIn&) = delete;
+    HeldStandIn& operator=(const HeldStandIn&) = delete;
+
+    WorkerThreadSocket* take() { return std::exchange(m_socket, nullptr); }
+
+private:
+    WorkerThreadSocket* m_socket;
+};
+
+}  // namespace
+
+void WorkerThreadSocket::handOver(QTcpSocket* socket, QObject* receiver, const std::function<void(QTcpSocket*)>& deliver)
+{
+    auto shared = std::make_shared<WorkerThreadSocketShared>();
+    socket->setParent(nullptr);
+    auto* peer = new WorkerThreadSocketPeer(socket, shared);
+    auto* standIn = new WorkerThreadSocket(socket, shared, peer);
+    {
+        QMutexLocker lock(&shared->mutex);
+        shared->standIn = standIn;
+        shared->peer = peer;
+    }
+    standIn->moveToThread(receiver->thread());
+    const auto held = std::make_shared<HeldStandIn>(standIn);
+    QMetaObject::invokeMethod(
+        receiver, [held, deliver] { deliver(held->take()); }, Qt::QueuedConnection);
+    peer->start();
+}
+
+bool WorkerThreadSocket::isTlsSocket(const QTcpSocket* socket)
+{
+    if (const auto* standIn = qobject_cast<const WorkerThreadSocket*>(socket))
+        return standIn->m_isTlsSocket;
+    return qobject_cast<const QSslSocket*>(socket) != nullptr;
+}
+
+bool WorkerThreadSocket::isEncrypted(const QTcpSocket* socket)
+{
+    if (const auto* standIn = qobject_cast<const WorkerThreadSocket*>(socket))
+        return standIn->m_isEncrypted;
+    const auto* ssl = qobject_cast<const QSslSocket*>(socket);
+    return ssl != nullptr && ssl->isEncrypted();
+}
+
+WorkerThreadSocket::WorkerThreadSocket(QTcpSocket* socket, const std::shared_ptr<WorkerThreadSocketShared>& shared,
+                                       WorkerThreadSocketPeer* peer)
+    : m_shared(shared)
+    , m_peer(peer)
+    , m_socketThread(socket->thread())
+    , m_isTlsSocket(isTlsSocket(socket))
+    , m_isEncrypted(isEncrypted(socket))
+{
+    setPeerAddress(socket->peerAddress());
+    setPeerPort(socket->peerPort());
+    setPeerName(socket->peerName());
+    setLocalAddress(socket->localAddress());
+    setLocalPort(socket->localPort());
+    setOpenMode(QIODevice::ReadWrite);
+    setSocketState(QAbstractSocket::ConnectedState);
+}
+
+WorkerThreadSocket::~WorkerThreadSocket()
+{
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->standIn = nullptr;
+        m_shared->peer = nullptr;
+    }
+    // The socket goes with its peer, in its own thread; the base class finds nothing to close.
+    m_peer->deleteLater();
+    setSocketState(QAbstractSocket::UnconnectedState);
+}
+
+qint64 WorkerThreadSocket::bytesAvailable() const
+{
+    return QTcpSocket::bytesAvailable() + (m_received.size() - m_receivedPos);
+}
+
+qint64 WorkerThreadSocket::bytesToWrite() const
+{
+    return m_writtenTotal - m_countedSent;
+}
+
+bool WorkerThreadSocket::canReadLine() const
+{
+    return QTcpSocket::canReadLine() || m_received.indexOf('\n', m_receivedPos) >= 0;
+}
+
+void WorkerThreadSocket::setReadBufferSize(qint64 size)
+{
+    QTcpSocket::setReadBufferSize(size);
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->readBound = size > 0 ? size : WorkerThreadSocketShared::Unbounded;
+    if (m_shared->isReadStalled && m_shared->unread < m_shared->readBound) {
+        m_shared->isReadStalled = false;
+        m_shared->wakePeer();
+    }
+}
+
+void WorkerThreadSocket::disconnectFromHost()
+{
+    if (state() != QAbstractSocket::ConnectedState)
+        return;
+    setSocketState(QAbstractSocket::ClosingState);
+    handOverWrites();
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        if (m_shared->closing == WorkerThreadSocketShared::Closing::None)
+            m_shared->closing = WorkerThreadSocketShared::Closing::AfterWritten;
+        m_shared->wakePeer();
+    }
+    emit stateChanged(QAbstractSocket::ClosingState);
+}
+
+void WorkerThreadSocket::close()
+{
+    // Also abort()'s way: what was not sent is dropped.
+    QIODevice::close();
+    m_received.clear();
+    m_receivedPos = 0;
+    m_toWrite.clear();
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->toWrite.clear();
+        m_shared->closing = WorkerThreadSocketShared::Closing::Abort;
+        m_shared->wakePeer();
+    }
+    becomeUnconnected();
+}
+
+qint64 WorkerThreadSocket::readData(char* data, qint64 maxSize)
+{
+    const qint64 count = qMin(maxSize, qint64(m_received.size() - m_receivedPos));
+    if (count <= 0)
+        return state() == QAbstractSocket::UnconnectedState ? -1 : 0;
+    std::memcpy(data, m_received.constData() + m_receivedPos, size_t(count));
+    m_receivedPos += count;
+    consumed(count);
+    return count;
+}
+
+qint64 WorkerThreadSocket::readLineData(char* data, qint64 maxSize)
+{
+    const qint64 available = m_received.size() - m_receivedPos;
+    if (available <= 0 || maxSize <= 0)
+        return available <= 0 && state() == QAbstractSocket::UnconnectedState ? -1 : 0;
+    const qsizetype end = m_received.indexOf('\n', m_receivedPos);
+    const qint64 count = qMin(maxSize, end < 0 ? available : qint64(end - m_receivedPos + 1));
+    std::memcpy(data, m_received.constData() + m_receivedPos, size_t(count));
+    m_receivedPos += count;
+    consumed(count);
+    return count;
+}
+
+qint64 WorkerThreadSocket::writeData(const char* data, qint64 size)
+{
+    if (state() != QAbstractSocket::ConnectedState)
+        return -1;
+    if (size <= 0)
+        return 0;
+    m_toWrite.append(data, size);
+    m_writtenTotal += size;
+    // The writes of one pass go over together, as one write of the socket: a head and its body
+    // handed over apart would leave as two segments, the second held back for the first's ACK.
+    if (!m_isHandOverQueued) {
+        m_isHandOverQueued = true;
+        QMetaObject::invokeMethod(this, &WorkerThreadSocket::handOverWrites, Qt::QueuedConnection);
+    }
+    return size;
+}
+
+void WorkerThreadSocket::handOverWrites()
+{
+    m_isHandOverQueued = false;
+    if (m_toWrite.isEmpty())
+        return;
+    QMutexLocker lock(&m_shared->mutex);
+    if (m_shared->toWrite.isEmpty())
+        m_shared->toWrite = std::exchange(m_toWrite, QByteArray());
+    else
+        m_shared->toWrite.append(std::exchange(m_toWrite, QByteArray()));
+    m_shared->wakePeer();
+    lock.unlock();
+    m_handedTotal = m_writtenTotal;
+    updateSent();
+}
+
+void WorkerThreadSocket::updateSent()
+{
+    const qint64 counted = qMin(m_handedTotal, m_peerSentTotal + WorkerThreadSocketShared::SendWindow);
+    if (counted <= m_countedSent)
+        return;
+    const qint64 sent = counted - m_countedSent;
+    m_countedSent = counted;
+    emit bytesWritten(sent);
+}
+
+void WorkerThreadSocket::takeNews()
+{
+    QByteArray received;
+    qint64 sentTotal = 0;
+    bool isGone = false;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->isStandInWakeQueued = false;
+        received = std::exchange(m_shared->received, QByteArray());
+        sentTotal = m_shared->sentTotal;
+        isGone = m_shared->isGone;
+    }
+    const QPointer<WorkerThreadSocket> guard(this);
+    if (!received.isEmpty() && isOpen()) {
+        if (m_receivedPos == m_received.size()) {
+            m_received = std::move(received);
+            m_receivedPos = 0;
+        } else {
+            m_received.remove(0, m_receivedPos);
+            m_receivedPos = 0;
+            m_received.append(received);
+        }
+        if (state() == QAbstractSocket::ConnectedState)
+            emit readyRead();
+        if (guard.isNull())
+            return;
+    }
+    if (sentTotal > m_peerSentTotal) {
+        m_peerSentTotal = sentTotal;
+        updateSent();
+        if (guard.isNull())
+            return;
+    }
+    if (isGone)
+        becomeUnconnected();
+}
+
+void WorkerThreadSocket::consumed(qint64 count)
+{
+    if (m_received.size() == m_receivedPos) {
+        m_received.clear();
+        m_receivedPos = 0;
+    }
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->unread -= count;
+    if (m_shared->isReadStalled && m_shared->unread < m_shared->readBound) {
+        m_shared->isReadStalled = false;
+        m_shared->wakePeer();
+    }
+}
+
+void WorkerThreadSocket::becomeUnconnected()
+{
+    if (state() == QAbstractSocket::UnconnectedState)
+        return;
+    setSocketState(QAbstractSocket::UnconnectedState);
+    emit stateChanged(QAbstractSocket::UnconnectedState);
+    emit disconnected();
+}

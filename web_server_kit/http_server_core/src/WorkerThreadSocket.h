@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QTcpSocket>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace http_server_core_impl {
+class WorkerThreadSocketPeer;
+struct WorkerThreadSocketShared;
+}  // namespace http_server_core_impl
+
+// The stand-in, in another thread, of a connected socket that stays in its own thread: that
+// thread reads, writes and encrypts, this side sees a QTcpSocket. Received bytes come in
+// readyRead; write() passes the bytes to the socket's thread after the current pass. What that
+// thread holds unsent within its send window counts as sent (bytesWritten reports it,
+// bytesToWrite() counts the rest), so that a short answer is done once handed over and a long
+// one waits for the peer. The read buffer size bounds the bytes taken from the socket ahead of
+// this side's reader, so that TCP pushes back. disconnectFromHost() closes after the bytes
+// written, abort() and close() drop them; deleting the stand-in deletes the socket in its thread.
+class WorkerThreadSocket : public QTcpSocket
+{
+    Q_OBJECT
+
+public:
+    // Runs in the socket's thread and takes the socket over: it stays there, and its stand-in
+    // is passed to deliver in the receiver's thread. When the receiver is gone before, the
+    // stand-in and the socket go with it. The receiver must not be deleted while this runs.
+    static void handOver(QTcpSocket* socket, QObject* receiver, const std::function<void(QTcpSocket*)>& deliver);
+
+    // A TLS socket by its type, encrypted or not; for a stand-in, the socket it stands for.
+    static bool isTlsSocket(const QTcpSocket* socket);
+    static bool isEncrypted(const QTcpSocket* socket);
+
+    ~WorkerThreadSocket() override;
+
+    // The thread the socket itself lives in.
+    QThread* socketThread() const { return m_socketThread; }
+
+    qint64 bytesAvailable() const override;
+    qint64 bytesToWrite() const override;
+    bool canReadLine() const override;
+    void setReadBufferSize(qint64 size) override;
+    void disconnectFromHost() override;
+    void close() override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 readLineData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    friend struct http_server_core_impl::WorkerThreadSocketShared;
+
+    WorkerThreadSocket(QTcpSocket* socket, const std::shared_ptr<http_server_core_impl::WorkerThreadSocketShared>& shared,
+                       http_server_core_impl::WorkerThreadSocketPeer* peer);
+
+    // This side's thread: takes up what the socket's thread has reported.
+    void takeNews();
+    // Passes the bytes written in this pass to the socket's thread.
+    void handOverWrites();
+    // Counts as sent what the socket's thread holds within its send window.
+    void updateSent();
+    // Hands back the read room of bytes the reader has taken.
+    void consumed(qint64 count);
+    void becomeUnconnected();
+
+    const std::shared_ptr<http_server_core_impl::WorkerThreadSocketShared> m_shared;
+    http_server_core_impl::WorkerThreadSocketPeer* const m_peer;
+    QThread* const m_socketThread;
+    const bool m_isTlsSocket;
+    const bool m_isEncrypted;
+    QByteArray m_toWrite;
+    bool m_isHandOverQueued = false;
+    QByteArray m_received;
+    qsizetype m_receivedPos = 0;
+    qint64 m_writtenTotal = 0;
+    qint64 m_handedTotal = 0;
+    // As reported by the socket's thread, and as counted here.
+    qint64 m_peerSentTotal = 0;
+    qint64 m_countedSent = 0;
+};

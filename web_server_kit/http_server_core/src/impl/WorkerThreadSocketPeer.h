@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <limits>
+#include <memory>
+
+class QTcpSocket;
+class WorkerThreadSocket;
+
+namespace http_server_core_impl {
+
+class WorkerThreadSocketPeer;
+
+// What a socket's thread and its stand-in hand each other, under the mutex.
+struct WorkerThreadSocketShared
+{
+    enum class Closing { None, AfterWritten, Abort };
+
+    static constexpr qint64 Unbounded = std::numeric_limits<qint64>::max() / 2;
+    // Read ahead of the stand-in's reader until it sets its own bound.
+    static constexpr qint64 DefaultReadBound = 1048576;
+    // Unsent bytes the socket's thread may hold beyond what its stand-in counts as written.
+    static constexpr qint64 SendWindow = 65536;
+    // What the socket itself buffers; beyond it and the bound, TCP pushes back.
+    static constexpr qint64 SocketReadBufferSize = 65536;
+
+    // Posts the stand-in's or the peer's next pass unless one is queued already.
+    void wakeStandIn();
+    void wakePeer();
+
+    QMutex mutex;
+    // Cleared by the stand-in's destructor: nothing is posted to it afterwards.
+    WorkerThreadSocket* standIn = nullptr;
+    // Deleted only through the stand-in.
+    WorkerThreadSocketPeer* peer = nullptr;
+    bool isStandInWakeQueued = false;
+    bool isPeerWakeQueued = false;
+
+    // From the socket's thread.
+    QByteArray received;
+    qint64 sentTotal = 0;
+    bool isGone = false;
+    // Taken from the socket and not yet by the stand-in's reader, against the bound.
+    qint64 unread = 0;
+    qint64 readBound = DefaultReadBound;
+    bool isReadStalled = false;
+
+    // From the stand-in.
+    QByteArray toWrite;
+    Closing closing = Closing::None;
+};
+
+// The socket's side: lives in the socket's thread, owns the socket, moves bytes between it and
+// the shared state.
+class WorkerThreadSocketPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    WorkerThreadSocketPeer(QTcpSocket* socket, const std::shared_ptr<WorkerThreadSocketShared>& shared);
+    ~WorkerThreadSocketPeer() override;
+
+    // Connects the socket and takes the bytes it holds already.
+    void start();
+    // Writes what the stand-in wrote, closes as it asked, reads on when room came free.
+    void takeNews();
+
+private:
+    void receive();
+    void reportSent();
+    void onDisconnected();
+
+    QTcpSocket* const m_socket;
+    const std::shared_ptr<WorkerThreadSocketShared> m_shared;
+    qint64 m_writtenTotal = 0;
+    qint64 m_sentTotal = 0;
+    qint64 m_reportedSent = 0;
+    bool m_isGone = false;
+};
+
+}  // namespace http_server_core_impl

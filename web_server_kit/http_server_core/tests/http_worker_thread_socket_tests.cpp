@@ -1,0 +1,266 @@
+#include "CommitGate.h"
+#include "DescriptorTcpServer.h"
+#include "HttpServerFixture.h"
+#include "TestCertificates.h"
+#include "WorkerThreadSocket.h"
+#include "WorkerThreadSocketReceiver.h"
+
+#include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
+using test_support::RawHttpResponse;
+using test_support::processEventsFor;
+using test_support::waitFor;
+
+namespace {
+
+QByteArray keepAliveGet(const QByteArray& path)
+{
+    return "GET " + path + " HTTP/1.1\r\nConnection: keep-alive\r\n\r\n";
+}
+
+}  // namespace
+
+// The server's connections come as stand-ins of sockets accepted, encrypted and served in a
+// thread of their own, as the listener's socket threads do.
+class HttpWorkerThreadTest : public HttpServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        HttpServerFixture::SetUp();
+        m_thread.start();
+        m_threadContext = new QObject();
+        m_threadContext->moveToThread(&m_thread);
+        m_receiver = std::make_unique<WorkerThreadSocketReceiver>();
+        QObject::connect(m_receiver.get(), &WorkerThreadSocketReceiver::socketReady, [this](QTcpSocket* socket) {
+            m_standIns.append(qobject_cast<WorkerThreadSocket*>(socket));
+            m_server->handleIncomingConnection(socket);
+        });
+        m_acceptor = std::make_unique<test_support::DescriptorTcpServer>(
+            [this](qintptr descriptor) { adoptInThread(descriptor); }, nullptr);
+        ASSERT_TRUE(m_acceptor->listen(QHostAddress::LocalHost, 0));
+    }
+
+    void TearDown() override
+    {
+        HttpServerFixture::TearDown();
+        m_receiver.reset();
+        m_acceptor.reset();
+        // The sockets go in their thread, which ends once they are gone.
+        EXPECT_TRUE(waitFor([this] { return m_liveSockets.load() == 0; }));
+        QMetaObject::invokeMethod(m_threadContext, &QObject::deleteLater);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    std::unique_ptr<test_support::RawHttpClient> connectThreaded(bool tls)
+    {
+        m_tls = tls;
+        const qsizetype before = m_standIns.size();
+        auto client = std::make_unique<test_support::RawHttpClient>();
+        EXPECT_TRUE(tls ? client->connectTls(m_acceptor->serverPort()) : client->connectPlain(m_acceptor->serverPort()));
+        EXPECT_TRUE(waitFor([this, before] { return m_standIns.size() > before && m_standIns.last() != nullptr; }));
+        return client;
+    }
+
+    WorkerThreadSocket* lastStandIn() const { return m_standIns.isEmpty() ? nullptr : m_standIns.last().data(); }
+
+    QThread m_thread;
+    QObject* m_threadContext = nullptr;
+    std::unique_ptr<WorkerThreadSocketReceiver> m_receiver;
+    std::unique_ptr<test_support::DescriptorTcpServer> m_acceptor;
+    QList<QPointer<WorkerThreadSocket>> m_standIns;
+    std::atomic<int> m_liveSockets{0};
+    bool m_tls = false;
+
+private:
+    void adoptInThread(qintptr descriptor)
+    {
+        const bool tls = m_tls;
+        const auto handover = m_receiver->handover();
+        QMetaObject::invokeMethod(m_threadContext, [this, descriptor, tls, handover] {
+            QTcpSocket* socket = tls ? new QSslSocket() : new QTcpSocket();
+            ++m_liveSockets;
+            QObject::connect(socket, &QObject::destroyed, [this] { --m_liveSockets; });
+            if (!socket->setSocketDescriptor(descriptor)) {
+                delete socket;
+                return;
+            }
+            if (!tls) {
+                handover(socket);
+                return;
+            }
+            auto* ssl = static_cast<QSslSocket*>(socket);
+            const SslCertificateChain& chain = test_support::TestCertificates::localhost();
+            QSslConfiguration configuration = ssl->sslConfiguration();
+            configuration.setLocalCertificateChain(chain.certificates());
+            configuration.setPrivateKey(chain.privateKey());
+            configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+            ssl->setSslConfiguration(configuration);
+            QObject::connect(
+                ssl, &QSslSocket::encrypted, ssl, [ssl, handover] { handover(ssl); }, Qt::SingleShotConnection);
+            ssl->startServerEncryption();
+        });
+    }
+};
+
+// Answers made in another order than their requests go out in request order, from the socket's
+// own thread, and the sixteenth waiting answer still stops the reading of the next request.
+TEST_F(HttpWorkerThreadTest, PipelinedAnswersGoOutInRequestOrderFromTheSocketThread)
+{
+    m_onRequest = nullptr;
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_requests.clear();
+        auto client = connectThreaded(tls);
+        WorkerThreadSocket* standIn = lastStandIn();
+        ASSERT_NE(standIn, nullptr);
+        EXPECT_NE(standIn->socketThread(), QThread::currentThread());
+        EXPECT_EQ(WorkerThreadSocket::isTlsSocket(standIn), tls);
+        EXPECT_EQ(WorkerThreadSocket::isEncrypted(standIn), tls);
+        EXPECT_EQ(standIn->peerAddress(), QHostAddress(QHostAddress::LocalHost));
+        EXPECT_EQ(standIn->peerPort(), client->socket()->localPort());
+
+        QByteArray requests;
+        for (int i = 0; i < 20; ++i)
+            requests += keepAliveGet("/" + QByteArray::number(i));
+        client->send(requests);
+        ASSERT_TRUE(waitForRequests(16));
+        processEventsFor(100);
+        EXPECT_EQ(m_requests.size(), 16);
+        // The last first; the first with a body of several write windows.
+        for (qsizetype i = m_requests.size() - 1; i >= 0; --i) {
+            const QByteArray path = m_requests.at(i)->request()->path().toUtf8();
+            m_requests.at(i)->response()->send(i == 0 ? QByteArray(100000, 'a') : path);
+        }
+        ASSERT_TRUE(waitForRequests(20));
+        for (qsizetype i = 16; i < 20; ++i)
+            m_requests.at(i)->response()->send(m_requests.at(i)->request()->path().toUtf8());
+        EXPECT_EQ(client->readResponse().body, QByteArray(100000, 'a'));
+        for (int i = 1; i < 20; ++i) {
+            const RawHttpResponse response = client->readResponse();
+            EXPECT_EQ(response.raw, "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: "
+                                        + QByteArray::number(i < 10 ? 2 : 3) + "\r\n\r\n/" + QByteArray::number(i));
+        }
+        EXPECT_TRUE(client->unread().isEmpty());
+    }
+}
+
+// A download larger than the kernel's buffers waits for a slow reader a few windows at a time
+// and arrives whole once it reads.
+TEST_F(HttpWorkerThreadTest, DownloadToASlowReaderArrivesWhole)
+{
+    QByteArray body(16 * 1048576, 'd');
+    body[body.size() - 1] = 'e';
+    m_onRequest = [&body](HttpRequestContext* context) { context->response()->send(body); };
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        auto client = connectThreaded(tls);
+        const QPointer<WorkerThreadSocket> standIn = lastStandIn();
+        client->setReadingPaused(true);
+        client->send(keepAliveGet("/file"));
+        ASSERT_TRUE(waitFor([&] { return client->socket()->bytesAvailable() >= test_support::RawHttpClient::PausedReadBufferSize; }));
+        processEventsFor(200);
+        ASSERT_FALSE(standIn.isNull());
+        EXPECT_LT(standIn->bytesToWrite(), 65536);
+        client->setReadingPaused(false);
+        const RawHttpResponse response = client->readResponse(false, 20000);
+        EXPECT_EQ(response.statusCode, 200);
+        EXPECT_TRUE(response.body == body);
+        EXPECT_EQ(standIn->bytesToWrite(), 0);
+    }
+}
+
+// A held body stops the reading in the socket's thread at the read bound; the resume brings the
+// rest.
+TEST_F(HttpWorkerThreadTest, HeldUploadStopsAtTheReadBoundAndResumes)
+{
+    QByteArray body(3 * 1048576, 'u');
+    body[1048576] = 'x';
+    m_onHead = [](HttpRequestContext* context) { context->holdRequestBody(); };
+    m_onRequest = [](HttpRequestContext* context) {
+        context->response()->send(QByteArray::number(context->request()->body()->data().indexOf('x')));
+    };
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_heads.clear();
+        m_requests.clear();
+        auto client = connectThreaded(tls);
+        const QPointer<WorkerThreadSocket> standIn = lastStandIn();
+        client->send("POST /up HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: " + QByteArray::number(body.size())
+                     + "\r\n\r\n" + body);
+        ASSERT_TRUE(waitForHeads(1));
+        processEventsFor(300);
+        ASSERT_FALSE(standIn.isNull());
+        EXPECT_LE(standIn->bytesAvailable(), 1048576 + 65536);
+        EXPECT_TRUE(m_requests.isEmpty());
+        m_heads.first()->resumeRequestBody();
+        const RawHttpResponse response = client->readResponse(false, 20000);
+        EXPECT_EQ(response.body, "1048576");
+    }
+}
+
+// A client that leaves while its request waits on this side takes its socket with it in the
+// socket's thread; an answer made afterwards goes nowhere. A connection the application drops
+// closes without an answer.
+TEST_F(HttpWorkerThreadTest, ConnectionsEndingOnEitherSideTakeTheirSocketsAlong)
+{
+    m_onRequest = nullptr;
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_requests.clear();
+        auto client = connectThreaded(tls);
+        client->send(keepAliveGet("/held"));
+        ASSERT_TRUE(waitForRequests(1));
+        const QPointer<HttpRequestContext> held = m_requests.first();
+        const QPointer<WorkerThreadSocket> standIn = lastStandIn();
+        client.reset();
+        ASSERT_TRUE(waitFor([&] { return held.isNull() && standIn.isNull(); }));
+        EXPECT_TRUE(waitFor([&] { return m_liveSockets.load() == 0; }));
+
+        client = connectThreaded(tls);
+        client->send(keepAliveGet("/dropped"));
+        ASSERT_TRUE(waitForRequests(2));
+        m_requests.last()->request()->tcpSocket()->abort();
+        EXPECT_TRUE(client->waitForDisconnected());
+        EXPECT_TRUE(client->unread().isEmpty());
+        EXPECT_TRUE(waitFor([&] { return m_liveSockets.load() == 0; }));
+    }
+    EXPECT_FALSE(m_log.contains(QtCriticalMsg, "HttpResponseStreamWriter"));
+}
+
+// The answers of a transaction reach the socket's thread only after its commit; those of a lost
+// one become the closing 500.
+TEST_F(HttpWorkerThreadTest, AnswersWaitForTheCommitAcrossTheThreads)
+{
+    CommitGate* gate = CommitGate::global();
+    m_onRequest = [](HttpRequestContext* context) { context->response()->send(QByteArray("stored")); };
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_requests.clear();
+        auto client = connectThreaded(tls);
+        gate->transactionOpened();
+        client->send(keepAliveGet("/a"));
+        ASSERT_TRUE(waitForRequests(1));
+        processEventsFor(100);
+        EXPECT_EQ(client->totalReceived(), 0);
+        gate->transactionCommitted();
+        EXPECT_EQ(client->readResponse().body, "stored");
+
+        gate->transactionOpened();
+        client->send(keepAliveGet("/b"));
+        ASSERT_TRUE(waitForRequests(2));
+        processEventsFor(100);
+        EXPECT_EQ(client->unread(), QByteArray());
+        gate->transactionLost();
+        const RawHttpResponse lost = client->readResponse();
+        EXPECT_EQ(lost.statusCode, 500);
+        EXPECT_EQ(lost.header("Connection"), "close");
+        EXPECT_TRUE(client->waitForDisconnected());
+    }
+}
