@@ -3,8 +3,7 @@
 #include "HttpRequest.h"
 #include "HttpResponse.h"
 #include "HttpSessionPool.h"
-
-#include <QSslSocket>
+#include "TlsSockets.h"
 
 HttpRequestContext::HttpRequestContext(HttpRequest* request, http_server_core_impl::HttpSessionPool* sessions,
                                        QObject* parent)
@@ -28,7 +27,7 @@ HttpSession* HttpRequestContext::session()
 
 bool HttpRequestContext::isSslSecured() const
 {
-    return qobject_cast<QSslSocket*>(m_request->tcpSocket()) != nullptr;
+    return TlsSockets::isTlsCapable(m_request->tcpSocket());
 }
 
 void HttpRequestContext::holdRequestBody()

@@ -12,6 +12,7 @@
 #include "NetworkMessageProcessor.h"
 #include "ServerPropertyEngine.h"
 #include "StaticHtmlRequestHandler.h"
+#include "TlsSockets.h"
 #include "UserAuthenticator.h"
 #include "WebClientOptions.h"
 #include "WebClientSources.h"
@@ -19,7 +20,6 @@
 
 #include <QDebug>
 #include <QPointer>
-#include <QSslSocket>
 
 namespace http_request_processor_impl {
 
@@ -81,8 +81,7 @@ void HttpRequestProcessorImpl::onHttpRequestContext(HttpRequestContext* context)
         response->send(HttpResponseStatusCode(400));
         return;
     }
-    const auto* sslSocket = qobject_cast<const QSslSocket*>(request->tcpSocket());
-    if (sslSocket != nullptr && !sslSocket->isEncrypted()) {
+    if (TlsSockets::isTlsCapable(request->tcpSocket()) && !TlsSockets::isEncrypted(request->tcpSocket())) {
         response->redirect(QStringLiteral("https://") + host + request->originalUrl(), 301);
         return;
     }
