@@ -15,6 +15,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -467,6 +468,7 @@ void TlsServerSocket::receive()
     bool closed = false;
     QString failure;
     char buffer[kReceiveChunk];
+    reserveForWaitingBytes();
     while (m_readLimit <= 0 || receivedSize() < m_readLimit) {
         int room = kReceiveChunk;
         if (m_readLimit > 0)
@@ -527,6 +529,23 @@ void TlsServerSocket::receive()
         if (!guard.isNull())
             disconnectFromHost();
     }
+}
+
+void TlsServerSocket::reserveForWaitingBytes()
+{
+    // The waiting bytes bound what they decrypt to: one allocation instead of a growing series.
+    int waiting = 0;
+    if (::ioctl(m_descriptor, FIONREAD, &waiting) != 0 || waiting <= kReceiveChunk)
+        return;
+    qint64 wanted = receivedSize() + waiting;
+    if (m_readLimit > 0)
+        wanted = qMin(wanted, m_readLimit);
+    if (m_receivedOffset > 0) {
+        m_received.remove(0, m_receivedOffset);
+        m_receivedOffset = 0;
+    }
+    if (wanted > m_received.capacity())
+        m_received.reserve(wanted);
 }
 
 void TlsServerSocket::send()

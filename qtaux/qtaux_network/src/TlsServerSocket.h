@@ -80,6 +80,7 @@ private:
     void continueHandshake();
     // Takes what the descriptor has, up to the read buffer size; emits readyRead for new bytes.
     void receive();
+    void reserveForWaitingBytes();
     void send();
     void scheduleReceive();
     void scheduleSend();

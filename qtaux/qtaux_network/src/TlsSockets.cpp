@@ -4,12 +4,12 @@
 
 #include <QSslSocket>
 
-bool TlsSockets::isTlsCapable(const QObject* socket)
+bool TlsSockets::isTlsCapable(const QTcpSocket* socket)
 {
     return qobject_cast<const TlsServerSocket*>(socket) != nullptr || qobject_cast<const QSslSocket*>(socket) != nullptr;
 }
 
-bool TlsSockets::isEncrypted(const QObject* socket)
+bool TlsSockets::isEncrypted(const QTcpSocket* socket)
 {
     if (const auto* own = qobject_cast<const TlsServerSocket*>(socket))
         return own->isEncrypted();
