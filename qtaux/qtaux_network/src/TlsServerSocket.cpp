@@ -116,8 +116,10 @@ TlsServerSocket::TlsServerSocket(QObject* parent)
 
 TlsServerSocket::~TlsServerSocket()
 {
+    // A socket deleted while connected signals its disconnection, as Qt's sockets do.
+    finishDisconnect(false);
     release();
-    // The base would abort and signal from its destructor.
+    // Else the base would abort once more from its destructor.
     setSocketState(UnconnectedState);
 }
 

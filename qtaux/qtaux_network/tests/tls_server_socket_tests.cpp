@@ -299,3 +299,17 @@ TEST_F(TlsServerSocketTest, ClosingSendsWhatWasWrittenAndAbortingDropsIt)
         }
     }
 }
+
+TEST_F(TlsServerSocketTest, DeletingAConnectedSocketSignalsItsDisconnection)
+{
+    std::unique_ptr<QSslSocket> client = connectEncrypted();
+    TlsServerSocket* server = serverSocket();
+    ASSERT_NE(server, nullptr);
+    QList<QAbstractSocket::SocketState> states;
+    QObject::connect(server, &QAbstractSocket::stateChanged, server,
+                     [&states](QAbstractSocket::SocketState state) { states.append(state); });
+    delete server;
+    EXPECT_EQ(m_disconnects, 1);
+    EXPECT_EQ(states, QList<QAbstractSocket::SocketState>{QAbstractSocket::UnconnectedState});
+    EXPECT_TRUE(waitFor([&] { return client->state() == QAbstractSocket::UnconnectedState; }));
+}
