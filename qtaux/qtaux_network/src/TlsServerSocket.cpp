@@ -18,6 +18,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -376,7 +377,11 @@ qint64 TlsServerSocket::writeData(const char* data, qint64 size)
     } else {
         m_outgoing.append(data, size);
     }
-    scheduleSend();
+    // On the wire at once, as a flush() after the write would have it (flush() is Qt's own);
+    // heard of in the next pass, never inside the writer's call.
+    if (!m_wantsWritable)
+        transmit();
+    scheduleReport();
     return size;
 }
 
@@ -555,6 +560,14 @@ void TlsServerSocket::send()
     m_sendScheduled = false;
     if (m_descriptor < 0 || m_mode == Mode::Handshaking)
         return;
+    transmit();
+    report();
+}
+
+void TlsServerSocket::transmit()
+{
+    if (m_descriptor < 0 || m_mode == Mode::Handshaking || !m_writeFailure.isEmpty())
+        return;
     qint64 total = 0;
     QString failure;
     while (m_outgoingOffset < m_outgoing.size()) {
@@ -602,14 +615,20 @@ void TlsServerSocket::send()
         m_outgoingOffset = 0;
     }
     updateNotifiers();
+    m_unreportedWritten += total;
+    m_writeFailure = failure;
+}
+
+void TlsServerSocket::report()
+{
     const QPointer<TlsServerSocket> guard(this);
-    if (total > 0) {
-        emit bytesWritten(total);
+    if (const qint64 written = std::exchange(m_unreportedWritten, 0); written > 0) {
+        emit bytesWritten(written);
         if (guard.isNull())
             return;
     }
-    if (!failure.isEmpty()) {
-        fail(RemoteHostClosedError, failure);
+    if (!m_writeFailure.isEmpty()) {
+        fail(RemoteHostClosedError, std::exchange(m_writeFailure, QString()));
         return;
     }
     if (m_disconnectPending && bytesToWrite() == 0)
@@ -627,6 +646,14 @@ void TlsServerSocket::scheduleReceive()
 void TlsServerSocket::scheduleSend()
 {
     if (m_sendScheduled || m_wantsWritable || m_descriptor < 0 || m_mode == Mode::Handshaking)
+        return;
+    m_sendScheduled = true;
+    QMetaObject::invokeMethod(this, &TlsServerSocket::send, Qt::QueuedConnection);
+}
+
+void TlsServerSocket::scheduleReport()
+{
+    if (m_sendScheduled || m_descriptor < 0 || m_mode == Mode::Handshaking)
         return;
     m_sendScheduled = true;
     QMetaObject::invokeMethod(this, &TlsServerSocket::send, Qt::QueuedConnection);
@@ -735,6 +762,8 @@ void TlsServerSocket::release()
     m_outgoing = QByteArray();
     m_outgoingOffset = 0;
     m_retrySize = 0;
+    m_unreportedWritten = 0;
+    m_writeFailure.clear();
     m_handshakePrefix = QByteArray();
     m_handshakePrefixOffset = 0;
     m_disconnectPending = false;

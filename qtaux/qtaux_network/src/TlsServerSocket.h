@@ -17,8 +17,7 @@ struct ssl_st;
 // handshake is done), readyRead, disconnected, errorOccurred; bytesWritten once bytes left for
 // the wire, and bytesToWrite() counts every byte not yet there. The read buffer size bounds
 // what is taken off the descriptor ahead of the reader, so that TCP pushes back. write() sends
-// in the event-loop pass after the call, in one go for the writes of a pass; abort() drops
-// what was not sent.
+// at once what the descriptor takes and signals it in the next pass; abort() drops the rest.
 class TlsServerSocket : public QTcpSocket
 {
     Q_OBJECT
@@ -81,9 +80,13 @@ private:
     // Takes what the descriptor has, up to the read buffer size; emits readyRead for new bytes.
     void receive();
     void reserveForWaitingBytes();
+    // Writes what the descriptor takes; send() also reports it (bytesWritten, a failure).
     void send();
+    void transmit();
+    void report();
     void scheduleReceive();
     void scheduleSend();
+    void scheduleReport();
     qint64 receivedSize() const { return m_received.size() - m_receivedOffset; }
     void consumeReceived(qint64 size);
     void updateNotifiers();
@@ -112,6 +115,9 @@ private:
     qsizetype m_outgoingOffset = 0;
     // The size of a TLS write to repeat, as the library asks, after it could not finish.
     int m_retrySize = 0;
+    // Sent or failed inside write(), signalled in the next pass.
+    qint64 m_unreportedWritten = 0;
+    QString m_writeFailure;
     qint64 m_readLimit = 0;
     bool m_receiveScheduled = false;
     bool m_sendScheduled = false;

@@ -27,10 +27,9 @@ namespace {
 QByteArray randomBytes(qsizetype size, quint32 seed)
 {
     QRandomGenerator generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char& byte : bytes)
-        byte = char(generator.generate() & 0xff);
-    return bytes;
+    QList<quint32> words((size + 3) / 4);
+    generator.fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.constData()), size);
 }
 
 // Accepts on loopback; each connection becomes a TlsServerSocket, encrypted at once unless plain.
@@ -252,7 +251,8 @@ TEST_F(TlsServerSocketTest, HoldsBackBothDirectionsWhileTheOtherSideDoesNotRead)
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
-// disconnectFromHost() and close() send what was written first, abort() drops it.
+// disconnectFromHost() and close() send what was written first, abort() drops what the
+// descriptor did not take at once.
 TEST_F(TlsServerSocketTest, ClosingSendsWhatWasWrittenAndAbortingDropsIt)
 {
     struct Case
@@ -281,7 +281,8 @@ TEST_F(TlsServerSocketTest, ClosingSendsWhatWasWrittenAndAbortingDropsIt)
             }
             const QPointer<TlsServerSocket> server = serverSocket();
             ASSERT_FALSE(server.isNull());
-            const QByteArray sent = randomBytes(4 * 1024 * 1024, 3);
+            // More than the loopback's buffers take.
+            const QByteArray sent = randomBytes(32 * 1024 * 1024, 3);
             server->write(sent);
             c.end(server);
             EXPECT_EQ(server->state() == QAbstractSocket::UnconnectedState, !c.delivered);
@@ -312,4 +313,28 @@ TEST_F(TlsServerSocketTest, DeletingAConnectedSocketSignalsItsDisconnection)
     EXPECT_EQ(m_disconnects, 1);
     EXPECT_EQ(states, QList<QAbstractSocket::SocketState>{QAbstractSocket::UnconnectedState});
     EXPECT_TRUE(waitFor([&] { return client->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+// A last answer written right before the socket is aborted or deleted still reaches the peer.
+TEST_F(TlsServerSocketTest, WhatIsWrittenGoesOutInTheWriteItself)
+{
+    const QList<std::pair<const char*, void (*)(TlsServerSocket*)>> ends = {
+        {"abort", [](TlsServerSocket* socket) { socket->abort(); }},
+        {"delete", [](TlsServerSocket* socket) { delete socket; }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QSslSocket> client = connectEncrypted();
+        TlsServerSocket* server = serverSocket();
+        ASSERT_NE(server, nullptr);
+        server->write("last answer");
+        end(server);
+        QByteArray received;
+        EXPECT_TRUE(waitFor([&] {
+            received += client->readAll();
+            return client->state() == QAbstractSocket::UnconnectedState;
+        }));
+        received += client->readAll();
+        EXPECT_EQ(received, QByteArray("last answer"));
+    }
 }
