@@ -189,7 +189,7 @@ void TcpListener::adoptDescriptor(const std::shared_ptr<Shared>& shared, qintptr
 {
     auto* socket = new TlsServerSocket();
     if (!socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
-        qCritical() << "Failed to call TlsServerSocket::setSocketDescriptor(), socket descriptor:" << socketDescriptor;
+        qCritical() << "Failed to call QSslSocket::setSocketDescriptor(), socket descriptor:" << socketDescriptor;
         // The socket did not take the descriptor, so it would stay open.
         ::close(int(socketDescriptor));
         socket->deleteLater();
