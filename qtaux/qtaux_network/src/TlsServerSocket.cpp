@@ -377,11 +377,8 @@ qint64 TlsServerSocket::writeData(const char* data, qint64 size)
     } else {
         m_outgoing.append(data, size);
     }
-    // On the wire at once, as a flush() after the write would have it (flush() is Qt's own);
-    // heard of in the next pass, never inside the writer's call.
-    if (!m_wantsWritable)
-        transmit();
-    scheduleReport();
+    // The writes of a pass leave together in the next one, as Qt's buffered sockets send them.
+    scheduleSend();
     return size;
 }
 
@@ -616,7 +613,8 @@ void TlsServerSocket::transmit()
     }
     updateNotifiers();
     m_unreportedWritten += total;
-    m_writeFailure = failure;
+    if (!failure.isEmpty())
+        m_writeFailure = failure;
 }
 
 void TlsServerSocket::report()
@@ -646,14 +644,6 @@ void TlsServerSocket::scheduleReceive()
 void TlsServerSocket::scheduleSend()
 {
     if (m_sendScheduled || m_wantsWritable || m_descriptor < 0 || m_mode == Mode::Handshaking)
-        return;
-    m_sendScheduled = true;
-    QMetaObject::invokeMethod(this, &TlsServerSocket::send, Qt::QueuedConnection);
-}
-
-void TlsServerSocket::scheduleReport()
-{
-    if (m_sendScheduled || m_descriptor < 0 || m_mode == Mode::Handshaking)
         return;
     m_sendScheduled = true;
     QMetaObject::invokeMethod(this, &TlsServerSocket::send, Qt::QueuedConnection);
@@ -719,6 +709,9 @@ void TlsServerSocket::finishDisconnect(bool graceful)
     if (state() == UnconnectedState)
         return;
     const SocketState previous = state();
+    // What was written before an abort or a deletion goes out as far as the descriptor takes it
+    // at once, as a flush() right after the write would have sent it (flush() is not virtual).
+    transmit();
     // close_notify, as far as the send buffer takes it at once.
     if (graceful && m_mode == Mode::Encrypted && m_ssl != nullptr && !m_peerClosed) {
         ERR_clear_error();

@@ -16,8 +16,9 @@ struct ssl_st;
 // state without record buffers. Readers see a QTcpSocket: bytes received (decrypted once the
 // handshake is done), readyRead, disconnected, errorOccurred; bytesWritten once bytes left for
 // the wire, and bytesToWrite() counts every byte not yet there. The read buffer size bounds
-// what is taken off the descriptor ahead of the reader, so that TCP pushes back. write() sends
-// at once what the descriptor takes and signals it in the next pass; abort() drops the rest.
+// what is taken off the descriptor ahead of the reader, so that TCP pushes back. The writes of
+// an event-loop pass are sent together in the next one, or at once when the socket is aborted
+// or deleted first; abort() drops what the descriptor does not take then.
 class TlsServerSocket : public QTcpSocket
 {
     Q_OBJECT
@@ -86,7 +87,6 @@ private:
     void report();
     void scheduleReceive();
     void scheduleSend();
-    void scheduleReport();
     qint64 receivedSize() const { return m_received.size() - m_receivedOffset; }
     void consumeReceived(qint64 size);
     void updateNotifiers();
@@ -115,7 +115,7 @@ private:
     qsizetype m_outgoingOffset = 0;
     // The size of a TLS write to repeat, as the library asks, after it could not finish.
     int m_retrySize = 0;
-    // Sent or failed inside write(), signalled in the next pass.
+    // Sent or failed outside send(), signalled by it.
     qint64 m_unreportedWritten = 0;
     QString m_writeFailure;
     qint64 m_readLimit = 0;

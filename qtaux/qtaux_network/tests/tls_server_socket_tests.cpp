@@ -316,7 +316,7 @@ TEST_F(TlsServerSocketTest, DeletingAConnectedSocketSignalsItsDisconnection)
 }
 
 // A last answer written right before the socket is aborted or deleted still reaches the peer.
-TEST_F(TlsServerSocketTest, WhatIsWrittenGoesOutInTheWriteItself)
+TEST_F(TlsServerSocketTest, WhatIsWrittenGoesOutBeforeAnAbortOrADeletion)
 {
     const QList<std::pair<const char*, void (*)(TlsServerSocket*)>> ends = {
         {"abort", [](TlsServerSocket* socket) { socket->abort(); }},
