@@ -1,7 +1,8 @@
 #include "TcpListener.h"
 
 #include "GreenTimer.h"
-#include "SslSocketLogger.h"
+#include "TlsServerContext.h"
+#include "TlsServerSocket.h"
 
 #include <QDebug>
 #include <QHash>
@@ -9,9 +10,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSocketNotifier>
-#include <QSslCipher>
-#include <QSslConfiguration>
-#include <QSslSocket>
 #include <QThread>
 #include <cerrno>
 #include <sys/socket.h>
@@ -25,24 +23,6 @@ using Protocol = TcpSocketProtocolResolver::Protocol;
 QString peerAddressText(const QTcpSocket* socket)
 {
     return socket->peerAddress().toString();
-}
-
-// TLS 1.2 with forward secrecy and AEAD only; the TLS 1.3 suites are the library's own, as the
-// cipher list does not reach them.
-const QList<QSslCipher>& tls12ServerCiphers()
-{
-    static const QList<QSslCipher> ciphers = [] {
-        QList<QSslCipher> list;
-        for (const char* name : {"ECDHE-ECDSA-AES256-GCM-SHA384", "ECDHE-RSA-AES256-GCM-SHA384",
-                                 "ECDHE-ECDSA-CHACHA20-POLY1305", "ECDHE-RSA-CHACHA20-POLY1305",
-                                 "ECDHE-ECDSA-AES128-GCM-SHA256", "ECDHE-RSA-AES128-GCM-SHA256"}) {
-            const QSslCipher cipher(QString::fromLatin1(name));
-            if (!cipher.isNull())
-                list.append(cipher);
-        }
-        return list;
-    }();
-    return ciphers;
 }
 
 // Closes a descriptor nobody took, e.g. when its thread stopped before adopting it.
@@ -91,6 +71,7 @@ struct TcpListener::Shared
 {
     Shared(const SslCertificateChain& chain, TcpListener* owner)
         : chain(chain)
+        , tlsContext(makeTlsContext(chain))
         , listener(owner)
         , listenerThread(owner->thread())
     {
@@ -111,7 +92,20 @@ struct TcpListener::Shared
         return room;
     }
 
+    static std::shared_ptr<const TlsServerContext> makeTlsContext(const SslCertificateChain& chain)
+    {
+        if (chain.isNull())
+            return nullptr;
+        QString error;
+        std::shared_ptr<const TlsServerContext> context = TlsServerContext::create(chain, &error);
+        if (context == nullptr)
+            qCritical().noquote() << "Cannot use the certificate chain for TLS:" << error;
+        return context;
+    }
+
     const SslCertificateChain chain;
+    // Null without a usable chain; shared by the sockets accepted under it.
+    const std::shared_ptr<const TlsServerContext> tlsContext;
     QMutex mutex;
     // Guarded by the mutex from here on.
     TcpListener* listener;
@@ -193,8 +187,7 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
 
 void TcpListener::adoptDescriptor(const std::shared_ptr<Shared>& shared, qintptr socketDescriptor, int timeoutMillis)
 {
-    auto* socket = new QSslSocket();
-    new SslSocketLogger(socket);
+    auto* socket = new TlsServerSocket();
     if (!socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
         qCritical() << "Failed to call QSslSocket::setSocketDescriptor(), socket descriptor:" << socketDescriptor;
         // The socket did not take the descriptor, so it would stay open.
@@ -205,12 +198,12 @@ void TcpListener::adoptDescriptor(const std::shared_ptr<Shared>& shared, qintptr
     watch(shared, socket, timeoutMillis);
 }
 
-void TcpListener::onIncomingConnection(QSslSocket* qSslSocket)
+void TcpListener::onIncomingConnection(TlsServerSocket* socket)
 {
-    watch(m_shared, qSslSocket, m_protocolResolveTimeoutMillis);
+    watch(m_shared, socket, m_protocolResolveTimeoutMillis);
 }
 
-void TcpListener::watch(const std::shared_ptr<Shared>& shared, QSslSocket* socket, int timeoutMillis)
+void TcpListener::watch(const std::shared_ptr<Shared>& shared, QTcpSocket* socket, int timeoutMillis)
 {
     QObject* room = shared->waitingRoom();
     if (room == nullptr) {
@@ -242,8 +235,8 @@ void TcpListener::dispatch(const std::shared_ptr<Shared>& shared, TcpSocketProto
     resolver->deleteLater();
     if (socket == nullptr)
         return;
-    auto* sslSocket = qobject_cast<QSslSocket*>(socket);
-    const bool encrypted = sslSocket != nullptr && sslSocket->isEncrypted();
+    auto* tlsSocket = qobject_cast<TlsServerSocket*>(socket);
+    const bool encrypted = tlsSocket != nullptr && tlsSocket->isEncrypted();
 
     switch (protocol.value()) {
     case Protocol::DataFrame:
@@ -258,12 +251,12 @@ void TcpListener::dispatch(const std::shared_ptr<Shared>& shared, TcpSocketProto
         handOver(shared, protocol, socket);
         return;
     case Protocol::Ssl:
-        if (sslSocket == nullptr || sslSocket->mode() != QSslSocket::UnencryptedMode) {
+        if (tlsSocket == nullptr || tlsSocket->mode() != TlsServerSocket::Mode::Plain) {
             qCritical() << "Trying to initiate SSL-Handshake on already encrypted socket, aborting connection...";
-        } else if (shared->chain.isNull()) {
+        } else if (shared->tlsContext == nullptr) {
             qCritical() << "Failed to initiate SSL-Handshake, m_certificate or/and m_privateKey are NULLs";
         } else {
-            startServerEncryption(shared, sslSocket, timeoutMillis);
+            startServerEncryption(shared, tlsSocket, timeoutMillis);
             return;
         }
         break;
@@ -323,26 +316,15 @@ void TcpListener::emitHandedOver(Protocol protocol, QTcpSocket* socket)
     }
 }
 
-void TcpListener::startServerEncryption(const std::shared_ptr<Shared>& shared, QSslSocket* socket, int timeoutMillis)
+void TcpListener::startServerEncryption(const std::shared_ptr<Shared>& shared, TlsServerSocket* socket,
+                                        int timeoutMillis)
 {
-    QSslConfiguration configuration = socket->sslConfiguration();
-    configuration.setProtocol(QSsl::TlsV1_2OrLater);
-    configuration.setCiphers(tls12ServerCiphers());
-    socket->setSslConfiguration(configuration);
-    socket->setPrivateKey(shared->chain.privateKey());
-    socket->setLocalCertificateChain(shared->chain.certificates());
-    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-    // The socket is the context: after the hand-over these run on the socket's own thread.
-    connect(socket, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), socket,
-            [](const QList<QSslError>& errors) {
-                for (const QSslError& error : errors)
-                    qDebug() << error;
-            });
+    // The socket is the context: after the hand-over this runs on the socket's own thread.
     connect(socket, &QAbstractSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::SslHandshakeFailedError)
             qDebug() << "SSL-Handshake failed, peer:" << peerAddressText(socket) << "error:" << socket->errorString();
     });
-    socket->startServerEncryption();
+    socket->startServerEncryption(shared->tlsContext);
     // Detection runs again on the decrypted stream.
     watch(shared, socket, timeoutMillis);
 }

@@ -10,8 +10,8 @@
 #include <memory>
 
 class QSocketNotifier;
-class QSslSocket;
 class QTcpSocket;
+class TlsServerSocket;
 
 // The one listening port: accepts every socket, performs the server side of TLS when a
 // ClientHello comes, and hands each socket on by the protocol of its first bytes (the framed
@@ -65,7 +65,7 @@ signals:
     void newWebSocketConnection(QTcpSocket* socket);
 
 public slots:
-    void onIncomingConnection(QSslSocket* qSslSocket);
+    void onIncomingConnection(TlsServerSocket* socket);
     void onIncomingConnectionProtocolResolved();
 
 protected:
@@ -80,10 +80,11 @@ private:
 
     // These run in the socket's thread.
     static void adoptDescriptor(const std::shared_ptr<Shared>& shared, qintptr socketDescriptor, int timeoutMillis);
-    static void watch(const std::shared_ptr<Shared>& shared, QSslSocket* socket, int timeoutMillis);
+    static void watch(const std::shared_ptr<Shared>& shared, QTcpSocket* socket, int timeoutMillis);
     static void dispatch(const std::shared_ptr<Shared>& shared, TcpSocketProtocolResolver* resolver, int timeoutMillis);
     static void handOver(const std::shared_ptr<Shared>& shared, Protocol protocol, QTcpSocket* socket);
-    static void startServerEncryption(const std::shared_ptr<Shared>& shared, QSslSocket* socket, int timeoutMillis);
+    static void startServerEncryption(const std::shared_ptr<Shared>& shared, TlsServerSocket* socket,
+                                      int timeoutMillis);
 
     const std::shared_ptr<Shared> m_shared;
     QString m_listenErrorString;

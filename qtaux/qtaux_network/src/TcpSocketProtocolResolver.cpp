@@ -3,6 +3,7 @@
 #include "DataFrame.h"
 #include "EnumerationTable.h"
 #include "GreenTimer.h"
+#include "TlsSockets.h"
 
 #include <QByteArrayList>
 #include <QDebug>
@@ -117,7 +118,7 @@ bool TcpSocketProtocolResolver::tryResolveProtocol()
 
 Protocol TcpSocketProtocolResolver::resolve(QTcpSocket* socket)
 {
-    const QByteArray prefix = socket->peek(kPrefixSize);
+    const QByteArray prefix = TlsSockets::peek(socket, kPrefixSize);
     if (prefix.size() < kPrefixSize)
         return Protocol::NotResolved;
     // A TLS handshake record carrying a ClientHello.
@@ -137,7 +138,7 @@ Protocol TcpSocketProtocolResolver::resolve(QTcpSocket* socket)
 
 Protocol TcpSocketProtocolResolver::isWebsocketOrHttpProtocol(QTcpSocket* socket)
 {
-    const QByteArray bytes = socket->peek(socket->bytesAvailable());
+    const QByteArray bytes = TlsSockets::peek(socket, socket->bytesAvailable());
     bool upgrade = false;
     bool connectionUpgrade = false;
     bool headersEnd = false;

@@ -3,6 +3,7 @@
 #include "TcpListener.h"
 #include "TestCertificates.h"
 #include "TestUtil.h"
+#include "TlsServerSocket.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -249,7 +250,7 @@ TEST_P(TcpListenerThreadsTest, HandsOnOrRefusesEachSocketByItsFirstBytes)
             ASSERT_EQ(m_handed.size(), 1);
             const Handed handed = m_handed.first();
             EXPECT_EQ(handed.kind, QString::fromLatin1(c.handedAs));
-            auto* socket = qobject_cast<QSslSocket*>(handed.socket.data());
+            auto* socket = qobject_cast<TlsServerSocket*>(handed.socket.data());
             ASSERT_NE(socket, nullptr);
             EXPECT_EQ(socket->isEncrypted(), c.insideTls);
             // Nothing of the stream was consumed.
@@ -547,7 +548,7 @@ TEST_F(TcpListenerTest, HandshakeRunsOutsideTheListenersThread)
         ASSERT_NE(socket, nullptr);
         EXPECT_EQ(m_handed.first().kind, QStringLiteral("Http"));
         EXPECT_EQ(socket->thread(), listener->thread());
-        EXPECT_TRUE(qobject_cast<QSslSocket*>(socket)->isEncrypted());
+        EXPECT_TRUE(qobject_cast<TlsServerSocket*>(socket)->isEncrypted());
         EXPECT_TRUE(waitFor([&] { return socket->bytesAvailable() >= 18; }));
         EXPECT_EQ(socket->readAll(), QByteArray("GET / HTTP/1.1\r\n\r\n"));
         socket->disconnectFromHost();
@@ -597,7 +598,7 @@ TEST_F(TcpListenerTest, ReplacedListenerServesEachSocketWithTheChainItWasAccepte
     // The chain a socket was served with is the one of the listener that handed it on.
     QHash<quint16, int> listenerOfClientPort;
     for (const Handed& handed : std::as_const(m_handed)) {
-        auto* socket = qobject_cast<QSslSocket*>(handed.socket.data());
+        auto* socket = qobject_cast<TlsServerSocket*>(handed.socket.data());
         ASSERT_NE(socket, nullptr);
         EXPECT_EQ(socket->thread(), QThread::currentThread());
         EXPECT_TRUE(socket->isEncrypted());

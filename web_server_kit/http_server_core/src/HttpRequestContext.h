@@ -31,7 +31,7 @@ public:
     // The request's session, created (with its cookie on the response) on the first call.
     HttpSession* session();
     bool hasSession() const { return m_hasSession; }
-    // The socket is a TLS socket, by its type alone.
+    // The socket is one that carries TLS, by its type alone.
     bool isSslSecured() const;
 
     void holdRequestBody();

@@ -1,9 +1,9 @@
 #include "WorkerThreadSocket.h"
 
+#include "TlsSockets.h"
 #include "WorkerThreadSocketPeer.h"
 
 #include <QPointer>
-#include <QSslSocket>
 #include <QThread>
 #include <cstring>
 #include <utility>
@@ -55,15 +55,14 @@ bool WorkerThreadSocket::isTlsSocket(const QTcpSocket* socket)
 {
     if (const auto* standIn = qobject_cast<const WorkerThreadSocket*>(socket))
         return standIn->m_isTlsSocket;
-    return qobject_cast<const QSslSocket*>(socket) != nullptr;
+    return TlsSockets::isTlsCapable(socket);
 }
 
 bool WorkerThreadSocket::isEncrypted(const QTcpSocket* socket)
 {
     if (const auto* standIn = qobject_cast<const WorkerThreadSocket*>(socket))
         return standIn->m_isEncrypted;
-    const auto* ssl = qobject_cast<const QSslSocket*>(socket);
-    return ssl != nullptr && ssl->isEncrypted();
+    return TlsSockets::isEncrypted(socket);
 }
 
 WorkerThreadSocket::WorkerThreadSocket(QTcpSocket* socket, const std::shared_ptr<WorkerThreadSocketShared>& shared,

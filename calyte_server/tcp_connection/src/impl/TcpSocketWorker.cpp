@@ -59,7 +59,8 @@ void TcpSocketWorker::onSocketReadyRead()
     m_lastReadUtcMillis = QDateTime::currentMSecsSinceEpoch();
     m_pingTimer->start();
 
-    const QByteArray bytes = m_socket->readAll();
+    // One allocation of the exact size: readAll() grows its result in steps.
+    const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
     m_stats.onDataReceived(bytes.size());
     m_inBuffer.append(bytes);
     decodeFrames();
