@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QSslSocket>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -67,6 +68,14 @@ QByteArray LoadRun::framedMessage(const NetworkMessage& message)
 QByteArray LoadRun::handshakeRequestFrame()
 {
     return handshakeFrame();
+}
+
+double LoadRun::quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[size_t(q * double(values.size() - 1))];
 }
 
 qint64 LoadRun::steadyNowNs()

@@ -75,6 +75,8 @@ public:
 
     // Nanoseconds of the steady clock, comparable across threads.
     static qint64 steadyNowNs();
+    // The value at fraction q (0 to 1) of the sorted values; -1 when there are none.
+    static double quantile(std::vector<double> values, double q);
     // The message index after marker in payload; -1 when it carries none.
     static int markedIndex(const QByteArray& payload, const QByteArray& marker);
 

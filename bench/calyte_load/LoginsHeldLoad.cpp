@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kUpTimeoutMs = 600000;
 
-double quantile(std::vector<double> values, double q)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[size_t(q * double(values.size() - 1))];
-}
-
 // Clients of one LoadRun per thread, held from the moment all are up until stop is set.
 class HeldGroup
 {
@@ -119,7 +111,8 @@ int loginsHeldLoad(const LoadRun::Settings& settings, const std::vector<int>& le
         const double rate = double(loggedIn) * 1000.0 / double(qMax<qint64>(1, results.connectPhaseMs));
         std::printf("  %6d held: %d of %d logged in, %.0f handshakes+logins/s; login ms p50 %.1f p99 %.1f; "
                     "main thread CPU %.2f ms per login\n",
-                    level, loggedIn, batch, rate, quantile(results.loginMs, 0.5), quantile(results.loginMs, 0.99),
+                    level, loggedIn, batch, rate, LoadRun::quantile(results.loginMs, 0.5),
+                    LoadRun::quantile(results.loginMs, 0.99),
                     cpuMs / qMax(1, loggedIn));
         std::fflush(stdout);
         if (firstRate < 0)

@@ -1,6 +1,7 @@
 #include "WebStreamsLoad.h"
 
 #include "BenchHttpConnection.h"
+#include "LoadRun.h"
 #include "MainThreadCpu.h"
 
 #include <QCoreApplication>
@@ -24,14 +25,6 @@ namespace {
 constexpr int kOpenTimeoutMs = 180000;
 constexpr int kDeliveryTimeoutMs = 30000;
 constexpr int kOpeningsInFlight = 32;
-
-double at(std::vector<double> values, double q)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[size_t(q * double(values.size() - 1))];
-}
 
 // Streams of one cookie opened by hand (TLS, the opening request, the 101) and read on this
 // thread's event loop; counts the whole text messages received.
@@ -232,8 +225,10 @@ void reportPosts(const QString& name, int posts, const PostFigures& f)
 {
     std::printf("  %s\n    to the answer: p50 %.2f ms  p90 %.2f ms  max %.2f ms; to the last text: p50 %.2f ms  p90 %.2f ms"
                 "  max %.2f ms\n    (%zu timed, %d failed)  main thread CPU %.2f ms per post\n",
-                qPrintable(name), at(f.answerMs, 0.5), at(f.answerMs, 0.9), at(f.answerMs, 1.0), at(f.ms, 0.5),
-                at(f.ms, 0.9), at(f.ms, 1.0), f.ms.size(), f.failed, f.mainCpuMs >= 0 ? f.mainCpuMs / qMax(1, posts) : -1.0);
+                qPrintable(name), LoadRun::quantile(f.answerMs, 0.5), LoadRun::quantile(f.answerMs, 0.9),
+                LoadRun::quantile(f.answerMs, 1.0), LoadRun::quantile(f.ms, 0.5), LoadRun::quantile(f.ms, 0.9),
+                LoadRun::quantile(f.ms, 1.0), f.ms.size(), f.failed,
+                f.mainCpuMs >= 0 ? f.mainCpuMs / qMax(1, posts) : -1.0);
     std::fflush(stdout);
 }
 
@@ -339,7 +334,8 @@ int webStreamsLoad(quint16 port, const QString& userName, const QString& passwor
         reportPosts(QStringLiteral("%1 streams open:").arg(streams), posts, with);
         if (!with.ms.empty() && !without.ms.empty()) {
             std::printf("  ratio of p50 to the answer, with %d streams / without: %.2f; to the last text / without: %.2f\n",
-                        streams, at(with.answerMs, 0.5) / at(without.answerMs, 0.5), at(with.ms, 0.5) / at(without.ms, 0.5));
+                        streams, LoadRun::quantile(with.answerMs, 0.5) / LoadRun::quantile(without.answerMs, 0.5),
+                        LoadRun::quantile(with.ms, 0.5) / LoadRun::quantile(without.ms, 0.5));
             std::printf("  ratio of main thread CPU per post, with / without: %.2f\n", with.mainCpuMs / without.mainCpuMs);
         }
     }

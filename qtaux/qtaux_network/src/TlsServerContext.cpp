@@ -11,19 +11,6 @@ constexpr const char* kTls12Ciphers = "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-A
                                       "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305:"
                                       "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256";
 
-QString takeOpenSslErrors()
-{
-    QString text;
-    while (const unsigned long code = ERR_get_error()) {
-        char buffer[256];
-        ERR_error_string_n(code, buffer, sizeof buffer);
-        if (!text.isEmpty())
-            text += QStringLiteral(", ");
-        text += QString::fromLatin1(buffer);
-    }
-    return text;
-}
-
 X509* readCertificate(const QByteArray& pem)
 {
     BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
@@ -64,6 +51,19 @@ bool useChain(SSL_CTX* context, const SslCertificateChain& chain)
 }
 
 }  // namespace
+
+QString TlsServerContext::takeOpenSslErrors()
+{
+    QString text;
+    while (const unsigned long code = ERR_get_error()) {
+        char buffer[256];
+        ERR_error_string_n(code, buffer, sizeof buffer);
+        if (!text.isEmpty())
+            text += QStringLiteral(", ");
+        text += QString::fromLatin1(buffer);
+    }
+    return text;
+}
 
 std::shared_ptr<const TlsServerContext> TlsServerContext::create(const SslCertificateChain& chain, QString* error)
 {

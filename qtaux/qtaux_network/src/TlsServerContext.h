@@ -19,6 +19,9 @@ public:
     TlsServerContext(const TlsServerContext&) = delete;
     TlsServerContext& operator=(const TlsServerContext&) = delete;
 
+    // The texts of OpenSSL's errors queued in this thread, comma-separated; the queue is emptied.
+    static QString takeOpenSslErrors();
+
     ssl_ctx_st* handle() const { return m_context; }
     const SslCertificateChain& chain() const { return m_chain; }
 

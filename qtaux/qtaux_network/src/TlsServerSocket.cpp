@@ -30,19 +30,6 @@ constexpr qsizetype kMaxWriteSize = 1 << 20;
 constexpr qsizetype kCompactSize = 65536;
 constexpr int kWouldBlock = -2;
 
-QString openSslErrors()
-{
-    QString text;
-    while (const unsigned long code = ERR_get_error()) {
-        char buffer[256];
-        ERR_error_string_n(code, buffer, sizeof buffer);
-        if (!text.isEmpty())
-            text += QStringLiteral(", ");
-        text += QString::fromLatin1(buffer);
-    }
-    return text;
-}
-
 // A peer that went away without ending TLS, e.g. in the middle of a record.
 bool isUnexpectedEof(int sslError)
 {
@@ -165,7 +152,7 @@ void TlsServerSocket::startServerEncryption(std::shared_ptr<const TlsServerConte
     m_ssl = SSL_new(context->handle());
     BIO* bio = m_ssl != nullptr ? BIO_new(TlsServerSocketBio::method()) : nullptr;
     if (bio == nullptr) {
-        fail(SslInternalError, QStringLiteral("Cannot start TLS: ") + openSslErrors());
+        fail(SslInternalError, QStringLiteral("Cannot start TLS: ") + TlsServerContext::takeOpenSslErrors());
         return;
     }
     BIO_set_data(bio, this);
@@ -457,7 +444,7 @@ void TlsServerSocket::continueHandshake()
         fail(RemoteHostClosedError, QStringLiteral("The remote host closed the connection"));
         return;
     }
-    QString text = openSslErrors();
+    QString text = TlsServerContext::takeOpenSslErrors();
     if (text.isEmpty())
         text = qt_error_string(errno);
     fail(SslHandshakeFailedError, QStringLiteral("Error during SSL handshake: ") + text);
@@ -501,7 +488,7 @@ void TlsServerSocket::receive()
                 else if (isUnexpectedEof(error))
                     closed = true;
                 else if (error != SSL_ERROR_WANT_READ)
-                    failure = QStringLiteral("Error while reading: ") + openSslErrors();
+                    failure = QStringLiteral("Error while reading: ") + TlsServerContext::takeOpenSslErrors();
                 ERR_clear_error();
                 break;
             }
@@ -594,7 +581,7 @@ void TlsServerSocket::transmit()
                     m_wantsWritable = error == SSL_ERROR_WANT_WRITE;
                     break;
                 }
-                failure = QStringLiteral("Error while writing: ") + openSslErrors();
+                failure = QStringLiteral("Error while writing: ") + TlsServerContext::takeOpenSslErrors();
                 if (failure.size() <= 22)
                     failure = qt_error_string(errno);
                 break;
