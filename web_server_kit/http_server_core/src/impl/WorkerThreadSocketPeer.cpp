@@ -43,6 +43,9 @@ WorkerThreadSocketPeer::~WorkerThreadSocketPeer()
 
 void WorkerThreadSocketPeer::start()
 {
+    // The writes of a pass go out together; an answer's last segment must not wait for the
+    // client's delayed acknowledgement of the one before.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &WorkerThreadSocketPeer::receive);
     connect(m_socket, &QTcpSocket::disconnected, this, &WorkerThreadSocketPeer::onDisconnected);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &WorkerThreadSocketPeer::reportSent);
