@@ -53,7 +53,9 @@ protected:
         m_acceptor.reset();
         // The sockets go in their thread, which ends once they are gone.
         EXPECT_TRUE(waitFor([this] { return m_liveSockets.load() == 0; }));
-        QMetaObject::invokeMethod(m_threadContext, &QObject::deleteLater);
+        // Deleted in its thread before the thread is told to end, so the deletion cannot be left behind.
+        QMetaObject::invokeMethod(
+            m_threadContext, [this] { delete m_threadContext; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
