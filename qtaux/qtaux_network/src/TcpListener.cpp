@@ -1,6 +1,7 @@
 #include "TcpListener.h"
 
 #include "GreenTimer.h"
+#include "HeldUntilTaken.h"
 #include "TlsServerContext.h"
 #include "TlsServerSocket.h"
 
@@ -45,24 +46,6 @@ public:
 
 private:
     qintptr m_descriptor;
-};
-
-// Deletes a socket on its way to the listener's thread when the listener went first.
-class HeldSocket
-{
-public:
-    explicit HeldSocket(QTcpSocket* socket)
-        : m_socket(socket)
-    {
-    }
-    ~HeldSocket() { delete m_socket; }
-    HeldSocket(const HeldSocket&) = delete;
-    HeldSocket& operator=(const HeldSocket&) = delete;
-
-    QTcpSocket* take() { return std::exchange(m_socket, nullptr); }
-
-private:
-    QTcpSocket* m_socket;
 };
 
 }  // namespace
@@ -292,7 +275,7 @@ void TcpListener::handOver(const std::shared_ptr<Shared>& shared, Protocol proto
     // Posted under the lock: the listener cannot go in between, and when it goes before the
     // event runs, the event's deletion deletes the socket.
     socket->moveToThread(shared->listenerThread);
-    const auto held = std::make_shared<HeldSocket>(socket);
+    const auto held = std::make_shared<HeldUntilTaken<QTcpSocket>>(socket);
     QMetaObject::invokeMethod(
         listener, [listener, protocol, held] { listener->emitHandedOver(protocol, held->take()); },
         Qt::QueuedConnection);

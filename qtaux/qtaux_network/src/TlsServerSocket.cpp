@@ -2,7 +2,6 @@
 
 #include "TlsServerContext.h"
 
-#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -14,7 +13,6 @@
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -271,53 +269,21 @@ void TlsServerSocket::close()
     m_receivedOffset = 0;
 }
 
-bool TlsServerSocket::waitForReadyRead(int msecs)
+// The server's sockets are driven by their event loop only. The base class's waits would use a
+// socket engine this socket does not have.
+bool TlsServerSocket::waitForReadyRead(int)
 {
-    const qint64 before = bytesAvailable();
-    waitFor(msecs, [this, before] { return bytesAvailable() > before || m_descriptor < 0; });
-    return bytesAvailable() > before;
+    return false;
 }
 
-bool TlsServerSocket::waitForBytesWritten(int msecs)
+bool TlsServerSocket::waitForBytesWritten(int)
 {
-    const qint64 before = bytesToWrite();
-    if (before == 0)
-        return false;
-    return waitFor(msecs, [this, before] { return bytesToWrite() < before || m_descriptor < 0; })
-           && bytesToWrite() < before;
+    return false;
 }
 
-bool TlsServerSocket::waitForDisconnected(int msecs)
+bool TlsServerSocket::waitForDisconnected(int)
 {
-    if (state() == UnconnectedState)
-        return false;
-    return waitFor(msecs, [this] { return state() == UnconnectedState; });
-}
-
-bool TlsServerSocket::waitFor(int msecs, const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(msecs);
-    while (!done()) {
-        if (m_descriptor < 0)
-            return done();
-        if (m_mode != Mode::Handshaking && bytesToWrite() > 0 && !m_wantsWritable) {
-            send();
-            continue;
-        }
-        pollfd descriptor{m_descriptor, POLLIN, 0};
-        if (m_wantsWritable || m_tlsWantsWritable)
-            descriptor.events |= POLLOUT;
-        const int ready = ::poll(&descriptor, 1, int(qMin<qint64>(deadline.remainingTime(), INT_MAX)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        if ((descriptor.revents & POLLOUT) != 0)
-            onWritable();
-        if ((descriptor.revents & (POLLIN | POLLHUP | POLLERR)) != 0 && m_descriptor >= 0)
-            onReadable();
-    }
-    return true;
+    return false;
 }
 
 qint64 TlsServerSocket::readData(char* data, qint64 maxSize)

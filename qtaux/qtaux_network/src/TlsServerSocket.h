@@ -4,7 +4,6 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QTcpSocket>
-#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -59,6 +58,7 @@ public:
     QVariant socketOption(QAbstractSocket::SocketOption option) override;
     void disconnectFromHost() override;
     void close() override;
+    // Never block: they return false at once.
     bool waitForReadyRead(int msecs = 30000) override;
     bool waitForBytesWritten(int msecs = 30000) override;
     bool waitForDisconnected(int msecs = 30000) override;
@@ -96,7 +96,6 @@ private:
     void fail(QAbstractSocket::SocketError error, const QString& text);
     void finishDisconnect(bool graceful);
     void release();
-    bool waitFor(int msecs, const std::function<bool()>& done);
 
     int m_descriptor = -1;
     Mode m_mode = Mode::Plain;

@@ -1,5 +1,6 @@
 #include "WorkerThreadSocket.h"
 
+#include "HeldUntilTaken.h"
 #include "TlsSockets.h"
 #include "WorkerThreadSocketPeer.h"
 
@@ -10,28 +11,6 @@
 
 using http_server_core_impl::WorkerThreadSocketPeer;
 using http_server_core_impl::WorkerThreadSocketShared;
-
-namespace {
-
-// Deletes the stand-in when the receiver went before taking it.
-class HeldStandIn
-{
-public:
-    explicit HeldStandIn(WorkerThreadSocket* socket)
-        : m_socket(socket)
-    {
-    }
-    ~HeldStandIn() { delete m_socket; }
-    HeldStandIn(const HeldStandIn&) = delete;
-    HeldStandIn& operator=(const HeldStandIn&) = delete;
-
-    WorkerThreadSocket* take() { return std::exchange(m_socket, nullptr); }
-
-private:
-    WorkerThreadSocket* m_socket;
-};
-
-}  // namespace
 
 void WorkerThreadSocket::handOver(QTcpSocket* socket, QObject* receiver, const std::function<void(QTcpSocket*)>& deliver)
 {
@@ -45,7 +24,7 @@ void WorkerThreadSocket::handOver(QTcpSocket* socket, QObject* receiver, const s
         shared->peer = peer;
     }
     standIn->moveToThread(receiver->thread());
-    const auto held = std::make_shared<HeldStandIn>(standIn);
+    const auto held = std::make_shared<HeldUntilTaken<WorkerThreadSocket>>(standIn);
     QMetaObject::invokeMethod(
         receiver, [held, deliver] { deliver(held->take()); }, Qt::QueuedConnection);
     peer->start();
