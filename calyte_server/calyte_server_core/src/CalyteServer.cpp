@@ -100,9 +100,17 @@ void CalyteServer::restartTcpUdpListeners()
             &TcpConnectionPool::createConnection);
     // An HTTP connection stays in its socket thread; its stand-in comes here.
     m_tcpListener->setHandover(TcpListener::Protocol::Http, m_httpSocketReceiver->handover());
+    m_tcpListener->setHandover(TcpListener::Protocol::WebSocket, m_webSocketHandover);
     connect(m_tcpListener, &TcpListener::newWebSocketConnection, this, &CalyteServer::newWebSocketConnection);
     // The port the listener really took, also when 0 was configured.
     m_udpDatagramProcessor->restartUdpListener(HostPort(hostPort.host(), m_tcpListener->serverPort()));
+}
+
+void CalyteServer::setWebSocketHandover(std::function<void(QTcpSocket*)> handover)
+{
+    m_webSocketHandover = std::move(handover);
+    if (m_tcpListener != nullptr)
+        m_tcpListener->setHandover(TcpListener::Protocol::WebSocket, m_webSocketHandover);
 }
 
 void CalyteServer::onNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QtGlobal>
+#include <functional>
 
 class CalyteServerHealthProbe;
 class Engine;
@@ -66,6 +67,11 @@ public slots:
     // cannot be, the relay asks for the exit with status 1.
     void restartTcpUdpListeners();
 
+public:
+    // A WebSocket connection goes to this in its socket thread, which it takes over, instead of
+    // the signal below; empty restores the signal.
+    void setWebSocketHandover(std::function<void(QTcpSocket*)> handover);
+
 signals:
     // Every decoded message of every native connection, valid during the emission only.
     void networkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
@@ -94,6 +100,7 @@ private:
     UdpDatagramProcessor* m_udpDatagramProcessor = nullptr;
     TcpListener* m_tcpListener = nullptr;
     WorkerThreadSocketReceiver* m_httpSocketReceiver = nullptr;
+    std::function<void(QTcpSocket*)> m_webSocketHandover;
     PushNotificationSender* m_pushNotificationSender = nullptr;
     CalyteServerHealthProbe* m_healthProbe = nullptr;
     SslCertificateManager* m_sslCertificateManager = nullptr;

@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QSemaphore>
+#include <QSslSocket>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
@@ -599,6 +600,170 @@ TEST_F(WebSocketStreamTest, FactoryFiltersEngineChangesForItsViewer)
                       messages->unreadTextMessagesSummaryByUserId(AliceId).unreadTextMessagesByRoomCount(SharedRoom));
         }
     }
+}
+
+// A stream opened with blocking calls on a thread of its own, so that the test's thread can
+// stay busy meanwhile (once the connection is accepted and encrypted, which needs it): the
+// status line of the answer, then the close frame's code and reason.
+class BlockingOpeningThread : public QThread
+{
+public:
+    BlockingOpeningThread(quint16 port, const QByteArray& extraHeaderLines)
+        : m_port(port)
+        , m_extraHeaderLines(extraHeaderLines)
+    {
+    }
+    ~BlockingOpeningThread() override
+    {
+        m_go.release();
+        wait();
+    }
+    // Serves the calling thread's events meanwhile, then sends the opening request.
+    bool waitForEncryptedThenOpen()
+    {
+        const bool encrypted = waitFor([this] { return m_encrypted.available() > 0; }, 10000) && m_isEncrypted;
+        m_go.release();
+        return encrypted;
+    }
+    // Blocks the calling thread, which serves nothing meanwhile.
+    bool waitForStatusLine(int timeoutMs) { return m_answered.tryAcquire(1, timeoutMs); }
+    QByteArray statusLine() const { return m_statusLine; }
+    // Serves the calling thread's events meanwhile.
+    bool waitForEnd() { return waitFor([this] { return m_ended.load(); }, 15000); }
+    int closeCode() const { return m_closeCode; }
+    QByteArray closeReason() const { return m_closeReason; }
+
+protected:
+    void run() override
+    {
+        QSslSocket socket;
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+        QByteArray received;
+        m_isEncrypted = socket.waitForEncrypted(10000);
+        m_encrypted.release();
+        m_go.acquire();
+        if (m_isEncrypted) {
+            socket.write("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_port)
+                         + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                         + m_extraHeaderLines + "\r\n");
+            while (!received.contains("\r\n\r\n") && socket.waitForReadyRead(10000))
+                received += socket.readAll();
+        }
+        m_statusLine = received.left(received.indexOf("\r\n"));
+        received.remove(0, received.indexOf("\r\n\r\n") + 4);
+        m_answered.release();
+        // Server frames are not masked; the close frame's payload is the code, then the reason.
+        for (;;) {
+            if (received.size() >= 2) {
+                const int length = quint8(received.at(1)) & 0x7f;
+                if ((quint8(received.at(0)) & 0x0f) == 0x8 && received.size() >= 2 + length && length >= 2) {
+                    m_closeCode = (quint8(received.at(2)) << 8) | quint8(received.at(3));
+                    m_closeReason = received.mid(4, length - 2);
+                    break;
+                }
+            }
+            if (!socket.waitForReadyRead(10000))
+                break;
+            received += socket.readAll();
+        }
+        m_ended = true;
+    }
+
+private:
+    const quint16 m_port;
+    const QByteArray m_extraHeaderLines;
+    QSemaphore m_encrypted;
+    std::atomic<bool> m_isEncrypted{false};
+    QSemaphore m_go;
+    QSemaphore m_answered;
+    QByteArray m_statusLine;
+    std::atomic<bool> m_ended{false};
+    int m_closeCode = 0;
+    QByteArray m_closeReason;
+};
+
+// The opening handshake and its refusals need no main thread: it is busy while the answers come.
+// Only the session lookup waits for it, so a session that ends meanwhile is refused with 1008.
+TEST_F(WebSocketStreamTest, OpeningIsAnsweredWhileTheMainThreadIsBusy)
+{
+    const QByteArray sessionId = createSession(AliceId);
+    struct Case
+    {
+        const char* name;
+        QByteArray extraHeaderLines;
+        QByteArray statusLine;
+    };
+    const QList<Case> cases = {
+        {"session ended during the opening", "Cookie: " + sessionCookie(sessionId) + "\r\n",
+         "HTTP/1.1 101 Switching Protocols"},
+        {"another site", "Origin: https://evil.example\r\n", "HTTP/1.1 403 Forbidden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockingOpeningThread client(port(), c.extraHeaderLines);
+        client.start();
+        ASSERT_TRUE(client.waitForEncryptedThenOpen());
+        ASSERT_TRUE(client.waitForStatusLine(10000));
+        EXPECT_EQ(client.statusLine(), c.statusLine);
+        if (c.statusLine.contains("101"))
+            delete session(sessionId);
+        ASSERT_TRUE(client.waitForEnd());
+        if (c.statusLine.contains("101")) {
+            EXPECT_EQ(client.closeCode(), 1008);
+            EXPECT_EQ(client.closeReason(), "Authentication failed");
+        }
+        EXPECT_EQ(webSocketServer()->connectionCount(), 0);
+    }
+}
+
+// Each stream gets every text of a burst of events in their order, while streams of the same user
+// go in the middle of it; the streams that went are ended, the others stay open.
+TEST_F(WebSocketStreamTest, StreamsKeepTheOrderOfEventsWhileOthersGoMidFanOut)
+{
+    const QByteArray sessionId = createSession(AliceId);
+    constexpr int Streams = 12;
+    constexpr int Leaving = 4;
+    constexpr int Messages = 20;
+    std::vector<std::unique_ptr<StreamClient>> streams;
+    for (int i = 0; i < Streams; ++i) {
+        streams.push_back(std::make_unique<StreamClient>());
+        streams.back()->open(port(), sessionCookie(sessionId));
+        ASSERT_TRUE(streams.back()->waitForOpen());
+        ASSERT_TRUE(waitFor([&] { return webSocketServer()->connectionCount() == i + 1; }));
+    }
+    TextMessageEngine* messages = engine()->textMessageEngine();
+    for (int i = 0; i < Messages; ++i) {
+        messages->createTextMessage(message(200 + i, AliceId, AliceRoom));
+        if (i == Messages / 2) {
+            for (int j = 0; j < Leaving; ++j)
+                streams[size_t(j)]->socket().abort();
+            // The workers write the first half while the leaving streams' ends come in.
+            test_support::processEventsFor(1);
+        }
+    }
+    QStringList expectedTypes;
+    QList<qint64> expectedIds;
+    for (int i = 0; i < Messages; ++i) {
+        expectedTypes << QStringLiteral("TextMessagesCreated") << QStringLiteral("RoomUpdated");
+        expectedIds << 200 + i;
+    }
+    for (int j = Leaving; j < Streams; ++j) {
+        SCOPED_TRACE(j);
+        StreamClient& stream = *streams[size_t(j)];
+        ASSERT_TRUE(stream.waitForTexts(2 * Messages));
+        EXPECT_EQ(stream.types(), expectedTypes);
+        QList<qint64> ids;
+        for (const QJsonObject& event : stream.events()) {
+            if (event.value("type").toString() == QStringLiteral("TextMessagesCreated"))
+                ids << event.value("data").toObject().value("messages").toArray().at(0).toObject().value("messageId").toInteger();
+        }
+        EXPECT_EQ(ids, expectedIds);
+    }
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == Streams - Leaving; }));
+    for (int j = Leaving; j < Streams; ++j)
+        EXPECT_EQ(streams[size_t(j)]->socket().state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace

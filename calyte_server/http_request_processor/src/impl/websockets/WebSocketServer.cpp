@@ -4,9 +4,9 @@
 #include "AttachmentUpdatedEngineEvent.h"
 #include "ByteArrayUtil.h"
 #include "CalyteServer.h"
-#include "CalyteUserSessionIdCookie.h"
 #include "CommitGate.h"
 #include "Engine.h"
+#include "HeldUntilTaken.h"
 #include "JsonEventFactory.h"
 #include "RoomCreatedEngineEvent.h"
 #include "RoomDeletedEngineEvent.h"
@@ -22,80 +22,46 @@
 #include "WebSocketStreamWorker.h"
 
 #include <QDebug>
-#include <QNetworkCookie>
+#include <QMutex>
+#include <QSet>
 #include <QTcpSocket>
 #include <QThread>
-#include <QTimer>
-#include <QUrl>
-#include <QWebSocket>
-#include <memory>
+#include <algorithm>
 
 namespace http_request_processor_impl {
 
-namespace {
-
-// The cookies of the opening request in the order sent.
-QList<QNetworkCookie> requestCookies(const QWebSocket* socket)
+struct WebSocketServer::Handoff
 {
-    QList<QNetworkCookie> cookies;
-    const QList<QByteArray> pairs = socket->request().rawHeader("Cookie").split(';');
-    for (const QByteArray& pair : pairs) {
-        const QList<QNetworkCookie> parsed = QNetworkCookie::parseCookies(pair.trimmed());
-        if (!parsed.isEmpty())
-            cookies.append(parsed.first());
-    }
-    return cookies;
-}
-
-// A browser names the page's origin; it must be the server's own: https, the Host of the
-// request, its port. No Origin at all (a native or script client) passes.
-bool isOwnOriginOrNone(const QByteArray& head)
-{
-    QList<QByteArray> origins;
-    QList<QByteArray> hosts;
-    const QList<QByteArray> lines = head.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray& line = lines.at(i);
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        if (name == "origin" || name == "sec-websocket-origin")
-            origins.append(line.mid(colon + 1).trimmed());
-        else if (name == "host")
-            hosts.append(line.mid(colon + 1).trimmed());
-    }
-    if (origins.isEmpty())
-        return true;
-    if (origins.size() != 1 || hosts.size() != 1 || hosts.first().isEmpty())
-        return false;
-    const QUrl origin(QString::fromLatin1(origins.first()), QUrl::StrictMode);
-    const QUrl own(QStringLiteral("https://") + QString::fromLatin1(hosts.first()), QUrl::StrictMode);
-    const auto isBare = [](const QUrl& url) {
-        return url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() && url.path().isEmpty()
-               && !url.hasQuery() && !url.hasFragment();
-    };
-    return isBare(origin) && isBare(own) && origin.scheme() == QLatin1String("https") && origin.host() == own.host()
-           && origin.port(443) == own.port(443);
-}
-
-}  // namespace
+    QMutex mutex;
+    // Empty once the server is going.
+    std::vector<WebSocketStreamWorker*> workers;
+    size_t next = 0;
+};
 
 WebSocketServer::WebSocketServer(CalyteServer* server, QObject* parent)
-    : QWebSocketServer(QStringLiteral("Calyte WebSocket Server"), QWebSocketServer::SecureMode, parent)
+    : QObject(parent)
     , m_server(server)
+    , m_handoff(std::make_shared<Handoff>())
 {
-    connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
     if (server != nullptr) {
         // The texts name rooms as the watcher has them after the event: it hears each event first.
         RoomsDisplayNamesWatcher::instance(server->engine());
         connect(server->engine(), &Engine::engineEvent, this, &WebSocketServer::onEngineEvent);
     }
     startWorkers();
+    if (server != nullptr)
+        server->setWebSocketHandover(handover());
 }
 
 WebSocketServer::~WebSocketServer()
 {
+    if (!m_server.isNull())
+        m_server->setWebSocketHandover({});
+    {
+        // A socket thread handing a socket over meanwhile finishes first.
+        QMutexLocker lock(&m_handoff->mutex);
+        m_handoff->workers.clear();
+    }
     for (size_t i = 0; i < m_workers.size(); ++i) {
         WebSocketStreamWorker* worker = m_workers[i];
         QMetaObject::invokeMethod(worker, [worker] { worker->abortAll(); }, Qt::BlockingQueuedConnection);
@@ -108,92 +74,45 @@ WebSocketServer::~WebSocketServer()
 
 void WebSocketServer::handleConnection(QTcpSocket* socket)
 {
-    socket->setParent(this);
-    m_handshaking.append(socket);
-    // The library closes a socket whose handshake fails or times out but leaves it to its owner.
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        if (m_handshaking.removeAll(socket) > 0)
-            socket->deleteLater();
-    });
-    if (hasOpeningRequestHead(socket)) {
-        passOrigin(socket);
-        return;
-    }
-    // The head is still coming: decided when it is complete, or the socket is closed. The
-    // library's handshake re-emits readyRead, so the wait ends before the hand-over.
-    auto waiting = std::make_shared<QMetaObject::Connection>();
-    *waiting = connect(socket, &QTcpSocket::readyRead, this, [this, socket, waiting] {
-        if (!hasOpeningRequestHead(socket))
-            return;
-        QObject::disconnect(*waiting);
-        passOrigin(socket);
-    });
-    QTimer::singleShot(handshakeTimeoutMS(), socket, [socket, waiting] {
-        if (QObject::disconnect(*waiting))
-            socket->abort();
-    });
+    handOff(m_handoff, socket);
 }
 
-bool WebSocketServer::hasOpeningRequestHead(QTcpSocket* socket)
+std::function<void(QTcpSocket*)> WebSocketServer::handover() const
 {
-    const QByteArray head = socket->peek(MaxOpeningRequestHeadSize);
-    return head.size() >= MaxOpeningRequestHeadSize || head.contains("\r\n\r\n");
+    return [handoff = m_handoff](QTcpSocket* socket) { handOff(handoff, socket); };
 }
 
-void WebSocketServer::passOrigin(QTcpSocket* socket)
+void WebSocketServer::handOff(const std::shared_ptr<Handoff>& handoff, QTcpSocket* socket)
 {
-    const QByteArray head = socket->peek(MaxOpeningRequestHeadSize);
-    const qsizetype end = head.indexOf("\r\n\r\n");
-    if (end < 0) {
-        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
+    QMutexLocker lock(&handoff->mutex);
+    if (handoff->workers.empty()) {
+        lock.unlock();
+        socket->deleteLater();
         return;
     }
-    if (!isOwnOriginOrNone(head.left(end))) {
-        qDebug().noquote() << "WebSocket opening refused, the Origin is not the server's own, peer:"
-                           << socket->peerAddress().toString();
-        socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        socket->disconnectFromHost();
-        return;
-    }
-    QWebSocketServer::handleConnection(socket);
+    WebSocketStreamWorker* worker = handoff->workers[handoff->next];
+    handoff->next = (handoff->next + 1) % handoff->workers.size();
+    socket->setParent(nullptr);
+    socket->moveToThread(worker->thread());
+    // Posted under the lock: the workers cannot go in between, and when one goes before the
+    // event runs, the event's deletion deletes the socket.
+    const auto held = std::make_shared<HeldUntilTaken<QTcpSocket>>(socket);
+    QMetaObject::invokeMethod(worker, [worker, held] { worker->handshake(held->take()); }, Qt::QueuedConnection);
 }
 
-void WebSocketServer::onNewConnection()
+void WebSocketServer::onOpened(int workerIndex, qint64 openingKey, const QList<QByteArray>& sessionCookieValues)
 {
-    QWebSocket* socket = nextPendingConnection();
-    if (socket == nullptr)
-        return;
-    socket->setParent(this);
-    socket->setMaxAllowedIncomingFrameSize(MaxIncomingMessageSize);
-    socket->setMaxAllowedIncomingMessageSize(MaxIncomingMessageSize);
-    QTcpSocket* tcpSocket = takeHandshakingSocket(socket);
-    UserSession* session = authenticate(socket);
+    WebSocketStreamWorker* worker = m_workers[size_t(workerIndex)];
+    UserSession* session = authenticate(sessionCookieValues);
     if (session == nullptr) {
-        refuse(socket, tcpSocket);
+        QMetaObject::invokeMethod(worker, [worker, openingKey] { worker->refuse(openingKey); }, Qt::QueuedConnection);
         return;
     }
     const qint64 streamId = m_nextStreamId++;
-    const int workerIndex = m_nextWorker;
-    m_nextWorker = (m_nextWorker + 1) % int(m_workers.size());
-    WebSocketStreamWorker* worker = m_workers[size_t(workerIndex)];
-    // Nothing of this thread acts on the sockets from now on.
-    socket->disconnect(this);
-    socket->setParent(nullptr);
-    socket->moveToThread(worker->thread());
-    if (tcpSocket != nullptr) {
-        tcpSocket->disconnect(this);
-        if (tcpSocket->parent() != socket) {
-            tcpSocket->setParent(nullptr);
-            tcpSocket->moveToThread(worker->thread());
-        }
-    }
     const qint64 maxUnsentBytes = m_maxUnsentBytes;
+    // Events for the stream are queued after this, so it is the worker's before they come.
     QMetaObject::invokeMethod(
-        worker,
-        [worker, streamId, socket, tcpSocket, maxUnsentBytes] {
-            worker->adopt(streamId, socket, tcpSocket, maxUnsentBytes);
-        },
+        worker, [worker, openingKey, streamId, maxUnsentBytes] { worker->accept(openingKey, streamId, maxUnsentBytes); },
         Qt::QueuedConnection);
     Stream stream;
     stream.userId = session->userId();
@@ -206,16 +125,14 @@ void WebSocketServer::onNewConnection()
     byWorker[workerIndex].append(streamId);
 }
 
-UserSession* WebSocketServer::authenticate(QWebSocket* socket) const
+UserSession* WebSocketServer::authenticate(const QList<QByteArray>& sessionCookieValues) const
 {
     if (m_server.isNull())
         return nullptr;
-    for (const QNetworkCookie& cookie : requestCookies(socket)) {
-        if (cookie.name() != CalyteUserSessionIdCookie::Name.toLatin1())
-            continue;
+    for (const QByteArray& value : sessionCookieValues) {
         QByteArray userSessionId;
-        if (!ByteArrayUtil::fromHex(cookie.value(), &userSessionId)) {
-            qCritical() << "Cannot parse userSessionIdHex:" << cookie.value().size();
+        if (!ByteArrayUtil::fromHex(value, &userSessionId)) {
+            qCritical() << "Cannot parse userSessionIdHex:" << value.size();
             return nullptr;
         }
         if (UserSession* session = m_server->userSessionPool()->findUserSessionByUserSessionId(userSessionId))
@@ -224,47 +141,23 @@ UserSession* WebSocketServer::authenticate(QWebSocket* socket) const
     return nullptr;
 }
 
-QTcpSocket* WebSocketServer::takeHandshakingSocket(const QWebSocket* socket)
-{
-    for (qsizetype i = 0; i < m_handshaking.size(); ++i) {
-        QTcpSocket* candidate = m_handshaking.at(i);
-        if (candidate != nullptr && candidate->peerPort() == socket->peerPort()
-            && candidate->peerAddress() == socket->peerAddress()) {
-            m_handshaking.removeAt(i);
-            return candidate;
-        }
-    }
-    return nullptr;
-}
-
-void WebSocketServer::refuse(QWebSocket* socket, QTcpSocket* tcpSocket)
-{
-    const QPointer<QTcpSocket> guardedTcpSocket(tcpSocket);
-    const auto release = [socket, guardedTcpSocket] {
-        // The socket under the WebSocket goes after it: the WebSocket still uses it while it goes.
-        socket->deleteLater();
-        if (!guardedTcpSocket.isNull())
-            guardedTcpSocket->deleteLater();
-    };
-    connect(socket, &QWebSocket::disconnected, this, release);
-    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Authentication failed"));
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        release();
-}
-
 void WebSocketServer::startWorkers()
 {
-    const int workerCount = qBound(1, QThread::idealThreadCount(), MaxWorkerThreads);
+    const int workerCount = qBound(1, QThread::idealThreadCount() / 2, MaxWorkerThreads);
     for (int i = 0; i < workerCount; ++i) {
         auto* thread = new QThread();
         thread->setObjectName(QStringLiteral("WebSocket %1").arg(i));
         auto* worker = new WebSocketStreamWorker();
         worker->moveToThread(thread);
         connect(worker, &WebSocketStreamWorker::streamEnded, this, &WebSocketServer::onStreamEnded);
+        connect(worker, &WebSocketStreamWorker::opened, this,
+                [this, i](qint64 key, const QList<QByteArray>& values) { onOpened(i, key, values); });
         thread->start();
         m_threads.push_back(thread);
         m_workers.push_back(worker);
     }
+    QMutexLocker lock(&m_handoff->mutex);
+    m_handoff->workers = m_workers;
 }
 
 void WebSocketServer::onSessionEnded(qint64 streamId)
