@@ -149,6 +149,7 @@ void WebSocketServer::startWorkers()
         thread->setObjectName(QStringLiteral("WebSocket %1").arg(i));
         auto* worker = new WebSocketStreamWorker();
         worker->moveToThread(thread);
+        connect(thread, &QThread::started, worker, &WebSocketStreamWorker::yieldToAnswers);
         connect(worker, &WebSocketStreamWorker::streamEnded, this, &WebSocketServer::onStreamEnded);
         connect(worker, &WebSocketStreamWorker::opened, this,
                 [this, i](qint64 key, const QList<QByteArray>& values) { onOpened(i, key, values); });
@@ -167,7 +168,21 @@ void WebSocketServer::onSessionEnded(qint64 streamId)
         return;
     unindex(streamId);
     WebSocketStreamWorker* worker = m_workers[size_t(stream->worker)];
-    QMetaObject::invokeMethod(worker, [worker, streamId] { worker->closeStream(streamId); }, Qt::QueuedConnection);
+    post(worker, [worker, streamId] { worker->closeStream(streamId); });
+}
+
+void WebSocketServer::post(WebSocketStreamWorker* worker, std::function<void()> call)
+{
+    m_outbox.push_back({worker, std::move(call)});
+    if (m_outbox.size() == 1)
+        QMetaObject::invokeMethod(this, &WebSocketServer::flushOutbox, Qt::QueuedConnection);
+}
+
+void WebSocketServer::flushOutbox()
+{
+    const std::vector<WorkerCall> calls = std::exchange(m_outbox, {});
+    for (const WorkerCall& call : calls)
+        QMetaObject::invokeMethod(call.worker, call.call, Qt::QueuedConnection);
 }
 
 void WebSocketServer::onStreamEnded(qint64 streamId)
@@ -212,18 +227,16 @@ void WebSocketServer::onEngineEvent(const EngineEvent& event)
             if (streamIds.isEmpty())
                 continue;
             WebSocketStreamWorker* worker = m_workers[size_t(i)];
-            const auto send = [worker, streamIds, texts] {
-                QMetaObject::invokeMethod(
-                    worker, [worker, streamIds, texts] { worker->send(streamIds, texts); }, Qt::QueuedConnection);
+            const auto send = [this, worker, streamIds, texts] {
+                post(worker, [worker, streamIds, texts] { worker->send(streamIds, texts); });
             };
             if (!holding) {
                 send();
                 continue;
             }
             // Events of a change that was not stored never reach the browser: the streams end instead.
-            gate->hold(worker, send, [worker, streamIds] {
-                QMetaObject::invokeMethod(
-                    worker, [worker, streamIds] { worker->abortStreams(streamIds); }, Qt::QueuedConnection);
+            gate->hold(worker, send, [this, worker, streamIds] {
+                post(worker, [worker, streamIds] { worker->abortStreams(streamIds); });
             });
         }
     }

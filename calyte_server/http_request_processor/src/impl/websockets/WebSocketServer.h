@@ -65,6 +65,10 @@ private:
     static void handOff(const std::shared_ptr<Handoff>& handoff, QTcpSocket* socket);
     void startWorkers();
     void onOpened(int workerIndex, qint64 openingKey, const QList<QByteArray>& sessionCookieValues);
+    // What goes to the workers waits for the main thread's next pass, in order: the answers that
+    // a commit releases reach their socket threads before the streams' texts start to go out.
+    void post(WebSocketStreamWorker* worker, std::function<void()> call);
+    void flushOutbox();
     void onSessionEnded(qint64 streamId);
     void onStreamEnded(qint64 streamId);
     // Events no longer reach the stream.
@@ -80,6 +84,12 @@ private:
         QMetaObject::Connection sessionEnd;
     };
 
+    struct WorkerCall
+    {
+        WebSocketStreamWorker* worker;
+        std::function<void()> call;
+    };
+
     QPointer<CalyteServer> m_server;
     std::vector<QThread*> m_threads;
     std::vector<WebSocketStreamWorker*> m_workers;
@@ -88,6 +98,7 @@ private:
     QHash<qint64, Stream> m_streams;
     // The streams of live sessions by user, then by worker, in the order they were accepted.
     QHash<qint64, QList<QList<qint64>>> m_streamIdsByUserId;
+    std::vector<WorkerCall> m_outbox;
     qint64 m_maxUnsentBytes = DefaultMaxUnsentBytes;
 };
 

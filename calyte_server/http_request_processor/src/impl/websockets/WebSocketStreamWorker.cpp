@@ -11,7 +11,11 @@
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <cerrno>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace http_request_processor_impl {
 
@@ -253,6 +257,17 @@ void WebSocketStreamWorker::abortAll()
     const QList<QPointer<QTcpSocket>> handshaking = std::exchange(m_handshaking, {});
     for (const QPointer<QTcpSocket>& socket : handshaking)
         delete socket.data();
+}
+
+void WebSocketStreamWorker::yieldToAnswers()
+{
+    // A fan-out writes to many streams at once; a nicer thread lets a request's answer, on a
+    // socket thread, take the core it waits for.
+    const auto threadId = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int niceness = ::getpriority(PRIO_PROCESS, threadId);
+    if (errno == 0 && niceness < 19)
+        ::setpriority(PRIO_PROCESS, threadId, qMin(19, niceness + 5));
 }
 
 void WebSocketStreamWorker::onDisconnected(qint64 streamId)

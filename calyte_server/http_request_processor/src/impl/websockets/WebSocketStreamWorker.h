@@ -46,6 +46,8 @@ public:
     void closeStream(qint64 streamId);
     // Aborts every stream and opening and deletes them at once; the thread ends next.
     void abortAll();
+    // Called in this worker's thread: the threads that answer requests get the cores first.
+    void yieldToAnswers();
 
 signals:
     // The values of the opening request's "CalyteUserSessionId" cookies, in the order sent.
