@@ -193,12 +193,18 @@ qint64 settle(const std::atomic<qint64>& count, qint64 target, int quietMs)
     return count.load();
 }
 
+// Each post after a pause of pauseMs, the server's idle time between two posts of the run with
+// streams, when it is given: a post that finds the server's threads asleep takes longer than one
+// of a tight loop, streams or not.
 PostFigures timePosts(bench_support::KeepAliveTlsConnection* connection, const QByteArray& auth, const QByteArray& roomId,
-                      int posts, const std::atomic<qint64>& texts, qint64 textsPerPost, qint64 pid, int* serial)
+                      int posts, const std::atomic<qint64>& texts, qint64 textsPerPost, qint64 pid, int* serial,
+                      double pauseMs = 0)
 {
     PostFigures figures;
     const double cpuBefore = mainThreadCpuMs(pid);
     for (int i = 0; i < posts; ++i) {
+        if (pauseMs > 0)
+            QThread::usleep(static_cast<unsigned long>(pauseMs * 1000));
         const qint64 target = texts.load() + textsPerPost;
         QElapsedTimer timer;
         timer.start();
@@ -337,6 +343,26 @@ int webStreamsLoad(quint16 port, const QString& userName, const QString& passwor
                         streams, LoadRun::quantile(with.answerMs, 0.5) / LoadRun::quantile(without.answerMs, 0.5),
                         LoadRun::quantile(with.ms, 0.5) / LoadRun::quantile(without.ms, 0.5));
             std::printf("  ratio of main thread CPU per post, with / without: %.2f\n", with.mainCpuMs / without.mainCpuMs);
+        }
+        if (!with.ms.empty()) {
+            // The baseline again with the streams closed, its posts as far apart as those above.
+            std::vector<double> idleMs;
+            for (size_t i = 0; i < with.ms.size(); ++i)
+                idleMs.push_back(with.ms[i] - with.answerMs[i]);
+            const double pauseMs = LoadRun::quantile(idleMs, 0.5);
+            stop = true;
+            for (const auto& reader : readers)
+                reader->wait();
+            QThread::msleep(2000);
+            const PostFigures paced =
+                timePosts(&poster, auth, roomId, posts, texts, 0, serverPid, &serial, pauseMs);
+            reportPosts(QStringLiteral("no stream open, each post %1 ms after the previous answer as with the streams "
+                                       "(baseline):")
+                            .arg(pauseMs, 0, 'f', 1),
+                        posts, paced);
+            if (!paced.answerMs.empty())
+                std::printf("  ratio of p50 to the answer, with %d streams / without, posts as far apart: %.2f\n", streams,
+                            LoadRun::quantile(with.answerMs, 0.5) / LoadRun::quantile(paced.answerMs, 0.5));
         }
     }
     stop = true;
