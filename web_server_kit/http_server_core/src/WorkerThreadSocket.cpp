@@ -10,6 +10,7 @@
 #include <utility>
 
 using http_server_core_impl::WorkerThreadSocketPeer;
+using http_server_core_impl::WorkerThreadSocketPiece;
 using http_server_core_impl::WorkerThreadSocketShared;
 
 void WorkerThreadSocket::handOver(QTcpSocket* socket, QObject* receiver, const std::function<void(QTcpSocket*)>& deliver)
@@ -160,15 +161,45 @@ qint64 WorkerThreadSocket::writeData(const char* data, qint64 size)
         return -1;
     if (size <= 0)
         return 0;
-    m_toWrite.append(data, size);
+    if (m_toWrite.isEmpty() || m_toWrite.last().isAnswer)
+        m_toWrite.append(WorkerThreadSocketPiece());
+    WorkerThreadSocketPiece& piece = m_toWrite.last();
+    piece.bytes.append(data, size);
+    piece.size += size;
     m_writtenTotal += size;
+    queueHandOver();
+    return size;
+}
+
+bool WorkerThreadSocket::writeAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers,
+                                     const QByteArray& body)
+{
+    if (state() != QAbstractSocket::ConnectedState || !isWritable())
+        return false;
+    WorkerThreadSocketPiece piece;
+    piece.isAnswer = true;
+    piece.status = status;
+    piece.headers = headers;
+    piece.bytes = body;
+    // "HTTP/1.1 NNN \r\n", each "name: value\r\n" and the blank line, the phrase left out.
+    qint64 size = 15 + body.size();
+    for (const HttpHeader& header : headers.list())
+        size += header.name().size() + header.value().size() + 4;
+    piece.size = size;
+    m_toWrite.append(std::move(piece));
+    m_writtenTotal += size;
+    queueHandOver();
+    return true;
+}
+
+void WorkerThreadSocket::queueHandOver()
+{
     // The writes of one pass go over together, as one write of the socket: a head and its body
     // handed over apart would leave as two segments, the second held back for the first's ACK.
     if (!m_isHandOverQueued) {
         m_isHandOverQueued = true;
         QMetaObject::invokeMethod(this, &WorkerThreadSocket::handOverWrites, Qt::QueuedConnection);
     }
-    return size;
 }
 
 void WorkerThreadSocket::handOverWrites()
@@ -178,9 +209,9 @@ void WorkerThreadSocket::handOverWrites()
         return;
     QMutexLocker lock(&m_shared->mutex);
     if (m_shared->toWrite.isEmpty())
-        m_shared->toWrite = std::exchange(m_toWrite, QByteArray());
+        m_shared->toWrite = std::exchange(m_toWrite, QList<WorkerThreadSocketPiece>());
     else
-        m_shared->toWrite.append(std::exchange(m_toWrite, QByteArray()));
+        m_shared->toWrite.append(std::exchange(m_toWrite, QList<WorkerThreadSocketPiece>()));
     m_shared->wakePeer();
     lock.unlock();
     m_handedTotal = m_writtenTotal;

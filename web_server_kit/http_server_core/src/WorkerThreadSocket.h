@@ -1,5 +1,9 @@
 #pragma once
 
+#include "HttpHeaders.h"
+#include "HttpResponseStatusCode.h"
+
+#include <QList>
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
@@ -8,6 +12,7 @@ class QThread;
 
 namespace http_server_core_impl {
 class WorkerThreadSocketPeer;
+struct WorkerThreadSocketPiece;
 struct WorkerThreadSocketShared;
 }  // namespace http_server_core_impl
 
@@ -38,6 +43,10 @@ public:
     // The thread the socket itself lives in.
     QThread* socketThread() const { return m_socketThread; }
 
+    // Writes an answer after what was written before: the socket's thread makes its status line
+    // and header block, then sends the body. Counted as written like bytes; false once closing.
+    bool writeAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers, const QByteArray& body);
+
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
     bool canReadLine() const override;
@@ -60,6 +69,7 @@ private:
     void takeNews();
     // Passes the bytes written in this pass to the socket's thread.
     void handOverWrites();
+    void queueHandOver();
     // Counts as sent what the socket's thread holds within its send window.
     void updateSent();
     // Hands back the read room of bytes the reader has taken.
@@ -71,7 +81,7 @@ private:
     QThread* const m_socketThread;
     const bool m_isTlsSocket;
     const bool m_isEncrypted;
-    QByteArray m_toWrite;
+    QList<http_server_core_impl::WorkerThreadSocketPiece> m_toWrite;
     bool m_isHandOverQueued = false;
     QByteArray m_received;
     qsizetype m_receivedPos = 0;

@@ -1,5 +1,6 @@
 #include "CommitGate.h"
 #include "DescriptorTcpServer.h"
+#include "HttpResponseStreamWriter.h"
 #include "HttpServerFixture.h"
 #include "TestCertificates.h"
 #include "WorkerThreadSocket.h"
@@ -265,4 +266,103 @@ TEST_F(HttpWorkerThreadTest, AnswersWaitForTheCommitAcrossTheThreads)
         EXPECT_EQ(lost.header("Connection"), "close");
         EXPECT_TRUE(client->waitForDisconnected());
     }
+}
+
+// Every form of answer leaves the socket's thread as the bytes a socket of this thread writes,
+// pipelined on one connection: bodies around the longest one handed over whole, none, HEAD, a
+// header in UTF-8, a 500 for a broken header, a range and a closing one.
+TEST_F(HttpWorkerThreadTest, AnswersAreTheBytesADirectSocketGets)
+{
+    struct Form
+    {
+        const char* request;
+        std::function<void(HttpResponse*)> answer;
+    };
+    constexpr qsizetype whole = http_server_core_impl::HttpResponseStreamWriter::MaxAnswerValueBody;
+    const QList<Form> forms = {
+        {"GET /short", [](HttpResponse* r) { r->send(QByteArray("short")); }},
+        {"GET /empty", [](HttpResponse* r) { r->send(HttpResponseStatusCode(204)); }},
+        {"GET /longest", [](HttpResponse* r) { r->send(QByteArray(whole, 'w')); }},
+        {"GET /longer", [](HttpResponse* r) { r->send(QByteArray(whole + 1, 'v')); }},
+        {"HEAD /head", [](HttpResponse* r) { r->send(QByteArray(1000, 'h')); }},
+        {"GET /utf8",
+         [](HttpResponse* r) {
+             r->headers().append(QStringLiteral("X-Name"), QStringLiteral("Gr\u00fc\u00dfe \u2713"));
+             r->setStatusCode(404);
+             r->send(QStringLiteral("\u00e9t\u00e9").toUtf8());
+         }},
+        {"GET /broken",
+         [](HttpResponse* r) {
+             r->headers().append(QStringLiteral("X-Split"), QStringLiteral("a\r\nb"));
+             r->send(QByteArray("never"));
+         }},
+        {"GET /octets",
+         [](HttpResponse* r) {
+             r->setContentType(QStringLiteral("application/octet-stream"));
+             r->send(QByteArray(3000, 'o'));
+         }},
+        {"GET /range",
+         [](HttpResponse* r) {
+             r->setContentType(QStringLiteral("application/octet-stream"));
+             r->send(QByteArray("0123456789"));
+         }},
+        {"GET /redirect", [](HttpResponse* r) { r->redirect(QStringLiteral("/elsewhere"), 301); }},
+        {"GET /close",
+         [](HttpResponse* r) {
+             r->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+             r->send(QByteArray("bye"));
+         }},
+    };
+    QByteArray requests;
+    for (const Form& form : forms) {
+        requests += QByteArray(form.request) + " HTTP/1.1\r\nConnection: keep-alive\r\n";
+        if (QByteArray(form.request).endsWith("/range"))
+            requests += "Range: bytes=4-\r\n";
+        requests += "\r\n";
+    }
+    m_onRequest = [&forms](HttpRequestContext* context) {
+        for (const Form& form : forms) {
+            if (QByteArray(form.request).endsWith(context->request()->path().toUtf8()))
+                form.answer(context->response());
+        }
+    };
+    const auto received = [&](test_support::RawHttpClient* client) {
+        client->send(requests);
+        EXPECT_TRUE(client->waitForDisconnected());
+        return client->unread();
+    };
+    const QByteArray direct = received(connectPlain().get());
+    ASSERT_TRUE(direct.startsWith("HTTP/1.1 200 OK\r\n"));
+    ASSERT_TRUE(direct.endsWith("\r\n\r\nbye"));
+    ASSERT_TRUE(direct.contains("X-Name: Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93\r\n"));
+    ASSERT_TRUE(direct.contains("HTTP/1.1 206 Partial Content\r\n"));
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        EXPECT_TRUE(received(connectThreaded(tls).get()) == direct);
+    }
+}
+
+// A slow reader of many short answers stops the reading of further requests: an answer handed
+// over whole waits, as one written in windows, until the socket's thread has sent what it held.
+TEST_F(HttpWorkerThreadTest, ShortAnswersToASlowReaderHoldTheRequestsBack)
+{
+    const int count = 640;
+    const QByteArray body(http_server_core_impl::HttpResponseStreamWriter::MaxAnswerValueBody, 's');
+    m_onRequest = [&body](HttpRequestContext* context) { context->response()->send(body); };
+    auto client = connectThreaded(false);
+    client->setReadingPaused(true);
+    QByteArray requests;
+    for (int i = 0; i < count; ++i)
+        requests += keepAliveGet("/" + QByteArray::number(i));
+    client->send(requests);
+    ASSERT_TRUE(waitFor([&] { return client->socket()->bytesAvailable() >= test_support::RawHttpClient::PausedReadBufferSize; }));
+    processEventsFor(300);
+    const qsizetype whilePaused = m_requests.size();
+    EXPECT_LT(whilePaused, count / 2);
+    client->setReadingPaused(false);
+    for (int i = 0; i < count; ++i) {
+        const RawHttpResponse response = client->readResponse(false, 20000);
+        ASSERT_TRUE(response.body == body) << i;
+    }
+    EXPECT_EQ(m_requests.size(), count);
 }

@@ -1,5 +1,6 @@
 #include "WorkerThreadSocketPeer.h"
 
+#include "HttpResponse.h"
 #include "HttpResponseStreamWriter.h"
 #include "WorkerThreadSocket.h"
 
@@ -61,17 +62,28 @@ void WorkerThreadSocketPeer::start()
 
 void WorkerThreadSocketPeer::takeNews()
 {
-    QByteArray bytes;
+    QList<WorkerThreadSocketPiece> pieces;
     WorkerThreadSocketShared::Closing closing;
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->isPeerWakeQueued = false;
-        bytes = std::exchange(m_shared->toWrite, QByteArray());
+        pieces = std::exchange(m_shared->toWrite, QList<WorkerThreadSocketPiece>());
         closing = std::exchange(m_shared->closing, WorkerThreadSocketShared::Closing::None);
     }
-    if (!bytes.isEmpty() && !m_isGone && m_socket->write(bytes) == bytes.size()) {
-        m_writtenTotal += bytes.size();
-        m_socket->flush();
+    if (!pieces.isEmpty() && !m_isGone) {
+        QByteArray bytes;
+        qint64 size = 0;
+        for (const WorkerThreadSocketPiece& piece : std::as_const(pieces)) {
+            if (piece.isAnswer)
+                bytes += HttpResponse::headBlockOf(piece.status, piece.headers);
+            bytes += piece.bytes;
+            size += piece.size;
+        }
+        // One write, as the stand-in's pass made them.
+        if (m_socket->write(bytes) == bytes.size()) {
+            m_writtenTotal += size;
+            m_socket->flush();
+        }
     }
     if (closing == WorkerThreadSocketShared::Closing::Abort)
         m_socket->abort();

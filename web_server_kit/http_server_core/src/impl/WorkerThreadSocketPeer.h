@@ -1,6 +1,10 @@
 #pragma once
 
+#include "HttpHeaders.h"
+#include "HttpResponseStatusCode.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <limits>
@@ -12,6 +16,19 @@ class WorkerThreadSocket;
 namespace http_server_core_impl {
 
 class WorkerThreadSocketPeer;
+
+// What the stand-in wrote, in order: bytes as they are, or an answer whose head block the
+// socket's thread makes from its status and headers, followed by the bytes as its body.
+struct WorkerThreadSocketPiece
+{
+    QByteArray bytes;
+    bool isAnswer = false;
+    HttpResponseStatusCode status;
+    HttpHeaders headers;
+    // The bytes the stand-in counts for the piece: exact for bytes, at most the real size of an
+    // answer (a name or value counted in UTF-16 units).
+    qint64 size = 0;
+};
 
 // What a socket's thread and its stand-in hand each other, under the mutex.
 struct WorkerThreadSocketShared
@@ -48,7 +65,7 @@ struct WorkerThreadSocketShared
     bool isReadStalled = false;
 
     // From the stand-in.
-    QByteArray toWrite;
+    QList<WorkerThreadSocketPiece> toWrite;
     Closing closing = Closing::None;
 };
 
@@ -74,6 +91,7 @@ private:
 
     QTcpSocket* const m_socket;
     const std::shared_ptr<WorkerThreadSocketShared> m_shared;
+    // Counted as the stand-in counts its pieces.
     qint64 m_writtenTotal = 0;
     qint64 m_sentTotal = 0;
     qint64 m_reportedSent = 0;
