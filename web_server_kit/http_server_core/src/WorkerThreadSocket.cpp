@@ -12,10 +12,12 @@
 using http_server_core_impl::WorkerThreadSocketPeer;
 using http_server_core_impl::WorkerThreadSocketPiece;
 using http_server_core_impl::WorkerThreadSocketShared;
+using http_server_core_impl::WorkerThreadSocketWakeQueue;
 
 void WorkerThreadSocket::handOver(QTcpSocket* socket, QObject* receiver, const std::function<void(QTcpSocket*)>& deliver)
 {
     auto shared = std::make_shared<WorkerThreadSocketShared>();
+    shared->wakeQueue = WorkerThreadSocketWakeQueue::ofCurrentThread();
     socket->setParent(nullptr);
     auto* peer = new WorkerThreadSocketPeer(socket, shared);
     auto* standIn = new WorkerThreadSocket(socket, shared, peer);

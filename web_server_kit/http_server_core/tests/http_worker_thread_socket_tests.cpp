@@ -366,3 +366,30 @@ TEST_F(HttpWorkerThreadTest, ShortAnswersToASlowReaderHoldTheRequestsBack)
     }
     EXPECT_EQ(m_requests.size(), count);
 }
+
+// Answers made in one pass for many connections of one socket thread wake that thread together
+// and each reaches its own client; so do the closes that follow them.
+TEST_F(HttpWorkerThreadTest, AnswersOfOnePassToConnectionsOfOneThreadAllGoOut)
+{
+    m_onRequest = nullptr;
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_requests.clear();
+        std::vector<std::unique_ptr<test_support::RawHttpClient>> clients;
+        for (int i = 0; i < 12; ++i) {
+            clients.push_back(connectThreaded(tls));
+            clients.back()->send(keepAliveGet("/" + QByteArray::number(i)));
+        }
+        ASSERT_TRUE(waitForRequests(12));
+        for (const QPointer<HttpRequestContext>& context : std::as_const(m_requests)) {
+            if (context->request()->path().endsWith(QLatin1Char('1')))
+                context->response()->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+            context->response()->send(context->request()->path().toUtf8());
+        }
+        for (int i = 0; i < 12; ++i) {
+            const RawHttpResponse response = clients[size_t(i)]->readResponse();
+            EXPECT_EQ(response.body, "/" + QByteArray::number(i));
+            EXPECT_EQ(clients[size_t(i)]->waitForDisconnected(i % 10 == 1 ? 5000 : 0), i % 10 == 1);
+        }
+    }
+}

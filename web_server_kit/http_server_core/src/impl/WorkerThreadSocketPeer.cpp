@@ -24,8 +24,66 @@ void WorkerThreadSocketShared::wakePeer()
     if (isPeerWakeQueued || peer == nullptr)
         return;
     isPeerWakeQueued = true;
-    WorkerThreadSocketPeer* target = peer;
-    QMetaObject::invokeMethod(target, [target] { target->takeNews(); }, Qt::QueuedConnection);
+    wakeQueue->add(weak_from_this(), peer);
+}
+
+std::shared_ptr<WorkerThreadSocketWakeQueue> WorkerThreadSocketWakeQueue::ofCurrentThread()
+{
+    static thread_local std::weak_ptr<WorkerThreadSocketWakeQueue> current;
+    std::shared_ptr<WorkerThreadSocketWakeQueue> queue = current.lock();
+    if (queue == nullptr) {
+        queue = std::make_shared<WorkerThreadSocketWakeQueue>();
+        current = queue;
+    }
+    return queue;
+}
+
+void WorkerThreadSocketWakeQueue::add(const std::weak_ptr<WorkerThreadSocketShared>& shared,
+                                      WorkerThreadSocketPeer* peer)
+{
+    QMutexLocker lock(&mutex);
+    pending.append(shared);
+    if (postedTo != nullptr)
+        return;
+    postedTo = peer;
+    QMetaObject::invokeMethod(
+        peer, [queue = shared_from_this()] { queue->takeNews(); }, Qt::QueuedConnection);
+}
+
+void WorkerThreadSocketWakeQueue::takeNews()
+{
+    QList<std::weak_ptr<WorkerThreadSocketShared>> taken;
+    {
+        QMutexLocker lock(&mutex);
+        postedTo = nullptr;
+        taken = std::exchange(pending, QList<std::weak_ptr<WorkerThreadSocketShared>>());
+    }
+    for (const std::weak_ptr<WorkerThreadSocketShared>& weak : std::as_const(taken)) {
+        const std::shared_ptr<WorkerThreadSocketShared> shared = weak.lock();
+        if (shared == nullptr)
+            continue;
+        WorkerThreadSocketPeer* peer = nullptr;
+        {
+            QMutexLocker lock(&shared->mutex);
+            peer = shared->peer;
+        }
+        // Still set, the peer is deleted later in this thread, never during this pass.
+        if (peer != nullptr)
+            peer->takeNews();
+    }
+}
+
+void WorkerThreadSocketWakeQueue::peerGone(WorkerThreadSocketPeer* peer)
+{
+    bool isPassLost = false;
+    {
+        QMutexLocker lock(&mutex);
+        isPassLost = postedTo == peer;
+        if (isPassLost)
+            postedTo = nullptr;
+    }
+    if (isPassLost)
+        takeNews();
 }
 
 WorkerThreadSocketPeer::WorkerThreadSocketPeer(QTcpSocket* socket, const std::shared_ptr<WorkerThreadSocketShared>& shared)
@@ -40,6 +98,8 @@ WorkerThreadSocketPeer::~WorkerThreadSocketPeer()
 {
     // The socket, a child, goes next; what it would report now has no reader.
     m_socket->disconnect(this);
+    // The pass posted to this peer goes with it; the others' news are taken up now.
+    m_shared->wakeQueue->peerGone(this);
 }
 
 void WorkerThreadSocketPeer::start()

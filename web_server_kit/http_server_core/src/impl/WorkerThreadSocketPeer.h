@@ -30,8 +30,30 @@ struct WorkerThreadSocketPiece
     qint64 size = 0;
 };
 
+struct WorkerThreadSocketShared;
+
+// The peers of one socket thread that have news from their stand-ins, taken up together: the
+// answers of many connections wake their thread once, not once each.
+struct WorkerThreadSocketWakeQueue : std::enable_shared_from_this<WorkerThreadSocketWakeQueue>
+{
+    // The queue of the calling socket thread, made on first use.
+    static std::shared_ptr<WorkerThreadSocketWakeQueue> ofCurrentThread();
+
+    // Any thread, with the shared state's mutex held and its peer alive.
+    void add(const std::weak_ptr<WorkerThreadSocketShared>& shared, WorkerThreadSocketPeer* peer);
+    // The socket thread: the news of every peer queued.
+    void takeNews();
+    // The socket thread: a peer that goes takes the pass posted to it along.
+    void peerGone(WorkerThreadSocketPeer* peer);
+
+    QMutex mutex;
+    QList<std::weak_ptr<WorkerThreadSocketShared>> pending;
+    // The peer the pending pass was posted to; none while no pass is posted.
+    WorkerThreadSocketPeer* postedTo = nullptr;
+};
+
 // What a socket's thread and its stand-in hand each other, under the mutex.
-struct WorkerThreadSocketShared
+struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocketShared>
 {
     enum class Closing { None, AfterWritten, Abort };
 
@@ -50,8 +72,9 @@ struct WorkerThreadSocketShared
     QMutex mutex;
     // Cleared by the stand-in's destructor: nothing is posted to it afterwards.
     WorkerThreadSocket* standIn = nullptr;
-    // Deleted only through the stand-in.
+    // Deleted only through the stand-in, in the socket's thread.
     WorkerThreadSocketPeer* peer = nullptr;
+    std::shared_ptr<WorkerThreadSocketWakeQueue> wakeQueue;
     bool isStandInWakeQueued = false;
     bool isPeerWakeQueued = false;
 
