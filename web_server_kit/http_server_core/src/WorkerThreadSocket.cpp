@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+using http_server_core_impl::HttpRequestHeadValue;
 using http_server_core_impl::WorkerThreadSocketPeer;
 using http_server_core_impl::WorkerThreadSocketPiece;
 using http_server_core_impl::WorkerThreadSocketShared;
@@ -123,6 +124,7 @@ void WorkerThreadSocket::close()
     QIODevice::close();
     m_received.clear();
     m_receivedPos = 0;
+    m_heads.clear();
     m_toWrite.clear();
     {
         QMutexLocker lock(&m_shared->mutex);
@@ -233,17 +235,20 @@ void WorkerThreadSocket::updateSent()
 void WorkerThreadSocket::takeNews()
 {
     QByteArray received;
+    QList<HttpRequestHeadValue> heads;
     qint64 sentTotal = 0;
     bool isGone = false;
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->isStandInWakeQueued = false;
         received = std::exchange(m_shared->received, QByteArray());
+        heads = std::exchange(m_shared->receivedHeads, QList<HttpRequestHeadValue>());
         sentTotal = m_shared->sentTotal;
         isGone = m_shared->isGone;
     }
     const QPointer<WorkerThreadSocket> guard(this);
     if (!received.isEmpty() && isOpen()) {
+        m_heads.append(std::move(heads));
         if (m_receivedPos == m_received.size()) {
             m_received = std::move(received);
             m_receivedPos = 0;
@@ -267,8 +272,39 @@ void WorkerThreadSocket::takeNews()
         becomeUnconnected();
 }
 
+bool WorkerThreadSocket::takeReadHead(http_server_core_impl::HttpRequestHeadValue* head)
+{
+    // What this device buffers itself was taken from m_received but not yet read.
+    const qint64 position = m_takenTotal - QTcpSocket::bytesAvailable();
+    qint64 released = 0;
+    while (!m_heads.isEmpty() && m_heads.first().offset < position)
+        released += m_heads.takeFirst().size;
+    const bool isThere =
+        !m_heads.isEmpty() && m_heads.first().offset == position && bytesAvailable() >= m_heads.first().size;
+    if (isThere) {
+        *head = m_heads.takeFirst();
+        released += head->size;
+    }
+    if (released > 0) {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->headBytesHeld -= released;
+    }
+    if (!isThere)
+        return false;
+    // Read, not skipped: a socket's skip() stops at what this device buffers.
+    char scratch[4096];
+    for (qint64 left = head->size; left > 0;) {
+        const qint64 count = read(scratch, qMin<qint64>(left, qint64(sizeof scratch)));
+        if (count <= 0)
+            return false;
+        left -= count;
+    }
+    return true;
+}
+
 void WorkerThreadSocket::consumed(qint64 count)
 {
+    m_takenTotal += count;
     if (m_received.size() == m_receivedPos) {
         m_received.clear();
         m_receivedPos = 0;

@@ -11,6 +11,7 @@
 class QThread;
 
 namespace http_server_core_impl {
+struct HttpRequestHeadValue;
 class WorkerThreadSocketPeer;
 struct WorkerThreadSocketPiece;
 struct WorkerThreadSocketShared;
@@ -46,6 +47,10 @@ public:
     // Writes an answer after what was written before: the socket's thread makes its status line
     // and header block, then sends the body. Counted as written like bytes; false once closing.
     bool writeAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers, const QByteArray& body);
+
+    // The head of the request that starts at the reading position, read ahead in the socket's
+    // thread, once all its bytes are here: takes them and fills *head. False for none.
+    bool takeReadHead(http_server_core_impl::HttpRequestHeadValue* head);
 
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
@@ -85,6 +90,9 @@ private:
     bool m_isHandOverQueued = false;
     QByteArray m_received;
     qsizetype m_receivedPos = 0;
+    // Bytes taken from m_received since the start, and the heads read ahead, by stream offset.
+    qint64 m_takenTotal = 0;
+    QList<http_server_core_impl::HttpRequestHeadValue> m_heads;
     qint64 m_writtenTotal = 0;
     qint64 m_handedTotal = 0;
     // As reported by the socket's thread, and as counted here.

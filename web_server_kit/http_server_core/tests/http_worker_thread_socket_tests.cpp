@@ -393,3 +393,56 @@ TEST_F(HttpWorkerThreadTest, AnswersOfOnePassToConnectionsOfOneThreadAllGoOut)
         }
     }
 }
+
+// Requests read through the socket's thread, whose heads it reads ahead, reach the application
+// as those read from a socket of this thread: pipelined, cut at every few bytes, with bodies and
+// one that looks like a head.
+TEST_F(HttpWorkerThreadTest, RequestsAreThoseADirectSocketReads)
+{
+    const QByteArray requests =
+        "GET /a?x=1&y=%C3%A9+z HTTP/1.1\r\nHost: h\r\nConnection: keep-alive\r\nX-Space:  both  \r\n"
+        "Cookie: c=1\r\nX-Twice: 1\r\nX-Twice: 2\r\n\r\n"
+        "POST /b HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: 5\r\n\r\nhello"
+        "HEAD /c HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
+        "PUT /d HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n"
+        "POST /e HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: 21\r\n\r\nGET /f HTTP/1.1\r\n\r\n\r\n"
+        "OPTIONS /g%20h HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
+        "DELETE /i HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc";
+    QStringList seen;
+    m_onRequest = [&seen](HttpRequestContext* context) {
+        const HttpRequest* request = context->request();
+        QString line = request->method().name() + QLatin1Char(' ') + request->originalUrl() + QLatin1Char(' ')
+                       + request->path();
+        for (const HttpRequestParam& param : request->query().list())
+            line += QLatin1Char('&') + param.name() + QLatin1Char('=') + param.value();
+        for (const HttpHeader& header : request->headers().list())
+            line += QLatin1Char('|') + header.name() + QLatin1Char('=') + header.value();
+        line += QLatin1Char('|') + request->cookie(QStringLiteral("c")).value();
+        seen.append(line + QLatin1Char('|') + QString::fromLatin1(request->body()->data()));
+        context->response()->send(QByteArray("ok"));
+    };
+    const auto run = [&](test_support::RawHttpClient* client, const QList<int>& cuts) {
+        seen.clear();
+        if (cuts.isEmpty())
+            client->send(requests);
+        else
+            client->sendInCuts(requests, cuts, 5);
+        EXPECT_TRUE(client->waitForDisconnected());
+        return std::make_pair(seen, client->unread());
+    };
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\n";
+    const QByteArray answers = ok + ok + head + ok + ok + ok
+                               + "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok";
+    const QList<QList<int>> cutsOf = {{}, {1, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67}};
+    const QStringList direct = run(connectPlain().get(), {}).first;
+    ASSERT_EQ(direct.size(), 7);
+    for (const QList<int>& cuts : cutsOf) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "plain") + (cuts.isEmpty() ? " whole" : " cut"));
+            const auto threaded = run(connectThreaded(tls).get(), cuts);
+            EXPECT_EQ(threaded.first, direct);
+            EXPECT_TRUE(threaded.second == answers) << threaded.second.constData();
+        }
+    }
+}

@@ -172,8 +172,16 @@ void WorkerThreadSocketPeer::receive()
         const QByteArray bytes = m_socket->read(qMin(room, available));
         if (bytes.isEmpty())
             return;
+        QList<HttpRequestHeadValue> heads;
+        m_scanner.take(bytes, &heads);
         QMutexLocker lock(&m_shared->mutex);
         m_shared->received.append(bytes);
+        for (HttpRequestHeadValue& head : heads) {
+            if (m_shared->headBytesHeld + head.size > WorkerThreadSocketShared::MaxHeadBytesHeld)
+                break;
+            m_shared->headBytesHeld += head.size;
+            m_shared->receivedHeads.append(std::move(head));
+        }
         m_shared->unread += bytes.size();
         m_shared->wakeStandIn();
     }

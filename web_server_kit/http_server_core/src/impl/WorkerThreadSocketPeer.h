@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpHeaders.h"
+#include "HttpRequestHeadScanner.h"
 #include "HttpResponseStatusCode.h"
 
 #include <QByteArray>
@@ -64,6 +65,8 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
     static constexpr qint64 SendWindow = 65536;
     // What the socket itself buffers; beyond it and the bound, TCP pushes back.
     static constexpr qint64 SocketReadBufferSize = 65536;
+    // The bytes of the request heads read ahead and held for the stand-in at most.
+    static constexpr qint64 MaxHeadBytesHeld = 65536;
 
     // Posts the stand-in's or the peer's next pass unless one is queued already.
     void wakeStandIn();
@@ -80,6 +83,10 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
 
     // From the socket's thread.
     QByteArray received;
+    // The request heads read ahead in what was received, and the bytes of those the stand-in
+    // holds, against a bound: heads beyond it are read by the stand-in's reader itself.
+    QList<HttpRequestHeadValue> receivedHeads;
+    qint64 headBytesHeld = 0;
     qint64 sentTotal = 0;
     bool isGone = false;
     // Taken from the socket and not yet by the stand-in's reader, against the bound.
@@ -119,6 +126,7 @@ private:
     qint64 m_sentTotal = 0;
     qint64 m_reportedSent = 0;
     bool m_isGone = false;
+    HttpRequestHeadScanner m_scanner;
 };
 
 }  // namespace http_server_core_impl
