@@ -1,11 +1,13 @@
 // HTTP requests: the bytes are fed to the request stages whole, byte by byte (up to 4 KiB) and in
 // cuts chosen from their own bytes; all three give the same requests (method, target, headers, body digest)
 // and the same refusal, every body has its declared length, and between two feeds the device
-// never holds more than one line's bound of bytes that were not taken.
+// never holds more than one line's bound of bytes that were not taken. Every head the head scanner
+// reads ahead, in the same cuts, is the head the stages read at its place in the stream.
 #include "FeedDevice.h"
 #include "FuzzSupport.h"
 #include "HttpContentReaders.h"
 #include "HttpRequest.h"
+#include "HttpRequestHeadScanner.h"
 #include "HttpRequestImpl.h"
 #include "HttpRequestStreamReader.h"
 
@@ -13,6 +15,8 @@
 #include <QObject>
 
 using http_server_core_impl::HttpContentAbstractReader;
+using http_server_core_impl::HttpRequestHeadScanner;
+using http_server_core_impl::HttpRequestHeadValue;
 using http_server_core_impl::HttpRequestImpl;
 using http_server_core_impl::HttpRequestRawBody;
 using http_server_core_impl::HttpRequestStreamReader;
@@ -66,6 +70,49 @@ QList<QByteArray> readRequests(const QByteArray& data, FeedCut cut)
     return requests;
 }
 
+QByteArray describeHead(const HttpRequestMethod& method, const QString& target, const HttpHeaders& headers)
+{
+    QByteArray text = method.name().toLatin1() + ' ' + target.toUtf8() + '\n';
+    for (const HttpHeader& header : headers.list())
+        text += header.name().toUtf8() + ": " + header.value().toUtf8() + '\n';
+    return text;
+}
+
+void checkHeadScanner(const QByteArray& data)
+{
+    FeedDevice device;
+    HttpRequestStreamReader reader(&device, nullptr);
+    QList<QByteArray> announced;
+    bool stopped = false;
+    QObject::connect(&reader, &HttpRequestStreamReader::httpRequestReady, [&](HttpRequest* request) {
+        if (static_cast<HttpRequestImpl*>(request)->refusalStatusCode() != 0)
+            stopped = true;
+        else if (!stopped)
+            announced.append(describeHead(request->method(), request->originalUrl(), request->headers()));
+    });
+    QObject::connect(&reader, &HttpRequestStreamReader::error, [&]() {
+        stopped = true;
+        reader.stop();
+    });
+    feedInCuts(&device, data, FeedCut::Whole, HttpContentAbstractReader::MaxLineLength + 64, [&]() { return !stopped; });
+
+    FeedDevice cuts;
+    HttpRequestHeadScanner scanner;
+    QList<HttpRequestHeadValue> heads;
+    feedInCuts(&cuts, data, FeedCut::ChosenByInput, HttpContentAbstractReader::MaxLineLength + 64, [&]() {
+        scanner.take(cuts.readAll(), &heads);
+        return true;
+    });
+    fuzzCheck(heads.size() <= announced.size(), "a head read ahead where the stages read none");
+    qint64 end = 0;
+    for (qsizetype i = 0; i < heads.size() && i < announced.size(); ++i) {
+        const HttpRequestHeadValue& head = heads.at(i);
+        fuzzCheck(head.offset >= end && head.size > 0 && head.offset + head.size <= data.size(), "a head out of place");
+        end = head.offset + head.size;
+        fuzzCheck(describeHead(head.method, head.target, head.headers) == announced.at(i), "a head read ahead differs");
+    }
+}
+
 }  // namespace
 
 QList<QByteArray> fuzzSeeds()
@@ -86,4 +133,5 @@ void fuzzOne(const QByteArray& data)
     if (data.size() <= 4096)
         fuzzCheck(readRequests(data, FeedCut::ByteByByte) == whole, "the requests depend on byte-by-byte reading");
     fuzzCheck(readRequests(data, FeedCut::ChosenByInput) == whole, "the requests depend on where the bytes are cut");
+    checkHeadScanner(data);
 }

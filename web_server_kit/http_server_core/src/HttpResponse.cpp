@@ -81,9 +81,19 @@ void HttpResponse::redirect(const QString& url, const HttpResponseStatusCode& co
     markReady();
 }
 
-QByteArray HttpResponse::statusLine() const
+QByteArray HttpResponse::statusLineOf(const HttpResponseStatusCode& code)
 {
-    return QStringLiteral("HTTP/1.1 %1 %2").arg(m_statusCode.value()).arg(m_statusCode.reasonPhrase()).toUtf8();
+    return QStringLiteral("HTTP/1.1 %1 %2").arg(code.value()).arg(code.reasonPhrase()).toUtf8();
+}
+
+QByteArray HttpResponse::headBlockOf(const HttpResponseStatusCode& code, const HttpHeaders& headers)
+{
+    QByteArray block = statusLineOf(code).trimmed() + "\r\n";
+    const QByteArray lines = headers.toByteArray().trimmed();
+    if (!lines.isEmpty())
+        block += lines + "\r\n";
+    block += "\r\n";
+    return block;
 }
 
 QString HttpResponse::fileETag(const QFile& file)

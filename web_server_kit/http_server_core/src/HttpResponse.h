@@ -48,7 +48,10 @@ public:
     void redirect(const QString& url, const HttpResponseStatusCode& code = 303);
 
     // "HTTP/1.1", the code and its reason phrase, without line end.
-    QByteArray statusLine() const;
+    QByteArray statusLine() const { return statusLineOf(m_statusCode); }
+    static QByteArray statusLineOf(const HttpResponseStatusCode& code);
+    // The status line and the header block with the blank line that ends it.
+    static QByteArray headBlockOf(const HttpResponseStatusCode& code, const HttpHeaders& headers);
 
     // The lower-case hex SHA-1 of the file's name and its last modification time.
     static QString fileETag(const QFile& file);

@@ -9,12 +9,16 @@
 #include <cstring>
 #include <utility>
 
+using http_server_core_impl::HttpRequestHeadValue;
 using http_server_core_impl::WorkerThreadSocketPeer;
+using http_server_core_impl::WorkerThreadSocketPiece;
 using http_server_core_impl::WorkerThreadSocketShared;
+using http_server_core_impl::WorkerThreadSocketWakeQueue;
 
 void WorkerThreadSocket::handOver(QTcpSocket* socket, QObject* receiver, const std::function<void(QTcpSocket*)>& deliver)
 {
     auto shared = std::make_shared<WorkerThreadSocketShared>();
+    shared->wakeQueue = WorkerThreadSocketWakeQueue::ofCurrentThread();
     socket->setParent(nullptr);
     auto* peer = new WorkerThreadSocketPeer(socket, shared);
     auto* standIn = new WorkerThreadSocket(socket, shared, peer);
@@ -120,6 +124,7 @@ void WorkerThreadSocket::close()
     QIODevice::close();
     m_received.clear();
     m_receivedPos = 0;
+    m_heads.clear();
     m_toWrite.clear();
     {
         QMutexLocker lock(&m_shared->mutex);
@@ -160,15 +165,45 @@ qint64 WorkerThreadSocket::writeData(const char* data, qint64 size)
         return -1;
     if (size <= 0)
         return 0;
-    m_toWrite.append(data, size);
+    if (m_toWrite.isEmpty() || m_toWrite.last().isAnswer)
+        m_toWrite.append(WorkerThreadSocketPiece());
+    WorkerThreadSocketPiece& piece = m_toWrite.last();
+    piece.bytes.append(data, size);
+    piece.size += size;
     m_writtenTotal += size;
+    queueHandOver();
+    return size;
+}
+
+bool WorkerThreadSocket::writeAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers,
+                                     const QByteArray& body)
+{
+    if (state() != QAbstractSocket::ConnectedState || !isWritable())
+        return false;
+    WorkerThreadSocketPiece piece;
+    piece.isAnswer = true;
+    piece.status = status;
+    piece.headers = headers;
+    piece.bytes = body;
+    // "HTTP/1.1 NNN \r\n", each "name: value\r\n" and the blank line, the phrase left out.
+    qint64 size = 15 + body.size();
+    for (const HttpHeader& header : headers.list())
+        size += header.name().size() + header.value().size() + 4;
+    piece.size = size;
+    m_toWrite.append(std::move(piece));
+    m_writtenTotal += size;
+    queueHandOver();
+    return true;
+}
+
+void WorkerThreadSocket::queueHandOver()
+{
     // The writes of one pass go over together, as one write of the socket: a head and its body
     // handed over apart would leave as two segments, the second held back for the first's ACK.
     if (!m_isHandOverQueued) {
         m_isHandOverQueued = true;
         QMetaObject::invokeMethod(this, &WorkerThreadSocket::handOverWrites, Qt::QueuedConnection);
     }
-    return size;
 }
 
 void WorkerThreadSocket::handOverWrites()
@@ -178,9 +213,9 @@ void WorkerThreadSocket::handOverWrites()
         return;
     QMutexLocker lock(&m_shared->mutex);
     if (m_shared->toWrite.isEmpty())
-        m_shared->toWrite = std::exchange(m_toWrite, QByteArray());
+        m_shared->toWrite = std::exchange(m_toWrite, QList<WorkerThreadSocketPiece>());
     else
-        m_shared->toWrite.append(std::exchange(m_toWrite, QByteArray()));
+        m_shared->toWrite.append(std::exchange(m_toWrite, QList<WorkerThreadSocketPiece>()));
     m_shared->wakePeer();
     lock.unlock();
     m_handedTotal = m_writtenTotal;
@@ -200,17 +235,20 @@ void WorkerThreadSocket::updateSent()
 void WorkerThreadSocket::takeNews()
 {
     QByteArray received;
+    QList<HttpRequestHeadValue> heads;
     qint64 sentTotal = 0;
     bool isGone = false;
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->isStandInWakeQueued = false;
         received = std::exchange(m_shared->received, QByteArray());
+        heads = std::exchange(m_shared->receivedHeads, QList<HttpRequestHeadValue>());
         sentTotal = m_shared->sentTotal;
         isGone = m_shared->isGone;
     }
     const QPointer<WorkerThreadSocket> guard(this);
     if (!received.isEmpty() && isOpen()) {
+        m_heads.append(std::move(heads));
         if (m_receivedPos == m_received.size()) {
             m_received = std::move(received);
             m_receivedPos = 0;
@@ -234,8 +272,39 @@ void WorkerThreadSocket::takeNews()
         becomeUnconnected();
 }
 
+bool WorkerThreadSocket::takeReadHead(http_server_core_impl::HttpRequestHeadValue* head)
+{
+    // What this device buffers itself was taken from m_received but not yet read.
+    const qint64 position = m_takenTotal - QTcpSocket::bytesAvailable();
+    qint64 released = 0;
+    while (!m_heads.isEmpty() && m_heads.first().offset < position)
+        released += m_heads.takeFirst().size;
+    const bool isThere =
+        !m_heads.isEmpty() && m_heads.first().offset == position && bytesAvailable() >= m_heads.first().size;
+    if (isThere) {
+        *head = m_heads.takeFirst();
+        released += head->size;
+    }
+    if (released > 0) {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->headBytesHeld -= released;
+    }
+    if (!isThere)
+        return false;
+    // Read, not skipped: a socket's skip() stops at what this device buffers.
+    char scratch[4096];
+    for (qint64 left = head->size; left > 0;) {
+        const qint64 count = read(scratch, qMin<qint64>(left, qint64(sizeof scratch)));
+        if (count <= 0)
+            return false;
+        left -= count;
+    }
+    return true;
+}
+
 void WorkerThreadSocket::consumed(qint64 count)
 {
+    m_takenTotal += count;
     if (m_received.size() == m_receivedPos) {
         m_received.clear();
         m_receivedPos = 0;

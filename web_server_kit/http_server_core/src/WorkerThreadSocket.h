@@ -1,5 +1,9 @@
 #pragma once
 
+#include "HttpHeaders.h"
+#include "HttpResponseStatusCode.h"
+
+#include <QList>
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
@@ -7,7 +11,9 @@
 class QThread;
 
 namespace http_server_core_impl {
+struct HttpRequestHeadValue;
 class WorkerThreadSocketPeer;
+struct WorkerThreadSocketPiece;
 struct WorkerThreadSocketShared;
 }  // namespace http_server_core_impl
 
@@ -38,6 +44,14 @@ public:
     // The thread the socket itself lives in.
     QThread* socketThread() const { return m_socketThread; }
 
+    // Writes an answer after what was written before: the socket's thread makes its status line
+    // and header block, then sends the body. Counted as written like bytes; false once closing.
+    bool writeAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers, const QByteArray& body);
+
+    // The head of the request that starts at the reading position, read ahead in the socket's
+    // thread, once all its bytes are here: takes them and fills *head. False for none.
+    bool takeReadHead(http_server_core_impl::HttpRequestHeadValue* head);
+
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
     bool canReadLine() const override;
@@ -60,6 +74,7 @@ private:
     void takeNews();
     // Passes the bytes written in this pass to the socket's thread.
     void handOverWrites();
+    void queueHandOver();
     // Counts as sent what the socket's thread holds within its send window.
     void updateSent();
     // Hands back the read room of bytes the reader has taken.
@@ -71,10 +86,13 @@ private:
     QThread* const m_socketThread;
     const bool m_isTlsSocket;
     const bool m_isEncrypted;
-    QByteArray m_toWrite;
+    QList<http_server_core_impl::WorkerThreadSocketPiece> m_toWrite;
     bool m_isHandOverQueued = false;
     QByteArray m_received;
     qsizetype m_receivedPos = 0;
+    // Bytes taken from m_received since the start, and the heads read ahead, by stream offset.
+    qint64 m_takenTotal = 0;
+    QList<http_server_core_impl::HttpRequestHeadValue> m_heads;
     qint64 m_writtenTotal = 0;
     qint64 m_handedTotal = 0;
     // As reported by the socket's thread, and as counted here.

@@ -1,5 +1,6 @@
 #include "CommitGate.h"
 #include "DescriptorTcpServer.h"
+#include "HttpResponseStreamWriter.h"
 #include "HttpServerFixture.h"
 #include "TestCertificates.h"
 #include "WorkerThreadSocket.h"
@@ -264,5 +265,184 @@ TEST_F(HttpWorkerThreadTest, AnswersWaitForTheCommitAcrossTheThreads)
         EXPECT_EQ(lost.statusCode, 500);
         EXPECT_EQ(lost.header("Connection"), "close");
         EXPECT_TRUE(client->waitForDisconnected());
+    }
+}
+
+// Every form of answer leaves the socket's thread as the bytes a socket of this thread writes,
+// pipelined on one connection: bodies around the longest one handed over whole, none, HEAD, a
+// header in UTF-8, a 500 for a broken header, a range and a closing one.
+TEST_F(HttpWorkerThreadTest, AnswersAreTheBytesADirectSocketGets)
+{
+    struct Form
+    {
+        const char* request;
+        std::function<void(HttpResponse*)> answer;
+    };
+    constexpr qsizetype whole = http_server_core_impl::HttpResponseStreamWriter::MaxAnswerValueBody;
+    const QList<Form> forms = {
+        {"GET /short", [](HttpResponse* r) { r->send(QByteArray("short")); }},
+        {"GET /empty", [](HttpResponse* r) { r->send(HttpResponseStatusCode(204)); }},
+        {"GET /longest", [](HttpResponse* r) { r->send(QByteArray(whole, 'w')); }},
+        {"GET /longer", [](HttpResponse* r) { r->send(QByteArray(whole + 1, 'v')); }},
+        {"HEAD /head", [](HttpResponse* r) { r->send(QByteArray(1000, 'h')); }},
+        {"GET /utf8",
+         [](HttpResponse* r) {
+             r->headers().append(QStringLiteral("X-Name"), QStringLiteral("Gr\u00fc\u00dfe \u2713"));
+             r->setStatusCode(404);
+             r->send(QStringLiteral("\u00e9t\u00e9").toUtf8());
+         }},
+        {"GET /broken",
+         [](HttpResponse* r) {
+             r->headers().append(QStringLiteral("X-Split"), QStringLiteral("a\r\nb"));
+             r->send(QByteArray("never"));
+         }},
+        {"GET /octets",
+         [](HttpResponse* r) {
+             r->setContentType(QStringLiteral("application/octet-stream"));
+             r->send(QByteArray(3000, 'o'));
+         }},
+        {"GET /range",
+         [](HttpResponse* r) {
+             r->setContentType(QStringLiteral("application/octet-stream"));
+             r->send(QByteArray("0123456789"));
+         }},
+        {"GET /redirect", [](HttpResponse* r) { r->redirect(QStringLiteral("/elsewhere"), 301); }},
+        {"GET /close",
+         [](HttpResponse* r) {
+             r->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+             r->send(QByteArray("bye"));
+         }},
+    };
+    QByteArray requests;
+    for (const Form& form : forms) {
+        requests += QByteArray(form.request) + " HTTP/1.1\r\nConnection: keep-alive\r\n";
+        if (QByteArray(form.request).endsWith("/range"))
+            requests += "Range: bytes=4-\r\n";
+        requests += "\r\n";
+    }
+    m_onRequest = [&forms](HttpRequestContext* context) {
+        for (const Form& form : forms) {
+            if (QByteArray(form.request).endsWith(context->request()->path().toUtf8()))
+                form.answer(context->response());
+        }
+    };
+    const auto received = [&](test_support::RawHttpClient* client) {
+        client->send(requests);
+        EXPECT_TRUE(client->waitForDisconnected());
+        return client->unread();
+    };
+    const QByteArray direct = received(connectPlain().get());
+    ASSERT_TRUE(direct.startsWith("HTTP/1.1 200 OK\r\n"));
+    ASSERT_TRUE(direct.endsWith("\r\n\r\nbye"));
+    ASSERT_TRUE(direct.contains("X-Name: Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93\r\n"));
+    ASSERT_TRUE(direct.contains("HTTP/1.1 206 Partial Content\r\n"));
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        EXPECT_TRUE(received(connectThreaded(tls).get()) == direct);
+    }
+}
+
+// A slow reader of many short answers stops the reading of further requests: an answer handed
+// over whole waits, as one written in windows, until the socket's thread has sent what it held.
+TEST_F(HttpWorkerThreadTest, ShortAnswersToASlowReaderHoldTheRequestsBack)
+{
+    const int count = 640;
+    const QByteArray body(http_server_core_impl::HttpResponseStreamWriter::MaxAnswerValueBody, 's');
+    m_onRequest = [&body](HttpRequestContext* context) { context->response()->send(body); };
+    auto client = connectThreaded(false);
+    client->setReadingPaused(true);
+    QByteArray requests;
+    for (int i = 0; i < count; ++i)
+        requests += keepAliveGet("/" + QByteArray::number(i));
+    client->send(requests);
+    ASSERT_TRUE(waitFor([&] { return client->socket()->bytesAvailable() >= test_support::RawHttpClient::PausedReadBufferSize; }));
+    processEventsFor(300);
+    const qsizetype whilePaused = m_requests.size();
+    EXPECT_LT(whilePaused, count / 2);
+    client->setReadingPaused(false);
+    for (int i = 0; i < count; ++i) {
+        const RawHttpResponse response = client->readResponse(false, 20000);
+        ASSERT_TRUE(response.body == body) << i;
+    }
+    EXPECT_EQ(m_requests.size(), count);
+}
+
+// Answers made in one pass for many connections of one socket thread wake that thread together
+// and each reaches its own client; so do the closes that follow them.
+TEST_F(HttpWorkerThreadTest, AnswersOfOnePassToConnectionsOfOneThreadAllGoOut)
+{
+    m_onRequest = nullptr;
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_requests.clear();
+        std::vector<std::unique_ptr<test_support::RawHttpClient>> clients;
+        for (int i = 0; i < 12; ++i) {
+            clients.push_back(connectThreaded(tls));
+            clients.back()->send(keepAliveGet("/" + QByteArray::number(i)));
+        }
+        ASSERT_TRUE(waitForRequests(12));
+        for (const QPointer<HttpRequestContext>& context : std::as_const(m_requests)) {
+            if (context->request()->path().endsWith(QLatin1Char('1')))
+                context->response()->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+            context->response()->send(context->request()->path().toUtf8());
+        }
+        for (int i = 0; i < 12; ++i) {
+            const RawHttpResponse response = clients[size_t(i)]->readResponse();
+            EXPECT_EQ(response.body, "/" + QByteArray::number(i));
+            EXPECT_EQ(clients[size_t(i)]->waitForDisconnected(i % 10 == 1 ? 5000 : 0), i % 10 == 1);
+        }
+    }
+}
+
+// Requests read through the socket's thread, whose heads it reads ahead, reach the application
+// as those read from a socket of this thread: pipelined, cut at every few bytes, with bodies and
+// one that looks like a head.
+TEST_F(HttpWorkerThreadTest, RequestsAreThoseADirectSocketReads)
+{
+    const QByteArray requests =
+        "GET /a?x=1&y=%C3%A9+z HTTP/1.1\r\nHost: h\r\nConnection: keep-alive\r\nX-Space:  both  \r\n"
+        "Cookie: c=1\r\nX-Twice: 1\r\nX-Twice: 2\r\n\r\n"
+        "POST /b HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: 5\r\n\r\nhello"
+        "HEAD /c HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
+        "PUT /d HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n"
+        "POST /e HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: 21\r\n\r\nGET /f HTTP/1.1\r\n\r\n\r\n"
+        "OPTIONS /g%20h HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"
+        "DELETE /i HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc";
+    QStringList seen;
+    m_onRequest = [&seen](HttpRequestContext* context) {
+        const HttpRequest* request = context->request();
+        QString line = request->method().name() + QLatin1Char(' ') + request->originalUrl() + QLatin1Char(' ')
+                       + request->path();
+        for (const HttpRequestParam& param : request->query().list())
+            line += QLatin1Char('&') + param.name() + QLatin1Char('=') + param.value();
+        for (const HttpHeader& header : request->headers().list())
+            line += QLatin1Char('|') + header.name() + QLatin1Char('=') + header.value();
+        line += QLatin1Char('|') + request->cookie(QStringLiteral("c")).value();
+        seen.append(line + QLatin1Char('|') + QString::fromLatin1(request->body()->data()));
+        context->response()->send(QByteArray("ok"));
+    };
+    const auto run = [&](test_support::RawHttpClient* client, const QList<int>& cuts) {
+        seen.clear();
+        if (cuts.isEmpty())
+            client->send(requests);
+        else
+            client->sendInCuts(requests, cuts, 5);
+        EXPECT_TRUE(client->waitForDisconnected());
+        return std::make_pair(seen, client->unread());
+    };
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\n";
+    const QByteArray answers = ok + ok + head + ok + ok + ok
+                               + "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok";
+    const QList<QList<int>> cutsOf = {{}, {1, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67}};
+    const QStringList direct = run(connectPlain().get(), {}).first;
+    ASSERT_EQ(direct.size(), 7);
+    for (const QList<int>& cuts : cutsOf) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "plain") + (cuts.isEmpty() ? " whole" : " cut"));
+            const auto threaded = run(connectThreaded(tls).get(), cuts);
+            EXPECT_EQ(threaded.first, direct);
+            EXPECT_TRUE(threaded.second == answers) << threaded.second.constData();
+        }
     }
 }

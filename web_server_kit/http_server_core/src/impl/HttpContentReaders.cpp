@@ -175,17 +175,36 @@ std::unique_ptr<HttpContentAbstractBodyReader> HttpContentAbstractBodyReader::cr
         request->setBody(body);
         return std::make_unique<HttpContentMultipartFormBodyReader>(body, declared ? length : -1);
     }
-    if (!declared) {
-        if (carriesBody && !headers.contentType().isEmpty())
-            return nullptr;
-        length = 0;
-    }
-    if (length > MaxBodyLength)
+    if (!plainBodyLength(method, headers, &length))
         return nullptr;
 
     auto* body = new HttpRequestRawBody(length);
     request->setBody(body);
     return std::make_unique<HttpContentDefinedSizeBodyReader>(body);
+}
+
+bool HttpContentAbstractBodyReader::plainBodyLength(HttpRequestMethod::Value method, const HttpHeaders& headers,
+                                                    qint64* length)
+{
+    if (headers.contains(QStringLiteral("Transfer-Encoding")))
+        return false;
+    bool declared = false;
+    qint64 declaredLength = 0;
+    if (!readDeclaredLength(headers, &declared, &declaredLength))
+        return false;
+    const bool carriesBody = method == HttpRequestMethod::Post || method == HttpRequestMethod::Put
+                             || method == HttpRequestMethod::Delete || method == HttpRequestMethod::Patch;
+    if (carriesBody && headers.isMultipart())
+        return false;
+    if (!declared) {
+        if (carriesBody && !headers.contentType().isEmpty())
+            return false;
+        declaredLength = 0;
+    }
+    if (declaredLength > MaxBodyLength)
+        return false;
+    *length = declaredLength;
+    return true;
 }
 
 HttpContentDefinedSizeBodyReader::HttpContentDefinedSizeBodyReader(HttpRequestRawBody* body)

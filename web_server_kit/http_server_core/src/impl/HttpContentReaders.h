@@ -94,6 +94,9 @@ public:
     // attaching it to the request; none when the request's body framing is refused. A
     // multipart/form-data body of a method that carries one has no size bound.
     static std::unique_ptr<HttpContentAbstractBodyReader> createFrom(HttpRequestImpl* request);
+    // The length of the body createFrom() reads into memory for the method and headers; false
+    // when it would read none that way (a multipart body, a refused framing).
+    static bool plainBodyLength(HttpRequestMethod::Value method, const HttpHeaders& headers, qint64* length);
 };
 
 // Reads exactly the declared number of bytes; bytes beyond stay for the next request.

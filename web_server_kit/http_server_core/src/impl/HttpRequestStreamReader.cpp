@@ -1,7 +1,9 @@
 #include "HttpRequestStreamReader.h"
 
 #include "HttpRequestImpl.h"
+#include "HttpRequestHeadScanner.h"
 #include "HttpRequestRawBody.h"
+#include "WorkerThreadSocket.h"
 
 #include <QIODevice>
 #include <QScopedValueRollback>
@@ -13,6 +15,7 @@ namespace http_server_core_impl {
 HttpRequestStreamReader::HttpRequestStreamReader(QIODevice* device, QObject* parent)
     : QObject(parent)
     , m_device(device)
+    , m_standIn(qobject_cast<WorkerThreadSocket*>(device))
 {
     reset();
     connect(device, &QIODevice::readyRead, this, &HttpRequestStreamReader::onTcpSocketReadyRead);
@@ -86,6 +89,18 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
         return;
     QScopedValueRollback<bool> reading(m_isReading, true);
     while (m_stage != nullptr && !m_isPaused) {
+        // A head read ahead in the socket's thread is taken as it is.
+        HttpRequestHeadValue head;
+        if (m_standIn != nullptr && m_stage->type() == HttpContentAbstractReader::RequestLine
+            && m_standIn->takeReadHead(&head)) {
+            m_request->setHttpMethod(head.method);
+            m_request->setUri(head.target);
+            m_request->setHttpVersion(head.version);
+            m_request->setHttpHeaders(head.headers);
+            if (!startBody())
+                return;
+            continue;
+        }
         const int status = m_stage->type() == HttpContentAbstractReader::Body ? readBody() : m_stage->read(m_device);
         if (status != HttpContentAbstractReader::StatusOk) {
             raiseError();
@@ -102,25 +117,11 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
             m_stage = std::make_unique<HttpContentHeadersReader>();
             break;
         }
-        case HttpContentAbstractReader::Headers: {
+        case HttpContentAbstractReader::Headers:
             m_request->setHttpHeaders(static_cast<HttpContentHeadersReader*>(m_stage.get())->headers());
-            m_stage = HttpContentAbstractBodyReader::createFrom(m_request);
-            if (const int refusal = refusalStatusCode()) {
-                refuse(refusal);
+            if (!startBody())
                 return;
-            }
-            if (m_stage == nullptr) {
-                raiseError();
-                return;
-            }
-            // Body bytes that came with the head are taken before it is announced.
-            if (readBody() != HttpContentAbstractReader::StatusOk) {
-                raiseError();
-                return;
-            }
-            emit httpRequestReady(m_request);
             break;
-        }
         case HttpContentAbstractReader::Body: {
             const QPointer<HttpRequestImpl> complete = m_request;
             m_request = nullptr;
@@ -131,6 +132,26 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
         }
         }
     }
+}
+
+bool HttpRequestStreamReader::startBody()
+{
+    m_stage = HttpContentAbstractBodyReader::createFrom(m_request);
+    if (const int refusal = refusalStatusCode()) {
+        refuse(refusal);
+        return false;
+    }
+    if (m_stage == nullptr) {
+        raiseError();
+        return false;
+    }
+    // Body bytes that came with the head are taken before it is announced.
+    if (readBody() != HttpContentAbstractReader::StatusOk) {
+        raiseError();
+        return false;
+    }
+    emit httpRequestReady(m_request);
+    return true;
 }
 
 int HttpRequestStreamReader::refusalStatusCode()

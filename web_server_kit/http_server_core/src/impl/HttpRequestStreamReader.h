@@ -10,6 +10,7 @@
 
 class HttpRequest;
 class QIODevice;
+class WorkerThreadSocket;
 
 namespace http_server_core_impl {
 
@@ -61,10 +62,15 @@ public slots:
 private:
     // The refusal status of the current request by the transfer coding and the body limits; 0 to read it.
     int refusalStatusCode();
+    // Moves on to the body of the request whose head has been read and announces it; false
+    // when the request was refused or the reader failed instead.
+    bool startBody();
     void refuse(int statusCode);
     int readBody();
 
     QIODevice* m_device;
+    // The device when it stands in for a socket that reads request heads ahead.
+    WorkerThreadSocket* m_standIn;
     HttpServerBodyLimits m_bodyLimits;
     qint64 m_bodyBytesRead = 0;
     QPointer<HttpRequestImpl> m_request;

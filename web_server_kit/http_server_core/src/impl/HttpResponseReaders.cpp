@@ -116,12 +116,7 @@ bool HttpResponseHeadersReader::setBody(QIODevice* source)
 bool HttpResponseHeadersReader::setBody(HttpRequestContext* context)
 {
     const HttpResponse* response = context->response();
-    QByteArray block = response->statusLine().trimmed() + "\r\n";
-    const QByteArray headers = response->headers().toByteArray().trimmed();
-    if (!headers.isEmpty())
-        block += headers + "\r\n";
-    block += "\r\n";
-    m_block = block;
+    m_block = HttpResponse::headBlockOf(response->statusCode(), response->headers());
     m_written = 0;
     return true;
 }
@@ -211,6 +206,12 @@ bool HttpResponseEmptyBodyReader::setBody(HttpRequestContext* context)
     return true;
 }
 
+bool HttpResponseEmptyBodyReader::wholeBodyInMemory(QByteArray* bytes) const
+{
+    bytes->clear();
+    return true;
+}
+
 void HttpResponseContentBodyReader::removeRelatedHttpHeaders(HttpHeaders* headers)
 {
     headers->remove(QStringLiteral("Content-Length"));
@@ -227,6 +228,15 @@ bool HttpResponseContentBodyReader::setBody(HttpRequestContext* context)
     if (response->headers().contentType() == QLatin1String("application/octet-stream"))
         response->headers().append(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     return device->seek(0);
+}
+
+bool HttpResponseContentBodyReader::wholeBodyInMemory(QByteArray* bytes) const
+{
+    const auto* buffer = qobject_cast<const QBuffer*>(m_body.data());
+    if (buffer == nullptr || !buffer->isOpen() || buffer->pos() != 0)
+        return false;
+    *bytes = buffer->data();
+    return true;
 }
 
 void HttpResponseChunkedBodyReader::removeRelatedHttpHeaders(HttpHeaders* headers)

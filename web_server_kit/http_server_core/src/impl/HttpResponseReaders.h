@@ -85,6 +85,9 @@ public:
     qint64 read(QIODevice* out, qint64 maxSize) override;
     bool atEnd() const override;
     bool isBodyOk() const;
+    // The whole body, when it is held in memory and goes out in one piece; false for a window of
+    // the body or one read from another device.
+    virtual bool wholeBodyInMemory(QByteArray*) const { return false; }
 
 protected:
     QPointer<QIODevice> m_body;
@@ -101,6 +104,7 @@ public:
     bool setBody(HttpRequestContext* context) override;
     qint64 read(QIODevice*, qint64) override { return 0; }
     bool atEnd() const override { return true; }
+    bool wholeBodyInMemory(QByteArray* bytes) const override;
 };
 
 class HttpResponseContentBodyReader : public HttpResponseBodyReader
@@ -111,6 +115,7 @@ public:
 
     static void removeRelatedHttpHeaders(HttpHeaders* headers);
     bool setBody(HttpRequestContext* context) override;
+    bool wholeBodyInMemory(QByteArray* bytes) const override;
 };
 
 // Only a transfer coding's headers: no body is ever written chunked.

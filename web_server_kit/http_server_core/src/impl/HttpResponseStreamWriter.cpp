@@ -4,6 +4,7 @@
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
 #include "HttpResponseReaders.h"
+#include "WorkerThreadSocket.h"
 
 #include <QDebug>
 #include <QSslSocket>
@@ -87,6 +88,20 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
         release();
         return false;
     }
+    // A short answer held in memory goes over as a value: the socket's thread makes its bytes.
+    if (auto* standIn = qobject_cast<WorkerThreadSocket*>(m_socket.data())) {
+        QByteArray body;
+        const int status = response->statusCode().value();
+        if (status >= 100 && status <= 599 && m_bodyReader->wholeBodyInMemory(&body)
+            && (!m_writesBody || body.size() <= MaxAnswerValueBody)) {
+            if (!standIn->writeAnswer(response->statusCode(), response->headers(), m_writesBody ? body : QByteArray())) {
+                release();
+                return false;
+            }
+            m_isHandedWhole = true;
+            return true;
+        }
+    }
     if (!m_headersReader->setBody(context)) {
         release();
         return false;
@@ -102,6 +117,10 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
     if (m_socket)
         m_socket->flush();
     m_isFlushing = false;
+    // Started from within the socket's own report of the answer before, the flush reports
+    // nothing: with all of it sent, no later report comes either.
+    if (m_socket && pendingBytes(m_socket) == 0)
+        queueContinuation();
     return true;
 }
 
@@ -114,6 +133,8 @@ qint64 HttpResponseStreamWriter::write()
 {
     if (m_socket.isNull() || !isBusy())
         return -1;
+    if (m_isHandedWhole)
+        return 0;
     qint64 total = 0;
     if (!m_headersReader->atEnd()) {
         const qint64 n = m_headersReader->read(m_socket, HeaderPieceSize);
@@ -132,16 +153,7 @@ qint64 HttpResponseStreamWriter::write()
 void HttpResponseStreamWriter::onBytesWritten(qint64)
 {
     if (m_isFlushing) {
-        if (!m_isContinuationQueued) {
-            m_isContinuationQueued = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_isContinuationQueued = false;
-                    onBytesWritten(0);
-                },
-                Qt::QueuedConnection);
-        }
+        queueContinuation();
         return;
     }
     if (!isBusy())
@@ -152,7 +164,7 @@ void HttpResponseStreamWriter::onBytesWritten(qint64)
         emit error();
         return;
     }
-    const bool bodyDone = !m_writesBody || m_bodyReader->atEnd();
+    const bool bodyDone = m_isHandedWhole || !m_writesBody || m_bodyReader->atEnd();
     if (!m_headersReader->atEnd() || !bodyDone || written > 0 || pendingBytes(m_socket) > 0)
         return;
     const bool keepAlive = m_keepAlive;
@@ -163,11 +175,26 @@ void HttpResponseStreamWriter::onBytesWritten(qint64)
     emit finished(keepAlive);
 }
 
+void HttpResponseStreamWriter::queueContinuation()
+{
+    if (m_isContinuationQueued)
+        return;
+    m_isContinuationQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_isContinuationQueued = false;
+            onBytesWritten(0);
+        },
+        Qt::QueuedConnection);
+}
+
 void HttpResponseStreamWriter::release()
 {
     if (m_context)
         m_context->deleteLater();
     m_context = nullptr;
+    m_isHandedWhole = false;
     m_headersReader->clear();
     // Never on the stack here, and connected to nothing: gone at once, not through the event queue.
     delete m_bodyReader;

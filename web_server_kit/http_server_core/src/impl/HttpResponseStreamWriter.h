@@ -13,7 +13,8 @@ class HttpResponseHeadersReader;
 
 // Writes one response at a time to a connection's socket: the header block in pieces of at most
 // HeaderPieceSize bytes, the body in windows of at most BodyPieceSize bytes, and no body bytes
-// while PendingLimit or more bytes wait in the socket.
+// while PendingLimit or more bytes wait in the socket. To the stand-in of a socket in another
+// thread, a short answer held in memory goes whole, as status, headers and body.
 class HttpResponseStreamWriter : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     static constexpr qint64 HeaderPieceSize = 2048;
     static constexpr qint64 BodyPieceSize = 16384;
     static constexpr qint64 PendingLimit = 8192;
+    // The longest body held in memory that goes to a stand-in whole; a longer one goes in windows.
+    static constexpr qint64 MaxAnswerValueBody = 32768;
 
     HttpResponseStreamWriter(QTcpSocket* socket, QObject* parent);
 
@@ -48,6 +51,8 @@ private:
     enum class ProgressSignal { None, BytesWritten, EncryptedBytesWritten };
 
     void release();
+    // Takes up the socket's state in the next pass.
+    void queueContinuation();
 
     QPointer<QTcpSocket> m_socket;
     QPointer<HttpRequestContext> m_context;
@@ -57,6 +62,8 @@ private:
     // The socket signal onBytesWritten() is connected to.
     ProgressSignal m_progressSignal = ProgressSignal::None;
     bool m_writesBody = true;
+    // The answer went to the stand-in whole.
+    bool m_isHandedWhole = false;
     bool m_keepAlive = false;
     // Inside start()'s flush of the socket, and a pass to take up its report is queued.
     bool m_isFlushing = false;

@@ -1,5 +1,6 @@
 #include "WorkerThreadSocketPeer.h"
 
+#include "HttpResponse.h"
 #include "HttpResponseStreamWriter.h"
 #include "WorkerThreadSocket.h"
 
@@ -23,8 +24,66 @@ void WorkerThreadSocketShared::wakePeer()
     if (isPeerWakeQueued || peer == nullptr)
         return;
     isPeerWakeQueued = true;
-    WorkerThreadSocketPeer* target = peer;
-    QMetaObject::invokeMethod(target, [target] { target->takeNews(); }, Qt::QueuedConnection);
+    wakeQueue->add(weak_from_this(), peer);
+}
+
+std::shared_ptr<WorkerThreadSocketWakeQueue> WorkerThreadSocketWakeQueue::ofCurrentThread()
+{
+    static thread_local std::weak_ptr<WorkerThreadSocketWakeQueue> current;
+    std::shared_ptr<WorkerThreadSocketWakeQueue> queue = current.lock();
+    if (queue == nullptr) {
+        queue = std::make_shared<WorkerThreadSocketWakeQueue>();
+        current = queue;
+    }
+    return queue;
+}
+
+void WorkerThreadSocketWakeQueue::add(const std::weak_ptr<WorkerThreadSocketShared>& shared,
+                                      WorkerThreadSocketPeer* peer)
+{
+    QMutexLocker lock(&mutex);
+    pending.append(shared);
+    if (postedTo != nullptr)
+        return;
+    postedTo = peer;
+    QMetaObject::invokeMethod(
+        peer, [queue = shared_from_this()] { queue->takeNews(); }, Qt::QueuedConnection);
+}
+
+void WorkerThreadSocketWakeQueue::takeNews()
+{
+    QList<std::weak_ptr<WorkerThreadSocketShared>> taken;
+    {
+        QMutexLocker lock(&mutex);
+        postedTo = nullptr;
+        taken = std::exchange(pending, QList<std::weak_ptr<WorkerThreadSocketShared>>());
+    }
+    for (const std::weak_ptr<WorkerThreadSocketShared>& weak : std::as_const(taken)) {
+        const std::shared_ptr<WorkerThreadSocketShared> shared = weak.lock();
+        if (shared == nullptr)
+            continue;
+        WorkerThreadSocketPeer* peer = nullptr;
+        {
+            QMutexLocker lock(&shared->mutex);
+            peer = shared->peer;
+        }
+        // Still set, the peer is deleted later in this thread, never during this pass.
+        if (peer != nullptr)
+            peer->takeNews();
+    }
+}
+
+void WorkerThreadSocketWakeQueue::peerGone(WorkerThreadSocketPeer* peer)
+{
+    bool isPassLost = false;
+    {
+        QMutexLocker lock(&mutex);
+        isPassLost = postedTo == peer;
+        if (isPassLost)
+            postedTo = nullptr;
+    }
+    if (isPassLost)
+        takeNews();
 }
 
 WorkerThreadSocketPeer::WorkerThreadSocketPeer(QTcpSocket* socket, const std::shared_ptr<WorkerThreadSocketShared>& shared)
@@ -39,6 +98,8 @@ WorkerThreadSocketPeer::~WorkerThreadSocketPeer()
 {
     // The socket, a child, goes next; what it would report now has no reader.
     m_socket->disconnect(this);
+    // The pass posted to this peer goes with it; the others' news are taken up now.
+    m_shared->wakeQueue->peerGone(this);
 }
 
 void WorkerThreadSocketPeer::start()
@@ -61,17 +122,28 @@ void WorkerThreadSocketPeer::start()
 
 void WorkerThreadSocketPeer::takeNews()
 {
-    QByteArray bytes;
+    QList<WorkerThreadSocketPiece> pieces;
     WorkerThreadSocketShared::Closing closing;
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->isPeerWakeQueued = false;
-        bytes = std::exchange(m_shared->toWrite, QByteArray());
+        pieces = std::exchange(m_shared->toWrite, QList<WorkerThreadSocketPiece>());
         closing = std::exchange(m_shared->closing, WorkerThreadSocketShared::Closing::None);
     }
-    if (!bytes.isEmpty() && !m_isGone && m_socket->write(bytes) == bytes.size()) {
-        m_writtenTotal += bytes.size();
-        m_socket->flush();
+    if (!pieces.isEmpty() && !m_isGone) {
+        QByteArray bytes;
+        qint64 size = 0;
+        for (const WorkerThreadSocketPiece& piece : std::as_const(pieces)) {
+            if (piece.isAnswer)
+                bytes += HttpResponse::headBlockOf(piece.status, piece.headers);
+            bytes += piece.bytes;
+            size += piece.size;
+        }
+        // One write, as the stand-in's pass made them.
+        if (m_socket->write(bytes) == bytes.size()) {
+            m_writtenTotal += size;
+            m_socket->flush();
+        }
     }
     if (closing == WorkerThreadSocketShared::Closing::Abort)
         m_socket->abort();
@@ -100,8 +172,16 @@ void WorkerThreadSocketPeer::receive()
         const QByteArray bytes = m_socket->read(qMin(room, available));
         if (bytes.isEmpty())
             return;
+        QList<HttpRequestHeadValue> heads;
+        m_scanner.take(bytes, &heads);
         QMutexLocker lock(&m_shared->mutex);
         m_shared->received.append(bytes);
+        for (HttpRequestHeadValue& head : heads) {
+            if (m_shared->headBytesHeld + head.size > WorkerThreadSocketShared::MaxHeadBytesHeld)
+                break;
+            m_shared->headBytesHeld += head.size;
+            m_shared->receivedHeads.append(std::move(head));
+        }
         m_shared->unread += bytes.size();
         m_shared->wakeStandIn();
     }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "HttpHeaders.h"
+#include "HttpRequestHeadScanner.h"
+#include "HttpResponseStatusCode.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <limits>
@@ -13,8 +18,43 @@ namespace http_server_core_impl {
 
 class WorkerThreadSocketPeer;
 
+// What the stand-in wrote, in order: bytes as they are, or an answer whose head block the
+// socket's thread makes from its status and headers, followed by the bytes as its body.
+struct WorkerThreadSocketPiece
+{
+    QByteArray bytes;
+    bool isAnswer = false;
+    HttpResponseStatusCode status;
+    HttpHeaders headers;
+    // The bytes the stand-in counts for the piece: exact for bytes, at most the real size of an
+    // answer (a name or value counted in UTF-16 units).
+    qint64 size = 0;
+};
+
+struct WorkerThreadSocketShared;
+
+// The peers of one socket thread that have news from their stand-ins, taken up together: the
+// answers of many connections wake their thread once, not once each.
+struct WorkerThreadSocketWakeQueue : std::enable_shared_from_this<WorkerThreadSocketWakeQueue>
+{
+    // The queue of the calling socket thread, made on first use.
+    static std::shared_ptr<WorkerThreadSocketWakeQueue> ofCurrentThread();
+
+    // Any thread, with the shared state's mutex held and its peer alive.
+    void add(const std::weak_ptr<WorkerThreadSocketShared>& shared, WorkerThreadSocketPeer* peer);
+    // The socket thread: the news of every peer queued.
+    void takeNews();
+    // The socket thread: a peer that goes takes the pass posted to it along.
+    void peerGone(WorkerThreadSocketPeer* peer);
+
+    QMutex mutex;
+    QList<std::weak_ptr<WorkerThreadSocketShared>> pending;
+    // The peer the pending pass was posted to; none while no pass is posted.
+    WorkerThreadSocketPeer* postedTo = nullptr;
+};
+
 // What a socket's thread and its stand-in hand each other, under the mutex.
-struct WorkerThreadSocketShared
+struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocketShared>
 {
     enum class Closing { None, AfterWritten, Abort };
 
@@ -25,6 +65,8 @@ struct WorkerThreadSocketShared
     static constexpr qint64 SendWindow = 65536;
     // What the socket itself buffers; beyond it and the bound, TCP pushes back.
     static constexpr qint64 SocketReadBufferSize = 65536;
+    // The bytes of the request heads read ahead and held for the stand-in at most.
+    static constexpr qint64 MaxHeadBytesHeld = 65536;
 
     // Posts the stand-in's or the peer's next pass unless one is queued already.
     void wakeStandIn();
@@ -33,13 +75,18 @@ struct WorkerThreadSocketShared
     QMutex mutex;
     // Cleared by the stand-in's destructor: nothing is posted to it afterwards.
     WorkerThreadSocket* standIn = nullptr;
-    // Deleted only through the stand-in.
+    // Deleted only through the stand-in, in the socket's thread.
     WorkerThreadSocketPeer* peer = nullptr;
+    std::shared_ptr<WorkerThreadSocketWakeQueue> wakeQueue;
     bool isStandInWakeQueued = false;
     bool isPeerWakeQueued = false;
 
     // From the socket's thread.
     QByteArray received;
+    // The request heads read ahead in what was received, and the bytes of those the stand-in
+    // holds, against a bound: heads beyond it are read by the stand-in's reader itself.
+    QList<HttpRequestHeadValue> receivedHeads;
+    qint64 headBytesHeld = 0;
     qint64 sentTotal = 0;
     bool isGone = false;
     // Taken from the socket and not yet by the stand-in's reader, against the bound.
@@ -48,7 +95,7 @@ struct WorkerThreadSocketShared
     bool isReadStalled = false;
 
     // From the stand-in.
-    QByteArray toWrite;
+    QList<WorkerThreadSocketPiece> toWrite;
     Closing closing = Closing::None;
 };
 
@@ -74,10 +121,12 @@ private:
 
     QTcpSocket* const m_socket;
     const std::shared_ptr<WorkerThreadSocketShared> m_shared;
+    // Counted as the stand-in counts its pieces.
     qint64 m_writtenTotal = 0;
     qint64 m_sentTotal = 0;
     qint64 m_reportedSent = 0;
     bool m_isGone = false;
+    HttpRequestHeadScanner m_scanner;
 };
 
 }  // namespace http_server_core_impl
