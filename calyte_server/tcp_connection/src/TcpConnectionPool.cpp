@@ -113,7 +113,7 @@ void TcpConnectionPool::onConnectionDisconnected(TcpConnection* connection)
     const quint64 number = m_nextDisconnectedNumber++;
     m_disconnectedNumbers.insert(connection, number);
     m_disconnected.emplace_back(connection, number);
-    if (m_disconnected.size() == 1)
+    if (m_disconnected.size() - m_disconnectedHead == 1)
         QMetaObject::invokeMethod(this, &TcpConnectionPool::endDisconnectedConnections, Qt::QueuedConnection);
 }
 
@@ -121,9 +121,8 @@ void TcpConnectionPool::endDisconnectedConnections()
 {
     // Each deletion runs on the next pass, and this again after them.
     int ended = 0;
-    while (!m_disconnected.empty() && ended < EndsPerPass) {
-        const auto [connection, number] = m_disconnected.front();
-        m_disconnected.pop_front();
+    while (m_disconnectedHead < m_disconnected.size() && ended < EndsPerPass) {
+        const auto [connection, number] = m_disconnected[m_disconnectedHead++];
         const auto found = m_disconnectedNumbers.constFind(connection);
         if (found == m_disconnectedNumbers.constEnd() || found.value() != number)
             continue;
@@ -131,8 +130,17 @@ void TcpConnectionPool::endDisconnectedConnections()
         connection->deleteLater();
         ++ended;
     }
-    if (!m_disconnected.empty())
+    if (m_disconnectedHead < m_disconnected.size()) {
+        // Reports coming as fast as the ends for long must not keep the ended entries.
+        if (m_disconnectedHead > m_disconnected.size() / 2) {
+            m_disconnected.erase(m_disconnected.begin(), m_disconnected.begin() + qsizetype(m_disconnectedHead));
+            m_disconnectedHead = 0;
+        }
         QMetaObject::invokeMethod(this, &TcpConnectionPool::endDisconnectedConnections, Qt::QueuedConnection);
+        return;
+    }
+    m_disconnected.clear();
+    m_disconnectedHead = 0;
 }
 
 void TcpConnectionPool::stopWorkerThreads()

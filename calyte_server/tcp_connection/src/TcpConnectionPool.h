@@ -8,10 +8,10 @@
 #include <QHash>
 #include <QMultiHash>
 #include <QObject>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QTcpSocket;
 
@@ -81,9 +81,11 @@ private:
     const std::shared_ptr<Link> m_link;
     QHash<QByteArray, TcpConnection*> m_connectionsByConnectionId;
     QMultiHash<QByteArray, TcpConnection*> m_connectionsByUserSessionId;
-    // The connections whose peer has gone and that wait for their end, in the order reported. An
-    // entry whose number is no longer in the hash is skipped: its connection went otherwise.
-    std::deque<std::pair<TcpConnection*, quint64>> m_disconnected;
+    // The connections whose peer has gone and that wait for their end, in the order reported,
+    // from m_disconnectedHead on. An entry whose number is no longer in the hash is skipped: its
+    // connection went otherwise. Emptied, the vector keeps its room: a wave allocates nothing.
+    std::vector<std::pair<TcpConnection*, quint64>> m_disconnected;
+    size_t m_disconnectedHead = 0;
     QHash<TcpConnection*, quint64> m_disconnectedNumbers;
     quint64 m_nextDisconnectedNumber = 0;
 };
