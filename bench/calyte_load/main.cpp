@@ -399,10 +399,13 @@ struct WaveFigures
     int pings = 0;
     // The probe's ping before the close, the median of a few: the baseline of the figures above.
     double idlePingMs = -1;
+    // Until the load threads had closed all their clients and the probe had settled.
+    double clientsClosedMs = -1;
 };
 
-// N held, a probe beside them; all N close at once, the probe pings one after another until its
-// pings have been answered within 50 ms for two seconds (at most two minutes).
+// N held, a probe beside them; all N close at once, and from that moment the probe pings one
+// after another, while the load threads still close their clients, until its pings have been
+// answered within 50 ms for two seconds (at most two minutes).
 WaveFigures disconnectWave(const LoadRun::Settings& base, int threadCount, qint64 pid, bool logIn)
 {
     WaveFigures figures;
@@ -424,6 +427,33 @@ WaveFigures disconnectWave(const LoadRun::Settings& base, int threadCount, qint6
                                     : !probe->nextFrame(120000).isNull();
         return answered ? double(LoadRun::steadyNowNs() - sentAt) / 1e6 : -1.0;
     };
+    const auto pingUntilSettled = [&] {
+        qint64 quietSince = 0;
+        for (;;) {
+            const qint64 sentAt = LoadRun::steadyNowNs();
+            const double ms = ping();
+            const qint64 now = LoadRun::steadyNowNs();
+            if (ms < 0) {
+                std::fprintf(stderr, "a ping of the probe was not answered\n");
+                break;
+            }
+            ++figures.pings;
+            if (figures.firstPingMs < 0)
+                figures.firstPingMs = double(now - closedAt) / 1e6;
+            figures.longestPingMs = qMax(figures.longestPingMs, ms);
+            if (ms > 50)
+                quietSince = 0;
+            else if (quietSince == 0)
+                quietSince = sentAt;
+            if (quietSince != 0 && now - quietSince > 2000000000LL) {
+                figures.settledAfterMs = double(quietSince - closedAt) / 1e6;
+                break;
+            }
+            if (now - closedAt > 120000000000LL)
+                break;
+            QThread::msleep(5);
+        }
+    };
     const LoadRun::Results results = measure(settings, threadCount, pid, &before, &after, [&] {
         probe = std::make_unique<BlockingClient>();
         if (!probe->open(base, logIn))
@@ -441,37 +471,15 @@ WaveFigures disconnectWave(const LoadRun::Settings& base, int threadCount, qint6
         cpuBefore = mainThreadCpuMs(pid);
         closedAt = LoadRun::steadyNowNs();
         stop = true;
+        if (probe != nullptr)
+            pingUntilSettled();
     });
+    figures.clientsClosedMs = double(LoadRun::steadyNowNs() - closedAt) / 1e6;
     figures.held = results.held;
     figures.notUp = results.failed + results.dropped;
     if (probe == nullptr) {
         std::fprintf(stderr, "the probe did not come up\n");
         return figures;
-    }
-    qint64 quietSince = 0;
-    for (;;) {
-        const qint64 sentAt = LoadRun::steadyNowNs();
-        const double ms = ping();
-        const qint64 now = LoadRun::steadyNowNs();
-        if (ms < 0) {
-            std::fprintf(stderr, "a ping of the probe was not answered\n");
-            break;
-        }
-        ++figures.pings;
-        if (figures.firstPingMs < 0)
-            figures.firstPingMs = double(now - closedAt) / 1e6;
-        figures.longestPingMs = qMax(figures.longestPingMs, ms);
-        if (ms > 50)
-            quietSince = 0;
-        else if (quietSince == 0)
-            quietSince = sentAt;
-        if (quietSince != 0 && now - quietSince > 2000000000LL) {
-            figures.settledAfterMs = double(quietSince - closedAt) / 1e6;
-            break;
-        }
-        if (now - closedAt > 120000000000LL)
-            break;
-        QThread::msleep(5);
     }
     figures.mainCpuMs = mainThreadCpuMs(pid) - cpuBefore;
     return figures;
@@ -487,6 +495,7 @@ void reportWave(const char* name, int count, const WaveFigures& f)
     std::printf("  the probe's idle ping before the close %.2f ms (median of 21); first answer after the close / idle "
                 "ping: %.0f\n",
                 f.idlePingMs, f.idlePingMs > 0 ? f.firstPingMs / f.idlePingMs : 0.0);
+    std::printf("  the clients closed and the probe settled %.0f ms after the close\n", f.clientsClosedMs);
     std::fflush(stdout);
 }
 

@@ -14,6 +14,15 @@ using test_support::LogCapture;
 using test_support::processEventsFor;
 using test_support::waitFor;
 
+// QObject::receivers() is protected; a member pointer taken in a subclass reaches it.
+struct ReceiverCount : QObject
+{
+    static int of(const QObject* sender, const char* signal)
+    {
+        return (sender->*(&ReceiverCount::receivers))(signal);
+    }
+};
+
 bool isFinalState(const AttachmentState& state)
 {
     return state == AttachmentState::ReadyForDownloadFromServerToClient
@@ -68,6 +77,34 @@ TEST_F(AttachmentFileStorageTest, AttachmentDeletedWhileHashingChangesNothingAnd
     EXPECT_EQ(recorder()->types(), QList<EngineEventType>{EngineEventType::AttachmentDeleted});
     EXPECT_EQ(log.messages(QtCriticalMsg), QStringList());
     EXPECT_FALSE(QFileInfo::exists(m_storage->attachmentFilePathName(id)));
+}
+
+TEST_F(AttachmentFileStorageTest, ChecksInFlightShareOneEngineListenerAndEachStopsOnlyWithItsAttachment)
+{
+    storeRooms({20});
+    storeRelation(3, 20);
+    const qint64 otherMessageId = engine()->textMessageEngine()->createTextMessage(
+        3, 20, 0, TextMessageType::Regular, TextMarkupType::TextPlain, QStringLiteral("mine"), TextMessageProperties());
+    const QByteArray content(4 * 1024 * 1024, 'c');
+    const int listeners = ReceiverCount::of(engine(), SIGNAL(engineEvent(EngineEvent)));
+    LogCapture log;
+    // Two checks of one attachment of room 10, one of another there, one in room 20.
+    const qint64 deleted = createAttachment(content.size(), content).attachmentId();
+    const qint64 kept = createAttachment(content.size(), content).attachmentId();
+    const qint64 ofRoom = createAttachment(content.size(), content, AttachmentState::UploadFromClientToServerInProgress, otherMessageId)
+                               .attachmentId();
+    for (qint64 id : {deleted, kept, ofRoom})
+        ASSERT_EQ(append(id, 0, content).error(), AppendAttachmentChunkError::NoError);
+    (new AttachmentChecksumCalculator(deleted, m_storage))->startAndDeleteWhenFinished();
+    ASSERT_EQ(m_storage->findChildren<AttachmentChecksumCalculator*>().size(), 4);
+    EXPECT_EQ(ReceiverCount::of(engine(), SIGNAL(engineEvent(EngineEvent))), listeners);
+
+    engine()->attachmentEngine()->deleteAttachmentByAttachmentId(deleted);
+    engine()->roomEngine()->deleteRoomByRoomId(20);
+    ASSERT_TRUE(waitFor([&] { return m_storage->findChildren<AttachmentChecksumCalculator*>().isEmpty(); }));
+    EXPECT_EQ(stateOf(kept), AttachmentState::ReadyForDownloadFromServerToClient);
+    processEventsFor(100);
+    EXPECT_EQ(log.messages(QtCriticalMsg), QStringList());
 }
 
 TEST_F(AttachmentFileStorageTest, FilesGoWithTheirRoomOrUserAfterThePass)

@@ -2,7 +2,6 @@
 
 #include "CalyteServer.h"
 #include "ConnectionSelector.h"
-#include "IntercomSummaryManager.h"
 #include "PresenceStatusChangedEvent.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
@@ -61,8 +60,14 @@ void PresenceStatusManager::scheduleRefresh(UserSession* session)
 void PresenceStatusManager::scheduleRefreshByUserId(qint64 userId)
 {
     // On the next pass the triggering change is complete: an ending session is out of the pool,
-    // an ending connection is gone.
-    QTimer::singleShot(0, this, [this, userId] { refreshFinalPresenceStatus(userId); });
+    // an ending connection is gone. A refresh already due sees this change as well.
+    if (m_refreshesDue.contains(userId))
+        return;
+    m_refreshesDue.insert(userId);
+    QTimer::singleShot(0, this, [this, userId] {
+        m_refreshesDue.remove(userId);
+        refreshFinalPresenceStatus(userId);
+    });
 }
 
 void PresenceStatusManager::refreshFinalPresenceStatus(qint64 userId)
@@ -85,10 +90,20 @@ PresenceStatus PresenceStatusManager::calculateFinalPresenceStatus(qint64 userId
         return chosen;
     if (isEveryNonWebUserSessionIsIdleOrNoConnections(userId))
         return PresenceStatus::Away;
-    const UserIntercomSummary summary = m_server->intercomSummaryManager()->userIntercomSummaryByUserId(userId);
-    if (!summary.roomIdsToReceiveAudioFrom().isEmpty() || !summary.roomIdsToStreamAudioTo().isEmpty())
+    if (isAnyUserSessionInIntercomAudio(userId))
         return PresenceStatus::BusyMeeting;
     return PresenceStatus::Available;
+}
+
+bool PresenceStatusManager::isAnyUserSessionInIntercomAudio(qint64 userId) const
+{
+    // The user's merged summary has audio rooms when one of its sessions has: asked in place.
+    bool any = false;
+    m_server->userSessionPool()->forEachUserSessionOfUser(userId, [&any](const UserSession* session) {
+        const UserIntercomSummary& summary = session->userIntercomSummary();
+        any = any || !summary.roomIdsToReceiveAudioFrom().isEmpty() || !summary.roomIdsToStreamAudioTo().isEmpty();
+    });
+    return any;
 }
 
 bool PresenceStatusManager::isEveryNonWebUserSessionIsIdleOrNoConnections(qint64 userId) const

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QtGlobal>
 
 class CalyteServer;
@@ -35,8 +36,11 @@ private slots:
 private:
     PresenceStatus calculateFinalPresenceStatus(qint64 userId) const;
     bool isEveryNonWebUserSessionIsIdleOrNoConnections(qint64 userId) const;
+    bool isAnyUserSessionInIntercomAudio(qint64 userId) const;
 
     CalyteServer* const m_server;
     QHash<qint64, PresenceStatus> m_userDefinedPresenceStatuses;
     QHash<qint64, PresenceStatus> m_finalPresenceStatuses;
+    // The users whose refresh waits for the next pass: one refresh sees every change made before it.
+    QSet<qint64> m_refreshesDue;
 };

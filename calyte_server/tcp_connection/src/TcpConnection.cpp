@@ -110,6 +110,8 @@ void TcpConnection::sendToClientWithDeletion(NetworkMessage* message)
 
 void TcpConnection::send(const QSharedPointer<NetworkMessage>& message)
 {
+    if (m_isPeerGone)
+        return;
     CommitGate* gate = CommitGate::global();
     if (!gate->isHolding()) {
         emit sendToClientWithDeletionRequested(message);
@@ -139,5 +141,6 @@ void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> messa
 
 void TcpConnection::onDisconnectedFromHost()
 {
+    m_isPeerGone = true;
     emit disconnectedFromHost(this);
 }

@@ -86,4 +86,6 @@ private:
     // The worker's thread, kept by the first message to many: read beside the protocol version.
     QThread* m_workerThread = nullptr;
     QHostAddress m_peerAddress;
+    // Set once the worker reports the socket closed: what is sent from then on would be dropped there.
+    bool m_isPeerGone = false;
 };

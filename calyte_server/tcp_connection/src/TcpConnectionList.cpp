@@ -88,7 +88,9 @@ void abortAll(const WorkerGroups& groups)
 
 void TcpConnectionList::sendToAll(const NetworkMessage& message) const
 {
-    const TcpConnectionList targets = allByClientProtocolVersionRange(0, 32767);
+    TcpConnectionList targets = allByClientProtocolVersionRange(0, 32767);
+    // Those waiting for their end after the peer left: their workers would drop the frames.
+    targets.removeIf([](const TcpConnection* connection) { return connection->m_isPeerGone; });
     if (targets.isEmpty())
         return;
     std::unique_ptr<const NetworkMessage> copy(message.clone());

@@ -100,11 +100,49 @@ void TcpConnectionPool::adopt(TcpConnection* connection)
 {
     m_connectionsByConnectionId.insert(connection->connectionId(), connection);
     connect(connection, &TcpConnection::networkMessage, this, &TcpConnectionPool::networkMessage);
-    connect(connection, &TcpConnection::disconnectedFromHost, connection, &QObject::deleteLater);
+    connect(connection, &TcpConnection::disconnectedFromHost, this, &TcpConnectionPool::onConnectionDisconnected);
     connect(connection, &TcpConnection::userSessionIdSet, this, &TcpConnectionPool::onUserSessionIdSet);
     connect(connection, &TcpConnection::isAboutToBeDestroyed, this, &TcpConnectionPool::onConnectionIsAboutToBeDestroyed);
     emit connectionCreated(connection);
 }
+
+void TcpConnectionPool::onConnectionDisconnected(TcpConnection* connection)
+{
+    if (m_disconnectedNumbers.contains(connection))
+        return;
+    const quint64 number = m_nextDisconnectedNumber++;
+    m_disconnectedNumbers.insert(connection, number);
+    m_disconnected.emplace_back(connection, number);
+    if (m_disconnected.size() - m_disconnectedHead == 1)
+        QMetaObject::invokeMethod(this, &TcpConnectionPool::endDisconnectedConnections, Qt::QueuedConnection);
+}
+
+void TcpConnectionPool::endDisconnectedConnections()
+{
+    // Each deletion runs on the next pass, and this again after them.
+    int ended = 0;
+    while (m_disconnectedHead < m_disconnected.size() && ended < EndsPerPass) {
+        const auto [connection, number] = m_disconnected[m_disconnectedHead++];
+        const auto found = m_disconnectedNumbers.constFind(connection);
+        if (found == m_disconnectedNumbers.constEnd() || found.value() != number)
+            continue;
+        m_disconnectedNumbers.erase(found);
+        connection->deleteLater();
+        ++ended;
+    }
+    if (m_disconnectedHead < m_disconnected.size()) {
+        // Reports coming as fast as the ends for long must not keep the ended entries.
+        if (m_disconnectedHead > m_disconnected.size() / 2) {
+            m_disconnected.erase(m_disconnected.begin(), m_disconnected.begin() + qsizetype(m_disconnectedHead));
+            m_disconnectedHead = 0;
+        }
+        QMetaObject::invokeMethod(this, &TcpConnectionPool::endDisconnectedConnections, Qt::QueuedConnection);
+        return;
+    }
+    m_disconnected.clear();
+    m_disconnectedHead = 0;
+}
+
 void TcpConnectionPool::stopWorkerThreads()
 {
     tcp_connection_impl::TcpSocketWorkerThreadPool::shutdownGlobal();
@@ -134,6 +172,7 @@ void TcpConnectionPool::onUserSessionIdSet(TcpConnection* connection)
 void TcpConnectionPool::onConnectionIsAboutToBeDestroyed(TcpConnection* connection)
 {
     emit connectionIsAboutToBeDestroyed(connection);
+    m_disconnectedNumbers.remove(connection);
     m_connectionsByConnectionId.remove(connection->connectionId());
     if (!connection->userSessionId().isEmpty())
         m_connectionsByUserSessionId.remove(connection->userSessionId(), connection);

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QTcpSocket;
 
@@ -46,6 +48,10 @@ public:
     }
     int connectionCount() const { return int(m_connectionsByConnectionId.size()); }
 
+    // Connections whose peer has gone end in the order reported, at most this many on each pass
+    // of the event loop: a wave of thousands leaves room for the other events in between.
+    static constexpr int EndsPerPass = 64;
+
     // Stops the socket worker threads after the deletions of their workers have run. The
     // application calls it once the server and with it every connection is gone, while the
     // logger still runs.
@@ -67,10 +73,19 @@ private:
     struct Link;
 
     void adopt(TcpConnection* connection);
+    void onConnectionDisconnected(TcpConnection* connection);
+    void endDisconnectedConnections();
 
     const int m_readTimeoutMillis;
     // Shared with the hand-overs running in the worker threads.
     const std::shared_ptr<Link> m_link;
     QHash<QByteArray, TcpConnection*> m_connectionsByConnectionId;
     QMultiHash<QByteArray, TcpConnection*> m_connectionsByUserSessionId;
+    // The connections whose peer has gone and that wait for their end, in the order reported,
+    // from m_disconnectedHead on. An entry whose number is no longer in the hash is skipped: its
+    // connection went otherwise. Emptied, the vector keeps its room: a wave allocates nothing.
+    std::vector<std::pair<TcpConnection*, quint64>> m_disconnected;
+    size_t m_disconnectedHead = 0;
+    QHash<TcpConnection*, quint64> m_disconnectedNumbers;
+    quint64 m_nextDisconnectedNumber = 0;
 };

@@ -9,6 +9,9 @@
 
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
+#include <functional>
+#include <random>
 
 using client_server_protocol::HandshakeRequest;
 using client_server_protocol::NetworkMessageType;
@@ -85,6 +88,51 @@ TEST_F(ConnectionPoolTest, ConnectionsOfASessionComeLatestBoundFirstAndLeaveTheI
     const QRegularExpression statistics(
         QStringLiteral("^Destroyed; Peer: 127\\.0\\.0\\.1, Uptime: \\S+, Sent: 0B, Received: [0-9.]+B$"));
     EXPECT_EQ(log.messages(QtDebugMsg).filter(statistics).size(), 1) << log.messages().join('\n').toStdString();
+}
+
+TEST_F(ConnectionPoolTest, ConnectionsWhosePeerWentEndInTheOrderReportedAFewOnEachPass)
+{
+    constexpr int Count = 2 * TcpConnectionPool::EndsPerPass + 9;
+    for (int i = 0; i < Count; ++i)
+        connectClient();
+    ASSERT_EQ(m_created.size(), Count);
+    QList<TcpConnection*> reported = m_created;
+    std::shuffle(reported.begin(), reported.end(), std::mt19937(74));
+    QList<TcpConnection*> ended;
+    QObject::connect(m_pool.get(), &TcpConnectionPool::connectionIsAboutToBeDestroyed, m_pool.get(),
+                     [&](TcpConnection* connection) { ended.append(connection); });
+
+    // All reports met in one pass, as after a stall of the main thread; one of them twice, and
+    // one connection deleted before its turn, as its session's end deletes it.
+    for (TcpConnection* connection : reported)
+        emit connection->disconnectedFromHost(connection);
+    emit reported[7]->disconnectedFromHost(reported[7]);
+    TcpConnection* deletedEarly = reported.takeAt(5);
+    delete deletedEarly;
+    reported.prepend(deletedEarly);
+
+    // How many ended between two passes, where any did.
+    QList<int> endedPerPass;
+    qsizetype endedBefore = 0;
+    bool stopped = false;
+    std::function<void()> pass = [&] {
+        if (ended.size() != endedBefore)
+            endedPerPass.append(int(ended.size() - endedBefore));
+        endedBefore = ended.size();
+        if (!stopped && ended.size() < Count)
+            QMetaObject::invokeMethod(m_pool.get(), pass, Qt::QueuedConnection);
+    };
+    pass();
+    const bool allEnded = waitFor([&] { return m_pool->connectionCount() == 0; }, WaitMs);
+    stopped = true;
+    pass();
+    ASSERT_TRUE(allEnded);
+    EXPECT_EQ(ended, reported);
+    EXPECT_GE(endedPerPass.size(), 3);
+    for (int count : endedPerPass)
+        EXPECT_LE(count, TcpConnectionPool::EndsPerPass);
+    for (const auto& client : m_clients)
+        EXPECT_TRUE(client->waitForDisconnected());
 }
 
 TEST_F(ConnectionPoolTest, ConnectionDeletedOnTheMainThreadClosesItsSocket)

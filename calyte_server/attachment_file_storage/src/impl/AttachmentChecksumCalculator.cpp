@@ -1,15 +1,12 @@
 #include "AttachmentChecksumCalculator.h"
 
-#include "AttachmentDeletedEngineEvent.h"
 #include "AttachmentFileStorageImpl.h"
 #include "AttachmentUploadProgressEvent.h"
 #include "CalyteServer.h"
-#include "ChatHistoryClearedEngineEvent.h"
+#include "ChecksumCheckRegistry.h"
 #include "ConnectionSelector.h"
 #include "Engine.h"
 #include "FileHashCalculator.h"
-#include "RoomDeletedEngineEvent.h"
-#include "UserDeletedEngineEvent.h"
 
 #include <QDebug>
 
@@ -20,8 +17,15 @@ AttachmentChecksumCalculator::AttachmentChecksumCalculator(qint64 attachmentId, 
     , m_attachmentId(attachmentId)
     , m_storage(storage)
     , m_server(storage->server())
+    , m_registry(storage->checksumChecks())
 {
-    connect(m_server->engine(), &Engine::engineEvent, this, &AttachmentChecksumCalculator::onEngineEvent);
+    m_registry->add(this);
+}
+
+AttachmentChecksumCalculator::~AttachmentChecksumCalculator()
+{
+    if (!m_registry.isNull())
+        m_registry->remove(this);
 }
 
 void AttachmentChecksumCalculator::startAndDeleteWhenFinished()
@@ -81,31 +85,6 @@ void AttachmentChecksumCalculator::onFileHashCalculatorFinished(const QByteArray
     if (state == AttachmentState::ChecksumVerificationOnServerSideMismatch)
         qCritical() << state.name() << ":" << attachment.fileName() << ":"
                     << m_storage->attachmentFilePathName(m_attachmentId);
-}
-
-void AttachmentChecksumCalculator::onEngineEvent(const EngineEvent& event)
-{
-    // The attachment goes alone or with its user, room or cleared history.
-    bool isDeleted = false;
-    switch (event.type().value()) {
-    case EngineEventType::AttachmentDeleted:
-        isDeleted = static_cast<const AttachmentDeletedEngineEvent&>(event).attachmentId() == m_attachmentId;
-        break;
-    case EngineEventType::UserDeleted:
-        isDeleted = static_cast<const UserDeletedEngineEvent&>(event).deletedAttachmentIds().contains(m_attachmentId);
-        break;
-    case EngineEventType::RoomDeleted:
-        isDeleted = static_cast<const RoomDeletedEngineEvent&>(event).deletedAttachmentIds().contains(m_attachmentId);
-        break;
-    case EngineEventType::ChatHistoryCleared:
-        isDeleted =
-            static_cast<const ChatHistoryClearedEngineEvent&>(event).deletedAttachmentIds().contains(m_attachmentId);
-        break;
-    default:
-        break;
-    }
-    if (isDeleted)
-        stop();
 }
 
 }  // namespace attachment_file_storage_impl

@@ -5,6 +5,7 @@
 #include "AttachmentFilePool.h"
 #include "AttachmentStorageUtil.h"
 #include "CalyteServer.h"
+#include "ChecksumCheckRegistry.h"
 #include "ChecksumVerificationResumer.h"
 #include "DeletedAttachmentFileRemover.h"
 #include "FileUtil.h"
@@ -45,6 +46,7 @@ AttachmentFileStorageImpl::AttachmentFileStorageImpl(CalyteServer* server)
     setObjectName(QString::fromLatin1(staticMetaObject.className()));
     m_filePool = new AttachmentFilePool(m_attachmentsDir, this);
     m_deletedAttachmentFileRemover = new DeletedAttachmentFileRemover(this);
+    m_checksumChecks = new ChecksumCheckRegistry(m_engine, this);
     (new ChecksumVerificationResumer(this))->startAndDeleteWhenFinished();
 }
 

@@ -9,6 +9,7 @@ class Engine;
 namespace attachment_file_storage_impl {
 
 class AttachmentFilePool;
+class ChecksumCheckRegistry;
 class DeletedAttachmentFileRemover;
 
 // The attachment files under the server's attachments directory; directories are made the
@@ -26,6 +27,7 @@ public:
     Engine* engine() const { return m_engine; }
     AttachmentFilePool* filePool() const { return m_filePool; }
     AppendAttachmentChunkRoutineQueue* routineQueue() { return &m_routineQueue; }
+    ChecksumCheckRegistry* checksumChecks() const { return m_checksumChecks; }
 
     QString attachmentFilePathName(qint64 attachmentId) const override;
     bool deleteAttachmentFileAlongWithThumbnail(qint64 attachmentId) override;
@@ -44,6 +46,7 @@ private:
     const QString m_attachmentsDir;
     AttachmentFilePool* m_filePool = nullptr;
     DeletedAttachmentFileRemover* m_deletedAttachmentFileRemover = nullptr;
+    ChecksumCheckRegistry* m_checksumChecks = nullptr;
     // Destroyed before the pool, a child: the routines go before the files they write.
     AppendAttachmentChunkRoutineQueue m_routineQueue;
 };
