@@ -6,6 +6,7 @@
 #include "CalyteServer.h"
 #include "CalyteUserSessionIdCookie.h"
 #include "CommitGate.h"
+#include "EpollEventDispatcher.h"
 #include "Engine.h"
 #include "JsonEventFactory.h"
 #include "RoomCreatedEngineEvent.h"
@@ -261,6 +262,7 @@ void WebSocketServer::startWorkers()
         auto* worker = new WebSocketStreamWorker();
         worker->moveToThread(thread);
         connect(worker, &WebSocketStreamWorker::streamEnded, this, &WebSocketServer::onStreamEnded);
+        EpollEventDispatcher::install(thread);
         thread->start();
         m_threads.push_back(thread);
         m_workers.push_back(worker);
