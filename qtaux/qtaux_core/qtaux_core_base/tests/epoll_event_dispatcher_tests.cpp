@@ -130,6 +130,39 @@ TEST(EpollEventDispatcherTest, HandlersMayDeleteAndReplaceNotifiersOfTheSameBatc
     });
 }
 
+// A socket closed while its notifier is still enabled: the number's next socket gets a notifier
+// of its own, which is watched although the first was never disabled, and deleting the first
+// afterwards leaves the second watched.
+TEST(EpollEventDispatcherTest, NotifierOfAReusedNumberReplacesOneLeftEnabled)
+{
+    runOnEpollThread([] {
+        SocketPair old;
+        auto stale = std::make_unique<QSocketNotifier>(old.local(), QSocketNotifier::Read);
+        int staleCalls = 0;
+        QObject::connect(stale.get(), &QSocketNotifier::activated, [&] { ++staleCalls; });
+        QCoreApplication::processEvents();  // the kernel watches it now
+        SocketPair fresh;
+        const int number = old.fds[0];
+        close(old.fds[0]);
+        old.fds[0] = -1;
+        ASSERT_EQ(dup2(fresh.fds[0], number), number);
+        close(fresh.fds[0]);
+        fresh.fds[0] = number;
+        QSocketNotifier notifier(number, QSocketNotifier::Read);
+        int calls = 0;
+        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+            ++calls;
+            fresh.drain();
+        });
+        fresh.send();
+        EXPECT_TRUE(spinUntil([&] { return calls == 1; }));
+        stale.reset();
+        fresh.send();
+        EXPECT_TRUE(spinUntil([&] { return calls == 2; }));
+        EXPECT_EQ(staleCalls, 0);
+    });
+}
+
 // Read, write and exception notifiers of one descriptor, enabled and disabled independently.
 TEST(EpollEventDispatcherTest, NotifiersOfOneDescriptorFireByTheirOwnType)
 {
