@@ -1,5 +1,6 @@
 #include "TcpSocketWorkerThread.h"
 
+#include "EpollEventDispatcher.h"
 #include "ExecutionMonitor.h"
 #include "StringUtil.h"
 #include "TcpSocketWorker.h"
@@ -14,6 +15,7 @@ TcpSocketWorkerThread::TcpSocketWorkerThread()
     setObjectName(StringUtil::shortClassNameFromFullMethodName(QString::fromLatin1(Q_FUNC_INFO)) + QLatin1Char('-')
                   + QString::number(quintptr(this), 16));
     m_context->moveToThread(this);
+    EpollEventDispatcher::install(this);
     start(QThread::InheritPriority);
 }
 

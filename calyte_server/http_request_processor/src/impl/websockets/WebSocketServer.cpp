@@ -5,6 +5,7 @@
 #include "ByteArrayUtil.h"
 #include "CalyteServer.h"
 #include "CommitGate.h"
+#include "EpollEventDispatcher.h"
 #include "Engine.h"
 #include "HeldUntilTaken.h"
 #include "JsonEventFactory.h"
@@ -153,6 +154,7 @@ void WebSocketServer::startWorkers()
         connect(worker, &WebSocketStreamWorker::streamEnded, this, &WebSocketServer::onStreamEnded);
         connect(worker, &WebSocketStreamWorker::opened, this,
                 [this, i](qint64 key, const QList<QByteArray>& values) { onOpened(i, key, values); });
+        EpollEventDispatcher::install(thread);
         thread->start();
         m_threads.push_back(thread);
         m_workers.push_back(worker);
