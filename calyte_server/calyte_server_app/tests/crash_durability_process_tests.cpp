@@ -334,6 +334,9 @@ TEST_F(CrashDurabilityProcessTest, EveryAcknowledgedWriteSurvivesAKillAtAnyMomen
                                                            : answers >= moment.answersBeforeKill;
             if (!due)
                 continue;
+            // One group commit can answer the whole window within a wait: the burst goes on.
+            if (moment.killInsideBurst)
+                writers.topUp();
             ASSERT_TRUE(!moment.killInsideBurst || writers.inFlight() > 0);
             killServer();
             killed = true;
