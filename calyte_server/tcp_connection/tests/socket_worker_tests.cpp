@@ -403,3 +403,39 @@ TEST_F(SocketWorkerTest, ConnectionMadeInItsSocketThreadServesAndGoesWithThePool
     for (CalyteTestClient* client : clients)
         EXPECT_TRUE(client->waitForDisconnected(WaitMs));
 }
+
+// The peer leaves while its socket is on the way from its thread to the main thread, so the
+// socket reports it before the worker listens: its frame is still served and the connection ends.
+TEST_F(SocketWorkerTest, PeerThatLeftBeforeTheWorkerStartedIsServedAndItsConnectionEnds)
+{
+    m_inSocketThreads = true;
+    pool();
+    auto client = std::make_unique<CalyteTestClient>();
+    CalyteTestClient* const raw = client.get();
+    const auto peerGone = std::make_shared<std::atomic<bool>>(false);
+    const auto handover = m_pool->socketThreadHandover();
+    QObject* const mainContext = m_pool.get();
+    m_listener->setHandover(TcpListener::Protocol::DataFrame, [=](QTcpSocket* socket) {
+        QObject::connect(socket, &QTcpSocket::disconnected, [peerGone] { *peerGone = true; });
+        // Ahead of the connection's making, the main thread closes the client and waits until
+        // this thread has seen it.
+        QMetaObject::invokeMethod(
+            mainContext,
+            [raw, peerGone] {
+                raw->socket()->abort();
+                QElapsedTimer clock;
+                clock.start();
+                while (!*peerGone && clock.elapsed() < WaitMs)
+                    QThread::msleep(1);
+            },
+            Qt::QueuedConnection);
+        handover(socket);
+    });
+
+    // Closed by the main thread maybe before this wait has seen it encrypted.
+    client->connectToServer(m_listener->serverPort(), pingFrame(9));
+    ASSERT_TRUE(waitFor([&] { return *peerGone && m_created.size() == 1; }, WaitMs));
+    ASSERT_TRUE(waitForReceived(1));
+    EXPECT_EQ(pingTimestamp(m_received.at(0).message), 9);
+    EXPECT_TRUE(waitFor([&] { return m_pool->connectionCount() == 0; }, WaitMs));
+}

@@ -49,6 +49,9 @@ void TcpSocketWorker::init()
     // Bytes that came with the TLS handshake wait in the socket already and bring no readyRead:
     // taken now, not at a timer's tick.
     onSocketReadyRead();
+    // A peer that left while the socket was on its way here was reported to nobody.
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        onSocketDisconnectedFromHost();
 }
 
 void TcpSocketWorker::onSocketReadyRead()
@@ -221,6 +224,9 @@ void TcpSocketWorker::abortConnection()
 
 void TcpSocketWorker::onSocketDisconnectedFromHost()
 {
+    if (m_isDisconnectReported)
+        return;
+    m_isDisconnectReported = true;
     qDebug().noquote() << "Disconnected From Host; peer:" << m_stats.peerAddress().toString();
     emit disconnectedFromHost();
 }

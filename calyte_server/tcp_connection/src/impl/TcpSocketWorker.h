@@ -79,6 +79,7 @@ private:
     const std::shared_ptr<InboundBacklog> m_backlog;
     GreenTimer* m_backlogPollTimer = nullptr;
     bool m_isReadingPaused = false;
+    bool m_isDisconnectReported = false;
 };
 
 }  // namespace tcp_connection_impl

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -270,6 +271,32 @@ TEST(EpollEventDispatcherTest, ZeroTimerDoesNotStarveSocketsOrPostedEvents)
         QMetaObject::invokeMethod(&context, [&] { posted = true; }, Qt::QueuedConnection);
         EXPECT_TRUE(spinUntil([&] { return read && posted; }));
         EXPECT_LE(zeroTicks, passes);
+    });
+}
+
+// A post made while the loop was busy and a socket that became ready meanwhile come back in
+// one wait: the post is served first, so that what it starts hears the socket.
+TEST(EpollEventDispatcherTest, PostsOfAWaitGoBeforeItsSocketEvents)
+{
+    runOnEpollThread([] {
+        SocketPair pair;
+        QSocketNotifier notifier(pair.local(), QSocketNotifier::Read);
+        QStringList order;
+        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+            order << QStringLiteral("socket");
+            pair.drain();
+        });
+        QObject context;
+        // Posted from a handler of posts, which does not send it in the same round.
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                QMetaObject::invokeMethod(&context, [&] { order << QStringLiteral("post"); }, Qt::QueuedConnection);
+                pair.send();
+            },
+            Qt::QueuedConnection);
+        EXPECT_TRUE(spinUntil([&] { return order.size() >= 2; }));
+        EXPECT_EQ(order, (QStringList{QStringLiteral("post"), QStringLiteral("socket")}));
     });
 }
 

@@ -148,6 +148,9 @@ bool EpollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
     for (int i = 0; i < count; ++i) {
         if (events[i].data.u64 == WakeUpKey) {
             drainWakeUps();
+            // Posts that came during the wait go before its socket events, as with Qt's glib
+            // dispatcher: a worker started by a post listens before its socket reports.
+            QCoreApplication::sendPostedEvents();
             ++handled;
         }
     }

@@ -16,6 +16,7 @@ class QThread;
 // QThread::setEventDispatcher before the thread starts.
 //
 // Socket notifiers get QEvent::SockAct and timers QTimerEvent, as from Qt's own dispatchers.
+// Events posted during a wait are sent before the socket events of that wait.
 // Changes to the notifiers are handed to the kernel just before the next wait, so a socket that
 // enables and disables its write notifier within one pass costs no system call. A handler may
 // delete or disable any notifier: each ready descriptor is looked up again before each delivery,
