@@ -419,6 +419,8 @@ TEST_F(CrashDurabilityProcessTest, ABackupTakenUnderWriteLoadHoldsEveryMessageAc
     runFor([&] { return writers.acknowledged.size() >= 100; });
     const QStringList before = writers.acknowledged;
     const QString copy = m_server.dir() + QStringLiteral("/copy.db");
+    // The last wait may have brought every answer of the window: the writers go on.
+    writers.topUp();
     ASSERT_GT(writers.inFlight(), 0);
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {m_server.databaseFilePath(), QStringLiteral(".backup ") + copy});
