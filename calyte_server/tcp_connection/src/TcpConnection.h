@@ -88,4 +88,6 @@ private:
     QHostAddress m_peerAddress;
     // Set once the worker reports the socket closed: what is sent from then on would be dropped there.
     bool m_isPeerGone = false;
+    // The number of the last selection of a list (on the main thread) that took this connection.
+    quint64 m_selectionMark = 0;
 };

@@ -7,7 +7,6 @@
 #include "TcpSocketWorkerThread.h"
 
 #include <QDebug>
-#include <QSet>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -118,22 +117,23 @@ void TcpConnectionList::sendToAll(const NetworkMessage& message) const
 
 TcpConnectionList TcpConnectionList::allByClientProtocolVersionRange(qint16 minVersion, qint16 maxVersion) const
 {
+    // A mark per selection tells a connection taken already without a set of them.
+    static quint64 selections = 0;
+    const quint64 mark = ++selections;
     TcpConnectionList result;
     result.reserve(size());
-    QSet<const TcpConnection*> placed;
-    placed.reserve(size());
     for (TcpConnection* connection : *this) {
         if (connection == nullptr) {
             logNull();
             continue;
         }
-        if (placed.contains(connection)) {
+        if (connection->m_selectionMark == mark) {
             qCritical() << "Duplicate connection encountered. Ignored.";
             continue;
         }
         const int version = connection->clientProtocolVersion();
         if (minVersion <= version && version <= maxVersion) {
-            placed.insert(connection);
+            connection->m_selectionMark = mark;
             result.append(connection);
         }
     }
