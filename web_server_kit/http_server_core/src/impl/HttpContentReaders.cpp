@@ -51,6 +51,46 @@ bool readDeclaredLength(const HttpHeaders& headers, bool* declared, qint64* leng
     return true;
 }
 
+bool carriesBody(HttpRequestMethod::Value method)
+{
+    return method == HttpRequestMethod::Post || method == HttpRequestMethod::Put || method == HttpRequestMethod::Delete
+           || method == HttpRequestMethod::Patch;
+}
+
+// How a request's body is framed: refused, multipart, or a length read into memory.
+struct BodyFraming
+{
+    bool isRefused = false;
+    bool isMultipart = false;
+    bool isDeclared = false;
+    qint64 length = 0;
+};
+
+BodyFraming bodyFramingOf(HttpRequestMethod::Value method, const HttpHeaders& headers)
+{
+    BodyFraming framing;
+    // No other framing than a declared length is read, so a peer that frames by a transfer
+    // coding would see another request boundary than the server.
+    if (headers.contains(QStringLiteral("Transfer-Encoding"))
+        || !readDeclaredLength(headers, &framing.isDeclared, &framing.length)) {
+        framing.isRefused = true;
+        return framing;
+    }
+    const bool carries = carriesBody(method);
+    if (carries && headers.isMultipart()) {
+        framing.isMultipart = true;
+        return framing;
+    }
+    if (!framing.isDeclared) {
+        if (carries && !headers.contentType().isEmpty())
+            framing.isRefused = true;
+        framing.length = 0;
+    }
+    if (framing.length > HttpContentAbstractBodyReader::MaxBodyLength)
+        framing.isRefused = true;
+    return framing;
+}
+
 }  // namespace
 
 bool HttpContentAbstractReader::isReadable(QIODevice* device)
@@ -155,30 +195,18 @@ int HttpContentHeadersReader::read(QIODevice* device)
 std::unique_ptr<HttpContentAbstractBodyReader> HttpContentAbstractBodyReader::createFrom(HttpRequestImpl* request)
 {
     const HttpHeaders& headers = request->headers();
-    // No other framing than a declared length is read, so a peer that frames by a transfer
-    // coding would see another request boundary than the server.
-    if (headers.contains(QStringLiteral("Transfer-Encoding")))
+    const BodyFraming framing = bodyFramingOf(request->method(), headers);
+    if (framing.isRefused)
         return nullptr;
-    bool declared = false;
-    qint64 length = 0;
-    if (!readDeclaredLength(headers, &declared, &length))
-        return nullptr;
-
-    const HttpRequestMethod::Value method = request->method();
-    const bool carriesBody = method == HttpRequestMethod::Post || method == HttpRequestMethod::Put
-                             || method == HttpRequestMethod::Delete || method == HttpRequestMethod::Patch;
-    if (carriesBody && headers.isMultipart()) {
+    if (framing.isMultipart) {
         // Parts stream to files; the socket holds no more than this ahead of the stage.
         if (QTcpSocket* socket = request->tcpSocket())
             socket->setReadBufferSize(MultipartReadBufferSize);
         auto* body = new HttpRequestMultipartRawBody(headers.multipartBoundary());
         request->setBody(body);
-        return std::make_unique<HttpContentMultipartFormBodyReader>(body, declared ? length : -1);
+        return std::make_unique<HttpContentMultipartFormBodyReader>(body, framing.isDeclared ? framing.length : -1);
     }
-    if (!plainBodyLength(method, headers, &length))
-        return nullptr;
-
-    auto* body = new HttpRequestRawBody(length);
+    auto* body = new HttpRequestRawBody(framing.length);
     request->setBody(body);
     return std::make_unique<HttpContentDefinedSizeBodyReader>(body);
 }
@@ -186,24 +214,10 @@ std::unique_ptr<HttpContentAbstractBodyReader> HttpContentAbstractBodyReader::cr
 bool HttpContentAbstractBodyReader::plainBodyLength(HttpRequestMethod::Value method, const HttpHeaders& headers,
                                                     qint64* length)
 {
-    if (headers.contains(QStringLiteral("Transfer-Encoding")))
+    const BodyFraming framing = bodyFramingOf(method, headers);
+    if (framing.isRefused || framing.isMultipart)
         return false;
-    bool declared = false;
-    qint64 declaredLength = 0;
-    if (!readDeclaredLength(headers, &declared, &declaredLength))
-        return false;
-    const bool carriesBody = method == HttpRequestMethod::Post || method == HttpRequestMethod::Put
-                             || method == HttpRequestMethod::Delete || method == HttpRequestMethod::Patch;
-    if (carriesBody && headers.isMultipart())
-        return false;
-    if (!declared) {
-        if (carriesBody && !headers.contentType().isEmpty())
-            return false;
-        declaredLength = 0;
-    }
-    if (declaredLength > MaxBodyLength)
-        return false;
-    *length = declaredLength;
+    *length = framing.length;
     return true;
 }
 
