@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSslKey>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 using test_support::LogCapture;
@@ -57,13 +58,16 @@ TEST_F(SslCertificateWatcherTest, LoadsTheChainOrLogsWhyNot)
         QByteArray filePassPhrase;
         QByteArray givenPassPhrase;
         bool loads;
-        const char* refusal;
+        // Any one of these names the refusal.
+        std::vector<const char*> refusals;
     };
     const std::vector<Case> cases = {
-        {"matching key", localhost, {}, {}, true, nullptr},
-        {"key of another certificate", TestCertificates::otherHost(), {}, {}, false, "key values mismatch"},
-        {"encrypted key, right password", localhost, "s3cret", "s3cret", true, nullptr},
-        {"encrypted key, wrong password", localhost, "s3cret", "other", false, "bad decrypt"},
+        {"matching key", localhost, {}, {}, true, {}},
+        {"key of another certificate", TestCertificates::otherHost(), {}, {}, false, {"key values mismatch"}},
+        {"encrypted key, right password", localhost, "s3cret", "s3cret", true, {}},
+        // About once in 256 salts a wrong password still yields valid padding; the key's
+        // decoding then fails instead of its decryption.
+        {"encrypted key, wrong password", localhost, "s3cret", "other", false, {"bad decrypt", "nested asn1 error"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +85,9 @@ TEST_F(SslCertificateWatcherTest, LoadsTheChainOrLogsWhyNot)
             const QStringList critical = log.messages(QtCriticalMsg);
             ASSERT_EQ(critical.size(), 1);
             EXPECT_TRUE(critical.first().startsWith("SSL Certificate or Private Key refused: \"")) << critical.first().toStdString();
-            EXPECT_TRUE(critical.first().contains(QLatin1String(c.refusal))) << critical.first().toStdString();
+            EXPECT_TRUE(std::any_of(c.refusals.begin(), c.refusals.end(),
+                                    [&](const char* refusal) { return critical.first().contains(QLatin1String(refusal)); }))
+                << critical.first().toStdString();
             EXPECT_TRUE(log.contains(QtWarningMsg, failed));
         }
     }
