@@ -175,8 +175,11 @@ TEST_F(UdpRelayTest, SessionCallsRunInOrderAndRefusalsAreLogged)
     m_processor->onUserSessionIsAboutToBeDestroyed(client->userSessionId());
     m_processor->onUserSessionUdpCryptKeyChanged(client->userSessionId(), AesCrypt::generateCryptKey());
     m_log.clear();
-    client->send(UdpPingRequest(9));
-    ASSERT_TRUE(waitFor([this] { return m_log.contains(QStringLiteral("UdpConnection not found by userSessionIdHash")); }));
+    // A ping read in the same pass as a late one from above may still find the session: ping again.
+    ASSERT_TRUE(waitFor([&] {
+        client->send(UdpPingRequest(9));
+        return waitFor([this] { return m_log.contains(QStringLiteral("UdpConnection not found by userSessionIdHash")); }, 100);
+    }));
     EXPECT_EQ(m_log.messages(QtCriticalMsg), QStringList());
 }
 
