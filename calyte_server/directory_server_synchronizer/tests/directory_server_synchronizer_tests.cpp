@@ -14,9 +14,12 @@
 #include "UserPictureEngine.h"
 #include "UserSet.h"
 
+#include <QChildEvent>
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using directory_test::directoryOptions;
@@ -34,6 +37,34 @@ constexpr int WaitMs = 20000;
 constexpr qint64 FloorMs = 300;
 
 const QString BindingSuccess = QStringLiteral("Directory Server binding success, DN: ");
+
+// Calls back, from the next pass, with each child added to the watched object from now on.
+class ChildAddedHook : public QObject
+{
+public:
+    ChildAddedHook(QObject* watched, std::function<void(QObject*)> onAdded)
+        : m_onAdded(std::move(onAdded))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            // Not yet constructed in full when added.
+            QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QMetaObject::invokeMethod(this, [this, child] {
+                if (child)
+                    m_onAdded(child);
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const std::function<void(QObject*)> m_onAdded;
+};
 
 class DirectorySynchronizer : public engine_test::EngineTest
 {
@@ -208,17 +239,24 @@ TEST_F(DirectorySynchronizer, OptionsChangedMidSearchDropTheRunAndStartANewOne)
     modify("dn: " + others + "\nchangetype: add\nobjectClass: organizationalUnit\nou: others\n\n"
            "dn: uid=olga," + others + "\nchangetype: add\nobjectClass: inetOrgPerson\nuid: olga\ncn: O\nsn: O\n");
     start(baseOptions());
-    // Right after the first run has sent its search, the options move the base elsewhere.
-    ASSERT_TRUE(waitFor([&] { return hasSession(); }, WaitMs));
-    LdapClient* firstClient = m_synchronizer->findChild<DirectoryServerSession*>()->client();
+    // Right after the first run has sent its search, the options move the base elsewhere. The
+    // watch starts with the run's session, since the run may bind within one of the test's waits.
     bool changed = false;
-    QObject::connect(firstClient, &LdapClient::stateChanged, firstClient, [&] {
-        if (firstClient->state() != LdapClient::Bound || changed)
+    ChildAddedHook hook(m_synchronizer.get(), [&](QObject* child) {
+        auto* session = qobject_cast<DirectoryServerSession*>(child);
+        if (!session || changed)
             return;
-        changed = true;
-        TestOptions moved = baseOptions();
-        moved.baseDn = QString::fromUtf8(others);
-        setOptions(moved);
+        LdapClient* firstClient = session->client();
+        const auto moveOnceBound = [&, firstClient] {
+            if (firstClient->state() != LdapClient::Bound || changed)
+                return;
+            changed = true;
+            TestOptions moved = baseOptions();
+            moved.baseDn = QString::fromUtf8(others);
+            setOptions(moved);
+        };
+        QObject::connect(firstClient, &LdapClient::stateChanged, firstClient, moveOnceBound);
+        moveOnceBound();
     });
     ASSERT_TRUE(waitFor([&] { return !user(QStringLiteral("olga")).isNull() && !hasSession(); }, WaitMs));
     processEventsFor(300);
