@@ -28,7 +28,10 @@ bool CalyteTestClient::connectToServer(quint16 port, const QByteArray& bytesWith
     m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     if (!bytesWithHandshake.isEmpty())
         m_socket->write(bytesWithHandshake);
-    return test_support::waitFor([this] { return m_socket->isEncrypted(); }, timeoutMs);
+    // A socket closed meanwhile is encrypted never.
+    test_support::waitFor(
+        [this] { return m_socket->isEncrypted() || m_socket->state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+    return m_socket->isEncrypted();
 }
 
 QByteArray CalyteTestClient::frame(const NetworkMessage& message, bool compress)
