@@ -46,6 +46,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace client_server_protocol;
 
@@ -706,7 +707,9 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
         // Each is answered 400 once its body is in, as no JSON.
         HttpFigures uploads = webUploads(port, auth, roomId, kib, connections, threadCount, httpLoad);
         uploads.answered += std::exchange(uploads.failed, 0);
-        reportHttp(qPrintable(QStringLiteral("keep-alive upload of %1 KiB, answered").arg(kib)), uploads);
+        std::printf("  %-44s %8s /s  (%d answered)  ms: %s\n",
+                    qPrintable(QStringLiteral("keep-alive upload of %1 KiB").arg(kib)),
+                    qPrintable(rate(uploads.answered, uploads.ns)), uploads.answered, qPrintable(percentiles(uploads.ms)));
         reportCpu(uploads);
     }
     return 0;

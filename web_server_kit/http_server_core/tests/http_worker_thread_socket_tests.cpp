@@ -566,3 +566,51 @@ TEST_F(HttpWorkerThreadTest, ClientLeavingMidBodyTakesTheCollectedBytesAlong)
         }
     }
 }
+
+// The bodies held in memory share one budget across socket threads: of four heads at the cap on
+// connections of two threads, two are admitted and read, two are told to come back; one over the
+// cap is refused at its head.
+TEST_F(HttpWorkerThreadTest, BodiesOfTwoSocketThreadsShareTheBudget)
+{
+    constexpr qint64 Cap = 1048576;
+    m_server->setBodyLimits({Cap, 2 * Cap});
+    const auto putHead = [](qint64 length) {
+        return "PUT / HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    };
+    QThread second;
+    second.start();
+    auto* secondContext = new QObject();
+    secondContext->moveToThread(&second);
+    QObject* const firstContext = m_threadContext;
+    std::vector<std::unique_ptr<test_support::RawHttpClient>> clients;
+    QList<QThread*> threads;
+    for (int i = 0; i < 5; ++i) {
+        // Connections are adopted in the thread of the context at their accept.
+        m_threadContext = i % 2 == 0 ? firstContext : secondContext;
+        clients.push_back(connectThreaded(false));
+        threads.append(lastStandIn()->socketThread());
+        test_support::RawHttpClient* client = clients.back().get();
+        const qsizetype heads = m_heads.size();
+        client->send(putHead(i == 4 ? Cap + 1 : Cap));
+        ASSERT_TRUE(waitFor([&] { return m_heads.size() > heads || client->totalReceived() > 0; }));
+    }
+    m_threadContext = firstContext;
+    EXPECT_NE(threads.at(0), threads.at(1));
+    EXPECT_EQ(m_heads.size(), 2);
+    for (int i = 2; i < 5; ++i) {
+        const RawHttpResponse response = clients[size_t(i)]->readResponse();
+        EXPECT_EQ(response.statusCode, i == 4 ? 413 : 503) << i;
+        EXPECT_EQ(response.header("Retry-After"), i == 4 ? QByteArray() : QByteArray::number(HttpServer::BodyBudgetRetryAfterSeconds));
+        EXPECT_TRUE(clients[size_t(i)]->waitForDisconnected()) << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+        clients[size_t(i)]->send(patternedBody(Cap, 'b'));
+        EXPECT_EQ(clients[size_t(i)]->readResponse(false, 10000).body, "ok") << i;
+    }
+    clients.clear();
+    EXPECT_TRUE(waitFor([&] { return m_liveSockets.load() == 0; }));
+    QMetaObject::invokeMethod(
+        secondContext, [secondContext] { delete secondContext; }, Qt::BlockingQueuedConnection);
+    second.quit();
+    second.wait();
+}
