@@ -339,6 +339,20 @@ bool WorkerThreadSocket::takeReadBody(qint64 headOffset, QByteArray* body)
     return true;
 }
 
+std::function<void(QByteArray)> WorkerThreadSocket::releaseInSocketThread() const
+{
+    return [weak = std::weak_ptr<WorkerThreadSocketShared>(m_shared)](QByteArray bytes) {
+        const std::shared_ptr<WorkerThreadSocketShared> shared = weak.lock();
+        if (shared == nullptr)
+            return;
+        QMutexLocker lock(&shared->mutex);
+        // Posted events of a peer that goes are deleted in its thread as well.
+        if (shared->peer != nullptr)
+            QMetaObject::invokeMethod(
+                shared->peer, [bytes = std::move(bytes)]() mutable { bytes = QByteArray(); }, Qt::QueuedConnection);
+    };
+}
+
 qint64 WorkerThreadSocket::readPosition() const
 {
     // What this device buffers itself was taken from m_received but not yet read.

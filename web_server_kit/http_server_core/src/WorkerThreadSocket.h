@@ -57,6 +57,8 @@ public:
     // in the socket's thread is taken whole. False when it is not there.
     qint64 skipReadBody(qint64 maxSize);
     bool takeReadBody(qint64 headOffset, QByteArray* body);
+    // Frees bytes in the socket's thread while it serves the socket, else at once.
+    std::function<void(QByteArray)> releaseInSocketThread() const;
 
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;

@@ -28,6 +28,7 @@ int HttpContentCollectedBodyReader::read(QIODevice* device)
     if (!m_socket->takeReadBody(m_headOffset, &bytes) || bytes.size() != expected)
         return StatusMalformed;
     m_body->append(bytes);
+    m_body->setRelease(m_socket->releaseInSocketThread());
     return StatusOk;
 }
 
