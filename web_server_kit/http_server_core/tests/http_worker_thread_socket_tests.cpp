@@ -7,6 +7,7 @@
 #include "WorkerThreadSocketReceiver.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -613,4 +614,36 @@ TEST_F(HttpWorkerThreadTest, BodiesOfTwoSocketThreadsShareTheBudget)
         secondContext, [secondContext] { delete secondContext; }, Qt::BlockingQueuedConnection);
     second.quit();
     second.wait();
+}
+
+// The bytes of a body the socket's thread collects restart the silence limit as they arrive: a
+// body that trickles in for longer than the limit is read, one that goes silent is closed at it.
+TEST_F(HttpWorkerThreadTest, CollectedBodyKeepsTheSilenceLimit)
+{
+    HttpServerTimeouts timeouts = m_server->timeouts();
+    timeouts.bodySilenceMs = 800;
+    m_server->setTimeouts(timeouts);
+    const QByteArray body = patternedBody(4000, 't');
+    const QByteArray head = "POST /t HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    m_onRequest = [&body](HttpRequestContext* context) {
+        context->response()->send(context->request()->body()->data() == body ? QByteArray("same") : QByteArray("other"));
+    };
+    auto trickled = connectThreaded(false);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    trickled->send(head + body.left(1000));
+    for (qsizetype at = 1000; at < body.size() && trickled->isConnected(); at += 250) {
+        processEventsFor(100);
+        trickled->send(body.mid(at, 250));
+    }
+    EXPECT_EQ(trickled->readResponse().body, "same");
+    EXPECT_GT(elapsed.elapsed(), timeouts.bodySilenceMs);
+
+    auto silent = connectThreaded(false);
+    elapsed.restart();
+    silent->send(head + body.left(1000));
+    EXPECT_TRUE(silent->waitForDisconnected(5000));
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(elapsed.elapsed(), timeouts.bodySilenceMs * 95 / 100);
+    EXPECT_EQ(silent->totalReceived(), 0);
 }
