@@ -2,9 +2,11 @@
 // cuts chosen from their own bytes; all three give the same requests (method, target, headers, body digest)
 // and the same refusal, every body has its declared length, and between two feeds the device
 // never holds more than one line's bound of bytes that were not taken. Every head the head scanner
-// reads ahead, in the same cuts, is the head the stages read at its place in the stream.
+// reads ahead, in the same cuts, is the head the stages read at its place in the stream, and every
+// body collected after such a head is the body the stages read for its request.
 #include "FeedDevice.h"
 #include "FuzzSupport.h"
+#include "HttpRequestBodyCollector.h"
 #include "HttpContentReaders.h"
 #include "HttpRequest.h"
 #include "HttpRequestHeadScanner.h"
@@ -15,6 +17,8 @@
 #include <QObject>
 
 using http_server_core_impl::HttpContentAbstractReader;
+using http_server_core_impl::HttpRequestBodyCollector;
+using http_server_core_impl::HttpRequestBodyValue;
 using http_server_core_impl::HttpRequestHeadScanner;
 using http_server_core_impl::HttpRequestHeadValue;
 using http_server_core_impl::HttpRequestImpl;
@@ -83,12 +87,19 @@ void checkHeadScanner(const QByteArray& data)
     FeedDevice device;
     HttpRequestStreamReader reader(&device, nullptr);
     QList<QByteArray> announced;
+    // The body of each announced request once complete.
+    QList<QByteArray> bodies;
     bool stopped = false;
     QObject::connect(&reader, &HttpRequestStreamReader::httpRequestReady, [&](HttpRequest* request) {
-        if (static_cast<HttpRequestImpl*>(request)->refusalStatusCode() != 0)
+        if (static_cast<HttpRequestImpl*>(request)->refusalStatusCode() != 0) {
             stopped = true;
-        else if (!stopped)
+        } else if (!stopped) {
             announced.append(describeHead(request->method(), request->originalUrl(), request->headers()));
+            bodies.append(QByteArray());
+            const qsizetype index = bodies.size() - 1;
+            QObject::connect(request->body(), &HttpRequestBody::readyRead,
+                             [&bodies, index, request]() { bodies[index] = request->body()->data(); });
+        }
     });
     QObject::connect(&reader, &HttpRequestStreamReader::error, [&]() {
         stopped = true;
@@ -98,9 +109,15 @@ void checkHeadScanner(const QByteArray& data)
 
     FeedDevice cuts;
     HttpRequestHeadScanner scanner;
+    HttpRequestBodyCollector collector;
     QList<HttpRequestHeadValue> heads;
+    QList<HttpRequestBodyValue> collected;
     feedInCuts(&cuts, data, FeedCut::ChosenByInput, HttpContentAbstractReader::MaxLineLength + 64, [&]() {
-        scanner.take(cuts.readAll(), &heads);
+        const QByteArray bytes = cuts.readAll();
+        QList<HttpRequestHeadValue> taken;
+        scanner.take(bytes, &taken);
+        collector.take(bytes, taken, &collected);
+        heads.append(taken);
         return true;
     });
     fuzzCheck(heads.size() <= announced.size(), "a head read ahead where the stages read none");
@@ -111,6 +128,17 @@ void checkHeadScanner(const QByteArray& data)
         end = head.offset + head.size;
         fuzzCheck(describeHead(head.method, head.target, head.headers) == announced.at(i), "a head read ahead differs");
     }
+    // A body is collected for each head of a declared length whose body is all there.
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < heads.size() && i < announced.size(); ++i) {
+        const HttpRequestHeadValue& head = heads.at(i);
+        if (head.bodyLength <= 0 || head.offset + head.size + head.bodyLength > data.size())
+            continue;
+        fuzzCheck(next < collected.size() && collected.at(next).headOffset == head.offset, "a body not collected");
+        fuzzCheck(collected.at(next).bytes == bodies.at(i), "a collected body differs");
+        ++next;
+    }
+    fuzzCheck(next == collected.size(), "a body collected for no head");
 }
 
 }  // namespace
@@ -120,6 +148,8 @@ QList<QByteArray> fuzzSeeds()
     return {"GET / HTTP/1.1\r\nHost: a\r\n\r\n",
             "GET /api/x?a=1&a=2&b&c=x+y%20z?d=1 HTTP/1.1\r\nx: 1:2 \r\nCookie: ;;s=1; t = 2 ;u=a=b\r\n\r\n",
             "POST /p HTTP/1.1\r\nContent-Length: 5\r\nContent-Type: text/plain\r\n\r\nhelloGET /n HTTP/1.1\r\n\r\n",
+            "POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabcPUT /b HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789"
+            "DELETE /c HTTP/1.1\r\nContent-Length: 4\r\n\r\nxy",
             "PUT / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc",
             "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
             "get / HTTP/1.1\r\nA: b\tc\r\n\r\nHEAD / HTTP/1.1\r\nContent-Length: 1\r\n\r\nx",

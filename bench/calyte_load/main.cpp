@@ -4,7 +4,7 @@
 //               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S]
 //               [--user NAME --password PASSWORD [--accounts K]]
 //               [--fan-out M[,M...] [--messages X] [--messages-in-flight K]]
-//               [--disconnect-wave] [--first-answer] [--web-api C [--requests R]]
+//               [--disconnect-wave] [--first-answer] [--web-api C [--requests R] [--uploads KIB[,KIB...]]]
 //               [--web-streams S [--messages X]] [--logins-held H[,H...]] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
@@ -27,6 +27,7 @@
 #include "TcpPingRequest.h"
 #include "User.h"
 #include "WebStreamsLoad.h"
+#include "WebUploadLoad.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,6 +46,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace client_server_protocol;
 
@@ -654,7 +656,7 @@ void reportHttp(const char* name, const HttpFigures& f)
 // Keep-alive GETs of /api/v1/status and posts of messages as the administrator, by Bearer.
 // Beside each figure, with the server's process: the main thread's CPU per answer.
 int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int threadCount, int count, bool baseline,
-           qint64 serverPid = 0)
+           qint64 serverPid = 0, const QList<int>& uploadKib = {})
 {
     double cpuMs = 0;
     const auto reportCpu = [&](const HttpFigures& f) {
@@ -701,6 +703,15 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
     });
     reportHttp("keep-alive POST /api/v1/rooms/ID/messages", posts);
     reportCpu(posts);
+    for (const int kib : uploadKib) {
+        // Each is answered 400 once its body is in, as no JSON.
+        HttpFigures uploads = webUploads(port, auth, roomId, kib, connections, threadCount, httpLoad);
+        uploads.answered += std::exchange(uploads.failed, 0);
+        std::printf("  %-44s %8s /s  (%d answered)  ms: %s\n",
+                    qPrintable(QStringLiteral("keep-alive upload of %1 KiB").arg(kib)),
+                    qPrintable(rate(uploads.answered, uploads.ns)), uploads.answered, qPrintable(percentiles(uploads.ms)));
+        reportCpu(uploads);
+    }
     return 0;
 }
 
@@ -790,6 +801,10 @@ int main(int argc, char** argv)
                                           QStringLiteral("C"));
     const QCommandLineOption requestsOption(QStringLiteral("requests"), QStringLiteral("GETs of the Web API run."),
                                             QStringLiteral("R"), QStringLiteral("100000"));
+    const QCommandLineOption uploadsOption(QStringLiteral("uploads"),
+                                           QStringLiteral("Uploads of these sizes after the Web API run's posts."),
+                                           QStringLiteral("KIB"));
+    parser.addOption(uploadsOption);
     const QCommandLineOption webStreamsOption(
         QStringLiteral("web-streams"),
         QStringLiteral("Times X Web API posts without and with S event streams of the poster's session."),
@@ -853,7 +868,10 @@ int main(int argc, char** argv)
         const int httpThreads = qBound(1, parser.value(threadsOption).toInt(), clients);
         const double cpuBefore = mainThreadCpuMs(serverPid);
         std::printf("calyte_server, Web API, %d keep-alive clients on %d threads:\n", clients, httpThreads);
-        if (webApi(settings.port, settings, clients, httpThreads, requests, false, serverPid) != 0)
+        QList<int> uploadKib;
+        for (const QString& kib : parser.value(uploadsOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            uploadKib.append(qMax(1, kib.toInt()));
+        if (webApi(settings.port, settings, clients, httpThreads, requests, false, serverPid, uploadKib) != 0)
             return 1;
         std::printf("  main thread CPU over both: %.0f ms\n", mainThreadCpuMs(serverPid) - cpuBefore);
         if (withBaseline) {

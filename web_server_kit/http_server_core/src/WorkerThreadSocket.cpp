@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+using http_server_core_impl::HttpRequestBodyValue;
 using http_server_core_impl::HttpRequestHeadValue;
 using http_server_core_impl::WorkerThreadSocketPeer;
 using http_server_core_impl::WorkerThreadSocketPiece;
@@ -125,6 +126,7 @@ void WorkerThreadSocket::close()
     m_received.clear();
     m_receivedPos = 0;
     m_heads.clear();
+    m_bodies.clear();
     m_toWrite.clear();
     {
         QMutexLocker lock(&m_shared->mutex);
@@ -236,6 +238,7 @@ void WorkerThreadSocket::takeNews()
 {
     QByteArray received;
     QList<HttpRequestHeadValue> heads;
+    QList<HttpRequestBodyValue> bodies;
     qint64 sentTotal = 0;
     bool isGone = false;
     {
@@ -243,12 +246,17 @@ void WorkerThreadSocket::takeNews()
         m_shared->isStandInWakeQueued = false;
         received = std::exchange(m_shared->received, QByteArray());
         heads = std::exchange(m_shared->receivedHeads, QList<HttpRequestHeadValue>());
+        bodies = std::exchange(m_shared->receivedBodies, QList<HttpRequestBodyValue>());
         sentTotal = m_shared->sentTotal;
         isGone = m_shared->isGone;
     }
     const QPointer<WorkerThreadSocket> guard(this);
     if (!received.isEmpty() && isOpen()) {
         m_heads.append(std::move(heads));
+        for (HttpRequestBodyValue& body : bodies) {
+            if (body.headOffset >= m_bodyFloor)
+                m_bodies.append(std::move(body));
+        }
         if (m_receivedPos == m_received.size()) {
             m_received = std::move(received);
             m_receivedPos = 0;
@@ -257,6 +265,8 @@ void WorkerThreadSocket::takeNews()
             m_receivedPos = 0;
             m_received.append(received);
         }
+        // A head whose start the reader has read by itself is not taken.
+        releaseHeadsBefore(readPosition());
         if (state() == QAbstractSocket::ConnectedState)
             emit readyRead();
         if (guard.isNull())
@@ -274,23 +284,20 @@ void WorkerThreadSocket::takeNews()
 
 bool WorkerThreadSocket::takeReadHead(http_server_core_impl::HttpRequestHeadValue* head)
 {
-    // What this device buffers itself was taken from m_received but not yet read.
-    const qint64 position = m_takenTotal - QTcpSocket::bytesAvailable();
-    qint64 released = 0;
-    while (!m_heads.isEmpty() && m_heads.first().offset < position)
-        released += m_heads.takeFirst().size;
+    const qint64 position = readPosition();
+    releaseHeadsBefore(position);
+    // The bodies of the requests before were taken or read by the reader itself.
+    while (!m_bodies.isEmpty() && m_bodies.first().headOffset < position)
+        m_bodies.removeFirst();
     const bool isThere =
         !m_heads.isEmpty() && m_heads.first().offset == position && bytesAvailable() >= m_heads.first().size;
-    if (isThere) {
-        *head = m_heads.takeFirst();
-        released += head->size;
-    }
-    if (released > 0) {
-        QMutexLocker lock(&m_shared->mutex);
-        m_shared->headBytesHeld -= released;
-    }
     if (!isThere)
         return false;
+    *head = m_heads.takeFirst();
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->headBytesHeld -= head->size;
+    }
     // Read, not skipped: a socket's skip() stops at what this device buffers.
     char scratch[4096];
     for (qint64 left = head->size; left > 0;) {
@@ -300,6 +307,78 @@ bool WorkerThreadSocket::takeReadHead(http_server_core_impl::HttpRequestHeadValu
         left -= count;
     }
     return true;
+}
+
+qint64 WorkerThreadSocket::skipReadBody(qint64 maxSize)
+{
+    qint64 skipped = 0;
+    // What this device buffers itself is read out; the rest is passed over where it lies.
+    char scratch[4096];
+    while (skipped < maxSize && QTcpSocket::bytesAvailable() > 0) {
+        const qint64 count = read(scratch, qMin<qint64>(maxSize - skipped, qint64(sizeof scratch)));
+        if (count <= 0)
+            return skipped;
+        skipped += count;
+    }
+    const qint64 passed = qMin<qint64>(maxSize - skipped, m_received.size() - m_receivedPos);
+    if (passed > 0) {
+        m_receivedPos += passed;
+        consumed(passed);
+        skipped += passed;
+    }
+    return skipped;
+}
+
+bool WorkerThreadSocket::takeReadBody(qint64 headOffset, QByteArray* body)
+{
+    while (!m_bodies.isEmpty() && m_bodies.first().headOffset < headOffset)
+        m_bodies.removeFirst();
+    if (m_bodies.isEmpty() || m_bodies.first().headOffset != headOffset)
+        return false;
+    *body = m_bodies.takeFirst().bytes;
+    return true;
+}
+
+std::function<void(QByteArray)> WorkerThreadSocket::releaseInSocketThread() const
+{
+    return [weak = std::weak_ptr<WorkerThreadSocketShared>(m_shared)](QByteArray bytes) {
+        const std::shared_ptr<WorkerThreadSocketShared> shared = weak.lock();
+        if (shared == nullptr)
+            return;
+        QMutexLocker lock(&shared->mutex);
+        // Posted events of a peer that goes are deleted in its thread as well.
+        if (shared->peer != nullptr)
+            QMetaObject::invokeMethod(
+                shared->peer, [bytes = std::move(bytes)]() mutable { bytes = QByteArray(); }, Qt::QueuedConnection);
+    };
+}
+
+qint64 WorkerThreadSocket::readPosition() const
+{
+    // What this device buffers itself was taken from m_received but not yet read.
+    return m_takenTotal - QTcpSocket::bytesAvailable();
+}
+
+void WorkerThreadSocket::releaseHeadsBefore(qint64 position)
+{
+    qint64 released = 0;
+    qint64 bodyFloor = m_bodyFloor;
+    while (!m_heads.isEmpty() && m_heads.first().offset < position) {
+        const HttpRequestHeadValue head = m_heads.takeFirst();
+        released += head.size;
+        if (head.bodyLength > 0)
+            bodyFloor = head.offset + 1;
+    }
+    if (released == 0)
+        return;
+    if (bodyFloor != m_bodyFloor) {
+        m_bodyFloor = bodyFloor;
+        while (!m_bodies.isEmpty() && m_bodies.first().headOffset < bodyFloor)
+            m_bodies.removeFirst();
+    }
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->headBytesHeld -= released;
+    m_shared->bodyFloor = m_bodyFloor;
 }
 
 void WorkerThreadSocket::consumed(qint64 count)

@@ -11,6 +11,7 @@
 class QThread;
 
 namespace http_server_core_impl {
+struct HttpRequestBodyValue;
 struct HttpRequestHeadValue;
 class WorkerThreadSocketPeer;
 struct WorkerThreadSocketPiece;
@@ -51,6 +52,13 @@ public:
     // The head of the request that starts at the reading position, read ahead in the socket's
     // thread, once all its bytes are here: takes them and fills *head. False for none.
     bool takeReadHead(http_server_core_impl::HttpRequestHeadValue* head);
+    // For the body of declared length of a head taken that way: steps over up to maxSize of its
+    // bytes without copying them and gives their count; once all are passed, the body collected
+    // in the socket's thread is taken whole. False when it is not there.
+    qint64 skipReadBody(qint64 maxSize);
+    bool takeReadBody(qint64 headOffset, QByteArray* body);
+    // Frees bytes in the socket's thread while it serves the socket, else at once.
+    std::function<void(QByteArray)> releaseInSocketThread() const;
 
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
@@ -79,6 +87,10 @@ private:
     void updateSent();
     // Hands back the read room of bytes the reader has taken.
     void consumed(qint64 count);
+    // Drops the heads read ahead that start before the reading position, which the reader read
+    // by itself, and tells the socket's thread to give up their bodies.
+    void releaseHeadsBefore(qint64 position);
+    qint64 readPosition() const;
     void becomeUnconnected();
 
     const std::shared_ptr<http_server_core_impl::WorkerThreadSocketShared> m_shared;
@@ -93,6 +105,8 @@ private:
     // Bytes taken from m_received since the start, and the heads read ahead, by stream offset.
     qint64 m_takenTotal = 0;
     QList<http_server_core_impl::HttpRequestHeadValue> m_heads;
+    QList<http_server_core_impl::HttpRequestBodyValue> m_bodies;
+    qint64 m_bodyFloor = 0;
     qint64 m_writtenTotal = 0;
     qint64 m_handedTotal = 0;
     // As reported by the socket's thread, and as counted here.

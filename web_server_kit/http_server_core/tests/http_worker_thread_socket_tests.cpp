@@ -6,6 +6,8 @@
 #include "WorkerThreadSocket.h"
 #include "WorkerThreadSocketReceiver.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -445,4 +447,203 @@ TEST_F(HttpWorkerThreadTest, RequestsAreThoseADirectSocketReads)
             EXPECT_TRUE(threaded.second == answers) << threaded.second.constData();
         }
     }
+}
+
+namespace {
+
+// A body of the length whose bytes tell their place, so that a byte out of place shows.
+QByteArray patternedBody(qsizetype length, char seed)
+{
+    QByteArray body(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        body[i] = char(seed + (i % 251));
+    return body;
+}
+
+QByteArray keepAlivePost(const QByteArray& path, const QByteArray& body, const QByteArray& headers = QByteArray())
+{
+    return "POST " + path + " HTTP/1.1\r\nConnection: keep-alive\r\n" + headers
+           + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace
+
+// Bodies the socket's thread collects reach the application as a socket of this thread reads
+// them: pipelined, within one read and across many, beyond the read bound, after a head cut
+// inside its request line, and cut at every few bytes.
+TEST_F(HttpWorkerThreadTest, CollectedBodiesAreThoseADirectSocketReads)
+{
+    const QList<qsizetype> lengths = {1, 700, 0, 70000, 1572864, 5, 300000, 2};
+    QByteArray requests;
+    for (qsizetype i = 0; i < lengths.size(); ++i)
+        requests += keepAlivePost("/" + QByteArray::number(i), patternedBody(lengths.at(i), char('a' + i)));
+    requests += "GET /end HTTP/1.1\r\nConnection: close\r\n\r\n";
+    QStringList seen;
+    m_onRequest = [&seen](HttpRequestContext* context) {
+        const QByteArray body = context->request()->body()->data();
+        seen.append(context->request()->path() + QLatin1Char(' ') + QString::number(body.size()) + QLatin1Char(' ')
+                    + QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex()));
+        context->response()->send(QByteArray::number(body.size()));
+    };
+    const auto run = [&](test_support::RawHttpClient* client, const QList<int>& cuts) {
+        seen.clear();
+        if (cuts.isEmpty())
+            client->send(requests);
+        else
+            client->sendInCuts(requests, cuts, 5);
+        EXPECT_TRUE(client->waitForDisconnected(20000));
+        return std::make_pair(seen, client->unread());
+    };
+    const auto direct = run(connectPlain().get(), {});
+    ASSERT_EQ(direct.first.size(), lengths.size() + 1);
+    // The first cut ends inside the second request's head, after its request line: this side
+    // reads that head by itself, and the body after it.
+    const int inSecondHead = int(requests.indexOf("POST /1 ")) + 20;
+    const QList<QList<int>> cutsOf = {{}, {inSecondHead, 3, 7, 1000, 65536, 11, 13, 400000, 17, 19, 23, 29}};
+    for (const QList<int>& cuts : cutsOf) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "plain") + (cuts.isEmpty() ? " whole" : " cut"));
+            const auto threaded = run(connectThreaded(tls).get(), cuts);
+            EXPECT_EQ(threaded.first, direct.first);
+            EXPECT_TRUE(threaded.second == direct.second);
+        }
+    }
+}
+
+// "100 Continue" goes out once the head is accepted and its body no longer held; the body the
+// client sends then is collected and arrives whole.
+TEST_F(HttpWorkerThreadTest, BodyAfterContinueIsCollectedOnceReleased)
+{
+    const QByteArray body = patternedBody(200000, 'c');
+    m_onHead = [](HttpRequestContext* context) { context->holdRequestBody(); };
+    m_onRequest = [&body](HttpRequestContext* context) {
+        context->response()->send(context->request()->body()->data() == body ? QByteArray("same") : QByteArray("other"));
+    };
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_heads.clear();
+        auto client = connectThreaded(tls);
+        client->send("POST /c HTTP/1.1\r\nConnection: keep-alive\r\nExpect: 100-continue\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n");
+        ASSERT_TRUE(waitForHeads(1));
+        processEventsFor(100);
+        EXPECT_EQ(client->totalReceived(), 0);
+        m_heads.first()->resumeRequestBody();
+        ASSERT_TRUE(client->waitForBytes(25));
+        EXPECT_EQ(client->unread(), "HTTP/1.1 100 Continue\r\n\r\n");
+        EXPECT_EQ(client->readResponse().statusCode, 100);
+        client->send(body);
+        EXPECT_EQ(client->readResponse(false, 10000).body, "same");
+    }
+}
+
+// A client that leaves in the middle of a body, held or read, takes its socket and what was
+// collected of the body along; no request is completed.
+TEST_F(HttpWorkerThreadTest, ClientLeavingMidBodyTakesTheCollectedBytesAlong)
+{
+    const QByteArray body = patternedBody(3 * 1048576, 'l');
+    for (const bool held : {false, true}) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "plain") + (held ? " held" : " read"));
+            m_heads.clear();
+            m_requests.clear();
+            m_onHead = [held](HttpRequestContext* context) {
+                if (held)
+                    context->holdRequestBody();
+            };
+            auto client = connectThreaded(tls);
+            const QPointer<WorkerThreadSocket> standIn = lastStandIn();
+            client->send("POST /l HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                         + body.left(2 * 1048576));
+            ASSERT_TRUE(waitForHeads(1));
+            ASSERT_TRUE(waitFor([&] { return client->socket()->bytesToWrite() == 0; }));
+            processEventsFor(100);
+            client.reset();
+            // A held body is not read on: the end shows once it is resumed.
+            if (held)
+                m_heads.first()->resumeRequestBody();
+            EXPECT_TRUE(waitFor([&] { return standIn.isNull() && m_liveSockets.load() == 0; }));
+            EXPECT_TRUE(m_requests.isEmpty());
+        }
+    }
+}
+
+// The bodies held in memory share one budget across socket threads: of four heads at the cap on
+// connections of two threads, two are admitted and read, two are told to come back; one over the
+// cap is refused at its head.
+TEST_F(HttpWorkerThreadTest, BodiesOfTwoSocketThreadsShareTheBudget)
+{
+    constexpr qint64 Cap = 1048576;
+    m_server->setBodyLimits({Cap, 2 * Cap});
+    const auto putHead = [](qint64 length) {
+        return "PUT / HTTP/1.1\r\nConnection: keep-alive\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    };
+    QThread second;
+    second.start();
+    auto* secondContext = new QObject();
+    secondContext->moveToThread(&second);
+    QObject* const firstContext = m_threadContext;
+    std::vector<std::unique_ptr<test_support::RawHttpClient>> clients;
+    QList<QThread*> threads;
+    for (int i = 0; i < 5; ++i) {
+        // Connections are adopted in the thread of the context at their accept.
+        m_threadContext = i % 2 == 0 ? firstContext : secondContext;
+        clients.push_back(connectThreaded(false));
+        threads.append(lastStandIn()->socketThread());
+        test_support::RawHttpClient* client = clients.back().get();
+        const qsizetype heads = m_heads.size();
+        client->send(putHead(i == 4 ? Cap + 1 : Cap));
+        ASSERT_TRUE(waitFor([&] { return m_heads.size() > heads || client->totalReceived() > 0; }));
+    }
+    m_threadContext = firstContext;
+    EXPECT_NE(threads.at(0), threads.at(1));
+    EXPECT_EQ(m_heads.size(), 2);
+    for (int i = 2; i < 5; ++i) {
+        const RawHttpResponse response = clients[size_t(i)]->readResponse();
+        EXPECT_EQ(response.statusCode, i == 4 ? 413 : 503) << i;
+        EXPECT_EQ(response.header("Retry-After"), i == 4 ? QByteArray() : QByteArray::number(HttpServer::BodyBudgetRetryAfterSeconds));
+        EXPECT_TRUE(clients[size_t(i)]->waitForDisconnected()) << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+        clients[size_t(i)]->send(patternedBody(Cap, 'b'));
+        EXPECT_EQ(clients[size_t(i)]->readResponse(false, 10000).body, "ok") << i;
+    }
+    clients.clear();
+    EXPECT_TRUE(waitFor([&] { return m_liveSockets.load() == 0; }));
+    QMetaObject::invokeMethod(
+        secondContext, [secondContext] { delete secondContext; }, Qt::BlockingQueuedConnection);
+    second.quit();
+    second.wait();
+}
+
+// The bytes of a body the socket's thread collects restart the silence limit as they arrive: a
+// body that trickles in for longer than the limit is read, one that goes silent is closed at it.
+TEST_F(HttpWorkerThreadTest, CollectedBodyKeepsTheSilenceLimit)
+{
+    HttpServerTimeouts timeouts = m_server->timeouts();
+    timeouts.bodySilenceMs = 800;
+    m_server->setTimeouts(timeouts);
+    const QByteArray body = patternedBody(4000, 't');
+    const QByteArray head = "POST /t HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    m_onRequest = [&body](HttpRequestContext* context) {
+        context->response()->send(context->request()->body()->data() == body ? QByteArray("same") : QByteArray("other"));
+    };
+    auto trickled = connectThreaded(false);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    trickled->send(head + body.left(1000));
+    for (qsizetype at = 1000; at < body.size() && trickled->isConnected(); at += 250) {
+        processEventsFor(100);
+        trickled->send(body.mid(at, 250));
+    }
+    EXPECT_EQ(trickled->readResponse().body, "same");
+    EXPECT_GT(elapsed.elapsed(), timeouts.bodySilenceMs);
+
+    auto silent = connectThreaded(false);
+    elapsed.restart();
+    silent->send(head + body.left(1000));
+    EXPECT_TRUE(silent->waitForDisconnected(5000));
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(elapsed.elapsed(), timeouts.bodySilenceMs * 95 / 100);
+    EXPECT_EQ(silent->totalReceived(), 0);
 }

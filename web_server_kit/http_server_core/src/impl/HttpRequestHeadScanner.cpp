@@ -76,6 +76,7 @@ bool HttpRequestHeadScanner::parseHead(QByteArray bytes, HttpRequestHeadValue* h
         return false;
     head->offset = m_offset;
     head->size = bytes.size();
+    head->bodyLength = bodyLength;
     head->method = line.method();
     head->target = line.requestTarget();
     head->version = line.version();

@@ -14,6 +14,8 @@ struct HttpRequestHeadValue
 {
     qint64 offset = 0;
     qint64 size = 0;
+    // The declared length of the body that follows it.
+    qint64 bodyLength = 0;
     HttpRequestMethod method;
     QString target;
     QString version;

@@ -1,6 +1,7 @@
 #include "HttpRequestRawBody.h"
 
 #include <atomic>
+#include <utility>
 
 namespace http_server_core_impl {
 
@@ -21,6 +22,8 @@ HttpRequestRawBody::~HttpRequestRawBody()
 {
     if (m_reservedBytes > 0)
         g_inMemoryBytesReserved.fetch_sub(m_reservedBytes);
+    if (m_release && m_data.size() >= MinSizeReleasedElsewhere)
+        m_release(std::move(m_data));
 }
 
 bool HttpRequestRawBody::reserveInMemoryBudget(qint64 budget)

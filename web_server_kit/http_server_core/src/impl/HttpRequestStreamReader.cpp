@@ -1,5 +1,6 @@
 #include "HttpRequestStreamReader.h"
 
+#include "HttpContentCollectedBodyReader.h"
 #include "HttpRequestImpl.h"
 #include "HttpRequestHeadScanner.h"
 #include "HttpRequestRawBody.h"
@@ -97,7 +98,7 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
             m_request->setUri(head.target);
             m_request->setHttpVersion(head.version);
             m_request->setHttpHeaders(head.headers);
-            if (!startBody())
+            if (!startBody(&head))
                 return;
             continue;
         }
@@ -134,9 +135,14 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
     }
 }
 
-bool HttpRequestStreamReader::startBody()
+bool HttpRequestStreamReader::startBody(const HttpRequestHeadValue* readHead)
 {
     m_stage = HttpContentAbstractBodyReader::createFrom(m_request);
+    // The socket's thread collects the body of a head it read ahead.
+    auto* rawBody = qobject_cast<HttpRequestRawBody*>(m_request->body());
+    if (readHead != nullptr && readHead->bodyLength > 0 && m_stage != nullptr && rawBody != nullptr
+        && rawBody->expectedSize() == readHead->bodyLength)
+        m_stage = std::make_unique<HttpContentCollectedBodyReader>(rawBody, m_standIn, readHead->offset);
     if (const int refusal = refusalStatusCode()) {
         refuse(refusal);
         return false;

@@ -14,6 +14,8 @@ class WorkerThreadSocket;
 
 namespace http_server_core_impl {
 
+struct HttpRequestHeadValue;
+
 // Reads one request after the other from a connection's device through the stages: request
 // line, headers, body. It announces each request at its head, and completes it by emitting
 // its body's readyRead(). A request is the reader's child until someone adopts it. A request it
@@ -64,7 +66,8 @@ private:
     int refusalStatusCode();
     // Moves on to the body of the request whose head has been read and announces it; false
     // when the request was refused or the reader failed instead.
-    bool startBody();
+    // readHead: the head as the socket's thread read it ahead, when it was.
+    bool startBody(const HttpRequestHeadValue* readHead = nullptr);
     void refuse(int statusCode);
     int readBody();
 

@@ -174,14 +174,26 @@ void WorkerThreadSocketPeer::receive()
             return;
         QList<HttpRequestHeadValue> heads;
         m_scanner.take(bytes, &heads);
+        qint64 bodyFloor = 0;
+        {
+            QMutexLocker lock(&m_shared->mutex);
+            qsizetype handed = 0;
+            for (; handed < heads.size(); ++handed) {
+                if (m_shared->headBytesHeld + heads.at(handed).size > WorkerThreadSocketShared::MaxHeadBytesHeld)
+                    break;
+                m_shared->headBytesHeld += heads.at(handed).size;
+            }
+            heads.resize(handed);
+            bodyFloor = m_shared->bodyFloor;
+        }
+        // The bodies are copied outside the lock; the stand-in gets each with its last bytes.
+        m_collector.dropBefore(bodyFloor);
+        QList<HttpRequestBodyValue> bodies;
+        m_collector.take(bytes, heads, &bodies);
         QMutexLocker lock(&m_shared->mutex);
         m_shared->received.append(bytes);
-        for (HttpRequestHeadValue& head : heads) {
-            if (m_shared->headBytesHeld + head.size > WorkerThreadSocketShared::MaxHeadBytesHeld)
-                break;
-            m_shared->headBytesHeld += head.size;
-            m_shared->receivedHeads.append(std::move(head));
-        }
+        m_shared->receivedHeads.append(std::move(heads));
+        m_shared->receivedBodies.append(std::move(bodies));
         m_shared->unread += bytes.size();
         m_shared->wakeStandIn();
     }

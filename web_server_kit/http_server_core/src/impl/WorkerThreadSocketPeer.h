@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpHeaders.h"
+#include "HttpRequestBodyCollector.h"
 #include "HttpRequestHeadScanner.h"
 #include "HttpResponseStatusCode.h"
 
@@ -87,6 +88,8 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
     // holds, against a bound: heads beyond it are read by the stand-in's reader itself.
     QList<HttpRequestHeadValue> receivedHeads;
     qint64 headBytesHeld = 0;
+    // The bodies of the heads handed over, collected whole, each with the last of its bytes.
+    QList<HttpRequestBodyValue> receivedBodies;
     qint64 sentTotal = 0;
     bool isGone = false;
     // Taken from the socket and not yet by the stand-in's reader, against the bound.
@@ -97,6 +100,9 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
     // From the stand-in.
     QList<WorkerThreadSocketPiece> toWrite;
     Closing closing = Closing::None;
+    // The heads before this offset are read by the stand-in's reader itself: their bodies are
+    // not collected.
+    qint64 bodyFloor = 0;
 };
 
 // The socket's side: lives in the socket's thread, owns the socket, moves bytes between it and
@@ -127,6 +133,7 @@ private:
     qint64 m_reportedSent = 0;
     bool m_isGone = false;
     HttpRequestHeadScanner m_scanner;
+    HttpRequestBodyCollector m_collector;
 };
 
 }  // namespace http_server_core_impl
