@@ -22,7 +22,8 @@ struct WorkerThreadSocketShared;
 // readyRead; write() passes the bytes to the socket's thread after the current pass. What that
 // thread holds unsent within its send window counts as sent (bytesWritten reports it,
 // bytesToWrite() counts the rest), so that a short answer is done once handed over and a long
-// one waits for the peer. The read buffer size bounds the bytes taken from the socket ahead of
+// one waits for the peer. A long answer's body held in memory that thread sends window by window
+// as the peer takes it. The read buffer size bounds the bytes taken from the socket ahead of
 // this side's reader, so that TCP pushes back. disconnectFromHost() closes after the bytes
 // written, abort() and close() drop them; deleting the stand-in deletes the socket in its thread.
 class WorkerThreadSocket : public QTcpSocket
@@ -52,6 +53,10 @@ public:
     // thread, once all its bytes are here: takes them and fills *head. False for none.
     bool takeReadHead(http_server_core_impl::HttpRequestHeadValue* head);
 
+    // Body bytes of answers that the socket's thread sends window by window and has not written
+    // yet; a body counts as written once that thread has written all of it.
+    qint64 answerBodyBytesToCome() const { return m_bodyToCome; }
+
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
     bool canReadLine() const override;
@@ -75,6 +80,8 @@ private:
     // Passes the bytes written in this pass to the socket's thread.
     void handOverWrites();
     void queueHandOver();
+    // Counts the body as written now, or as the socket's thread reports it written when sent.
+    bool appendAnswer(http_server_core_impl::WorkerThreadSocketPiece&& piece, qint64 bodySize);
     // Counts as sent what the socket's thread holds within its send window.
     void updateSent();
     // Hands back the read room of bytes the reader has taken.
@@ -98,4 +105,6 @@ private:
     // As reported by the socket's thread, and as counted here.
     qint64 m_peerSentTotal = 0;
     qint64 m_countedSent = 0;
+    qint64 m_bodyToCome = 0;
+    qint64 m_peerBodyWrittenTotal = 0;
 };

@@ -6,6 +6,7 @@
 #include "WorkerThreadSocket.h"
 #include "WorkerThreadSocketReceiver.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -22,6 +23,33 @@ namespace {
 QByteArray keepAliveGet(const QByteArray& path)
 {
     return "GET " + path + " HTTP/1.1\r\nConnection: keep-alive\r\n\r\n";
+}
+
+// Bytes that differ from one offset to the next, so that a byte out of place shows.
+QByteArray patterned(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i % 251);
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+// Answers with the file, opened here, under the content type; a null file names none.
+void answerWithFile(HttpResponse* response, const QString& path, const QString& contentType,
+                    QPointer<QFile>* opened = nullptr)
+{
+    auto* file = new QFile(path, response);
+    file->open(QIODevice::ReadOnly);
+    if (opened != nullptr)
+        *opened = file;
+    response->setContentType(contentType);
+    response->send(file);
 }
 
 }  // namespace
@@ -444,5 +472,105 @@ TEST_F(HttpWorkerThreadTest, RequestsAreThoseADirectSocketReads)
             EXPECT_EQ(threaded.first, direct);
             EXPECT_TRUE(threaded.second == answers) << threaded.second.constData();
         }
+    }
+}
+
+// File bodies, their ranges and answers to HEAD leave the socket's thread as the bytes a socket of
+// this thread writes, pipelined on one connection, as do long bodies held in memory and their
+// ranges.
+TEST_F(HttpWorkerThreadTest, FileAndRangeAnswersAreTheBytesADirectSocketGets)
+{
+    test_support::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("octets"));
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    const QString picture = dir.filePath(QStringLiteral("picture"));
+    ASSERT_TRUE(writeFile(path, patterned(200000)));
+    ASSERT_TRUE(writeFile(empty, QByteArray()));
+    ASSERT_TRUE(writeFile(picture, patterned(40000)));
+    QFile probe(path);
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+    const QByteArray etag = HttpResponse::fileETag(probe).toLatin1();
+    const QString octets = QStringLiteral("application/octet-stream");
+    struct Form
+    {
+        QByteArray request;
+        std::function<void(HttpResponse*)> answer;
+    };
+    const QList<Form> forms = {
+        {"GET /file", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /range\r\nRange: bytes=70000-", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /last\r\nRange: bytes=199999-", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /past\r\nRange: bytes=200000-", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /match\r\nRange: bytes=5-\r\nIf-Range: " + etag, [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /other\r\nRange: bytes=5-\r\nIf-Range: \"other\"", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"HEAD /head", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"HEAD /headrange\r\nRange: bytes=10-", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /empty", [&](HttpResponse* r) { answerWithFile(r, empty, octets); }},
+        {"GET /picture\r\nRange: bytes=39000-", [&](HttpResponse* r) { answerWithFile(r, picture, QStringLiteral("image/jpeg")); }},
+        {"GET /missing", [&](HttpResponse* r) { answerWithFile(r, dir.filePath(QStringLiteral("none")), octets); }},
+        {"GET /memory", [](HttpResponse* r) { r->send(patterned(300000)); }},
+        {"GET /memoryrange\r\nRange: bytes=99999-", [](HttpResponse* r) { r->send(patterned(100000)); }},
+        {"GET /memorypast\r\nRange: bytes=100000-", [](HttpResponse* r) { r->send(patterned(100000)); }},
+        {"HEAD /memoryhead", [](HttpResponse* r) { r->send(patterned(100000)); }},
+        {"GET /close\r\nConnection: close",
+         [&](HttpResponse* r) {
+             r->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+             answerWithFile(r, path, octets);
+         }},
+    };
+    QByteArray requests;
+    for (const Form& form : forms) {
+        const QByteArray line = form.request.left(form.request.indexOf("\r\n") < 0 ? form.request.size()
+                                                                                   : form.request.indexOf("\r\n"));
+        requests += line + " HTTP/1.1\r\nConnection: keep-alive\r\n" + form.request.mid(line.size() + 2)
+                    + (form.request.size() > line.size() ? "\r\n" : "") + "\r\n";
+    }
+    m_onRequest = [&forms](HttpRequestContext* context) {
+        for (const Form& form : forms) {
+            const QByteArray target = form.request.split(' ').value(1).split('\r').value(0);
+            if (target == context->request()->path().toUtf8())
+                form.answer(context->response());
+        }
+    };
+    const auto received = [&](test_support::RawHttpClient* client) {
+        client->send(requests);
+        EXPECT_TRUE(client->waitForDisconnected(20000));
+        return client->unread();
+    };
+    const QByteArray direct = received(connectPlain().get());
+    ASSERT_TRUE(direct.startsWith("HTTP/1.1 200 OK\r\n"));
+    ASSERT_TRUE(direct.contains("HTTP/1.1 206 Partial Content\r\n"));
+    ASSERT_TRUE(direct.contains("HTTP/1.1 416 "));
+    ASSERT_TRUE(direct.contains("Content-Range: bytes 199999-199999/200000\r\n"));
+    ASSERT_TRUE(direct.endsWith(patterned(200000)));
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        const QByteArray threaded = received(connectThreaded(tls).get());
+        EXPECT_EQ(threaded.size(), direct.size());
+        EXPECT_TRUE(threaded == direct);
+    }
+}
+
+// A long body held in memory is sent by the socket's thread: the download goes on while this
+// thread runs no event loop.
+TEST_F(HttpWorkerThreadTest, LongBodiesAreSentByTheSocketThreadAlone)
+{
+    const qsizetype size = 8 * 1048576;
+    const QByteArray contents = patterned(size);
+    m_onRequest = [&](HttpRequestContext* context) { context->response()->send(contents); };
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        auto client = connectThreaded(tls);
+        client->send(keepAliveGet("/long"));
+        ASSERT_TRUE(client->waitForBytes(1));
+        // From here on only the socket's own waits run, none of this thread's events.
+        QElapsedTimer timer;
+        timer.start();
+        while (client->unread().size() < size && timer.elapsed() < 20000)
+            client->socket()->waitForReadyRead(1000);
+        EXPECT_GE(client->unread().size(), size);
+        const RawHttpResponse response = client->readResponse(false, 20000);
+        EXPECT_EQ(response.statusCode, 200);
+        EXPECT_TRUE(response.body == contents);
     }
 }

@@ -290,4 +290,17 @@ bool HttpResponseRangeBodyReader::setBody(HttpRequestContext* context)
     return true;
 }
 
+bool HttpResponseRangeBodyReader::wholeBodyInMemory(QByteArray* bytes) const
+{
+    if (!isBodyOk()) {
+        bytes->clear();
+        return true;
+    }
+    const auto* buffer = qobject_cast<const QBuffer*>(m_body.data());
+    if (buffer == nullptr)
+        return false;
+    *bytes = buffer->data().mid(buffer->pos());
+    return true;
+}
+
 }  // namespace http_server_core_impl

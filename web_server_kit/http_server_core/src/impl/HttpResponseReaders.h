@@ -135,6 +135,8 @@ public:
     static bool isBodySuitable(HttpRequestContext* context);
     static void removeRelatedHttpHeaders(HttpHeaders* headers);
     bool setBody(HttpRequestContext* context) override;
+    // A first byte past the end (416) leaves no body; of a body held in memory, its range.
+    bool wholeBodyInMemory(QByteArray* bytes) const override;
 };
 
 }  // namespace http_server_core_impl

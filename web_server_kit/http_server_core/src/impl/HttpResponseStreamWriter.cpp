@@ -88,19 +88,14 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
         release();
         return false;
     }
-    // A short answer held in memory goes over as a value: the socket's thread makes its bytes.
-    if (auto* standIn = qobject_cast<WorkerThreadSocket*>(m_socket.data())) {
-        QByteArray body;
-        const int status = response->statusCode().value();
-        if (status >= 100 && status <= 599 && m_bodyReader->wholeBodyInMemory(&body)
-            && (!m_writesBody || body.size() <= MaxAnswerValueBody)) {
-            if (!standIn->writeAnswer(response->statusCode(), response->headers(), m_writesBody ? body : QByteArray())) {
-                release();
-                return false;
-            }
-            m_isHandedWhole = true;
-            return true;
+    bool isHanded = false;
+    if (handOverWhole(response, &isHanded)) {
+        if (!isHanded) {
+            release();
+            return false;
         }
+        m_isHandedWhole = true;
+        return true;
     }
     if (!m_headersReader->setBody(context)) {
         release();
@@ -122,6 +117,21 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
     if (m_socket && pendingBytes(m_socket) == 0)
         queueContinuation();
     return true;
+}
+
+bool HttpResponseStreamWriter::handOverWhole(HttpResponse* response, bool* isHanded)
+{
+    // The answer goes over as a value: the socket's thread makes its bytes.
+    auto* standIn = qobject_cast<WorkerThreadSocket*>(m_socket.data());
+    const int status = response->statusCode().value();
+    if (standIn == nullptr || status < 100 || status > 599)
+        return false;
+    QByteArray body;
+    if (!m_writesBody || m_bodyReader->wholeBodyInMemory(&body)) {
+        *isHanded = standIn->writeAnswer(response->statusCode(), response->headers(), m_writesBody ? body : QByteArray());
+        return true;
+    }
+    return false;
 }
 
 void HttpResponseStreamWriter::abandon()
@@ -164,7 +174,9 @@ void HttpResponseStreamWriter::onBytesWritten(qint64)
         emit error();
         return;
     }
-    const bool bodyDone = m_isHandedWhole || !m_writesBody || m_bodyReader->atEnd();
+    const auto* standIn = qobject_cast<const WorkerThreadSocket*>(m_socket.data());
+    const bool bodyDone = m_isHandedWhole ? standIn == nullptr || standIn->answerBodyBytesToCome() == 0
+                                          : !m_writesBody || m_bodyReader->atEnd();
     if (!m_headersReader->atEnd() || !bodyDone || written > 0 || pendingBytes(m_socket) > 0)
         return;
     const bool keepAlive = m_keepAlive;
