@@ -195,6 +195,20 @@ bool WorkerThreadSocket::writeAnswer(const HttpResponseStatusCode& status, const
     return appendAnswer(std::move(piece), body.size());
 }
 
+bool WorkerThreadSocket::writeFileAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers,
+                                         int descriptor, qint64 begin, qint64 sizeAtStart)
+{
+    auto body = std::make_shared<WorkerThreadSocketAnswerBody>(descriptor, begin, sizeAtStart);
+    if (state() != QAbstractSocket::ConnectedState || !isWritable())
+        return false;
+    WorkerThreadSocketPiece piece;
+    piece.status = status;
+    piece.headers = headers;
+    const qint64 bodySize = body->length();
+    piece.body = std::move(body);
+    return appendAnswer(std::move(piece), bodySize);
+}
+
 bool WorkerThreadSocket::appendAnswer(WorkerThreadSocketPiece&& piece, qint64 bodySize)
 {
     piece.isAnswer = true;
@@ -254,6 +268,7 @@ void WorkerThreadSocket::takeNews()
     qint64 sentTotal = 0;
     qint64 bodyWrittenTotal = 0;
     bool isGone = false;
+    bool isAnswerFailed = false;
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->isStandInWakeQueued = false;
@@ -262,8 +277,15 @@ void WorkerThreadSocket::takeNews()
         sentTotal = m_shared->sentTotal;
         bodyWrittenTotal = m_shared->bodyWrittenTotal;
         isGone = m_shared->isGone;
+        isAnswerFailed = std::exchange(m_shared->isAnswerFailed, false);
     }
     const QPointer<WorkerThreadSocket> guard(this);
+    // Before the count of what was sent, which also counts the failed body whole.
+    if (isAnswerFailed && state() != QAbstractSocket::UnconnectedState) {
+        emit answerFailed();
+        if (guard.isNull())
+            return;
+    }
     if (!received.isEmpty() && isOpen()) {
         m_heads.append(std::move(heads));
         if (m_receivedPos == m_received.size()) {

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 
 namespace http_server_core_impl {
@@ -186,6 +187,17 @@ qint64 HttpResponseBodyReader::read(QIODevice* out, qint64 maxSize)
             return -1;
     }
     return m_partition->read(out, maxSize);
+}
+
+bool HttpResponseBodyReader::fileWindow(QFile** file, qint64* begin, qint64* sizeAtStart) const
+{
+    auto* source = qobject_cast<QFile*>(m_body.data());
+    if (source == nullptr || !source->isOpen() || source->isSequential() || source->handle() < 0 || m_partition == nullptr)
+        return false;
+    *file = source;
+    *begin = source->pos();
+    *sizeAtStart = m_partition->sourceSize();
+    return true;
 }
 
 bool HttpResponseBodyReader::atEnd() const

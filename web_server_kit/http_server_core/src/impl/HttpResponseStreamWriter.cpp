@@ -7,7 +7,9 @@
 #include "WorkerThreadSocket.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QSslSocket>
+#include <fcntl.h>
 
 namespace http_server_core_impl {
 
@@ -78,6 +80,8 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
             connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
         else
             connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+        if (auto* standIn = qobject_cast<WorkerThreadSocket*>(m_socket.data()))
+            connect(standIn, &WorkerThreadSocket::answerFailed, this, &HttpResponseStreamWriter::onAnswerFailed);
         m_progressSignal = progress;
     }
 
@@ -131,7 +135,23 @@ bool HttpResponseStreamWriter::handOverWhole(HttpResponse* response, bool* isHan
         *isHanded = standIn->writeAnswer(response->statusCode(), response->headers(), m_writesBody ? body : QByteArray());
         return true;
     }
-    return false;
+    // A file goes with a descriptor of its own: this side closes its file with the answer.
+    QFile* file = nullptr;
+    qint64 begin = 0;
+    qint64 sizeAtStart = 0;
+    if (!m_bodyReader->fileWindow(&file, &begin, &sizeAtStart))
+        return false;
+    const int descriptor = ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        return false;
+    *isHanded = standIn->writeFileAnswer(response->statusCode(), response->headers(), descriptor, begin, sizeAtStart);
+    return true;
+}
+
+void HttpResponseStreamWriter::onAnswerFailed()
+{
+    release();
+    emit error();
 }
 
 void HttpResponseStreamWriter::abandon()

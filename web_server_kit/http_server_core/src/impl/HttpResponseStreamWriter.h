@@ -14,8 +14,8 @@ class HttpResponseHeadersReader;
 // Writes one response at a time to a connection's socket: the header block in pieces of at most
 // HeaderPieceSize bytes, the body in windows of at most BodyPieceSize bytes, and no body bytes
 // while PendingLimit or more bytes wait in the socket. To the stand-in of a socket in another
-// thread, an answer held in memory goes whole, as status, headers and body; that thread sends a
-// long body window by window.
+// thread, an answer goes whole, as status, headers and its body held in memory or the open file
+// it is read from; that thread reads and sends the body window by window.
 class HttpResponseStreamWriter : public QObject
 {
     Q_OBJECT
@@ -55,6 +55,7 @@ private:
     void release();
     // Hands the answer to the socket's thread whole; false when it must be written here.
     bool handOverWhole(HttpResponse* response, bool* isHanded);
+    void onAnswerFailed();
     // Takes up the socket's state in the next pass.
     void queueContinuation();
 

@@ -131,7 +131,7 @@ void WorkerThreadSocketPeer::takeNews()
         pieces = std::exchange(m_shared->toWrite, QList<WorkerThreadSocketPiece>());
         closing = std::exchange(m_shared->closing, WorkerThreadSocketShared::Closing::None);
     }
-    if (!pieces.isEmpty() && !m_isGone) {
+    if (!pieces.isEmpty() && !m_isGone && !m_isAnswerFailed) {
         if (m_waiting.isEmpty())
             m_waiting = std::move(pieces);
         else
@@ -159,6 +159,7 @@ void WorkerThreadSocketPeer::sendWaiting()
         QByteArray bytes;
         qint64 size = 0;
         qint64 bodySize = 0;
+        bool isFailed = false;
         for (;;) {
             if (m_body != nullptr) {
                 const qint64 room =
@@ -172,8 +173,14 @@ void WorkerThreadSocketPeer::sendWaiting()
                 m_bodyCountLeft -= bytes.size() - before;
                 if (read == WorkerThreadSocketAnswerBody::Read::More)
                     continue;
+                // A body ended early counts whole, as the stand-in counts it.
+                bodySize += m_bodyCountLeft;
                 m_bodyCountLeft = 0;
                 m_body.reset();
+                if (read == WorkerThreadSocketAnswerBody::Read::Failed) {
+                    isFailed = true;
+                    break;
+                }
             }
             if (m_waiting.isEmpty())
                 break;
@@ -194,6 +201,14 @@ void WorkerThreadSocketPeer::sendWaiting()
             m_bodyWrittenTotal += bodySize;
             if (!bytes.isEmpty())
                 m_socket->flush();
+        }
+        if (isFailed) {
+            // What was read is written; the answers after it are not, and the stand-in closes.
+            m_isAnswerFailed = true;
+            dropWaiting();
+            QMutexLocker lock(&m_shared->mutex);
+            m_shared->isAnswerFailed = true;
+            m_shared->wakeStandIn();
         }
         if (!isWritten || bytes.isEmpty() || m_body == nullptr)
             break;

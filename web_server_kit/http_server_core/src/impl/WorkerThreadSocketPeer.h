@@ -97,9 +97,11 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
     qint64 headBytesHeld = 0;
     qint64 sentTotal = 0;
     // The body bytes of answers sent window by window that the socket's thread has written, in
-    // the stand-in's count, reported at each body's end.
+    // the stand-in's count, reported at each body's end: a body ended early counts whole.
     qint64 bodyWrittenTotal = 0;
     bool isGone = false;
+    // An answer's body failed to read: what was read went out, nothing after it does.
+    bool isAnswerFailed = false;
     // Taken from the socket and not yet by the stand-in's reader, against the bound.
     qint64 unread = 0;
     qint64 readBound = DefaultReadBound;
@@ -151,6 +153,7 @@ private:
     qint64 m_bodyWrittenTotal = 0;
     qint64 m_reportedBodyWritten = 0;
     bool m_isClosingAfterWritten = false;
+    bool m_isAnswerFailed = false;
     // Inside sendWaiting() (the socket's flush reports its writes), and a pass of it is queued.
     bool m_isSending = false;
     bool m_isSendQueued = false;
