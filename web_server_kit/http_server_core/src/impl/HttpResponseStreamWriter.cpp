@@ -141,6 +141,8 @@ bool HttpResponseStreamWriter::handOverWhole(HttpResponse* response, bool* isHan
     qint64 sizeAtStart = 0;
     if (!m_bodyReader->fileWindow(&file, &begin, &sizeAtStart))
         return false;
+    // What the device buffers of its own writes is read from the file, as by the device.
+    file->flush();
     const int descriptor = ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0)
         return false;
