@@ -5,7 +5,8 @@
 //               [--user NAME --password PASSWORD [--accounts K]]
 //               [--fan-out M[,M...] [--messages X] [--messages-in-flight K]]
 //               [--disconnect-wave] [--first-answer] [--web-api C [--requests R] [--uploads KIB[,KIB...]]]
-//               [--web-streams S [--messages X]] [--logins-held H[,H...]] N
+//               [--web-streams S [--messages X]] [--logins-held H[,H...]]
+//               [--web-download C [--downloads R]] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
 
@@ -26,6 +27,7 @@
 #include "NetworkMessageType.h"
 #include "TcpPingRequest.h"
 #include "User.h"
+#include "WebDownloadLoad.h"
 #include "WebStreamsLoad.h"
 #include "WebUploadLoad.h"
 
@@ -815,6 +817,12 @@ int main(int argc, char** argv)
         QStringLiteral("Times a batch of N logins with H clients held (one batch per value of a comma list)."),
         QStringLiteral("H"));
     parser.addOption(loginsHeldOption);
+    const QCommandLineOption webDownloadOption(
+        QStringLiteral("web-download"), QStringLiteral("C keep-alive Web API clients downloading attached files."),
+        QStringLiteral("C"));
+    const QCommandLineOption downloadsOption(QStringLiteral("downloads"), QStringLiteral("Downloads of the large file."),
+                                             QStringLiteral("R"), QStringLiteral("400"));
+    parser.addOptions({webDownloadOption, downloadsOption});
     parser.addOptions({serveTlsOption, relayOption, httpOption, portOption, pidOption, certificateOption, keyOption,
                        inFlightOption, threadsOption, holdOption, pingOption, userOption, passwordOption, accountsOption,
                        fanOutOption, messagesOption, messagesInFlightOption, waveOption, firstAnswerOption, webApiOption,
@@ -841,7 +849,8 @@ int main(int argc, char** argv)
     settings.userName = parser.value(userOption);
     settings.password = parser.value(passwordOption);
     const bool fanOutMode = parser.isSet(fanOutOption);
-    const bool webApiMode = parser.isSet(webApiOption) || parser.isSet(webStreamsOption);
+    const bool webApiMode =
+        parser.isSet(webApiOption) || parser.isSet(webStreamsOption) || parser.isSet(webDownloadOption);
     if (settings.port == 0 || (settings.connectionCount <= 0 && !fanOutMode && !webApiMode))
         parser.showHelp(1);
     const bool withBaseline = parser.isSet(certificateOption) && parser.isSet(keyOption);
@@ -860,6 +869,14 @@ int main(int argc, char** argv)
         return webStreamsLoad(settings.port, settings.userName, settings.password, parser.value(webStreamsOption).toInt(),
                               qMax(1, parser.value(messagesOption).toInt()),
                               qMax(1, parser.value(threadsOption).toInt()), serverPid);
+    }
+
+    if (parser.isSet(webDownloadOption)) {
+        const int clients = qMax(1, parser.value(webDownloadOption).toInt());
+        return webDownloadLoad(settings.port, settings.userName, settings.password, clients,
+                               qBound(1, parser.value(threadsOption).toInt(), clients),
+                               qMax(1, parser.value(downloadsOption).toInt()), serverPid,
+                               parser.value(certificateOption), parser.value(keyOption));
     }
 
     if (webApiMode) {

@@ -1,7 +1,9 @@
 #include "WorkerThreadSocket.h"
 
 #include "HeldUntilTaken.h"
+#include "HttpResponseStreamWriter.h"
 #include "TlsSockets.h"
+#include "WorkerThreadSocketAnswerBody.h"
 #include "WorkerThreadSocketPeer.h"
 
 #include <QPointer>
@@ -11,6 +13,8 @@
 
 using http_server_core_impl::HttpRequestBodyValue;
 using http_server_core_impl::HttpRequestHeadValue;
+using http_server_core_impl::HttpResponseStreamWriter;
+using http_server_core_impl::WorkerThreadSocketAnswerBody;
 using http_server_core_impl::WorkerThreadSocketPeer;
 using http_server_core_impl::WorkerThreadSocketPiece;
 using http_server_core_impl::WorkerThreadSocketShared;
@@ -183,17 +187,42 @@ bool WorkerThreadSocket::writeAnswer(const HttpResponseStatusCode& status, const
     if (state() != QAbstractSocket::ConnectedState || !isWritable())
         return false;
     WorkerThreadSocketPiece piece;
-    piece.isAnswer = true;
     piece.status = status;
     piece.headers = headers;
-    piece.bytes = body;
+    // A long body goes out window by window, as the peer takes it.
+    if (body.size() > HttpResponseStreamWriter::MaxAnswerValueBody)
+        piece.body = std::make_shared<WorkerThreadSocketAnswerBody>(body);
+    else
+        piece.bytes = body;
+    return appendAnswer(std::move(piece), body.size());
+}
+
+bool WorkerThreadSocket::writeFileAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers,
+                                         int descriptor, qint64 begin, qint64 sizeAtStart)
+{
+    auto body = std::make_shared<WorkerThreadSocketAnswerBody>(descriptor, begin, sizeAtStart);
+    if (state() != QAbstractSocket::ConnectedState || !isWritable())
+        return false;
+    WorkerThreadSocketPiece piece;
+    piece.status = status;
+    piece.headers = headers;
+    const qint64 bodySize = body->length();
+    piece.body = std::move(body);
+    return appendAnswer(std::move(piece), bodySize);
+}
+
+bool WorkerThreadSocket::appendAnswer(WorkerThreadSocketPiece&& piece, qint64 bodySize)
+{
+    piece.isAnswer = true;
     // "HTTP/1.1 NNN \r\n", each "name: value\r\n" and the blank line, the phrase left out.
-    qint64 size = 15 + body.size();
-    for (const HttpHeader& header : headers.list())
+    qint64 size = 15 + bodySize;
+    for (const HttpHeader& header : piece.headers.list())
         size += header.name().size() + header.value().size() + 4;
     piece.size = size;
+    const qint64 toCome = piece.body != nullptr ? bodySize : 0;
     m_toWrite.append(std::move(piece));
-    m_writtenTotal += size;
+    m_writtenTotal += size - toCome;
+    m_bodyToCome += toCome;
     queueHandOver();
     return true;
 }
@@ -240,7 +269,9 @@ void WorkerThreadSocket::takeNews()
     QList<HttpRequestHeadValue> heads;
     QList<HttpRequestBodyValue> bodies;
     qint64 sentTotal = 0;
+    qint64 bodyWrittenTotal = 0;
     bool isGone = false;
+    bool isAnswerFailed = false;
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->isStandInWakeQueued = false;
@@ -248,9 +279,17 @@ void WorkerThreadSocket::takeNews()
         heads = std::exchange(m_shared->receivedHeads, QList<HttpRequestHeadValue>());
         bodies = std::exchange(m_shared->receivedBodies, QList<HttpRequestBodyValue>());
         sentTotal = m_shared->sentTotal;
+        bodyWrittenTotal = m_shared->bodyWrittenTotal;
         isGone = m_shared->isGone;
+        isAnswerFailed = std::exchange(m_shared->isAnswerFailed, false);
     }
     const QPointer<WorkerThreadSocket> guard(this);
+    // Before the count of what was sent, which also counts the failed body whole.
+    if (isAnswerFailed && state() != QAbstractSocket::UnconnectedState) {
+        emit answerFailed();
+        if (guard.isNull())
+            return;
+    }
     if (!received.isEmpty() && isOpen()) {
         m_heads.append(std::move(heads));
         for (HttpRequestBodyValue& body : bodies) {
@@ -272,8 +311,15 @@ void WorkerThreadSocket::takeNews()
         if (guard.isNull())
             return;
     }
-    if (sentTotal > m_peerSentTotal) {
-        m_peerSentTotal = sentTotal;
+    const qint64 bodyWritten = bodyWrittenTotal - m_peerBodyWrittenTotal;
+    if (bodyWritten > 0) {
+        m_peerBodyWrittenTotal = bodyWrittenTotal;
+        m_bodyToCome -= bodyWritten;
+        m_writtenTotal += bodyWritten;
+        m_handedTotal += bodyWritten;
+    }
+    if (sentTotal > m_peerSentTotal || bodyWritten > 0) {
+        m_peerSentTotal = qMax(m_peerSentTotal, sentTotal);
         updateSent();
         if (guard.isNull())
             return;

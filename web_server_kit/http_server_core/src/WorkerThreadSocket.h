@@ -23,7 +23,8 @@ struct WorkerThreadSocketShared;
 // readyRead; write() passes the bytes to the socket's thread after the current pass. What that
 // thread holds unsent within its send window counts as sent (bytesWritten reports it,
 // bytesToWrite() counts the rest), so that a short answer is done once handed over and a long
-// one waits for the peer. The read buffer size bounds the bytes taken from the socket ahead of
+// one waits for the peer. A long answer's body, held in memory or read from a file, that thread
+// sends window by window as the peer takes it. The read buffer size bounds the bytes taken from the socket ahead of
 // this side's reader, so that TCP pushes back. disconnectFromHost() closes after the bytes
 // written, abort() and close() drop them; deleting the stand-in deletes the socket in its thread.
 class WorkerThreadSocket : public QTcpSocket
@@ -48,6 +49,11 @@ public:
     // Writes an answer after what was written before: the socket's thread makes its status line
     // and header block, then sends the body. Counted as written like bytes; false once closing.
     bool writeAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers, const QByteArray& body);
+    // The same with a body the socket's thread reads from an open file and sends as the peer
+    // takes it: from begin up to the size the file had for the head (sizeAtStart). Takes the
+    // descriptor over. When the file cannot be read to that size, answerFailed() follows.
+    bool writeFileAnswer(const HttpResponseStatusCode& status, const HttpHeaders& headers, int descriptor,
+                         qint64 begin, qint64 sizeAtStart);
 
     // The head of the request that starts at the reading position, read ahead in the socket's
     // thread, once all its bytes are here: takes them and fills *head. False for none.
@@ -60,12 +66,21 @@ public:
     // Frees bytes in the socket's thread while it serves the socket, else at once.
     std::function<void(QByteArray)> releaseInSocketThread() const;
 
+    // Body bytes of answers that the socket's thread sends window by window and has not written
+    // yet; a body counts as written once that thread has written all of it.
+    qint64 answerBodyBytesToCome() const { return m_bodyToCome; }
+
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
     bool canReadLine() const override;
     void setReadBufferSize(qint64 size) override;
     void disconnectFromHost() override;
     void close() override;
+
+signals:
+    // The socket's thread failed to read an answer's body: it sent what it had read and writes
+    // nothing more; the connection is to be closed.
+    void answerFailed();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -83,6 +98,8 @@ private:
     // Passes the bytes written in this pass to the socket's thread.
     void handOverWrites();
     void queueHandOver();
+    // Counts the body as written now, or as the socket's thread reports it written when sent.
+    bool appendAnswer(http_server_core_impl::WorkerThreadSocketPiece&& piece, qint64 bodySize);
     // Counts as sent what the socket's thread holds within its send window.
     void updateSent();
     // Hands back the read room of bytes the reader has taken.
@@ -112,4 +129,6 @@ private:
     // As reported by the socket's thread, and as counted here.
     qint64 m_peerSentTotal = 0;
     qint64 m_countedSent = 0;
+    qint64 m_bodyToCome = 0;
+    qint64 m_peerBodyWrittenTotal = 0;
 };

@@ -1,5 +1,6 @@
 #include "CommitGate.h"
 #include "DescriptorTcpServer.h"
+#include "HeapPeak.h"
 #include "HttpResponseStreamWriter.h"
 #include "HttpServerFixture.h"
 #include "TestCertificates.h"
@@ -7,13 +8,17 @@
 #include "WorkerThreadSocketReceiver.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <unistd.h>
 
 using test_support::RawHttpResponse;
 using test_support::processEventsFor;
@@ -24,6 +29,47 @@ namespace {
 QByteArray keepAliveGet(const QByteArray& path)
 {
     return "GET " + path + " HTTP/1.1\r\nConnection: keep-alive\r\n\r\n";
+}
+
+// Bytes that differ from one offset to the next, so that a byte out of place shows.
+QByteArray patterned(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i % 251);
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& contents)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+// Answers with the file, opened here, under the content type; a null file names none.
+void answerWithFile(HttpResponse* response, const QString& path, const QString& contentType,
+                    QPointer<QFile>* opened = nullptr)
+{
+    auto* file = new QFile(path, response);
+    file->open(QIODevice::ReadOnly);
+    if (opened != nullptr)
+        *opened = file;
+    response->setContentType(contentType);
+    response->send(file);
+}
+
+// The descriptors of this process open on the file.
+int descriptorsOn(const QString& path)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char link[4096];
+        const ssize_t size = ::readlink(QFile::encodeName(descriptors.filePath(name)).constData(), link, sizeof link);
+        count += size > 0 && QByteArray(link, size) == target;
+    }
+    return count;
 }
 
 }  // namespace
@@ -646,4 +692,223 @@ TEST_F(HttpWorkerThreadTest, CollectedBodyKeepsTheSilenceLimit)
     // A coarse timer may fire up to 5 % early.
     EXPECT_GE(elapsed.elapsed(), timeouts.bodySilenceMs * 95 / 100);
     EXPECT_EQ(silent->totalReceived(), 0);
+}
+
+// File bodies, their ranges and answers to HEAD leave the socket's thread as the bytes a socket of
+// this thread writes, pipelined on one connection, as do long bodies held in memory and their
+// ranges.
+TEST_F(HttpWorkerThreadTest, FileAndRangeAnswersAreTheBytesADirectSocketGets)
+{
+    test_support::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("octets"));
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    const QString picture = dir.filePath(QStringLiteral("picture"));
+    ASSERT_TRUE(writeFile(path, patterned(200000)));
+    ASSERT_TRUE(writeFile(empty, QByteArray()));
+    ASSERT_TRUE(writeFile(picture, patterned(40000)));
+    QFile probe(path);
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+    const QByteArray etag = HttpResponse::fileETag(probe).toLatin1();
+    const QString octets = QStringLiteral("application/octet-stream");
+    struct Form
+    {
+        QByteArray request;
+        std::function<void(HttpResponse*)> answer;
+    };
+    const QList<Form> forms = {
+        {"GET /file", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /range\r\nRange: bytes=70000-", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /last\r\nRange: bytes=199999-", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /past\r\nRange: bytes=200000-", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /match\r\nRange: bytes=5-\r\nIf-Range: " + etag, [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /other\r\nRange: bytes=5-\r\nIf-Range: \"other\"", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"HEAD /head", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"HEAD /headrange\r\nRange: bytes=10-", [&](HttpResponse* r) { answerWithFile(r, path, octets); }},
+        {"GET /empty", [&](HttpResponse* r) { answerWithFile(r, empty, octets); }},
+        {"GET /picture\r\nRange: bytes=39000-", [&](HttpResponse* r) { answerWithFile(r, picture, QStringLiteral("image/jpeg")); }},
+        {"GET /missing", [&](HttpResponse* r) { answerWithFile(r, dir.filePath(QStringLiteral("none")), octets); }},
+        {"GET /memory", [](HttpResponse* r) { r->send(patterned(300000)); }},
+        {"GET /memoryrange\r\nRange: bytes=99999-", [](HttpResponse* r) { r->send(patterned(100000)); }},
+        {"GET /memorypast\r\nRange: bytes=100000-", [](HttpResponse* r) { r->send(patterned(100000)); }},
+        {"HEAD /memoryhead", [](HttpResponse* r) { r->send(patterned(100000)); }},
+        {"GET /close\r\nConnection: close",
+         [&](HttpResponse* r) {
+             r->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+             answerWithFile(r, path, octets);
+         }},
+    };
+    QByteArray requests;
+    for (const Form& form : forms) {
+        const QByteArray line = form.request.left(form.request.indexOf("\r\n") < 0 ? form.request.size()
+                                                                                   : form.request.indexOf("\r\n"));
+        requests += line + " HTTP/1.1\r\nConnection: keep-alive\r\n" + form.request.mid(line.size() + 2)
+                    + (form.request.size() > line.size() ? "\r\n" : "") + "\r\n";
+    }
+    m_onRequest = [&forms](HttpRequestContext* context) {
+        for (const Form& form : forms) {
+            const QByteArray target = form.request.split(' ').value(1).split('\r').value(0);
+            if (target == context->request()->path().toUtf8())
+                form.answer(context->response());
+        }
+    };
+    const auto received = [&](test_support::RawHttpClient* client) {
+        client->send(requests);
+        EXPECT_TRUE(client->waitForDisconnected(20000));
+        return client->unread();
+    };
+    const QByteArray direct = received(connectPlain().get());
+    ASSERT_TRUE(direct.startsWith("HTTP/1.1 200 OK\r\n"));
+    ASSERT_TRUE(direct.contains("HTTP/1.1 206 Partial Content\r\n"));
+    ASSERT_TRUE(direct.contains("HTTP/1.1 416 "));
+    ASSERT_TRUE(direct.contains("Content-Range: bytes 199999-199999/200000\r\n"));
+    ASSERT_TRUE(direct.endsWith(patterned(200000)));
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        const QByteArray threaded = received(connectThreaded(tls).get());
+        EXPECT_EQ(threaded.size(), direct.size());
+        EXPECT_TRUE(threaded == direct);
+    }
+}
+
+// A long body, from a file or held in memory, is read and sent by the socket's thread: the
+// download goes on while this thread runs no event loop and reads none of the file.
+TEST_F(HttpWorkerThreadTest, LongBodiesAreSentByTheSocketThreadAlone)
+{
+    test_support::TempDir dir;
+    const qsizetype size = 8 * 1048576;
+    const QByteArray contents = patterned(size);
+    const QString path = dir.filePath(QStringLiteral("long"));
+    ASSERT_TRUE(writeFile(path, contents));
+    for (const bool fromFile : {true, false}) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(fromFile ? "file " : "memory ") + (tls ? "TLS" : "plain"));
+            QPointer<QFile> opened;
+            m_onRequest = [&](HttpRequestContext* context) {
+                if (fromFile)
+                    answerWithFile(context->response(), path, QStringLiteral("application/x-test"), &opened);
+                else
+                    context->response()->send(contents);
+            };
+            auto client = connectThreaded(tls);
+            client->send(keepAliveGet("/long"));
+            ASSERT_TRUE(client->waitForBytes(1));
+            // From here on only the socket's own waits run, none of this thread's events.
+            QElapsedTimer timer;
+            timer.start();
+            while (client->unread().size() < size && timer.elapsed() < 20000)
+                client->socket()->waitForReadyRead(1000);
+            EXPECT_GE(client->unread().size(), size);
+            if (fromFile) {
+                ASSERT_FALSE(opened.isNull());
+                EXPECT_EQ(opened->pos(), 0);
+            }
+            const RawHttpResponse response = client->readResponse(false, 20000);
+            EXPECT_EQ(response.statusCode, 200);
+            EXPECT_TRUE(response.body == contents);
+        }
+    }
+}
+
+// A reader that takes nothing holds back the reading of the file in the socket's thread, not
+// memory; one that leaves in the middle takes its socket, the file's descriptor and the answer
+// along, without an error.
+TEST_F(HttpWorkerThreadTest, SlowReaderOfAFileHoldsTheReadingAndLeavingEndsIt)
+{
+    test_support::TempDir dir;
+    const QString path = dir.filePath(QStringLiteral("large"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    QPointer<QFile> opened;
+    m_onRequest = [&](HttpRequestContext* context) {
+        answerWithFile(context->response(), path, QStringLiteral("application/octet-stream"), &opened);
+    };
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        auto client = connectThreaded(tls);
+        const QPointer<WorkerThreadSocket> standIn = lastStandIn();
+        client->setReadingPaused(true);
+        std::unique_ptr<test_support::HeapPeak> peak;
+        if (test_support::HeapPeak::isAvailable())
+            peak = std::make_unique<test_support::HeapPeak>();
+        client->send("GET /large HTTP/1.1\r\nConnection: keep-alive\r\nRange: bytes=4096-\r\n\r\n");
+        ASSERT_TRUE(waitFor([&] { return client->socket()->bytesAvailable() >= test_support::RawHttpClient::PausedReadBufferSize; }));
+        processEventsFor(200);
+        ASSERT_FALSE(standIn.isNull());
+        EXPECT_LT(standIn->bytesToWrite(), 65536);
+        ASSERT_FALSE(opened.isNull());
+        EXPECT_EQ(opened->pos(), 4096);
+        EXPECT_GE(descriptorsOn(path), 1);
+        const qint64 goal = qint64(16) << 20;
+        while (client->totalReceived() < goal && client->isConnected()) {
+            if (!waitFor([&] { return client->socket()->bytesAvailable() > 0; }))
+                break;
+            client->readAndDrop(test_support::RawHttpClient::PausedReadBufferSize);
+        }
+        EXPECT_GE(client->totalReceived(), goal);
+        if (peak) {
+            EXPECT_LT(peak->peakBytes(), 2 << 20);
+        }
+        client.reset();
+        EXPECT_TRUE(waitFor([&] { return standIn.isNull() && opened.isNull() && m_liveSockets.load() == 0; }));
+        EXPECT_TRUE(waitFor([&] { return descriptorsOn(path) == 0; })) << descriptorsOn(path);
+    }
+    EXPECT_FALSE(m_log.contains(QtCriticalMsg, "HttpResponseStreamWriter"));
+}
+
+// A file that shrinks while it is sent ends its body early and the next answer follows; one that
+// grows is sent to the size its head gave, then the connection closes with the writer's error:
+// byte for byte as on a socket of this thread.
+TEST_F(HttpWorkerThreadTest, FilesChangingWhileSentEndAsOnADirectSocket)
+{
+    test_support::TempDir dir;
+    const qint64 size = 12 * 1048576;
+    const qint64 shrunk = 8 * 1048576;
+    for (const bool grows : {false, true}) {
+        QByteArray direct;
+        for (const int kind : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(grows ? "grows " : "shrinks ") + (kind == 0 ? "direct" : kind == 1 ? "plain" : "TLS"));
+            m_log.clear();
+            const QString path = dir.filePath(QStringLiteral("changing%1%2").arg(grows).arg(kind));
+            ASSERT_TRUE(writeFile(path, patterned(size)));
+            m_onRequest = [&path](HttpRequestContext* context) {
+                if (context->request()->path() == QLatin1String("/ok"))
+                    context->response()->send(QByteArray("ok"));
+                else
+                    answerWithFile(context->response(), path, QStringLiteral("application/x-test"));
+            };
+            auto client = kind == 0 ? connectPlain() : connectThreaded(kind == 2);
+            client->setReadingPaused(true);
+            client->send(keepAliveGet("/file") + "GET /ok HTTP/1.1\r\nConnection: close\r\n\r\n");
+            ASSERT_TRUE(waitFor([&] { return client->socket()->bytesAvailable() >= test_support::RawHttpClient::PausedReadBufferSize; }));
+            processEventsFor(200);
+            QFile file(path);
+            if (grows)
+                ASSERT_TRUE(file.open(QIODevice::Append) && file.write("+") == 1);
+            else
+                ASSERT_TRUE(file.resize(shrunk));
+            file.close();
+            client->setReadingPaused(false);
+            ASSERT_TRUE(client->waitForDisconnected(20000));
+            const QByteArray received = client->unread();
+            const qsizetype headEnd = received.indexOf("\r\n\r\n") + 4;
+            ASSERT_GT(headEnd, 4);
+            EXPECT_TRUE(received.mid(headEnd, grows ? size : shrunk) == patterned(grows ? size : shrunk));
+            if (grows) {
+                EXPECT_EQ(received.size(), headEnd + size);
+                // The socket's thread closes right behind its report: the report may come after the end.
+                EXPECT_TRUE(waitFor([&] { return m_log.contains(QtCriticalMsg, "HttpResponseStreamWriter error occured."); }));
+            } else {
+                EXPECT_TRUE(received.mid(headEnd + shrunk).startsWith("HTTP/1.1 200 OK\r\n"));
+                EXPECT_TRUE(received.endsWith("\r\n\r\nok"));
+                EXPECT_FALSE(m_log.contains(QtCriticalMsg, "HttpResponseStreamWriter"));
+            }
+            if (kind == 0)
+                direct = received;
+            else
+                EXPECT_TRUE(received == direct);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 
 namespace http_server_core_impl {
@@ -188,6 +189,17 @@ qint64 HttpResponseBodyReader::read(QIODevice* out, qint64 maxSize)
     return m_partition->read(out, maxSize);
 }
 
+bool HttpResponseBodyReader::fileWindow(QFile** file, qint64* begin, qint64* sizeAtStart) const
+{
+    auto* source = qobject_cast<QFile*>(m_body.data());
+    if (source == nullptr || !source->isOpen() || source->isSequential() || source->handle() < 0 || m_partition == nullptr)
+        return false;
+    *file = source;
+    *begin = source->pos();
+    *sizeAtStart = m_partition->sourceSize();
+    return true;
+}
+
 bool HttpResponseBodyReader::atEnd() const
 {
     if (!isBodyOk())
@@ -287,6 +299,19 @@ bool HttpResponseRangeBodyReader::setBody(HttpRequestContext* context)
     response->setStatusCode(416);
     response->headers().append(QStringLiteral("Content-Length"), QStringLiteral("0"));
     device->close();
+    return true;
+}
+
+bool HttpResponseRangeBodyReader::wholeBodyInMemory(QByteArray* bytes) const
+{
+    if (!isBodyOk()) {
+        bytes->clear();
+        return true;
+    }
+    const auto* buffer = qobject_cast<const QBuffer*>(m_body.data());
+    if (buffer == nullptr)
+        return false;
+    *bytes = buffer->data().mid(buffer->pos());
     return true;
 }
 

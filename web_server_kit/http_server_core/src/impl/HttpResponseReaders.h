@@ -8,6 +8,7 @@
 
 class HttpHeaders;
 class HttpRequestContext;
+class QFile;
 
 namespace http_server_core_impl {
 
@@ -37,6 +38,8 @@ public:
     qint64 read(QIODevice* out, qint64 maxSize) override;
     bool atEnd() const override;
     bool isWindowExhausted() const;
+    // The source's size when it was set.
+    qint64 sourceSize() const { return m_sourceSize; }
 
 private:
     bool isSourceOk() const;
@@ -88,6 +91,9 @@ public:
     // The whole body, when it is held in memory and goes out in one piece; false for a window of
     // the body or one read from another device.
     virtual bool wholeBodyInMemory(QByteArray*) const { return false; }
+    // The open file the body is read from, with its first byte and the file's size when the
+    // reader was set up (the size the framing headers give); false for a body of another device.
+    bool fileWindow(QFile** file, qint64* begin, qint64* sizeAtStart) const;
 
 protected:
     QPointer<QIODevice> m_body;
@@ -135,6 +141,8 @@ public:
     static bool isBodySuitable(HttpRequestContext* context);
     static void removeRelatedHttpHeaders(HttpHeaders* headers);
     bool setBody(HttpRequestContext* context) override;
+    // A first byte past the end (416) leaves no body; of a body held in memory, its range.
+    bool wholeBodyInMemory(QByteArray* bytes) const override;
 };
 
 }  // namespace http_server_core_impl

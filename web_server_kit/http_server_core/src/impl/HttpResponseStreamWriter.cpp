@@ -7,7 +7,9 @@
 #include "WorkerThreadSocket.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QSslSocket>
+#include <fcntl.h>
 
 namespace http_server_core_impl {
 
@@ -78,6 +80,8 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
             connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
         else
             connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+        if (auto* standIn = qobject_cast<WorkerThreadSocket*>(m_socket.data()))
+            connect(standIn, &WorkerThreadSocket::answerFailed, this, &HttpResponseStreamWriter::onAnswerFailed);
         m_progressSignal = progress;
     }
 
@@ -88,19 +92,14 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
         release();
         return false;
     }
-    // A short answer held in memory goes over as a value: the socket's thread makes its bytes.
-    if (auto* standIn = qobject_cast<WorkerThreadSocket*>(m_socket.data())) {
-        QByteArray body;
-        const int status = response->statusCode().value();
-        if (status >= 100 && status <= 599 && m_bodyReader->wholeBodyInMemory(&body)
-            && (!m_writesBody || body.size() <= MaxAnswerValueBody)) {
-            if (!standIn->writeAnswer(response->statusCode(), response->headers(), m_writesBody ? body : QByteArray())) {
-                release();
-                return false;
-            }
-            m_isHandedWhole = true;
-            return true;
+    bool isHanded = false;
+    if (handOverWhole(response, &isHanded)) {
+        if (!isHanded) {
+            release();
+            return false;
         }
+        m_isHandedWhole = true;
+        return true;
     }
     if (!m_headersReader->setBody(context)) {
         release();
@@ -122,6 +121,39 @@ bool HttpResponseStreamWriter::start(HttpRequestContext* context, bool keepAlive
     if (m_socket && pendingBytes(m_socket) == 0)
         queueContinuation();
     return true;
+}
+
+bool HttpResponseStreamWriter::handOverWhole(HttpResponse* response, bool* isHanded)
+{
+    // The answer goes over as a value: the socket's thread makes its bytes.
+    auto* standIn = qobject_cast<WorkerThreadSocket*>(m_socket.data());
+    const int status = response->statusCode().value();
+    if (standIn == nullptr || status < 100 || status > 599)
+        return false;
+    QByteArray body;
+    if (!m_writesBody || m_bodyReader->wholeBodyInMemory(&body)) {
+        *isHanded = standIn->writeAnswer(response->statusCode(), response->headers(), m_writesBody ? body : QByteArray());
+        return true;
+    }
+    // A file goes with a descriptor of its own: this side closes its file with the answer.
+    QFile* file = nullptr;
+    qint64 begin = 0;
+    qint64 sizeAtStart = 0;
+    if (!m_bodyReader->fileWindow(&file, &begin, &sizeAtStart))
+        return false;
+    // What the device buffers of its own writes is read from the file, as by the device.
+    file->flush();
+    const int descriptor = ::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        return false;
+    *isHanded = standIn->writeFileAnswer(response->statusCode(), response->headers(), descriptor, begin, sizeAtStart);
+    return true;
+}
+
+void HttpResponseStreamWriter::onAnswerFailed()
+{
+    release();
+    emit error();
 }
 
 void HttpResponseStreamWriter::abandon()
@@ -164,7 +196,9 @@ void HttpResponseStreamWriter::onBytesWritten(qint64)
         emit error();
         return;
     }
-    const bool bodyDone = m_isHandedWhole || !m_writesBody || m_bodyReader->atEnd();
+    const auto* standIn = qobject_cast<const WorkerThreadSocket*>(m_socket.data());
+    const bool bodyDone = m_isHandedWhole ? standIn == nullptr || standIn->answerBodyBytesToCome() == 0
+                                          : !m_writesBody || m_bodyReader->atEnd();
     if (!m_headersReader->atEnd() || !bodyDone || written > 0 || pendingBytes(m_socket) > 0)
         return;
     const bool keepAlive = m_keepAlive;

@@ -14,7 +14,8 @@ class HttpResponseHeadersReader;
 // Writes one response at a time to a connection's socket: the header block in pieces of at most
 // HeaderPieceSize bytes, the body in windows of at most BodyPieceSize bytes, and no body bytes
 // while PendingLimit or more bytes wait in the socket. To the stand-in of a socket in another
-// thread, a short answer held in memory goes whole, as status, headers and body.
+// thread, an answer goes whole, as status, headers and its body held in memory or the open file
+// it is read from; that thread reads and sends the body window by window.
 class HttpResponseStreamWriter : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
     static constexpr qint64 HeaderPieceSize = 2048;
     static constexpr qint64 BodyPieceSize = 16384;
     static constexpr qint64 PendingLimit = 8192;
-    // The longest body held in memory that goes to a stand-in whole; a longer one goes in windows.
+    // The longest body held in memory that the socket's thread writes at once with its head; it
+    // sends a longer one window by window.
     static constexpr qint64 MaxAnswerValueBody = 32768;
 
     HttpResponseStreamWriter(QTcpSocket* socket, QObject* parent);
@@ -51,6 +53,9 @@ private:
     enum class ProgressSignal { None, BytesWritten, EncryptedBytesWritten };
 
     void release();
+    // Hands the answer to the socket's thread whole; false when it must be written here.
+    bool handOverWhole(HttpResponse* response, bool* isHanded);
+    void onAnswerFailed();
     // Takes up the socket's state in the next pass.
     void queueContinuation();
 

@@ -3,6 +3,7 @@
 #include "HttpResponse.h"
 #include "HttpResponseStreamWriter.h"
 #include "WorkerThreadSocket.h"
+#include "WorkerThreadSocketAnswerBody.h"
 
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -109,10 +110,10 @@ void WorkerThreadSocketPeer::start()
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &WorkerThreadSocketPeer::receive);
     connect(m_socket, &QTcpSocket::disconnected, this, &WorkerThreadSocketPeer::onDisconnected);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &WorkerThreadSocketPeer::reportSent);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &WorkerThreadSocketPeer::onSocketWritten);
     // Encrypted bytes wait in the TLS socket after it has reported the plain ones written.
     if (auto* ssl = qobject_cast<QSslSocket*>(m_socket))
-        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &WorkerThreadSocketPeer::reportSent);
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &WorkerThreadSocketPeer::onSocketWritten);
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         onDisconnected();
         return;
@@ -130,27 +131,127 @@ void WorkerThreadSocketPeer::takeNews()
         pieces = std::exchange(m_shared->toWrite, QList<WorkerThreadSocketPiece>());
         closing = std::exchange(m_shared->closing, WorkerThreadSocketShared::Closing::None);
     }
-    if (!pieces.isEmpty() && !m_isGone) {
+    if (!pieces.isEmpty() && !m_isGone && !m_isAnswerFailed) {
+        if (m_waiting.isEmpty())
+            m_waiting = std::move(pieces);
+        else
+            m_waiting.append(std::move(pieces));
+    }
+    if (closing == WorkerThreadSocketShared::Closing::AfterWritten)
+        m_isClosingAfterWritten = true;
+    sendWaiting();
+    if (closing == WorkerThreadSocketShared::Closing::Abort) {
+        dropWaiting();
+        m_socket->abort();
+    }
+    receive();
+    reportSent();
+}
+
+void WorkerThreadSocketPeer::sendWaiting()
+{
+    if (m_isSending)
+        return;
+    m_isSending = true;
+    for (int pass = 0; pass < WorkerThreadSocketShared::MaxWritesPerPass && !m_isGone; ++pass) {
+        // What is due goes in one write, as the stand-in's pass made it: a head and the start of
+        // its body leave together.
         QByteArray bytes;
         qint64 size = 0;
-        for (const WorkerThreadSocketPiece& piece : std::as_const(pieces)) {
+        qint64 bodySize = 0;
+        bool isFailed = false;
+        for (;;) {
+            if (m_body != nullptr) {
+                const qint64 room =
+                    WorkerThreadSocketShared::SendWindow - HttpResponseStreamWriter::pendingBytes(m_socket) - bytes.size();
+                const qint64 left = m_body->length() - m_body->position();
+                if (room < qMin(left, WorkerThreadSocketShared::MinBodyRead) || (left > 0 && room <= 0))
+                    break;
+                const qsizetype before = bytes.size();
+                const WorkerThreadSocketAnswerBody::Read read = m_body->readInto(&bytes, qMax<qint64>(room, 1));
+                bodySize += bytes.size() - before;
+                m_bodyCountLeft -= bytes.size() - before;
+                if (read == WorkerThreadSocketAnswerBody::Read::More)
+                    continue;
+                // A body ended early counts whole, as the stand-in counts it.
+                bodySize += m_bodyCountLeft;
+                m_bodyCountLeft = 0;
+                m_body.reset();
+                if (read == WorkerThreadSocketAnswerBody::Read::Failed) {
+                    isFailed = true;
+                    break;
+                }
+            }
+            if (m_waiting.isEmpty())
+                break;
+            WorkerThreadSocketPiece piece = m_waiting.takeFirst();
             if (piece.isAnswer)
                 bytes += HttpResponse::headBlockOf(piece.status, piece.headers);
             bytes += piece.bytes;
             size += piece.size;
+            if (piece.body != nullptr) {
+                m_body = std::move(piece.body);
+                m_bodyCountLeft = m_body->length();
+                size -= m_bodyCountLeft;
+            }
         }
-        // One write, as the stand-in's pass made them.
-        if (m_socket->write(bytes) == bytes.size()) {
-            m_writtenTotal += size;
-            m_socket->flush();
+        const bool isWritten = bytes.isEmpty() || m_socket->write(bytes) == bytes.size();
+        if (isWritten) {
+            m_writtenTotal += size + bodySize;
+            m_bodyWrittenTotal += bodySize;
+            if (!bytes.isEmpty())
+                m_socket->flush();
         }
+        if (isFailed) {
+            // What was read is written; the answers after it are not, and the stand-in closes.
+            m_isAnswerFailed = true;
+            dropWaiting();
+            QMutexLocker lock(&m_shared->mutex);
+            m_shared->isAnswerFailed = true;
+            m_shared->wakeStandIn();
+        }
+        if (!isWritten || bytes.isEmpty() || m_body == nullptr)
+            break;
     }
-    if (closing == WorkerThreadSocketShared::Closing::Abort)
-        m_socket->abort();
-    else if (closing == WorkerThreadSocketShared::Closing::AfterWritten)
-        m_socket->disconnectFromHost();
-    receive();
+    m_isSending = false;
+    if (m_isGone)
+        return;
+    if (m_body == nullptr && m_waiting.isEmpty()) {
+        if (m_isClosingAfterWritten) {
+            m_isClosingAfterWritten = false;
+            m_socket->disconnectFromHost();
+        }
+        return;
+    }
+    // The socket took all of this pass's windows: no report of it wakes the next pass.
+    if (!m_isSendQueued
+        && HttpResponseStreamWriter::pendingBytes(m_socket) + WorkerThreadSocketShared::MinBodyRead
+               <= WorkerThreadSocketShared::SendWindow) {
+        m_isSendQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_isSendQueued = false;
+                sendWaiting();
+                reportSent();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void WorkerThreadSocketPeer::onSocketWritten()
+{
+    sendWaiting();
     reportSent();
+}
+
+void WorkerThreadSocketPeer::dropWaiting()
+{
+    m_waiting.clear();
+    if (m_body != nullptr)
+        m_body->drop();
+    m_body.reset();
+    m_bodyCountLeft = 0;
 }
 
 void WorkerThreadSocketPeer::receive()
@@ -205,16 +306,23 @@ void WorkerThreadSocketPeer::reportSent()
     // Encrypted bytes outnumber the plain ones: a count only grows, and reaches the total
     // once nothing is left.
     const qint64 sent = pending == 0 ? m_writtenTotal : qMax(m_sentTotal, m_writtenTotal - pending);
-    if (sent <= m_sentTotal)
+    // The stand-in counts a body sent window by window as written once this side reports its end,
+    // with what was sent; nothing of it before.
+    const bool isBodyNews = m_body == nullptr && m_bodyWrittenTotal != m_reportedBodyWritten;
+    if (sent <= m_sentTotal && !isBodyNews)
         return;
-    m_sentTotal = sent;
+    m_sentTotal = qMax(m_sentTotal, sent);
+    if (m_body != nullptr)
+        return;
     // The stand-in counts what this side holds within the window as sent already; it waits for
     // a report only beyond.
-    if (m_writtenTotal - m_reportedSent <= WorkerThreadSocketShared::SendWindow)
+    if (m_writtenTotal - m_reportedSent <= WorkerThreadSocketShared::SendWindow && !isBodyNews)
         return;
-    m_reportedSent = sent;
+    m_reportedSent = m_sentTotal;
+    m_reportedBodyWritten = m_bodyWrittenTotal;
     QMutexLocker lock(&m_shared->mutex);
-    m_shared->sentTotal = sent;
+    m_shared->sentTotal = m_sentTotal;
+    m_shared->bodyWrittenTotal = m_bodyWrittenTotal;
     m_shared->wakeStandIn();
 }
 
@@ -225,6 +333,7 @@ void WorkerThreadSocketPeer::onDisconnected()
     // What came with the end is still handed on.
     receive();
     m_isGone = true;
+    dropWaiting();
     QMutexLocker lock(&m_shared->mutex);
     m_shared->isGone = true;
     m_shared->wakeStandIn();

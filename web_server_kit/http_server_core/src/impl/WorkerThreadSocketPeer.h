@@ -17,6 +17,7 @@ class WorkerThreadSocket;
 
 namespace http_server_core_impl {
 
+class WorkerThreadSocketAnswerBody;
 class WorkerThreadSocketPeer;
 
 // What the stand-in wrote, in order: bytes as they are, or an answer whose head block the
@@ -27,6 +28,9 @@ struct WorkerThreadSocketPiece
     bool isAnswer = false;
     HttpResponseStatusCode status;
     HttpHeaders headers;
+    // An answer's body that the socket's thread sends window by window after its head, in place
+    // of the bytes.
+    std::shared_ptr<WorkerThreadSocketAnswerBody> body;
     // The bytes the stand-in counts for the piece: exact for bytes, at most the real size of an
     // answer (a name or value counted in UTF-16 units).
     qint64 size = 0;
@@ -64,6 +68,10 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
     static constexpr qint64 DefaultReadBound = 1048576;
     // Unsent bytes the socket's thread may hold beyond what its stand-in counts as written.
     static constexpr qint64 SendWindow = 65536;
+    // A body sent in windows is read once this much of the window is free (or its rest fits),
+    // and one pass of the socket's thread writes this many windows at most.
+    static constexpr qint64 MinBodyRead = 16384;
+    static constexpr int MaxWritesPerPass = 4;
     // What the socket itself buffers; beyond it and the bound, TCP pushes back.
     static constexpr qint64 SocketReadBufferSize = 65536;
     // The bytes of the request heads read ahead and held for the stand-in at most.
@@ -91,7 +99,12 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
     // The bodies of the heads handed over, collected whole, each with the last of its bytes.
     QList<HttpRequestBodyValue> receivedBodies;
     qint64 sentTotal = 0;
+    // The body bytes of answers sent window by window that the socket's thread has written, in
+    // the stand-in's count, reported at each body's end: a body ended early counts whole.
+    qint64 bodyWrittenTotal = 0;
     bool isGone = false;
+    // An answer's body failed to read: what was read went out, nothing after it does.
+    bool isAnswerFailed = false;
     // Taken from the socket and not yet by the stand-in's reader, against the bound.
     qint64 unread = 0;
     qint64 readBound = DefaultReadBound;
@@ -124,6 +137,11 @@ private:
     void receive();
     void reportSent();
     void onDisconnected();
+    // Writes the pieces in order, the body being sent while the socket holds less than the send
+    // window, then closes as asked once all is written.
+    void sendWaiting();
+    void onSocketWritten();
+    void dropWaiting();
 
     QTcpSocket* const m_socket;
     const std::shared_ptr<WorkerThreadSocketShared> m_shared;
@@ -134,6 +152,18 @@ private:
     bool m_isGone = false;
     HttpRequestHeadScanner m_scanner;
     HttpRequestBodyCollector m_collector;
+    // The pieces behind the body being sent, and that body with the count of its bytes not yet
+    // written.
+    QList<WorkerThreadSocketPiece> m_waiting;
+    std::shared_ptr<WorkerThreadSocketAnswerBody> m_body;
+    qint64 m_bodyCountLeft = 0;
+    qint64 m_bodyWrittenTotal = 0;
+    qint64 m_reportedBodyWritten = 0;
+    bool m_isClosingAfterWritten = false;
+    bool m_isAnswerFailed = false;
+    // Inside sendWaiting() (the socket's flush reports its writes), and a pass of it is queued.
+    bool m_isSending = false;
+    bool m_isSendQueued = false;
 };
 
 }  // namespace http_server_core_impl
