@@ -223,7 +223,8 @@ TEST_F(HttpWorkerThreadTest, DownloadToASlowReaderArrivesWhole)
         const RawHttpResponse response = client->readResponse(false, 20000);
         EXPECT_EQ(response.statusCode, 200);
         EXPECT_TRUE(response.body == body);
-        EXPECT_EQ(standIn->bytesToWrite(), 0);
+        // The socket's thread reports the last bytes sent after the kernel took them.
+        EXPECT_TRUE(waitFor([&] { return standIn->bytesToWrite() == 0; })) << standIn->bytesToWrite();
     }
 }
 
