@@ -147,12 +147,13 @@ TEST_F(ClientConnectionTest, LossGivesOneNewAttemptAndDropsWhatIsSentMeanwhile)
     ASSERT_TRUE(connectToPeer());
 
     LogCapture log;
-    QElapsedTimer sinceLoss;
-    QObject::connect(connection.get(), &ClientConnection::disconnectedFromServer, [&] {
-        sinceLoss.start();
-        connection->sendToServer(QByteArrayLiteral("sent while waiting"));
-    });
+    QObject::connect(connection.get(), &ClientConnection::disconnectedFromServer,
+                     [&] { connection->sendToServer(QByteArrayLiteral("sent while waiting")); });
     qint64 delayMs = -1;
+    // From before the loss: the attempt is scheduled at the first of its error and its
+    // disconnection, which may come some milliseconds apart.
+    QElapsedTimer sinceLoss;
+    sinceLoss.start();
     QObject::connect(connection.get(), &ClientConnection::connectedToServer, [&] { delayMs = sinceLoss.elapsed(); });
     peer.closeConnection();
     ASSERT_TRUE(waitFor([&] { return peer.encryptedCount() == 2; }));
