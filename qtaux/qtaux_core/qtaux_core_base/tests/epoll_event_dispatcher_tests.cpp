@@ -443,6 +443,9 @@ TEST(EpollEventDispatcherTest, NestedLoopsServeEventsOnceAndExit)
             pair.drain();
             if (firstCalls + secondCalls > 1)
                 return;
+            // Started here, so that its first call comes inside the nested loop even when this
+            // thread is late to the sockets.
+            repeating.start(5);
             QEventLoop nested;
             QTimer::singleShot(150, &nested, [&] { nested.exit(7); });
             EXPECT_EQ(nested.exec(), 7);
@@ -450,7 +453,6 @@ TEST(EpollEventDispatcherTest, NestedLoopsServeEventsOnceAndExit)
         };
         QObject::connect(&firstNotifier, &QSocketNotifier::activated, [&] { handler(first, firstCalls); });
         QObject::connect(&secondNotifier, &QSocketNotifier::activated, [&] { handler(second, secondCalls); });
-        repeating.start(5);
         first.send();
         second.send();
         ASSERT_TRUE(spinUntil([&] { return nestedDone; }));
