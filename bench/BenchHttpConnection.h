@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QByteArrayView>
 #include <QSslSocket>
+#include <cstdio>
 
 namespace bench_support {
 
@@ -100,6 +101,35 @@ inline QByteArray numberAfter(const QByteArray& answer, const char* key)
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("\"%1\": (\\d+)").arg(QLatin1String(key))).match(QString::fromUtf8(answer));
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+// Logs in over the Web API: the session's id in hex, or empty with the answer on stderr.
+inline QByteArray webApiLogin(KeepAliveTlsConnection* connection, const QString& userName, const QString& password)
+{
+    const QByteArray login = connection->exchange(
+        jsonRequest("POST", "/api/v1/login", QByteArray(),
+                    "{\"userName\": \"" + userName.toUtf8() + "\", \"password\": \"" + password.toUtf8() + "\"}"));
+    const QRegularExpressionMatch cookie =
+        QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
+    if (!cookie.hasMatch()) {
+        std::fprintf(stderr, "no Web API login:\n%s\n", login.constData());
+        return QByteArray();
+    }
+    return cookie.captured(1).toLatin1();
+}
+
+// Makes a user by the given name and a room of the two over the Web API as the session of
+// `auth`: the room's id, empty when refused. The user's answer goes to *user when asked for.
+inline QByteArray webApiRoomWithNewUser(KeepAliveTlsConnection* connection, const QByteArray& auth,
+                                        const QByteArray& userName, const QString& password, QByteArray* user = nullptr)
+{
+    const QByteArray made = connection->exchange(jsonRequest(
+        "POST", "/api/v1/users", auth, "{\"userName\": \"" + userName + "\", \"password\": \"" + password.toUtf8() + "\"}"));
+    if (user != nullptr)
+        *user = made;
+    const QByteArray room = connection->exchange(
+        jsonRequest("POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + numberAfter(made, "userId") + "}"));
+    return numberAfter(room, "roomId");
 }
 
 }  // namespace bench_support

@@ -1,6 +1,22 @@
 #include "EchoTlsServer.h"
 
+#include <QFile>
 #include <QSslSocket>
+
+bool loadTlsCredentials(const QString& certificateFile, const QString& keyFile, QList<QSslCertificate>* chain,
+                        QSslKey* key)
+{
+    QFile certificate(certificateFile);
+    QFile keyData(keyFile);
+    if (!certificate.open(QIODevice::ReadOnly) || !keyData.open(QIODevice::ReadOnly))
+        return false;
+    *chain = QSslCertificate::fromData(certificate.readAll());
+    const QByteArray keyPem = keyData.readAll();
+    *key = QSslKey(keyPem, QSsl::Ec);
+    if (key->isNull())
+        *key = QSslKey(keyPem, QSsl::Rsa);
+    return !chain->isEmpty() && !key->isNull();
+}
 
 EchoTlsServer::EchoTlsServer(const QList<QSslCertificate>& chain, const QSslKey& key, Kind kind,
                              const QByteArray& relayMarker)

@@ -6,6 +6,10 @@
 
 class QSslSocket;
 
+// Reads the baselines' certificate chain and its EC or RSA key; false when either is missing.
+bool loadTlsCredentials(const QString& certificateFile, const QString& keyFile, QList<QSslCertificate>* chain,
+                        QSslKey* key);
+
 // The baseline of the load generator: accepts TLS on 127.0.0.1 with the given certificate and
 // sends back every byte it receives, holding each connection until the peer goes. As a relay,
 // it also sends what carries the relay marker to every other connection (the fan-out baseline);

@@ -1,6 +1,8 @@
 #include "WebDownloadLoad.h"
 
 #include "BenchHttpConnection.h"
+#include "EchoTlsServer.h"
+#include "KeepAliveLoad.h"
 #include "LoadRun.h"
 #include "MainThreadCpu.h"
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,7 +86,8 @@ public:
     }
 
     int status() const { return m_status; }
-    qint64 bodyBytes() const { return m_bodyBytes; }
+    // The body bytes received since the last call.
+    qint64 takeBodyBytes() { return std::exchange(m_bodyBytes, 0); }
     int descriptor() const { return int(m_socket.socketDescriptor()); }
 
 private:
@@ -105,70 +109,21 @@ struct DownloadFigures
 // count downloads over connections keep-alive connections spread over client threads.
 DownloadFigures downloads(quint16 port, int connections, int threadCount, int count, const QByteArray& request)
 {
-    std::atomic<int> next{0};
-    std::vector<DownloadFigures> parts(static_cast<size_t>(threadCount));
-    std::vector<std::unique_ptr<QThread>> threads;
-    QSemaphore ready;
-    QSemaphore go;
-    for (int t = 0; t < threadCount; ++t) {
-        const int share = connections / threadCount + (t < connections % threadCount);
-        threads.emplace_back(QThread::create([&, share, t] {
-            std::vector<std::unique_ptr<DownloadConnection>> open;
-            for (int i = 0; i < share; ++i) {
-                open.push_back(std::make_unique<DownloadConnection>());
-                if (!open.back()->open(port))
-                    open.pop_back();
-            }
-            ready.release();
-            go.acquire();
-            DownloadFigures& part = parts[size_t(t)];
-            std::vector<bool> busy(open.size(), false);
-            int inFlight = 0;
-            for (size_t c = 0; c < open.size(); ++c) {
-                if (next.fetch_add(1) >= count)
-                    break;
-                open[c]->send(request);
-                busy[c] = true;
-                ++inFlight;
-            }
-            std::vector<pollfd> descriptors;
-            for (const auto& connection : open)
-                descriptors.push_back(pollfd{connection->descriptor(), POLLIN, 0});
-            QElapsedTimer idle;
-            idle.start();
-            while (inFlight > 0 && idle.elapsed() < kTimeoutMs) {
-                bool any = false;
-                for (size_t c = 0; c < open.size(); ++c) {
-                    if (!busy[c] || !open[c]->poll())
-                        continue;
-                    any = true;
-                    if (open[c]->status() == 200 || open[c]->status() == 206)
-                        ++part.answered;
-                    else
-                        ++part.failed;
-                    busy[c] = next.fetch_add(1) < count;
-                    if (busy[c])
-                        open[c]->send(request);
-                    else
-                        --inFlight;
-                }
-                if (any)
-                    idle.start();
-                else
-                    ::poll(descriptors.data(), nfds_t(descriptors.size()), 10);
-            }
-            for (const auto& connection : open)
-                part.bodyBytes += connection->bodyBytes();
-        }));
-        threads.back()->start();
-    }
-    ready.acquire(threadCount);
-    const qint64 start = LoadRun::steadyNowNs();
-    go.release(threadCount);
-    for (auto& thread : threads)
-        thread->wait();
+    std::vector<DownloadFigures> parts;
     DownloadFigures all;
-    all.ns = LoadRun::steadyNowNs() - start;
+    all.ns = runKeepAliveLoad<DownloadConnection>(
+        port, connections, threadCount, count, kTimeoutMs, &parts,
+        [&](DownloadConnection& connection, int) { connection.send(request); },
+        [](DownloadConnection& connection, DownloadFigures& part) {
+            if (!connection.poll())
+                return false;
+            if (connection.status() == 200 || connection.status() == 206)
+                ++part.answered;
+            else
+                ++part.failed;
+            part.bodyBytes += connection.takeBodyBytes();
+            return true;
+        });
     for (const DownloadFigures& part : parts) {
         all.answered += part.answered;
         all.failed += part.failed;
@@ -277,28 +232,19 @@ int webDownloadLoad(quint16 port, const QString& userName, const QString& passwo
     bench_support::KeepAliveTlsConnection first;
     if (!first.open(port))
         return 1;
-    const QByteArray login = first.exchange(bench_support::jsonRequest(
-        "POST", "/api/v1/login", QByteArray(),
-        "{\"userName\": \"" + userName.toUtf8() + "\", \"password\": \"" + password.toUtf8() + "\"}"));
-    const QRegularExpressionMatch cookie =
-        QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
-    if (!cookie.hasMatch()) {
-        std::fprintf(stderr, "no Web API login:\n%s\n", login.constData());
+    const QByteArray sessionHex = bench_support::webApiLogin(&first, userName, password);
+    if (sessionHex.isEmpty())
         return 1;
-    }
-    const QByteArray auth = "Authorization: Bearer " + cookie.captured(1).toLatin1() + "\r\n";
-    const QByteArray user = first.exchange(bench_support::jsonRequest(
-        "POST", "/api/v1/users", auth, "{\"userName\": \"web-downloader\", \"password\": \"" + password.toUtf8() + "\"}"));
-    const QByteArray room = first.exchange(bench_support::jsonRequest(
-        "POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + bench_support::numberAfter(user, "userId") + "}"));
-    const QByteArray roomId = bench_support::numberAfter(room, "roomId");
+    const QByteArray auth = "Authorization: Bearer " + sessionHex + "\r\n";
+    QByteArray user;
+    const QByteArray roomId = bench_support::webApiRoomWithNewUser(&first, auth, "web-downloader", password, &user);
     first.exchange(bench_support::jsonRequest("POST", "/api/v1/rooms/" + roomId + "/messages", auth,
                                               "{\"content\": \"downloads\"}"));
     const QByteArray messages =
         first.exchange(bench_support::keepAliveRequest("GET", "/api/v1/rooms/" + roomId + "/messages", auth));
     const QByteArray messageId = bench_support::numberAfter(messages, "messageId");
     if (roomId.isEmpty() || messageId.isEmpty()) {
-        std::fprintf(stderr, "no message for the files:\n%s\n%s\n", room.constData(), messages.constData());
+        std::fprintf(stderr, "no message for the files:\n%s\n%s\n", user.constData(), messages.constData());
         return 1;
     }
     QByteArray form;
@@ -339,15 +285,10 @@ int webDownloadLoad(quint16 port, const QString& userName, const QString& passwo
     if (certificateFile.isEmpty() || keyFile.isEmpty())
         return 0;
 
-    QFile certificate(certificateFile);
-    QFile key(keyFile);
-    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
+    QList<QSslCertificate> chain;
+    QSslKey privateKey;
+    if (!loadTlsCredentials(certificateFile, keyFile, &chain, &privateKey))
         return 1;
-    const QList<QSslCertificate> chain = QSslCertificate::fromData(certificate.readAll());
-    const QByteArray keyPem = key.readAll();
-    QSslKey privateKey(keyPem, QSsl::Ec);
-    if (privateKey.isNull())
-        privateKey = QSslKey(keyPem, QSsl::Rsa);
     QThread responderThread;
     DownloadResponder* responder = nullptr;
     std::atomic<quint16> responderPort{0};

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSslSocket>
 #include <QThread>
 #include <QTimer>
@@ -273,24 +272,14 @@ int webStreamsLoad(quint16 port, const QString& userName, const QString& passwor
         std::fprintf(stderr, "no Web API connection\n");
         return 1;
     }
-    const QByteArray login = poster.exchange(bench_support::jsonRequest(
-        "POST", "/api/v1/login", QByteArray(),
-        "{\"userName\": \"" + userName.toUtf8() + "\", \"password\": \"" + password.toUtf8() + "\"}"));
-    const QRegularExpressionMatch cookie =
-        QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
-    if (!cookie.hasMatch()) {
-        std::fprintf(stderr, "no Web API login:\n%s\n", login.constData());
+    const QByteArray sessionHex = bench_support::webApiLogin(&poster, userName, password);
+    if (sessionHex.isEmpty())
         return 1;
-    }
-    const QByteArray sessionHex = cookie.captured(1).toLatin1();
     const QByteArray auth = "Authorization: Bearer " + sessionHex + "\r\n";
-    const QByteArray user = poster.exchange(bench_support::jsonRequest(
-        "POST", "/api/v1/users", auth, "{\"userName\": \"stream-reader\", \"password\": \"" + password.toUtf8() + "\"}"));
-    const QByteArray room = poster.exchange(bench_support::jsonRequest(
-        "POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + bench_support::numberAfter(user, "userId") + "}"));
-    const QByteArray roomId = bench_support::numberAfter(room, "roomId");
+    QByteArray user;
+    const QByteArray roomId = bench_support::webApiRoomWithNewUser(&poster, auth, "stream-reader", password, &user);
     if (roomId.isEmpty()) {
-        std::fprintf(stderr, "no room for the posts:\n%s\n%s\n", user.constData(), room.constData());
+        std::fprintf(stderr, "no room for the posts:\n%s\n", user.constData());
         return 1;
     }
 

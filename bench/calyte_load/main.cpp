@@ -19,6 +19,7 @@
 #include "DataFrame.h"
 #include "EchoTlsServer.h"
 #include "HandshakeRequest.h"
+#include "KeepAliveLoad.h"
 #include "LoadRun.h"
 #include "LoginRequest.h"
 #include "LoginResponse.h"
@@ -571,75 +572,23 @@ struct HttpFigures
 HttpFigures httpLoad(quint16 port, int connections, int threadCount, int count,
                      const std::function<QByteArray(int)>& requestOf)
 {
-    std::atomic<int> next{0};
-    std::vector<HttpFigures> parts(static_cast<size_t>(threadCount));
-    std::vector<std::unique_ptr<QThread>> threads;
-    QSemaphore ready;
-    QSemaphore go;
-    for (int t = 0; t < threadCount; ++t) {
-        const int share = connections / threadCount + (t < connections % threadCount);
-        threads.emplace_back(QThread::create([&, share, t] {
-            using Connection = bench_support::KeepAliveTlsConnection;
-            std::vector<std::unique_ptr<Connection>> open;
-            for (int i = 0; i < share; ++i) {
-                open.push_back(std::make_unique<Connection>());
-                if (!open.back()->open(port))
-                    open.pop_back();
-            }
-            ready.release();
-            go.acquire();
-            HttpFigures& part = parts[size_t(t)];
-            std::vector<bool> busy(open.size(), false);
-            int inFlight = 0;
-            for (size_t c = 0; c < open.size(); ++c) {
-                const int i = next.fetch_add(1);
-                if (i >= count)
-                    break;
-                open[c]->send(requestOf(i));
-                busy[c] = true;
-                ++inFlight;
-            }
-            std::vector<pollfd> descriptors;
-            for (const auto& connection : open)
-                descriptors.push_back(pollfd{connection->descriptor(), POLLIN, 0});
-            QElapsedTimer idle;
-            idle.start();
-            while (inFlight > 0 && idle.elapsed() < kTimeoutMs) {
-                bool any = false;
-                for (size_t c = 0; c < open.size(); ++c) {
-                    if (!busy[c])
-                        continue;
-                    const QByteArray answer = open[c]->poll(0);
-                    if (answer.isEmpty())
-                        continue;
-                    any = true;
-                    part.ms.push_back(open[c]->elapsedMs());
-                    if (answer.startsWith("HTTP/1.1 200 "))
-                        ++part.answered;
-                    else
-                        ++part.failed;
-                    const int i = next.fetch_add(1);
-                    busy[c] = i < count;
-                    if (busy[c])
-                        open[c]->send(requestOf(i));
-                    else
-                        --inFlight;
-                }
-                if (any)
-                    idle.start();
-                else
-                    ::poll(descriptors.data(), nfds_t(descriptors.size()), 10);
-            }
-        }));
-        threads.back()->start();
-    }
-    ready.acquire(threadCount);
-    const qint64 start = LoadRun::steadyNowNs();
-    go.release(threadCount);
+    using Connection = bench_support::KeepAliveTlsConnection;
+    std::vector<HttpFigures> parts;
     HttpFigures all;
-    for (auto& thread : threads)
-        thread->wait();
-    all.ns = LoadRun::steadyNowNs() - start;
+    all.ns = runKeepAliveLoad<Connection>(
+        port, connections, threadCount, count, kTimeoutMs, &parts,
+        [&](Connection& connection, int i) { connection.send(requestOf(i)); },
+        [](Connection& connection, HttpFigures& part) {
+            const QByteArray answer = connection.poll(0);
+            if (answer.isEmpty())
+                return false;
+            part.ms.push_back(connection.elapsedMs());
+            if (answer.startsWith("HTTP/1.1 200 "))
+                ++part.answered;
+            else
+                ++part.failed;
+            return true;
+        });
     for (const HttpFigures& part : parts) {
         all.answered += part.answered;
         all.failed += part.failed;
@@ -673,24 +622,14 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
         bench_support::KeepAliveTlsConnection first;
         if (!first.open(port))
             return 1;
-        const QByteArray login = first.exchange(bench_support::jsonRequest(
-            "POST", "/api/v1/login", QByteArray(),
-            "{\"userName\": \"" + settings.userName.toUtf8() + "\", \"password\": \"" + settings.password.toUtf8() + "\"}"));
-        const QRegularExpressionMatch cookie =
-            QRegularExpression(QStringLiteral("CalyteUserSessionId=([0-9a-f]+);")).match(QString::fromLatin1(login));
-        if (!cookie.hasMatch()) {
-            std::fprintf(stderr, "no Web API login:\n%s\n", login.constData());
+        const QByteArray sessionHex = bench_support::webApiLogin(&first, settings.userName, settings.password);
+        if (sessionHex.isEmpty())
             return 1;
-        }
-        auth = "Authorization: Bearer " + cookie.captured(1).toLatin1() + "\r\n";
-        const QByteArray user = first.exchange(bench_support::jsonRequest(
-            "POST", "/api/v1/users", auth,
-            "{\"userName\": \"web-reader\", \"password\": \"" + settings.password.toUtf8() + "\"}"));
-        const QByteArray room = first.exchange(
-            bench_support::jsonRequest("POST", "/api/v1/rooms", auth, "{\"roomType\": 0, \"userId\": " + numberAfter(user, "userId") + "}"));
-        roomId = numberAfter(room, "roomId");
+        auth = "Authorization: Bearer " + sessionHex + "\r\n";
+        QByteArray user;
+        roomId = bench_support::webApiRoomWithNewUser(&first, auth, "web-reader", settings.password, &user);
         if (roomId.isEmpty()) {
-            std::fprintf(stderr, "no room for the posts:\n%s\n%s\n", user.constData(), room.constData());
+            std::fprintf(stderr, "no room for the posts:\n%s\n", user.constData());
             return 1;
         }
     }
@@ -719,16 +658,9 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
 
 int serveTls(const QString& certificateFile, const QString& keyFile, EchoTlsServer::Kind kind, const QByteArray& marker)
 {
-    QFile certificate(certificateFile);
-    QFile key(keyFile);
-    if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
-        return 1;
-    const QList<QSslCertificate> chain = QSslCertificate::fromData(certificate.readAll());
-    const QByteArray keyPem = key.readAll();
-    QSslKey privateKey(keyPem, QSsl::Ec);
-    if (privateKey.isNull())
-        privateKey = QSslKey(keyPem, QSsl::Rsa);
-    if (chain.isEmpty() || privateKey.isNull())
+    QList<QSslCertificate> chain;
+    QSslKey privateKey;
+    if (!loadTlsCredentials(certificateFile, keyFile, &chain, &privateKey))
         return 1;
     EchoTlsServer server(chain, privateKey, kind, marker);
     if (!server.listen(QHostAddress::LocalHost, 0))
