@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -358,10 +359,12 @@ bool WorkerThreadSocket::takeReadHead(http_server_core_impl::HttpRequestHeadValu
 qint64 WorkerThreadSocket::skipReadBody(qint64 maxSize)
 {
     qint64 skipped = 0;
-    // What this device buffers itself is read out; the rest is passed over where it lies.
+    // What this device buffers itself is read out, never more, so that it does not fill its
+    // buffer again; the rest is passed over where it lies.
     char scratch[4096];
     while (skipped < maxSize && QTcpSocket::bytesAvailable() > 0) {
-        const qint64 count = read(scratch, qMin<qint64>(maxSize - skipped, qint64(sizeof scratch)));
+        const qint64 count =
+            read(scratch, std::min({maxSize - skipped, qint64(sizeof scratch), QTcpSocket::bytesAvailable()}));
         if (count <= 0)
             return skipped;
         skipped += count;

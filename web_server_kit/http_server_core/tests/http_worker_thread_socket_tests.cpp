@@ -810,6 +810,34 @@ TEST_F(HttpWorkerThreadTest, LongBodiesAreSentByTheSocketThreadAlone)
     }
 }
 
+// A request that cannot be read, behind a long answer, closes the connection once that answer
+// is out whole, from a file or from memory alike.
+TEST_F(HttpWorkerThreadTest, AnUnreadableRequestBehindALongAnswerClosesAfterIt)
+{
+    test_support::TempDir dir;
+    const QByteArray contents = patterned(4 * 1048576);
+    const QString path = dir.filePath(QStringLiteral("long"));
+    ASSERT_TRUE(writeFile(path, contents));
+    for (const bool fromFile : {true, false}) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(fromFile ? "file " : "memory ") + (tls ? "TLS" : "plain"));
+            m_onRequest = [&](HttpRequestContext* context) {
+                if (fromFile)
+                    answerWithFile(context->response(), path, QStringLiteral("application/x-test"));
+                else
+                    context->response()->send(contents);
+            };
+            auto client = connectThreaded(tls);
+            client->send(keepAliveGet("/long") + "NOT A REQUEST\r\n\r\n");
+            const RawHttpResponse response = client->readResponse(false, 20000);
+            EXPECT_EQ(response.statusCode, 200);
+            EXPECT_TRUE(response.body == contents) << response.body.size();
+            EXPECT_TRUE(client->waitForDisconnected(20000));
+            EXPECT_TRUE(client->unread().isEmpty());
+        }
+    }
+}
+
 // A reader that takes nothing holds back the reading of the file in the socket's thread, not
 // memory; one that leaves in the middle takes its socket, the file's descriptor and the answer
 // along, without an error.
