@@ -17,6 +17,9 @@ class ServerProcess
 {
 public:
     static constexpr int DefaultTimeoutMs = 20000;
+    // A first start makes its certificate's key, which takes long under the sanitizers on a busy
+    // machine.
+    static constexpr int StartTimeoutMs = 120000;
 
     explicit ServerProcess(const QString& executablePath);
     ~ServerProcess();
@@ -44,7 +47,7 @@ public:
     // The port of the "waiting for incoming connections" line; 0 on the time-out or an earlier end.
     // On a port the system picks (--listen host:0), also once the UDP relay has bound the same
     // number; a server whose relay could not is started again, up to three times in all.
-    quint16 waitForListeningPort(int timeoutMs = DefaultTimeoutMs);
+    quint16 waitForListeningPort(int timeoutMs = StartTimeoutMs);
     // False when it is still running after the time-out.
     bool waitForFinished(int timeoutMs = DefaultTimeoutMs);
     bool sendSignal(int signalNumber);
