@@ -72,6 +72,18 @@ int descriptorsOn(const QString& path)
     return count;
 }
 
+// Sends the bytes whole or in the given cuts, a few milliseconds apart, and gives every answer
+// once the server has closed.
+QByteArray sendUntilClosed(test_support::RawHttpClient* client, const QByteArray& bytes, const QList<int>& cuts)
+{
+    if (cuts.isEmpty())
+        client->send(bytes);
+    else
+        client->sendInCuts(bytes, cuts, 5);
+    EXPECT_TRUE(client->waitForDisconnected(20000));
+    return client->unread();
+}
+
 }  // namespace
 
 // The server's connections come as stand-ins of sockets accepted, encrypted and served in a
@@ -472,12 +484,8 @@ TEST_F(HttpWorkerThreadTest, RequestsAreThoseADirectSocketReads)
     };
     const auto run = [&](test_support::RawHttpClient* client, const QList<int>& cuts) {
         seen.clear();
-        if (cuts.isEmpty())
-            client->send(requests);
-        else
-            client->sendInCuts(requests, cuts, 5);
-        EXPECT_TRUE(client->waitForDisconnected());
-        return std::make_pair(seen, client->unread());
+        const QByteArray answers = sendUntilClosed(client, requests, cuts);
+        return std::make_pair(seen, answers);
     };
     const QByteArray ok = "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\nok";
     const QByteArray head = "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 2\r\n\r\n";
@@ -534,12 +542,8 @@ TEST_F(HttpWorkerThreadTest, CollectedBodiesAreThoseADirectSocketReads)
     };
     const auto run = [&](test_support::RawHttpClient* client, const QList<int>& cuts) {
         seen.clear();
-        if (cuts.isEmpty())
-            client->send(requests);
-        else
-            client->sendInCuts(requests, cuts, 5);
-        EXPECT_TRUE(client->waitForDisconnected(20000));
-        return std::make_pair(seen, client->unread());
+        const QByteArray answers = sendUntilClosed(client, requests, cuts);
+        return std::make_pair(seen, answers);
     };
     const auto direct = run(connectPlain().get(), {});
     ASSERT_EQ(direct.first.size(), lengths.size() + 1);
