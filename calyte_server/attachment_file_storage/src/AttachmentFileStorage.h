@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 class CalyteServer;
+class FileCopier;
 class QFile;
 
 // The attachment files and thumbnails on disk, under paths derived from the attachment id: the
@@ -38,6 +39,11 @@ public:
         const client_server_protocol::AttachmentChunkRequest& request) = 0;
     // Copies the file into place; false when an attachment file exists already.
     virtual bool setAttachment(qint64 attachmentId, QFile* file) = 0;
+    // The same copy off the calling thread, for files too large to hold it up: a copier, a child
+    // of the parent, for the caller to connect and start; it leaves no file when it fails or is
+    // deleted before its end.
+    virtual FileCopier* createAttachmentCopier(qint64 attachmentId, const QString& sourceFilePath,
+                                               QObject* parent) = 0;
     virtual bool setAttachment(qint64 attachmentId, const QByteArray& data) = 0;
     virtual bool setAttachmentThumbnail(qint64 attachmentId, const QByteArray& data) = 0;
     virtual bool attachmentThumbnail(qint64 attachmentId, QByteArray* out) = 0;

@@ -1,8 +1,10 @@
 #include "ArgList.h"
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
+#include "CalyteHttpRequestContext.h"
 #include "CalyteTestClient.h"
 #include "CreateAttachmentRoutine.h"
+#include "FileCopierTask.h"
 #include "HttpToCalyteProtocolRequestRoutine.h"
 #include "NetworkMessageClasses.h"
 #include "RoomEngine.h"
@@ -14,13 +16,19 @@
 #include "WebClientOptions.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace client_server_protocol;
+using http_request_processor_impl::CalyteHttpRequestContext;
 using http_request_processor_impl::CreateAttachmentRoutine;
 using http_request_processor_impl::HttpToCalyteProtocolRequestRoutine;
 using test_support::CalyteTestClient;
@@ -41,6 +49,54 @@ struct Part
     QByteArray content;
     QByteArray headerLines;  // each ending in CR LF
 };
+
+// Holds the first file copy that reaches its second block until released, so that a test acts
+// while an upload is being stored.
+class CopyHold
+{
+public:
+    CopyHold()
+    {
+        FileCopierTask::setBlockHookForTests([this](qint64 bytesCopied) {
+            if (bytesCopied == 0 || m_isTaken.exchange(true))
+                return;
+            m_reached.release();
+            m_released.tryAcquire(1, 60000);
+        });
+    }
+    ~CopyHold()
+    {
+        release();
+        FileCopierTask::setBlockHookForTests({});
+        QThreadPool::globalInstance()->waitForDone(60000);
+    }
+    bool waitReached() { return waitFor([this] { return m_reached.available() > 0; }, 30000); }
+    void release() { m_released.release(); }
+
+private:
+    std::atomic<bool> m_isTaken{false};
+    QSemaphore m_reached;
+    QSemaphore m_released;
+};
+
+// Larger than one block of the copy, and no two blocks alike.
+QByteArray largeContent()
+{
+    QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 13 + i / 65536);
+    return bytes;
+}
+
+// Every file under the directory (none when it is gone).
+QStringList filesUnder(const QString& dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
 
 // Rooms 10 (admin and alice) and 11 (admin only); a message of admin in room 10 with its own
 // type, markup and properties. Every protocol request a bridged route builds is kept.
@@ -152,6 +208,20 @@ protected:
         const auto response = client->waitFor<LoginResponse>(BasicTimeoutMs);
         EXPECT_TRUE(response != nullptr && response->status().value() == LoginResponseStatus::Success);
         return client;
+    }
+
+    QString attachmentsDir() const { return directory() + QStringLiteral("/attachments"); }
+
+    // Posts the file to the message on the client's connection and waits until its copy is held.
+    Attachment postHeldAtCopy(RawHttpClient* client, CopyHold* hold, const QByteArray& content)
+    {
+        EXPECT_TRUE(client->connectTls(port()));
+        client->send(form("/api/v1/messages/" + QByteArray::number(m_messageId) + "/attachments",
+                          {{"a.bin", content, "Content-SHA1: " + sha1(content).toHex() + "\r\n"}}, m_admin));
+        EXPECT_TRUE(hold->waitReached());
+        const QList<Attachment> attachments = attachmentsOf(m_messageId);
+        EXPECT_EQ(attachments.size(), 1);
+        return attachments.value(0);
     }
 
     qint64 m_messageId = 0;
@@ -433,6 +503,73 @@ TEST_F(WebApiWriteRoutesTest, VerificationEndsAfterTheClientHasGone)
             EXPECT_TRUE(isSettled(attachment)) << attachment.toString().toStdString();
         }
     }
+}
+
+// The file is stored off the main thread; a client that leaves meanwhile takes neither the copy
+// nor its part's temporary file with it.
+TEST_F(WebApiWriteRoutesTest, ClientGoneDuringTheCopyStillEndsVerified)
+{
+    const QByteArray content = largeContent();
+    CopyHold hold;
+    qint64 attachmentId = -1;
+    {
+        RawHttpClient client;
+        const Attachment held = postHeldAtCopy(&client, &hold, content);
+        ASSERT_FALSE(held.isNull());
+        attachmentId = held.attachmentId();
+        EXPECT_EQ(held.attachmentState(), AttachmentState::UploadFromClientToServerInProgress);
+    }
+    ASSERT_TRUE(waitFor([this] { return m_webApi->findChildren<CalyteHttpRequestContext*>().isEmpty(); },
+                        BasicTimeoutMs));
+    hold.release();
+
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return engine()->attachmentEngine()->findAttachmentByAttachmentId(attachmentId).attachmentState()
+                   == AttachmentState::ReadyForDownloadFromServerToClient;
+        },
+        BasicTimeoutMs));
+    EXPECT_EQ(engine()->attachmentEngine()->findAttachmentByAttachmentId(attachmentId).fileChecksum(), sha1(content));
+    EXPECT_TRUE(storedFile(attachmentId) == content);
+    EXPECT_EQ(filesUnder(attachmentsDir()),
+              QStringList{AttachmentFileStorage::instance(m_server.get())->attachmentFilePathName(attachmentId)});
+}
+
+// A copy that ends after its attachment was deleted leaves no file behind.
+TEST_F(WebApiWriteRoutesTest, AttachmentDeletedDuringTheCopyLeavesNoFile)
+{
+    CopyHold hold;
+    RawHttpClient client;
+    const Attachment held = postHeldAtCopy(&client, &hold, largeContent());
+    ASSERT_FALSE(held.isNull());
+    recorder()->clear();
+    engine()->attachmentEngine()->deleteAttachmentByAttachmentId(held.attachmentId());
+    // The deleted attachment's files are removed on the next pass of the event loop.
+    test_support::processEventsFor(50);
+    hold.release();
+
+    const RawHttpResponse response = client.readResponse(false, BasicTimeoutMs);
+    EXPECT_EQ(response.statusCode, 500);
+    EXPECT_EQ(errorTextOf(response), QStringLiteral("Attachment not found by attachment ID"));
+    EXPECT_EQ(recorder()->types(), QList<EngineEventType>{EngineEventType::AttachmentDeleted});
+    EXPECT_EQ(filesUnder(attachmentsDir()), QStringList());
+}
+
+// A stop during the copy cancels it: no crash, no partial file, and the attachment is left an
+// upload in progress without data, which a client may upload again.
+TEST_F(WebApiWriteRoutesTest, StopDuringTheCopyLeavesAnUploadWithoutFile)
+{
+    CopyHold hold;
+    RawHttpClient client;
+    const Attachment held = postHeldAtCopy(&client, &hold, largeContent());
+    ASSERT_FALSE(held.isNull());
+    m_server.reset();
+    hold.release();
+
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(BasicTimeoutMs));
+    EXPECT_EQ(filesUnder(attachmentsDir()), QStringList());
+    EXPECT_EQ(engine()->attachmentEngine()->findAttachmentByAttachmentId(held.attachmentId()).attachmentState(),
+              AttachmentState::UploadFromClientToServerInProgress);
 }
 
 TEST_F(WebApiWriteRoutesTest, ShareCreatesEachRoomsMessageWithItsFilesInOrder)

@@ -8,6 +8,7 @@
 #include "ChecksumCheckRegistry.h"
 #include "ChecksumVerificationResumer.h"
 #include "DeletedAttachmentFileRemover.h"
+#include "FileCopier.h"
 #include "FileUtil.h"
 
 #include <QFile>
@@ -111,6 +112,12 @@ bool AttachmentFileStorageImpl::setAttachment(qint64 attachmentId, QFile* file)
     // A copy takes the source's mode.
     QFile::setPermissions(path, kOwnerOnlyFile);
     return true;
+}
+
+FileCopier* AttachmentFileStorageImpl::createAttachmentCopier(qint64 attachmentId, const QString& sourceFilePath,
+                                                              QObject* parent)
+{
+    return new FileCopier(sourceFilePath, attachmentFilePathName(attachmentId), parent);
 }
 
 bool AttachmentFileStorageImpl::setAttachment(qint64 attachmentId, const QByteArray& data)

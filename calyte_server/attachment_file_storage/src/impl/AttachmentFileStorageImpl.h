@@ -35,6 +35,7 @@ public:
     client_server_protocol::AttachmentChunkResponse attachmentChunk(
         const client_server_protocol::AttachmentChunkRequest& request) override;
     bool setAttachment(qint64 attachmentId, QFile* file) override;
+    FileCopier* createAttachmentCopier(qint64 attachmentId, const QString& sourceFilePath, QObject* parent) override;
     bool setAttachment(qint64 attachmentId, const QByteArray& data) override;
     bool setAttachmentThumbnail(qint64 attachmentId, const QByteArray& data) override;
     bool attachmentThumbnail(qint64 attachmentId, QByteArray* out) override;

@@ -8,6 +8,7 @@
 #include "CreateAttachmentRequest.h"
 #include "CreateAttachmentResponse.h"
 #include "Engine.h"
+#include "FileCopier.h"
 #include "FileHashCalculator.h"
 #include "HttpMultipartPartDevice.h"
 
@@ -62,16 +63,29 @@ void CreateAttachmentRoutine::onCalyteResponse(const Response& response)
     attachments->updateAttachment(withStateAndChecksum(
         created, AttachmentState::UploadFromClientToServerInProgress, m_info.clientChecksum()));
 
-    // One copy on the main thread; the content never passes through memory whole.
+    // The copy and the verification end whatever becomes of the exchange from here on.
+    setParent(m_server);
+    FileCopier* copier = AttachmentFileStorage::instance(m_server)->createAttachmentCopier(
+        m_attachmentId, m_info.device()->fileName(), this);
+    connect(copier, &FileCopier::finished, this, &CreateAttachmentRoutine::onCopyFinished);
+    copier->startAndDeleteWhenFinished();
+}
+
+void CreateAttachmentRoutine::onCopyFinished(bool isCopied)
+{
+    m_info = AttachmentInfo();
     AttachmentFileStorage* storage = AttachmentFileStorage::instance(m_server);
-    if (!storage->setAttachment(m_attachmentId, m_info.device().get())) {
+    // Deleted meanwhile: its files were removed before the copy was in place.
+    if (findAttachment().isNull()) {
+        storage->deleteAttachmentFileAlongWithThumbnail(m_attachmentId);
+        return;
+    }
+    AttachmentEngine* attachments = m_server->engine()->attachmentEngine();
+    if (!isCopied) {
         attachments->updateAttachmentState(m_attachmentId, AttachmentState::UploadFromClientToServerFailed);
         reportError(JsonResponse::internalServerError(QStringLiteral("Attachment data read error")));
         return;
     }
-    // The stored file is verified whatever becomes of the exchange from here on.
-    setParent(m_server);
-    m_info = AttachmentInfo();
     attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideInProgress);
 
     QString path = storage->attachmentFilePathName(m_attachmentId);

@@ -9,9 +9,10 @@
 namespace http_request_processor_impl {
 
 // Creates one attachment of a message from an uploaded file part: the record through the native
-// handler, the file by one copy into attachment storage, and its state by the server's SHA-1 of
-// the stored copy. Once the file is stored the routine leaves the exchange for the server, so
-// that the verification ends even when the client has gone; only its report is then lost.
+// handler, the file by one copy into attachment storage off the main thread, and its state by the
+// server's SHA-1 of the stored copy. Once the copy starts the routine leaves the exchange for the
+// server, so that the copy and the verification end even when the client has gone; only its
+// report is then lost. It holds the part, and so its temporary file, until the copy is done.
 class CreateAttachmentRoutine : public CreateEntityRoutine
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ protected:
     void onCalyteResponse(const client_server_protocol::Response& response) override;
 
 private slots:
+    void onCopyFinished(bool isCopied);
     void onHashProgress(qint64 bytesDone, qint64 bytesTotal);
     void onHashFinished(const QByteArray& hash, const QString& errorText);
 
