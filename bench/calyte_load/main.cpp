@@ -7,7 +7,7 @@
 //               [--disconnect-wave] [--first-answer] [--web-api C [--requests R] [--uploads KIB[,KIB...]]
 //               [--attachments KIB[,KIB...]]]
 //               [--web-streams S [--messages X]] [--logins-held H[,H...]]
-//               [--web-download C [--downloads R]] N
+//               [--web-download C [--downloads R]] [--upload-stall MIB] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
 
@@ -29,6 +29,7 @@
 #include "NetworkMessageType.h"
 #include "TcpPingRequest.h"
 #include "User.h"
+#include "UploadStallLoad.h"
 #include "WebDownloadLoad.h"
 #include "WebStreamsLoad.h"
 #include "WebUploadLoad.h"
@@ -787,6 +788,11 @@ int main(int argc, char** argv)
     const QCommandLineOption webDownloadOption(
         QStringLiteral("web-download"), QStringLiteral("C keep-alive Web API clients downloading attached files."),
         QStringLiteral("C"));
+    const QCommandLineOption uploadStallOption(
+        QStringLiteral("upload-stall"),
+        QStringLiteral("A native client's longest ping while one Web API attachment of MIB MiB is stored."),
+        QStringLiteral("MIB"));
+    parser.addOption(uploadStallOption);
     const QCommandLineOption downloadsOption(QStringLiteral("downloads"), QStringLiteral("Downloads of the large file."),
                                              QStringLiteral("R"), QStringLiteral("400"));
     parser.addOptions({webDownloadOption, downloadsOption});
@@ -816,8 +822,8 @@ int main(int argc, char** argv)
     settings.userName = parser.value(userOption);
     settings.password = parser.value(passwordOption);
     const bool fanOutMode = parser.isSet(fanOutOption);
-    const bool webApiMode =
-        parser.isSet(webApiOption) || parser.isSet(webStreamsOption) || parser.isSet(webDownloadOption);
+    const bool webApiMode = parser.isSet(webApiOption) || parser.isSet(webStreamsOption)
+                            || parser.isSet(webDownloadOption) || parser.isSet(uploadStallOption);
     if (settings.port == 0 || (settings.connectionCount <= 0 && !fanOutMode && !webApiMode))
         parser.showHelp(1);
     const bool withBaseline = parser.isSet(certificateOption) && parser.isSet(keyOption);
@@ -844,6 +850,23 @@ int main(int argc, char** argv)
                                qBound(1, parser.value(threadsOption).toInt(), clients),
                                qMax(1, parser.value(downloadsOption).toInt()), serverPid,
                                parser.value(certificateOption), parser.value(keyOption));
+    }
+
+    if (parser.isSet(uploadStallOption)) {
+        BlockingClient probe;
+        if (!probe.open(settings, true)) {
+            std::fprintf(stderr, "the probe did not log in\n");
+            return 1;
+        }
+        const auto ping = [&probe] {
+            const qint64 sentAt = LoadRun::steadyNowNs();
+            probe.send(TcpPingRequest(3, QDateTime::currentMSecsSinceEpoch(), 0));
+            return probe.await(NetworkMessageType::TcpPingResponse, 120000) != nullptr
+                       ? double(LoadRun::steadyNowNs() - sentAt) / 1e6
+                       : -1.0;
+        };
+        return uploadStallLoad(settings.port, settings.userName, settings.password,
+                               qMax(1, parser.value(uploadStallOption).toInt()), serverPid, ping);
     }
 
     if (webApiMode) {
