@@ -1,8 +1,9 @@
-// Main-thread stall of a Web API upload's copy into attachment storage: the attachment routine
-// copies the uploaded part's temporary file to its storage path with QFile::copy on the main
-// thread, once per file. Writes a file of SIZE_MIB MiB into a temporary directory on the
-// filesystem of DIR (the storage's), times its copy beside it, and prints the time and the
-// process's peak resident set before and after, which stays far below the file's size.
+// The time of a Web API upload's copy into attachment storage, which the attachment routine runs
+// on the thread pool (calyte_load --upload-stall times what a native client sees meanwhile): the
+// uploaded part's temporary file copied to its storage path, once per file. Writes a file of
+// SIZE_MIB MiB into a temporary directory on the filesystem of DIR (the storage's), times its copy
+// beside it, and prints the time and the process's peak resident set before and after, which
+// stays far below the file's size.
 //
 //   attachment_copy_stall_bench [SIZE_MIB [DIR]]    defaults: 1024, the current directory
 #include <QByteArray>

@@ -10,24 +10,17 @@
 
 namespace {
 
-QMutex& blockHookMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-FileCopierTask::BlockHook& blockHook()
-{
-    static FileCopierTask::BlockHook hook;
-    return hook;
-}
+// Trivially destructible, so that a task still running while the process exits finds them.
+QBasicMutex blockHookMutex;
+FileCopierTask::BlockHook* blockHook = nullptr;
 
 void callBlockHook(qint64 bytesCopied)
 {
     FileCopierTask::BlockHook hook;
     {
-        QMutexLocker lock(&blockHookMutex());
-        hook = blockHook();
+        QMutexLocker lock(&blockHookMutex);
+        if (blockHook != nullptr)
+            hook = *blockHook;
     }
     if (hook)
         hook(bytesCopied);
@@ -45,8 +38,11 @@ FileCopierTask::FileCopierTask(const QString& sourcePath, const QString& targetP
 
 FileCopierTask::BlockHook FileCopierTask::setBlockHookForTests(BlockHook hook)
 {
-    QMutexLocker lock(&blockHookMutex());
-    return std::exchange(blockHook(), std::move(hook));
+    QMutexLocker lock(&blockHookMutex);
+    BlockHook before = blockHook != nullptr ? std::move(*blockHook) : BlockHook();
+    delete blockHook;
+    blockHook = hook ? new BlockHook(std::move(hook)) : nullptr;
+    return before;
 }
 
 void FileCopierTask::runMonitored()
