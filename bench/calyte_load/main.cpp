@@ -4,7 +4,8 @@
 //               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S]
 //               [--user NAME --password PASSWORD [--accounts K]]
 //               [--fan-out M[,M...] [--messages X] [--messages-in-flight K]]
-//               [--disconnect-wave] [--first-answer] [--web-api C [--requests R] [--uploads KIB[,KIB...]]]
+//               [--disconnect-wave] [--first-answer] [--web-api C [--requests R] [--uploads KIB[,KIB...]]
+//               [--attachments KIB[,KIB...]]]
 //               [--web-streams S [--messages X]] [--logins-held H[,H...]]
 //               [--web-download C [--downloads R]] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
@@ -607,7 +608,7 @@ void reportHttp(const char* name, const HttpFigures& f)
 // Keep-alive GETs of /api/v1/status and posts of messages as the administrator, by Bearer.
 // Beside each figure, with the server's process: the main thread's CPU per answer.
 int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int threadCount, int count, bool baseline,
-           qint64 serverPid = 0, const QList<int>& uploadKib = {})
+           qint64 serverPid = 0, const QList<int>& uploadKib = {}, const QList<int>& attachmentKib = {})
 {
     double cpuMs = 0;
     const auto reportCpu = [&](const HttpFigures& f) {
@@ -652,6 +653,34 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
                     qPrintable(QStringLiteral("keep-alive upload of %1 KiB").arg(kib)),
                     qPrintable(rate(uploads.answered, uploads.ns)), uploads.answered, qPrintable(percentiles(uploads.ms)));
         reportCpu(uploads);
+    }
+    if (attachmentKib.isEmpty())
+        return 0;
+    bench_support::KeepAliveTlsConnection poster;
+    if (!poster.open(port))
+        return 1;
+    // Any message of the room takes the attachments.
+    const QByteArray message =
+        poster.exchange(bench_support::jsonRequest("GET", "/api/v1/rooms/" + roomId + "/messages", auth));
+    const QByteArray textMessageId = numberAfter(message, "messageId");
+    if (textMessageId.isEmpty()) {
+        std::fprintf(stderr, "no message for the attachments:\n%s\n", message.constData());
+        return 1;
+    }
+    for (const int kib : attachmentKib) {
+        for (const bool stored : {false, true}) {
+            HttpFigures uploads = webAttachments(port, auth, stored ? textMessageId : QByteArray("999999999"), kib,
+                                                 connections, threadCount, httpLoad);
+            if (!stored)
+                uploads.answered += std::exchange(uploads.failed, 0);
+            std::printf("  %-44s %8s /s  (%d answered, %d failed)  ms: %s\n",
+                        qPrintable(QStringLiteral("keep-alive attachment of %1 KiB, %2")
+                                       .arg(kib)
+                                       .arg(stored ? QStringLiteral("stored") : QStringLiteral("body only"))),
+                        qPrintable(rate(uploads.answered, uploads.ns)), uploads.answered, uploads.failed,
+                        qPrintable(percentiles(uploads.ms)));
+            reportCpu(uploads);
+        }
     }
     return 0;
 }
@@ -739,6 +768,12 @@ int main(int argc, char** argv)
                                            QStringLiteral("Uploads of these sizes after the Web API run's posts."),
                                            QStringLiteral("KIB"));
     parser.addOption(uploadsOption);
+    const QCommandLineOption attachmentsOption(
+        QStringLiteral("attachments"),
+        QStringLiteral("Multipart attachments of these sizes after the Web API run's uploads: to an unknown message "
+                       "(the body only), then stored."),
+        QStringLiteral("KIB"));
+    parser.addOption(attachmentsOption);
     const QCommandLineOption webStreamsOption(
         QStringLiteral("web-streams"),
         QStringLiteral("Times X Web API posts without and with S event streams of the poster's session."),
@@ -820,7 +855,11 @@ int main(int argc, char** argv)
         QList<int> uploadKib;
         for (const QString& kib : parser.value(uploadsOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
             uploadKib.append(qMax(1, kib.toInt()));
-        if (webApi(settings.port, settings, clients, httpThreads, requests, false, serverPid, uploadKib) != 0)
+        QList<int> attachmentKib;
+        for (const QString& kib : parser.value(attachmentsOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            attachmentKib.append(qMax(1, kib.toInt()));
+        if (webApi(settings.port, settings, clients, httpThreads, requests, false, serverPid, uploadKib, attachmentKib)
+            != 0)
             return 1;
         std::printf("  main thread CPU over both: %.0f ms\n", mainThreadCpuMs(serverPid) - cpuBefore);
         if (withBaseline) {
