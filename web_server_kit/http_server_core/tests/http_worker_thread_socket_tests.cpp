@@ -1115,8 +1115,8 @@ TEST_F(HttpWorkerThreadMultipartTest, MalformedBodiesEndAsOnADirectSocket)
     EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 0; }));
 }
 
-// The socket's thread parses a multipart body whose reading is held: its parts' files are
-// written before it is released, and the request then completes with them.
+// The socket's thread parses a multipart body that comes after its head was held: its parts'
+// files are written before it is released, and the request then completes with them.
 TEST_F(HttpWorkerThreadMultipartTest, HeldBodyIsParsedInTheSocketThread)
 {
     using test_support::multipartFieldHeaders;
@@ -1127,8 +1127,12 @@ TEST_F(HttpWorkerThreadMultipartTest, HeldBodyIsParsedInTheSocketThread)
         m_heads.clear();
         m_requests.clear();
         auto client = connectThreaded(tls);
-        client->send(multipartPost("/held", body));
+        // The body comes after the head is held: none of it is read with the head.
+        const QByteArray request = multipartPost("/held", body);
+        const qsizetype headSize = request.indexOf("\r\n\r\n") + 4;
+        client->send(request.left(headSize));
         ASSERT_TRUE(waitForHeads(1));
+        client->send(request.mid(headSize));
         EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 2; }));
         EXPECT_TRUE(m_requests.isEmpty());
         m_heads.first()->resumeRequestBody();
@@ -1159,8 +1163,11 @@ TEST_F(HttpWorkerThreadMultipartTest, ClientLeavingMidPartLeavesNoTemporaryFile)
             };
             auto client = connectThreaded(tls);
             const QPointer<WorkerThreadSocket> standIn = lastStandIn();
-            client->send(multipartPost("/l", body).left(2 * 1048576));
+            const QByteArray request = multipartPost("/l", body);
+            const qsizetype headSize = request.indexOf("\r\n\r\n") + 4;
+            client->send(request.left(headSize));
             ASSERT_TRUE(waitForHeads(1));
+            client->send(request.mid(headSize, 2 * 1048576));
             // The first part's file; the second's, being written, has no name yet.
             EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 1; }));
             client.reset();
