@@ -61,7 +61,10 @@ int HttpContentCollectedMultipartBodyReader::read(QIODevice* device)
     const qint64 verdictAt = parsed == nullptr ? m_length : parsed->length;
     const qint64 end = qMin(verdictAt, m_length);
     m_passed += m_socket->skipReadBody(end - m_passed);
-    if (parsed == nullptr || m_passed < end || (verdictAt > m_length && device->bytesAvailable() == 0))
+    // A body whose bytes went by the parse uncollected fails at its end.
+    if (parsed == nullptr)
+        return m_passed < m_length ? StatusOk : StatusMalformed;
+    if (m_passed < end || (verdictAt > m_length && device->bytesAvailable() == 0))
         return StatusOk;
     HttpRequestBodyValue value;
     if (!m_socket->takeReadBody(m_headOffset, &value) || value.isMalformed || value.parts.isEmpty()
