@@ -19,6 +19,8 @@ class HttpMultipartBodyPartFile
 public:
     // Names the open file on disk and releases its descriptor; none when it has no name there.
     static QSharedPointer<HttpMultipartBodyPartFile> fromTemporaryFile(std::unique_ptr<QTemporaryFile> file);
+    // A file of this size or more is let go of in a pool thread once its name is removed.
+    static constexpr qint64 LargeFileSize = 1048576;
     ~HttpMultipartBodyPartFile();
     HttpMultipartBodyPartFile(const HttpMultipartBodyPartFile&) = delete;
     HttpMultipartBodyPartFile& operator=(const HttpMultipartBodyPartFile&) = delete;
