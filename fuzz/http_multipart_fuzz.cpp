@@ -1,7 +1,8 @@
 // Multipart form bodies: requests fed to the request stages whole, byte by byte (up to 4 KiB) and
 // in cuts chosen from their own bytes give the same requests with the same parts (headers,
 // parameters, content digest), and a refusal after the same parts; every part's device reads
-// its content, none exists past the last part, and no temporary file outlives the requests.
+// its content, none exists past the last part, and no temporary file outlives the requests. What
+// the socket's thread reads ahead (multipart bodies parsed there among them) is what the stages read.
 #include "FeedDevice.h"
 #include "FuzzSupport.h"
 #include "HttpContentReaders.h"
@@ -11,6 +12,7 @@
 #include "HttpRequestMultipartRawBody.h"
 #include "HttpRequestStreamReader.h"
 #include "MultipartTestBody.h"
+#include "ReadAheadCheck.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -155,4 +157,6 @@ void fuzzOne(const QByteArray& data)
     if (data.size() <= 4096)
         fuzzCheck(readRequests(data, FeedCut::ByteByByte) == whole, "the parts depend on byte-by-byte reading");
     fuzzCheck(readRequests(data, FeedCut::ChosenByInput) == whole, "the parts depend on where the bytes are cut");
+    read_ahead_check::check(data);
+    fuzzCheck(temporaryFileCount() == 0, "a temporary file outlives the parse read ahead");
 }

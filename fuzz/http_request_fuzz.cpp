@@ -1,26 +1,20 @@
 // HTTP requests: the bytes are fed to the request stages whole, byte by byte (up to 4 KiB) and in
 // cuts chosen from their own bytes; all three give the same requests (method, target, headers, body digest)
 // and the same refusal, every body has its declared length, and between two feeds the device
-// never holds more than one line's bound of bytes that were not taken. Every head the head scanner
-// reads ahead, in the same cuts, is the head the stages read at its place in the stream, and every
-// body collected after such a head is the body the stages read for its request.
+// never holds more than one line's bound of bytes that were not taken. What the socket's thread
+// reads ahead (heads, bodies, multipart bodies parsed) is what the stages read.
 #include "FeedDevice.h"
 #include "FuzzSupport.h"
-#include "HttpRequestBodyCollector.h"
 #include "HttpContentReaders.h"
 #include "HttpRequest.h"
-#include "HttpRequestHeadScanner.h"
 #include "HttpRequestImpl.h"
 #include "HttpRequestStreamReader.h"
+#include "ReadAheadCheck.h"
 
 #include <QCryptographicHash>
 #include <QObject>
 
 using http_server_core_impl::HttpContentAbstractReader;
-using http_server_core_impl::HttpRequestBodyCollector;
-using http_server_core_impl::HttpRequestBodyValue;
-using http_server_core_impl::HttpRequestHeadScanner;
-using http_server_core_impl::HttpRequestHeadValue;
 using http_server_core_impl::HttpRequestImpl;
 using http_server_core_impl::HttpRequestRawBody;
 using http_server_core_impl::HttpRequestStreamReader;
@@ -74,73 +68,6 @@ QList<QByteArray> readRequests(const QByteArray& data, FeedCut cut)
     return requests;
 }
 
-QByteArray describeHead(const HttpRequestMethod& method, const QString& target, const HttpHeaders& headers)
-{
-    QByteArray text = method.name().toLatin1() + ' ' + target.toUtf8() + '\n';
-    for (const HttpHeader& header : headers.list())
-        text += header.name().toUtf8() + ": " + header.value().toUtf8() + '\n';
-    return text;
-}
-
-void checkHeadScanner(const QByteArray& data)
-{
-    FeedDevice device;
-    HttpRequestStreamReader reader(&device, nullptr);
-    QList<QByteArray> announced;
-    // The body of each announced request once complete.
-    QList<QByteArray> bodies;
-    bool stopped = false;
-    QObject::connect(&reader, &HttpRequestStreamReader::httpRequestReady, [&](HttpRequest* request) {
-        if (static_cast<HttpRequestImpl*>(request)->refusalStatusCode() != 0) {
-            stopped = true;
-        } else if (!stopped) {
-            announced.append(describeHead(request->method(), request->originalUrl(), request->headers()));
-            bodies.append(QByteArray());
-            const qsizetype index = bodies.size() - 1;
-            QObject::connect(request->body(), &HttpRequestBody::readyRead,
-                             [&bodies, index, request]() { bodies[index] = request->body()->data(); });
-        }
-    });
-    QObject::connect(&reader, &HttpRequestStreamReader::error, [&]() {
-        stopped = true;
-        reader.stop();
-    });
-    feedInCuts(&device, data, FeedCut::Whole, HttpContentAbstractReader::MaxLineLength + 64, [&]() { return !stopped; });
-
-    FeedDevice cuts;
-    HttpRequestHeadScanner scanner;
-    HttpRequestBodyCollector collector;
-    QList<HttpRequestHeadValue> heads;
-    QList<HttpRequestBodyValue> collected;
-    feedInCuts(&cuts, data, FeedCut::ChosenByInput, HttpContentAbstractReader::MaxLineLength + 64, [&]() {
-        const QByteArray bytes = cuts.readAll();
-        QList<HttpRequestHeadValue> taken;
-        scanner.take(bytes, &taken);
-        collector.take(bytes, taken, &collected);
-        heads.append(taken);
-        return true;
-    });
-    fuzzCheck(heads.size() <= announced.size(), "a head read ahead where the stages read none");
-    qint64 end = 0;
-    for (qsizetype i = 0; i < heads.size() && i < announced.size(); ++i) {
-        const HttpRequestHeadValue& head = heads.at(i);
-        fuzzCheck(head.offset >= end && head.size > 0 && head.offset + head.size <= data.size(), "a head out of place");
-        end = head.offset + head.size;
-        fuzzCheck(describeHead(head.method, head.target, head.headers) == announced.at(i), "a head read ahead differs");
-    }
-    // A body is collected for each head of a declared length whose body is all there.
-    qsizetype next = 0;
-    for (qsizetype i = 0; i < heads.size() && i < announced.size(); ++i) {
-        const HttpRequestHeadValue& head = heads.at(i);
-        if (head.bodyLength <= 0 || head.offset + head.size + head.bodyLength > data.size())
-            continue;
-        fuzzCheck(next < collected.size() && collected.at(next).headOffset == head.offset, "a body not collected");
-        fuzzCheck(collected.at(next).bytes == bodies.at(i), "a collected body differs");
-        ++next;
-    }
-    fuzzCheck(next == collected.size(), "a body collected for no head");
-}
-
 }  // namespace
 
 QList<QByteArray> fuzzSeeds()
@@ -153,7 +80,15 @@ QList<QByteArray> fuzzSeeds()
             "PUT / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc",
             "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
             "get / HTTP/1.1\r\nA: b\tc\r\n\r\nHEAD / HTTP/1.1\r\nContent-Length: 1\r\n\r\nx",
-            "GET /" + QByteArray(32754, 'a') + " HTTP/1.1\r\n\r\n"};
+            "GET /" + QByteArray(32754, 'a') + " HTTP/1.1\r\n\r\n",
+            "POST /m HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 121\r\n\r\n"
+            "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n--b\r\n"
+            "Content-Disposition: form-data; name=f; filename=g\r\n\r\n\r\r\n--b--\r\n"
+            "GET /n HTTP/1.1\r\n\r\n",
+            "PUT /m HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 29\r\n\r\n"
+            "--b\r\n\r\nv\r\n--b--\r\nepilogue!!\r\nPOST / HTTP/1.1\r\nContent-Length: 1\r\n\r\nz",
+            "POST /m HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 12\r\n\r\n"
+            "--b\r\n\r\nv\r\n--b--\r\nGET / HTTP/1.1\r\n\r\n"};
 }
 
 void fuzzOne(const QByteArray& data)
@@ -163,5 +98,5 @@ void fuzzOne(const QByteArray& data)
     if (data.size() <= 4096)
         fuzzCheck(readRequests(data, FeedCut::ByteByByte) == whole, "the requests depend on byte-by-byte reading");
     fuzzCheck(readRequests(data, FeedCut::ChosenByInput) == whole, "the requests depend on where the bytes are cut");
-    checkHeadScanner(data);
+    read_ahead_check::check(data);
 }

@@ -14,8 +14,12 @@ public:
     void feed(const QByteArray& bytes)
     {
         m_buffer += bytes;
+        m_fedTotal += bytes.size();
         emit readyRead();
     }
+
+    // Bytes fed since the start.
+    qint64 fedTotal() const { return m_fedTotal; }
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return m_buffer.size() + QIODevice::bytesAvailable(); }
@@ -37,6 +41,7 @@ protected:
 
 private:
     QByteArray m_buffer;
+    qint64 m_fedTotal = 0;
 };
 
 enum class FeedCut { Whole, ByteByByte, ChosenByInput };

@@ -380,11 +380,26 @@ qint64 WorkerThreadSocket::skipReadBody(qint64 maxSize)
 
 bool WorkerThreadSocket::takeReadBody(qint64 headOffset, QByteArray* body)
 {
+    if (readBodyOf(headOffset) == nullptr || m_bodies.first().isMultipart)
+        return false;
+    *body = m_bodies.takeFirst().bytes;
+    return true;
+}
+
+const HttpRequestBodyValue* WorkerThreadSocket::readBodyOf(qint64 headOffset)
+{
     while (!m_bodies.isEmpty() && m_bodies.first().headOffset < headOffset)
         m_bodies.removeFirst();
     if (m_bodies.isEmpty() || m_bodies.first().headOffset != headOffset)
+        return nullptr;
+    return &m_bodies.first();
+}
+
+bool WorkerThreadSocket::takeReadBody(qint64 headOffset, HttpRequestBodyValue* body)
+{
+    if (readBodyOf(headOffset) == nullptr || !m_bodies.first().isMultipart)
         return false;
-    *body = m_bodies.takeFirst().bytes;
+    *body = m_bodies.takeFirst();
     return true;
 }
 

@@ -63,6 +63,10 @@ public:
     // in the socket's thread is taken whole. False when it is not there.
     qint64 skipReadBody(qint64 maxSize);
     bool takeReadBody(qint64 headOffset, QByteArray* body);
+    // For a multipart body of such a head, parsed in the socket's thread: its verdict once all the
+    // bytes it came with are here (none before), to be stepped over up to its length and then taken.
+    const http_server_core_impl::HttpRequestBodyValue* readBodyOf(qint64 headOffset);
+    bool takeReadBody(qint64 headOffset, http_server_core_impl::HttpRequestBodyValue* body);
     // Frees bytes in the socket's thread while it serves the socket, else at once.
     std::function<void(QByteArray)> releaseInSocketThread() const;
 

@@ -1,7 +1,10 @@
 #include "HttpContentMultipartFormBodyReader.h"
 #include "MultipartFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <unistd.h>
 
 using http_server_core_impl::HttpContentMultipartFormBodyPartReader;
 using test_support::MultipartTestPart;
@@ -262,4 +265,43 @@ TEST_F(HttpMultipartTest, FailedRequestsLeaveNoFileBehind)
     const QByteArray request = postRequest(ContentType, multipartBody(Boundary, {{multipartFieldHeaders("a"), "v"}}));
     EXPECT_EQ(exchange(request, 0), closed()) << "a temporary directory that is not writable";
     EXPECT_EQ(temporaryFiles(), QStringList({"file"}));
+}
+
+namespace {
+
+// The descriptors of this process open on the file after its removal.
+int descriptorsOnRemoved(const QString& path)
+{
+    const QByteArray target = QFile::encodeName(path) + " (deleted)";
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char link[4096];
+        const ssize_t size = ::readlink(QFile::encodeName(descriptors.filePath(name)).constData(), link, sizeof link);
+        count += size > 0 && QByteArray(link, size) == target;
+    }
+    return count;
+}
+
+}  // namespace
+
+// A large part's file loses its name as the last holder lets it go, and the descriptor that
+// keeps its pages until another thread frees them is closed there.
+TEST_F(HttpMultipartTest, LargePartFileGoesAtOnceAndLeavesNoDescriptor)
+{
+    using http_server_core_impl::HttpMultipartBodyPartFile;
+    for (const qint64 size : {qint64(10), HttpMultipartBodyPartFile::LargeFileSize, 3 * HttpMultipartBodyPartFile::LargeFileSize}) {
+        SCOPED_TRACE(size);
+        auto temporary = std::make_unique<QTemporaryFile>();
+        ASSERT_TRUE(temporary->open());
+        ASSERT_EQ(temporary->write(QByteArray(size, 'p')), size);
+        QSharedPointer<HttpMultipartBodyPartFile> file = HttpMultipartBodyPartFile::fromTemporaryFile(std::move(temporary));
+        ASSERT_NE(file, nullptr);
+        const QString fileName = QFileInfo(file->fileName()).absoluteFilePath();
+        EXPECT_EQ(temporaryFiles(), QStringList({QFileInfo(fileName).fileName()}));
+        file.reset();
+        EXPECT_FALSE(QFileInfo::exists(fileName));
+        EXPECT_TRUE(temporaryFiles().isEmpty());
+        EXPECT_TRUE(test_support::waitFor([&fileName]() { return descriptorsOnRemoved(fileName) == 0; }));
+    }
 }

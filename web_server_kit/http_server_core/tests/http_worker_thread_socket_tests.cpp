@@ -1,8 +1,11 @@
 #include "CommitGate.h"
 #include "DescriptorTcpServer.h"
 #include "HeapPeak.h"
+#include "HttpMultipartPartDevice.h"
+#include "HttpRequestMultipartRawBody.h"
 #include "HttpResponseStreamWriter.h"
 #include "HttpServerFixture.h"
+#include "MultipartTestBody.h"
 #include "TestCertificates.h"
 #include "WorkerThreadSocket.h"
 #include "WorkerThreadSocketReceiver.h"
@@ -942,6 +945,237 @@ TEST_F(HttpWorkerThreadTest, FilesChangingWhileSentEndAsOnADirectSocket)
                 direct = received;
             else
                 EXPECT_TRUE(received == direct);
+        }
+    }
+}
+
+namespace {
+
+// A complete multipart body's parts, each read through its device: headers, parameters, and
+// the content's length and digest.
+QString describeMultipart(const HttpRequestContext* context)
+{
+    const auto* body = qobject_cast<const http_server_core_impl::HttpRequestMultipartRawBody*>(context->request()->body());
+    if (body == nullptr)
+        return QStringLiteral("no multipart body");
+    QString text;
+    for (int i = 0; i < body->parts().size(); ++i) {
+        std::unique_ptr<HttpMultipartPartDevice> device(body->multipartDevice(i));
+        if (device == nullptr || !device->open(QIODevice::ReadOnly))
+            return text + QStringLiteral("part unreadable");
+        text += body->parts().at(i).isLast() ? QStringLiteral("[last") : QStringLiteral("[part");
+        for (const HttpHeader& header : device->headers().list())
+            text += QLatin1Char('|') + header.name() + QLatin1Char('=') + header.value();
+        for (const HttpRequestParam& param : device->params().list())
+            text += QLatin1Char('&') + param.name() + QLatin1Char('=') + param.value();
+        const QByteArray content = device->readAll();
+        text += QLatin1Char(' ') + QString::number(content.size()) + QLatin1Char(' ')
+                + QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex()) + QLatin1Char(']');
+    }
+    return text;
+}
+
+QByteArray multipartPost(const QByteArray& path, const QByteArray& body, bool withLength = true)
+{
+    return test_support::postRequest("multipart/form-data; boundary=xyz", body, withLength, path);
+}
+
+QByteArray formBody(const QList<test_support::MultipartTestPart>& parts)
+{
+    return test_support::multipartBody("xyz", parts);
+}
+
+}  // namespace
+
+// The worker-thread sockets with the process's temporary files in a directory of the test's own,
+// so that the parts' files are counted.
+class HttpWorkerThreadMultipartTest : public HttpWorkerThreadTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+        m_oldTmpDir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        HttpWorkerThreadTest::SetUp();
+        m_onRequest = [this](HttpRequestContext* context) {
+            const QString parts = describeMultipart(context);
+            m_seen.append(context->request()->path() + QLatin1Char(' ') + parts);
+            context->response()->send(QByteArray::number(parts.count(QLatin1Char('['))));
+        };
+    }
+
+    void TearDown() override
+    {
+        HttpWorkerThreadTest::TearDown();
+        if (m_hadTmpDir)
+            qputenv("TMPDIR", m_oldTmpDir);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+    qsizetype temporaryFileCount() const
+    {
+        return QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size();
+    }
+
+    // What the application saw of the requests and the answers, once the server has closed.
+    std::pair<QStringList, QByteArray> run(test_support::RawHttpClient* client, const QByteArray& requests,
+                                           const QList<int>& cuts)
+    {
+        m_seen.clear();
+        const QByteArray answers = sendUntilClosed(client, requests, cuts);
+        return std::make_pair(m_seen, answers);
+    }
+
+    test_support::TempDir m_tmp;
+    QByteArray m_oldTmpDir;
+    bool m_hadTmpDir = false;
+    QStringList m_seen;
+};
+
+// Multipart bodies the socket's thread parses reach the application with the parts a socket of
+// this thread reads: pipelined among other requests, near-delimiters in their content, beyond
+// the read bound, with an epilogue, after a head cut inside its request line, cut at every few
+// bytes, and one without a declared length read here as before. No part's file outlives them.
+TEST_F(HttpWorkerThreadMultipartTest, MultipartBodiesAreThoseADirectSocketReads)
+{
+    using test_support::multipartFieldHeaders;
+    const QByteArray nearMisses = "1\r\n--xy\r\n--xyZ\r\n-\r\r\n--\r\n--xy";
+    const QByteArray large = patternedBody(1572864, 'm') + nearMisses;
+    QList<test_support::MultipartTestPart> many;
+    for (int i = 0; i < 12; ++i)
+        many.append({multipartFieldHeaders("f" + QByteArray::number(i), "n" + QByteArray::number(i)),
+                     patternedBody(i * 97, char('a' + i))});
+    const QByteArray requests =
+        multipartPost("/0", formBody({{multipartFieldHeaders("a"), "hello"},
+                                      {multipartFieldHeaders("f", "a b.txt"), patternedBody(700, 'f') + nearMisses}}))
+        + keepAlivePost("/1", "plain")
+        + multipartPost("/2", formBody({{multipartFieldHeaders("big", "big.bin"), large}, {"\r\n", ""}}))
+        + multipartPost("/3", formBody({{multipartFieldHeaders("e"), "v"}}) + "epilogue\r\n--xyz--\r\n")
+        + multipartPost("/4", formBody(many)) + keepAliveGet("/5")
+        + multipartPost("/6", formBody({{multipartFieldHeaders("u"), nearMisses}}), false)
+        + "GET /end HTTP/1.1\r\nConnection: close\r\n\r\n";
+    const auto direct = run(connectPlain().get(), requests, {});
+    ASSERT_EQ(direct.first.size(), 8);
+    ASSERT_TRUE(direct.first.at(2).contains(QStringLiteral(" %1 ").arg(large.size()))) << direct.first.at(2).toStdString();
+    const int inThirdHead = int(requests.indexOf("POST /2 ")) + 20;
+    const QList<QList<int>> cutsOf = {{}, {inThirdHead, 3, 7, 1000, 65536, 11, 13, 400000, 17, 19, 23, 29}};
+    for (const QList<int>& cuts : cutsOf) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "plain") + (cuts.isEmpty() ? " whole" : " cut"));
+            const auto threaded = run(connectThreaded(tls).get(), requests, cuts);
+            EXPECT_EQ(threaded.first, direct.first);
+            EXPECT_TRUE(threaded.second == direct.second) << threaded.second.constData();
+        }
+    }
+    EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 0; }));
+}
+
+// A malformed multipart body ends its connection as on a direct socket, wherever it fails: in
+// its first line, at a delimiter's continuation, in a part's header, at a close delimiter beyond
+// its declared length, at the byte after a body whose bounds are used up, and in an epilogue
+// beyond the declared length. The parts written before go with it.
+TEST_F(HttpWorkerThreadMultipartTest, MalformedBodiesEndAsOnADirectSocket)
+{
+    using test_support::multipartFieldHeaders;
+    const QByteArray two = formBody({{multipartFieldHeaders("a"), "hello"}, {multipartFieldHeaders("f", "g"), "world"}});
+    const QByteArray open = "--xyz\r\n" + multipartFieldHeaders("a") + "\r\nv\r\n--xyz\r\n";
+    const QByteArray head = "POST /bad HTTP/1.1\r\nConnection: keep-alive\r\n"
+                            "Content-Type: multipart/form-data; boundary=xyz\r\nContent-Length: ";
+    const struct
+    {
+        const char* name;
+        QByteArray request;
+        // The requests the application sees.
+        int seen;
+    } cases[] = {
+        {"first line", multipartPost("/bad", "--xyz \r\n" + two.mid(7)), 1},
+        {"preamble", multipartPost("/bad", "preamble\r\n" + two), 1},
+        {"delimiter continuation", multipartPost("/bad", QByteArray(two).replace("\r\n--xyz\r\n", "\r\n--xyzQ\r\n")), 1},
+        {"part header", multipartPost("/bad", QByteArray(two).replace("name=\"a\"\r\n", "name=\"a\"\n")), 1},
+        {"close beyond the length", head + QByteArray::number(two.size() - 3) + "\r\n\r\n" + two, 1},
+        {"byte after used-up bounds", head + QByteArray::number(open.size()) + "\r\n\r\n" + open, 1},
+        {"epilogue beyond the length", multipartPost("/bad", two) + "epilogue\r\n", 2},
+    };
+    for (const auto& item : cases) {
+        const QByteArray requests = multipartPost("/ok", two) + item.request + keepAliveGet("/after");
+        const auto direct = run(connectPlain().get(), requests, {});
+        ASSERT_EQ(direct.first.size(), item.seen) << item.name;
+        for (const QList<int>& cuts : QList<QList<int>>{{}, {1, 3, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47}}) {
+            for (const bool tls : {false, true}) {
+                SCOPED_TRACE(std::string(item.name) + (tls ? " TLS" : " plain") + (cuts.isEmpty() ? " whole" : " cut"));
+                const auto threaded = run(connectThreaded(tls).get(), requests, cuts);
+                EXPECT_EQ(threaded.first, direct.first);
+                EXPECT_TRUE(threaded.second == direct.second) << threaded.second.constData();
+            }
+        }
+    }
+    EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 0; }));
+}
+
+// The socket's thread parses a multipart body that comes after its head was held: its parts'
+// files are written before it is released, and the request then completes with them.
+TEST_F(HttpWorkerThreadMultipartTest, HeldBodyIsParsedInTheSocketThread)
+{
+    using test_support::multipartFieldHeaders;
+    m_onHead = [](HttpRequestContext* context) { context->holdRequestBody(); };
+    const QByteArray body = formBody({{multipartFieldHeaders("a"), "hello"}, {multipartFieldHeaders("f", "g"), "world"}});
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        m_heads.clear();
+        m_requests.clear();
+        auto client = connectThreaded(tls);
+        // The body comes after the head is held: none of it is read with the head.
+        const QByteArray request = multipartPost("/held", body);
+        const qsizetype headSize = request.indexOf("\r\n\r\n") + 4;
+        client->send(request.left(headSize));
+        ASSERT_TRUE(waitForHeads(1));
+        client->send(request.mid(headSize));
+        EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 2; }));
+        EXPECT_TRUE(m_requests.isEmpty());
+        m_heads.first()->resumeRequestBody();
+        EXPECT_EQ(client->readResponse(false, 10000).body, "2");
+        ASSERT_EQ(m_seen.size(), 1);
+        EXPECT_TRUE(m_seen.first().startsWith(QStringLiteral("/held [part|Content-Disposition=form-data; name=\"a\"&name=a 5 ")))
+            << m_seen.first().toStdString();
+        m_seen.clear();
+    }
+    EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 0; }));
+}
+
+// A client that leaves in the middle of a part, its body held or read, takes the files of the
+// parts written so far along; no request is completed.
+TEST_F(HttpWorkerThreadMultipartTest, ClientLeavingMidPartLeavesNoTemporaryFile)
+{
+    using test_support::multipartFieldHeaders;
+    const QByteArray body =
+        formBody({{multipartFieldHeaders("a"), "hello"}, {multipartFieldHeaders("f", "g"), patternedBody(3 * 1048576, 'p')}});
+    for (const bool held : {false, true}) {
+        for (const bool tls : {false, true}) {
+            SCOPED_TRACE(std::string(tls ? "TLS" : "plain") + (held ? " held" : " read"));
+            m_heads.clear();
+            m_requests.clear();
+            m_onHead = [held](HttpRequestContext* context) {
+                if (held)
+                    context->holdRequestBody();
+            };
+            auto client = connectThreaded(tls);
+            const QPointer<WorkerThreadSocket> standIn = lastStandIn();
+            const QByteArray request = multipartPost("/l", body);
+            const qsizetype headSize = request.indexOf("\r\n\r\n") + 4;
+            client->send(request.left(headSize));
+            ASSERT_TRUE(waitForHeads(1));
+            client->send(request.mid(headSize, 2 * 1048576));
+            // The first part's file; the second's, being written, has no name yet.
+            EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 1; }));
+            client.reset();
+            if (held)
+                m_heads.first()->resumeRequestBody();
+            EXPECT_TRUE(waitFor([&] { return standIn.isNull() && m_liveSockets.load() == 0; }));
+            EXPECT_TRUE(waitFor([this] { return temporaryFileCount() == 0; }));
+            EXPECT_TRUE(m_requests.isEmpty());
         }
     }
 }

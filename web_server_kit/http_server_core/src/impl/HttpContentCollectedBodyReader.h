@@ -8,6 +8,7 @@ class WorkerThreadSocket;
 
 namespace http_server_core_impl {
 
+class HttpRequestMultipartRawBody;
 class HttpRequestRawBody;
 
 // The body of declared length of a head read ahead in the socket's thread, which collects it
@@ -25,6 +26,26 @@ private:
     QPointer<HttpRequestRawBody> m_body;
     WorkerThreadSocket* const m_socket;
     const qint64 m_headOffset;
+    qint64 m_passed = 0;
+};
+
+// The multipart/form-data body of declared length of a head read ahead, which the socket's
+// thread parses with this stage's own parts there: this stage steps over the body's bytes and
+// takes the finished parts whole, or fails where the parse failed, after the same bytes.
+class HttpContentCollectedMultipartBodyReader : public HttpContentAbstractBodyReader
+{
+public:
+    HttpContentCollectedMultipartBodyReader(HttpRequestMultipartRawBody* body, WorkerThreadSocket* socket,
+                                            qint64 headOffset, qint64 length);
+
+    int read(QIODevice* device) override;
+    bool atEnd() const override;
+
+private:
+    QPointer<HttpRequestMultipartRawBody> m_body;
+    WorkerThreadSocket* const m_socket;
+    const qint64 m_headOffset;
+    const qint64 m_length;
     qint64 m_passed = 0;
 };
 

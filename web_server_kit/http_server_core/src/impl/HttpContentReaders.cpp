@@ -221,6 +221,16 @@ bool HttpContentAbstractBodyReader::plainBodyLength(HttpRequestMethod::Value met
     return true;
 }
 
+bool HttpContentAbstractBodyReader::multipartBodyLength(HttpRequestMethod::Value method, const HttpHeaders& headers,
+                                                        qint64* length)
+{
+    const BodyFraming framing = bodyFramingOf(method, headers);
+    if (framing.isRefused || !framing.isMultipart || !framing.isDeclared)
+        return false;
+    *length = framing.length;
+    return true;
+}
+
 HttpContentDefinedSizeBodyReader::HttpContentDefinedSizeBodyReader(HttpRequestRawBody* body)
     : m_body(body)
 {

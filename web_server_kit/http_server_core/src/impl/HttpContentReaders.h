@@ -97,6 +97,9 @@ public:
     // The length of the body createFrom() reads into memory for the method and headers; false
     // when it would read none that way (a multipart body, a refused framing).
     static bool plainBodyLength(HttpRequestMethod::Value method, const HttpHeaders& headers, qint64* length);
+    // The declared length of the multipart/form-data body createFrom() reads for the method and
+    // headers; false for another body or one without a declared length.
+    static bool multipartBodyLength(HttpRequestMethod::Value method, const HttpHeaders& headers, qint64* length);
 };
 
 // Reads exactly the declared number of bytes; bytes beyond stay for the next request.

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QTemporaryFile;
+class QThreadPool;
 
 namespace http_server_core_impl {
 
@@ -19,6 +20,8 @@ class HttpMultipartBodyPartFile
 public:
     // Names the open file on disk and releases its descriptor; none when it has no name there.
     static QSharedPointer<HttpMultipartBodyPartFile> fromTemporaryFile(std::unique_ptr<QTemporaryFile> file);
+    // A file of this size or more is closed in a thread of its own once its name is removed.
+    static constexpr qint64 LargeFileSize = 1048576;
     ~HttpMultipartBodyPartFile();
     HttpMultipartBodyPartFile(const HttpMultipartBodyPartFile&) = delete;
     HttpMultipartBodyPartFile& operator=(const HttpMultipartBodyPartFile&) = delete;
@@ -30,6 +33,7 @@ private:
         : m_fileName(fileName)
     {
     }
+    static QThreadPool* closingPool();
 
     QString m_fileName;
 };

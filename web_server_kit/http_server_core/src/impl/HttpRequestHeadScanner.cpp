@@ -72,11 +72,18 @@ bool HttpRequestHeadScanner::parseHead(QByteArray bytes, HttpRequestHeadValue* h
     if (headers.read(&device) != HttpContentAbstractReader::StatusOk || !headers.atEnd() || !device.atEnd())
         return false;
     qint64 bodyLength = 0;
-    if (!HttpContentAbstractBodyReader::plainBodyLength(line.method(), headers.headers(), &bodyLength))
-        return false;
+    bool isMultipart = false;
+    if (!HttpContentAbstractBodyReader::plainBodyLength(line.method(), headers.headers(), &bodyLength)) {
+        // An empty multipart body is malformed at once; the reader finds that by itself.
+        if (!HttpContentAbstractBodyReader::multipartBodyLength(line.method(), headers.headers(), &bodyLength)
+            || bodyLength <= 0)
+            return false;
+        isMultipart = true;
+    }
     head->offset = m_offset;
     head->size = bytes.size();
     head->bodyLength = bodyLength;
+    head->isMultipart = isMultipart;
     head->method = line.method();
     head->target = line.requestTarget();
     head->version = line.version();

@@ -14,8 +14,9 @@ struct HttpRequestHeadValue
 {
     qint64 offset = 0;
     qint64 size = 0;
-    // The declared length of the body that follows it.
+    // The declared length of the body that follows it, a multipart/form-data body or another.
     qint64 bodyLength = 0;
+    bool isMultipart = false;
     HttpRequestMethod method;
     QString target;
     QString version;
@@ -25,8 +26,8 @@ struct HttpRequestHeadValue
 // Reads the heads of a connection's requests from its byte stream ahead of the request reader,
 // in the socket's thread, with the reader's own stages: each head that is complete and valid,
 // of a request framed by a declared length or none. At anything else (a malformed or unbounded
-// head, a transfer coding, a multipart body) it stops for good, and the reader reads the rest
-// by itself as it would anyway.
+// head, a transfer coding, a multipart body without a declared length) it stops for good, and
+// the reader reads the rest by itself as it would anyway.
 class HttpRequestHeadScanner
 {
 public:

@@ -3,6 +3,7 @@
 #include "HttpContentCollectedBodyReader.h"
 #include "HttpRequestImpl.h"
 #include "HttpRequestHeadScanner.h"
+#include "HttpRequestMultipartRawBody.h"
 #include "HttpRequestRawBody.h"
 #include "WorkerThreadSocket.h"
 
@@ -140,9 +141,14 @@ bool HttpRequestStreamReader::startBody(const HttpRequestHeadValue* readHead)
     m_stage = HttpContentAbstractBodyReader::createFrom(m_request);
     // The socket's thread collects the body of a head it read ahead.
     auto* rawBody = qobject_cast<HttpRequestRawBody*>(m_request->body());
-    if (readHead != nullptr && readHead->bodyLength > 0 && m_stage != nullptr && rawBody != nullptr
-        && rawBody->expectedSize() == readHead->bodyLength)
-        m_stage = std::make_unique<HttpContentCollectedBodyReader>(rawBody, m_standIn, readHead->offset);
+    auto* multipartBody = qobject_cast<HttpRequestMultipartRawBody*>(m_request->body());
+    if (readHead != nullptr && readHead->bodyLength > 0 && m_stage != nullptr) {
+        if (!readHead->isMultipart && rawBody != nullptr && rawBody->expectedSize() == readHead->bodyLength)
+            m_stage = std::make_unique<HttpContentCollectedBodyReader>(rawBody, m_standIn, readHead->offset);
+        else if (readHead->isMultipart && multipartBody != nullptr)
+            m_stage = std::make_unique<HttpContentCollectedMultipartBodyReader>(multipartBody, m_standIn,
+                                                                                readHead->offset, readHead->bodyLength);
+    }
     if (const int refusal = refusalStatusCode()) {
         refuse(refusal);
         return false;

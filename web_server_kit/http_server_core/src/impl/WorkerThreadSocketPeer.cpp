@@ -334,6 +334,8 @@ void WorkerThreadSocketPeer::onDisconnected()
     receive();
     m_isGone = true;
     dropWaiting();
+    // A body cut short takes its parts' files along.
+    m_collector.dropAll();
     QMutexLocker lock(&m_shared->mutex);
     m_shared->isGone = true;
     m_shared->wakeStandIn();
