@@ -668,6 +668,8 @@ int webApi(quint16 port, const LoadRun::Settings& settings, int connections, int
         std::fprintf(stderr, "no message for the attachments:\n%s\n", message.constData());
         return 1;
     }
+    // That reading of the room is no upload's.
+    cpuMs = mainThreadCpuMs(serverPid);
     for (const int kib : attachmentKib) {
         for (const bool stored : {false, true}) {
             HttpFigures uploads = webAttachments(port, auth, stored ? textMessageId : QByteArray("999999999"), kib,
