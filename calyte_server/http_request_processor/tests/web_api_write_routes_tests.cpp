@@ -517,7 +517,7 @@ TEST_F(WebApiWriteRoutesTest, ClientGoneDuringTheCopyStillEndsVerified)
         const Attachment held = postHeldAtCopy(&client, &hold, content);
         ASSERT_FALSE(held.isNull());
         attachmentId = held.attachmentId();
-        EXPECT_EQ(held.attachmentState(), AttachmentState::UploadFromClientToServerInProgress);
+        EXPECT_EQ(held.attachmentState(), AttachmentState::ChecksumVerificationOnServerSideInProgress);
     }
     ASSERT_TRUE(waitFor([this] { return m_webApi->findChildren<CalyteHttpRequestContext*>().isEmpty(); },
                         BasicTimeoutMs));
@@ -555,8 +555,8 @@ TEST_F(WebApiWriteRoutesTest, AttachmentDeletedDuringTheCopyLeavesNoFile)
     EXPECT_EQ(filesUnder(attachmentsDir()), QStringList());
 }
 
-// A stop during the copy cancels it: no crash, no partial file, and the attachment is left an
-// upload in progress without data, which a client may upload again.
+// A stop during the copy cancels it: no crash, no partial file, and the attachment is left in
+// verification, which the next start resumes and, without a file, fails.
 TEST_F(WebApiWriteRoutesTest, StopDuringTheCopyLeavesAnUploadWithoutFile)
 {
     CopyHold hold;
@@ -569,7 +569,35 @@ TEST_F(WebApiWriteRoutesTest, StopDuringTheCopyLeavesAnUploadWithoutFile)
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(BasicTimeoutMs));
     EXPECT_EQ(filesUnder(attachmentsDir()), QStringList());
     EXPECT_EQ(engine()->attachmentEngine()->findAttachmentByAttachmentId(held.attachmentId()).attachmentState(),
-              AttachmentState::UploadFromClientToServerInProgress);
+              AttachmentState::ChecksumVerificationOnServerSideInProgress);
+}
+
+// Neither a native chunk nor a client's state can meet the copy: the file stored is the one posted.
+TEST_F(WebApiWriteRoutesTest, NativeWritesDuringTheCopyAreRefused)
+{
+    const QByteArray content = largeContent();
+    CopyHold hold;
+    const auto admin = nativeMember(QStringLiteral("admin"));
+    RawHttpClient client;
+    const Attachment held = postHeldAtCopy(&client, &hold, content);
+    ASSERT_FALSE(held.isNull());
+
+    admin->send(AppendAttachmentChunkRequest(Request::nextRequestId(), held.attachmentId(), 0, "overwritten"));
+    const auto chunk = admin->waitFor<AppendAttachmentChunkResponse>(BasicTimeoutMs);
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(chunk->error(), AppendAttachmentChunkError::WrongAttachmentStateError);
+    admin->send(UpdateAttachmentStateRequest(Request::nextRequestId(), held.attachmentId(),
+                                             AttachmentState::UploadFromClientToServerInProgress));
+    const auto state = admin->waitFor<UpdateAttachmentStateResponse>(BasicTimeoutMs);
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->error().hasError());
+    hold.release();
+
+    const RawHttpResponse response = client.readResponse(false, BasicTimeoutMs);
+    EXPECT_EQ(response.statusCode, 200) << response.body.constData();
+    EXPECT_EQ(engine()->attachmentEngine()->findAttachmentByAttachmentId(held.attachmentId()).attachmentState(),
+              AttachmentState::ReadyForDownloadFromServerToClient);
+    EXPECT_TRUE(storedFile(held.attachmentId()) == content);
 }
 
 TEST_F(WebApiWriteRoutesTest, ShareCreatesEachRoomsMessageWithItsFilesInOrder)

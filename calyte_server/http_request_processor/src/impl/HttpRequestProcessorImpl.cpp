@@ -137,7 +137,8 @@ void HttpRequestProcessorImpl::handleWebApiRequest(CalyteHttpRequestContext* con
         admit(context, match);
         return;
     }
-    // Nothing of the body is read while a password is checked on the pool.
+    // The reader takes nothing of the body while a password is checked on the pool; the socket's
+    // thread reads and parses at most its read bound ahead.
     context->holdRequestBody();
     m_authenticator->authenticate(context->request(), context,
                                   [this, context, match](const UserAuthenticationResult& result) {

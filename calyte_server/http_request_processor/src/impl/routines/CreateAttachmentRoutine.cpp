@@ -65,6 +65,9 @@ void CreateAttachmentRoutine::onCalyteResponse(const Response& response)
 
     // The copy and the verification end whatever becomes of the exchange from here on.
     setParent(m_server);
+    // While the file is copied in, the state is the server's own: no client's chunk or state
+    // meets the copy, and a copy a stop cuts short is verified, and found failed, at the next start.
+    attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideInProgress);
     FileCopier* copier = AttachmentFileStorage::instance(m_server)->createAttachmentCopier(
         m_attachmentId, m_info.device()->fileName(), this);
     connect(copier, &FileCopier::finished, this, &CreateAttachmentRoutine::onCopyFinished);
@@ -86,7 +89,6 @@ void CreateAttachmentRoutine::onCopyFinished(bool isCopied)
         reportError(JsonResponse::internalServerError(QStringLiteral("Attachment data read error")));
         return;
     }
-    attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideInProgress);
 
     QString path = storage->attachmentFilePathName(m_attachmentId);
     if (hashPathHook())

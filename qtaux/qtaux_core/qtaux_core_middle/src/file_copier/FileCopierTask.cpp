@@ -82,7 +82,8 @@ FileCopierTask::Outcome FileCopierTask::copy(QString* errorText)
 
     // The owner's only; gone on every way out but the rename.
     QTemporaryFile copy(m_targetPath + QStringLiteral(".XXXXXX"));
-    if (!copy.open()) {
+    // Another thread's clean-up may remove the directory while it is still empty: made once more.
+    if (!copy.open() && !(FileUtil::makeOwnerOnlyPath(target.absolutePath()) && copy.open())) {
         *errorText = QStringLiteral("Cannot create file beside: ") + m_targetPath + QStringLiteral("; ")
                      + copy.errorString();
         return Outcome::Failed;
