@@ -5,6 +5,7 @@
 #include "CalyteTestClient.h"
 #include "CreateAttachmentRoutine.h"
 #include "FileCopierTask.h"
+#include "FileCopyHold.h"
 #include "HttpToCalyteProtocolRequestRoutine.h"
 #include "NetworkMessageClasses.h"
 #include "RoomEngine.h"
@@ -21,10 +22,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 using namespace client_server_protocol;
@@ -48,35 +47,6 @@ struct Part
     QByteArray fileName;  // empty: a part without file
     QByteArray content;
     QByteArray headerLines;  // each ending in CR LF
-};
-
-// Holds the first file copy that reaches its second block until released, so that a test acts
-// while an upload is being stored.
-class CopyHold
-{
-public:
-    CopyHold()
-    {
-        FileCopierTask::setBlockHookForTests([this](qint64 bytesCopied) {
-            if (bytesCopied == 0 || m_isTaken.exchange(true))
-                return;
-            m_reached.release();
-            m_released.tryAcquire(1, 60000);
-        });
-    }
-    ~CopyHold()
-    {
-        release();
-        FileCopierTask::setBlockHookForTests({});
-        QThreadPool::globalInstance()->waitForDone(60000);
-    }
-    bool waitReached() { return waitFor([this] { return m_reached.available() > 0; }, 30000); }
-    void release() { m_released.release(); }
-
-private:
-    std::atomic<bool> m_isTaken{false};
-    QSemaphore m_reached;
-    QSemaphore m_released;
 };
 
 // Larger than one block of the copy, and no two blocks alike.
@@ -213,7 +183,7 @@ protected:
     QString attachmentsDir() const { return directory() + QStringLiteral("/attachments"); }
 
     // Posts the file to the message on the client's connection and waits until its copy is held.
-    Attachment postHeldAtCopy(RawHttpClient* client, CopyHold* hold, const QByteArray& content)
+    Attachment postHeldAtCopy(RawHttpClient* client, test_support::FileCopyHold* hold, const QByteArray& content)
     {
         EXPECT_TRUE(client->connectTls(port()));
         client->send(form("/api/v1/messages/" + QByteArray::number(m_messageId) + "/attachments",
@@ -510,7 +480,7 @@ TEST_F(WebApiWriteRoutesTest, VerificationEndsAfterTheClientHasGone)
 TEST_F(WebApiWriteRoutesTest, ClientGoneDuringTheCopyStillEndsVerified)
 {
     const QByteArray content = largeContent();
-    CopyHold hold;
+    test_support::FileCopyHold hold;
     qint64 attachmentId = -1;
     {
         RawHttpClient client;
@@ -538,7 +508,7 @@ TEST_F(WebApiWriteRoutesTest, ClientGoneDuringTheCopyStillEndsVerified)
 // A copy that ends after its attachment was deleted leaves no file behind.
 TEST_F(WebApiWriteRoutesTest, AttachmentDeletedDuringTheCopyLeavesNoFile)
 {
-    CopyHold hold;
+    test_support::FileCopyHold hold;
     RawHttpClient client;
     const Attachment held = postHeldAtCopy(&client, &hold, largeContent());
     ASSERT_FALSE(held.isNull());
@@ -559,7 +529,7 @@ TEST_F(WebApiWriteRoutesTest, AttachmentDeletedDuringTheCopyLeavesNoFile)
 // verification, which the next start resumes and, without a file, fails.
 TEST_F(WebApiWriteRoutesTest, StopDuringTheCopyLeavesAnUploadWithoutFile)
 {
-    CopyHold hold;
+    test_support::FileCopyHold hold;
     RawHttpClient client;
     const Attachment held = postHeldAtCopy(&client, &hold, largeContent());
     ASSERT_FALSE(held.isNull());
@@ -576,7 +546,7 @@ TEST_F(WebApiWriteRoutesTest, StopDuringTheCopyLeavesAnUploadWithoutFile)
 TEST_F(WebApiWriteRoutesTest, NativeWritesDuringTheCopyAreRefused)
 {
     const QByteArray content = largeContent();
-    CopyHold hold;
+    test_support::FileCopyHold hold;
     const auto admin = nativeMember(QStringLiteral("admin"));
     RawHttpClient client;
     const Attachment held = postHeldAtCopy(&client, &hold, content);

@@ -1,10 +1,9 @@
 #include "HttpContentMultipartFormBodyReader.h"
 #include "MultipartFixture.h"
+#include "OpenDescriptors.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <unistd.h>
 
 using http_server_core_impl::HttpContentMultipartFormBodyPartReader;
 using test_support::MultipartTestPart;
@@ -272,15 +271,7 @@ namespace {
 // The descriptors of this process open on the file after its removal.
 int descriptorsOnRemoved(const QString& path)
 {
-    const QByteArray target = QFile::encodeName(path) + " (deleted)";
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    int count = 0;
-    for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char link[4096];
-        const ssize_t size = ::readlink(QFile::encodeName(descriptors.filePath(name)).constData(), link, sizeof link);
-        count += size > 0 && QByteArray(link, size) == target;
-    }
-    return count;
+    return descriptorsLinkedTo(QFile::encodeName(path) + " (deleted)");
 }
 
 }  // namespace

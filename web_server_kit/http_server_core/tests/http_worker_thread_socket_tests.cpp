@@ -6,6 +6,7 @@
 #include "HttpResponseStreamWriter.h"
 #include "HttpServerFixture.h"
 #include "MultipartTestBody.h"
+#include "OpenDescriptors.h"
 #include "TestCertificates.h"
 #include "WorkerThreadSocket.h"
 #include "WorkerThreadSocketReceiver.h"
@@ -64,15 +65,7 @@ void answerWithFile(HttpResponse* response, const QString& path, const QString& 
 // The descriptors of this process open on the file.
 int descriptorsOn(const QString& path)
 {
-    const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    int count = 0;
-    for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char link[4096];
-        const ssize_t size = ::readlink(QFile::encodeName(descriptors.filePath(name)).constData(), link, sizeof link);
-        count += size > 0 && QByteArray(link, size) == target;
-    }
-    return count;
+    return descriptorsLinkedTo(QFile::encodeName(QFileInfo(path).canonicalFilePath()));
 }
 
 // Sends the bytes whole or in the given cuts, a few milliseconds apart, and gives every answer

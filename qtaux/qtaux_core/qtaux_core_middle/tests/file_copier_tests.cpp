@@ -1,5 +1,6 @@
 #include "FileCopier.h"
 #include "FileCopierTask.h"
+#include "FileCopyHold.h"
 #include "TestUtil.h"
 
 #include <QDir>
@@ -7,9 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSemaphore>
 #include <QThreadPool>
-#include <atomic>
 #include <gtest/gtest.h>
 
 using test_support::TempDir;
@@ -69,34 +68,6 @@ QFile::Permissions ownerModeOf(const QString& path)
                                             | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                             | QFile::WriteOther | QFile::ExeOther);
 }
-
-// Holds the first copy that reaches its second block until released.
-class CopyHold
-{
-public:
-    CopyHold()
-    {
-        FileCopierTask::setBlockHookForTests([this](qint64 bytesCopied) {
-            if (bytesCopied == 0 || m_isTaken.exchange(true))
-                return;
-            m_reached.release();
-            m_released.tryAcquire(1, 30000);
-        });
-    }
-    ~CopyHold()
-    {
-        release();
-        FileCopierTask::setBlockHookForTests({});
-        QThreadPool::globalInstance()->waitForDone(30000);
-    }
-    bool waitReached() { return waitFor([this] { return m_reached.available() > 0; }, 20000); }
-    void release() { m_released.release(); }
-
-private:
-    std::atomic<bool> m_isTaken{false};
-    QSemaphore m_reached;
-    QSemaphore m_released;
-};
 
 }  // namespace
 
@@ -177,7 +148,7 @@ TEST(FileCopierTest, DeletedMidCopyLeavesNoFileAndReportsNothing)
     const QString source = dir.filePath("source");
     ASSERT_TRUE(writeFile(source, QByteArray(3 * MiB, 's')));
     const QString target = dir.filePath("store/file");
-    CopyHold hold;
+    test_support::FileCopyHold hold;
     Outcome out;
     QPointer<FileCopier> copier = startCopier(source, target, &out);
     ASSERT_TRUE(hold.waitReached());
@@ -198,7 +169,7 @@ TEST(FileCopierTest, TargetMadeMidCopyIsNotReplaced)
     const QString source = dir.filePath("source");
     ASSERT_TRUE(writeFile(source, QByteArray(3 * MiB, 's')));
     const QString target = dir.filePath("store/file");
-    CopyHold hold;
+    test_support::FileCopyHold hold;
     Outcome out;
     startCopier(source, target, &out);
     ASSERT_TRUE(hold.waitReached());
