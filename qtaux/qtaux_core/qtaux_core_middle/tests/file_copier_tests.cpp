@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QThreadPool>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using test_support::TempDir;
@@ -77,14 +80,27 @@ TEST(FileCopierTest, CopiesWholeIntoNewOwnerOnlyDirectories)
     QByteArray large(2 * MiB + 5, Qt::Uninitialized);
     for (qsizetype i = 0; i < large.size(); ++i)
         large[i] = char(i * 7 + i / 4096);
+    // A source on another filesystem than the store is copied through the task's own buffer.
+    QTemporaryDir otherFilesystem(QStringLiteral("/dev/shm/file-copier-XXXXXX"));
+    const bool hasOtherFilesystem =
+        otherFilesystem.isValid() && QStorageInfo(otherFilesystem.path()).device() != QStorageInfo(dir.path()).device();
     const struct
     {
         const char* name;
         QByteArray content;
-    } cases[] = {{"empty", QByteArray()}, {"abc", QByteArray("abc")}, {"blocks", large}};
+        bool isFromOtherFilesystem;
+    } cases[] = {{"empty", QByteArray(), false},
+                 {"abc", QByteArray("abc"), false},
+                 {"blocks", large, false},
+                 {"blocks from another filesystem", large, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString source = dir.filePath(QStringLiteral("source-") + QLatin1String(c.name));
+        if (c.isFromOtherFilesystem && !hasOtherFilesystem) {
+            std::printf("no second filesystem at /dev/shm: the copy through the buffer is not run\n");
+            continue;
+        }
+        const QString source = (c.isFromOtherFilesystem ? otherFilesystem.filePath(QStringLiteral("source"))
+                                                        : dir.filePath(QStringLiteral("source-") + QLatin1String(c.name)));
         ASSERT_TRUE(writeFile(source, c.content));
         const QString targetDir = dir.filePath(QStringLiteral("store/") + QLatin1String(c.name) + QStringLiteral("/b"));
         const QString target = targetDir + QStringLiteral("/file");

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -88,23 +91,51 @@ FileCopierTask::Outcome FileCopierTask::copy(QString* errorText)
                      + copy.errorString();
         return Outcome::Failed;
     }
+    // The kernel copies within a filesystem; elsewhere the blocks pass through one buffer.
+    const int in = source.handle();
+    const int out = copy.handle();
+    bool isInKernel = true;
+    std::unique_ptr<char[]> buffer;
     qint64 bytesCopied = 0;
     for (;;) {
         callBlockHook(bytesCopied);
         if (isInterruptionRequested())
             return Outcome::Cancelled;
-        const QByteArray block = source.read(ReadBlockSize);
-        if (block.isEmpty()) {
-            if (source.atEnd())
-                break;
-            *errorText = QStringLiteral("Cannot read file: ") + m_sourcePath + QStringLiteral("; ") + source.errorString();
-            return Outcome::Failed;
+        ssize_t n = -1;
+        if (isInKernel) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, size_t(ReadBlockSize), 0);
+            if (n < 0 && bytesCopied == 0
+                && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                isInKernel = false;
+                continue;
+            }
+            if (n < 0) {
+                *errorText = QStringLiteral("Cannot write file: ") + m_targetPath + QStringLiteral("; ")
+                             + qt_error_string(errno);
+                return Outcome::Failed;
+            }
+        } else {
+            if (buffer == nullptr)
+                buffer = std::make_unique<char[]>(size_t(ReadBlockSize));
+            n = ::read(in, buffer.get(), size_t(ReadBlockSize));
+            if (n < 0) {
+                *errorText = QStringLiteral("Cannot read file: ") + m_sourcePath + QStringLiteral("; ")
+                             + qt_error_string(errno);
+                return Outcome::Failed;
+            }
+            for (ssize_t written = 0; written < n;) {
+                const ssize_t w = ::write(out, buffer.get() + written, size_t(n - written));
+                if (w <= 0) {
+                    *errorText = QStringLiteral("Cannot write file: ") + m_targetPath + QStringLiteral("; ")
+                                 + qt_error_string(errno);
+                    return Outcome::Failed;
+                }
+                written += w;
+            }
         }
-        if (copy.write(block) != block.size()) {
-            *errorText = QStringLiteral("Cannot write file: ") + m_targetPath + QStringLiteral("; ") + copy.errorString();
-            return Outcome::Failed;
-        }
-        bytesCopied += block.size();
+        if (n == 0)
+            break;
+        bytesCopied += n;
     }
     if (!copy.flush()) {
         *errorText = QStringLiteral("Cannot write file: ") + m_targetPath + QStringLiteral("; ") + copy.errorString();
