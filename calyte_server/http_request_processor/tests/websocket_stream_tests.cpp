@@ -307,7 +307,10 @@ TEST_F(WebSocketStreamTest, StalledReaderIsCutAtTheCapWhileOthersReceive)
     int sent = 0;
     for (; sent < 1000 && webSocketServer()->connectionCount() == 2; ++sent) {
         engine()->textMessageEngine()->createTextMessage(message(1000 + sent, AliceId, AliceRoom, 0, text));
-        test_support::processEventsFor(5);
+        // The reader keeps up, so that only the stalled stream's bytes pile up; a loaded machine
+        // could otherwise let the reader fall behind by the cap as well.
+        waitFor([&] { return reader->texts().size() >= 2 * (sent + 1) || webSocketServer()->connectionCount() != 2; },
+                15000);
     }
     EXPECT_LT(sent, 1000);
     EXPECT_TRUE(log.contains(QtCriticalMsg, QStringLiteral("WebSocket client does not read its events")));
