@@ -3,19 +3,26 @@
 #include "LogRateLimiter.h"
 
 #include <QMutexLocker>
-#include <atomic>
 
 namespace test_support {
 
 namespace {
-std::atomic<LogCapture*> g_active{nullptr};
+// Held by a handler call for as long as it uses the active capture, so that a capture going away
+// waits for a call already in progress on another thread.
+QBasicMutex g_activeMutex;
+LogCapture* g_active = nullptr;
 }
 
 LogCapture::LogCapture()
 {
-    LogCapture* expected = nullptr;
-    if (!g_active.compare_exchange_strong(expected, this))
-        qFatal("LogCapture: only one capture may be active at a time");
+    {
+        QMutexLocker locker(&g_activeMutex);
+        if (g_active != nullptr) {
+            locker.unlock();
+            qFatal("LogCapture: only one capture may be active at a time");
+        }
+        g_active = this;
+    }
     // Each capture sees the first lines of every kind, whatever earlier tests wrote.
     LogRateLimiter::resetAll();
     m_previous = qInstallMessageHandler(&LogCapture::handler);
@@ -24,12 +31,15 @@ LogCapture::LogCapture()
 LogCapture::~LogCapture()
 {
     qInstallMessageHandler(m_previous);
-    g_active.store(nullptr);
+    // A thread may still call the handler it read before the line above.
+    QMutexLocker locker(&g_activeMutex);
+    g_active = nullptr;
 }
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    LogCapture* self = g_active.load();
+    QMutexLocker activeLocker(&g_activeMutex);
+    LogCapture* self = g_active;
     if (self == nullptr)
         return;
     QMutexLocker locker(&self->m_mutex);

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <ostream>
 
 namespace test_support {
@@ -25,15 +26,31 @@ QString toHex(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
+namespace {
+
+// A millisecond of a running event loop: posted events, deferred deletions among them, are
+// delivered in the order they were posted, as the server's own loop delivers them, and a
+// deletion that a test itself asked for outside any loop is delivered too.
+void runEventLoopForAMillisecond()
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(1);
+    loop.exec();
+}
+
+}  // namespace
+
 bool waitFor(const std::function<bool()>& predicate, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!predicate()) {
         if (deadline.hasExpired())
             return predicate();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
+        runEventLoopForAMillisecond();
     }
     return true;
 }
