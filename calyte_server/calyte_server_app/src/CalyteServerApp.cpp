@@ -252,6 +252,14 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     connect(m_server, &CalyteServer::networkMessage, networkMessageProcessor,
             &NetworkMessageProcessor::onNetworkMessage);
 
+    // The server runs on without it, but every page of the browser client is then a 404.
+    if (!args.webRootDir().isEmpty()) {
+        const QFileInfo webRoot(args.webRootDir());
+        if (!webRoot.isDir() || !webRoot.isReadable() || !webRoot.isExecutable()) {
+            qWarning().noquote() << QStringLiteral("Web root directory \"%1\" does not exist or cannot be read")
+                                        .arg(args.webRootDir());
+        }
+    }
     auto* webApi = HttpRequestProcessor::createImpl(m_server, networkMessageProcessor, args.webRootDir(), m_server);
     connect(m_server, &CalyteServer::newHttpConnection, webApi, &HttpRequestProcessor::onNewHttpConnection);
     connect(m_server, &CalyteServer::newWebSocketConnection, webApi, &HttpRequestProcessor::onNewWebSocketConnection);

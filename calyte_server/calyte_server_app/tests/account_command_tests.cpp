@@ -173,19 +173,49 @@ TEST(AccountCommandTest, ChangePasswordOfAKnownAndAnUnknownUser)
     EXPECT_EQ(unchanged->passwordHash(), after->passwordHash());
 }
 
-// The administrator is stored even when the stop follows its creation at once, with either signal.
+// The administrator is stored even when the stop follows its creation at once, with each signal;
+// SIGHUP is what closing the terminal sends.
 TEST(OrderlyStopTest, SignalsEndWithStatusZeroAfterCommittingAndReleasingTheLock)
 {
-    for (int signalNumber : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signalNumber);
+    const struct
+    {
+        int number;
+        const char* name;
+    } stopSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& stopSignal : stopSignals) {
+        SCOPED_TRACE(stopSignal.name);
         ServerProcess server(server_test::serverPath());
         ASSERT_TRUE(server.start(createAdminArgs(server, "alice", kPassword)));
         ASSERT_TRUE(server.waitForOutput("Admin account created.")) << server.output().toStdString();
-        server_test::stop(server, signalNumber);
+        server_test::stop(server, stopSignal.number);
+        const QString output = server.output();
+        const QString stopping = QStringLiteral("Stopping on signal %1\r\n").arg(stopSignal.name);
+        EXPECT_EQ(output.count(stopping), 1) << output.toStdString();
+        EXPECT_GT(output.indexOf(QStringLiteral("CACHE SAVED\r\n")), output.indexOf(stopping)) << output.toStdString();
         EXPECT_FALSE(QFile::exists(server.databaseFilePath() + ".lock"));
         EXPECT_TRUE(server_test::storedUser(server.databaseFilePath(), "alice").has_value())
             << server.output().toStdString();
     }
+}
+
+// Started as nohup starts it, the server outlives its terminal; SIGTERM still stops it.
+TEST(OrderlyStopTest, HangUpIgnoredAtStartStaysIgnored)
+{
+    ServerProcess server(server_test::serverPath());
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous = {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &previous), 0);
+    const bool started = server.start(server.defaultArgs());
+    ::sigaction(SIGHUP, &previous, nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(server.waitForOutput(server_test::kStarted)) << server.output().toStdString();
+    // An ignored signal is discarded when it is sent: nothing of it is pending for the SIGTERM.
+    ASSERT_TRUE(server.sendSignal(SIGHUP));
+    server_test::stop(server, SIGTERM);
+    EXPECT_FALSE(server.output().contains(QStringLiteral("Stopping on signal SIGHUP"))) << server.output().toStdString();
+    EXPECT_EQ(server.outputCount(QStringLiteral("Stopping on signal SIGTERM\r\n")), 1) << server.output().toStdString();
 }
 
 }  // namespace

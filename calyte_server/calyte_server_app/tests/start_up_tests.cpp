@@ -10,6 +10,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -214,11 +215,57 @@ TEST(StartUpTest, LogFilesOnlyWithALogDirectory)
                     .hasMatch())
         << content.toStdString();
 
+    // The console names the folder in use and no other; the default one is not made.
+    EXPECT_EQ(server.outputCount("Current Logs directory: "), 1) << server.output().toStdString();
+    EXPECT_EQ(server.outputCount("Current Logs directory:  \"" + logDir + "\""), 1) << server.output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(server.dir() + "/data/Calyte/Calyte Server/logs"));
+
     ServerProcess consoleOnly(server_test::serverPath());
     ASSERT_TRUE(consoleOnly.start(consoleOnly.defaultArgs()));
     ASSERT_TRUE(consoleOnly.waitForOutput(server_test::kStarted));
     server_test::stop(consoleOnly);
     EXPECT_EQ(QDir(consoleOnly.dir()).entryList(QDir::Files).size(), 0) << "nothing beside the storage directory";
+}
+
+// A web root that cannot serve is named at start; the server starts all the same.
+TEST(StartUpTest, UnusableWebRootDirectoryIsAWarningAtStart)
+{
+    ServerProcess server(server_test::serverPath());
+    const QString usable = server.dir() + "/web";
+    const QString plainFile = server.dir() + "/web.html";
+    ASSERT_TRUE(QDir().mkdir(usable));
+    QFile file(plainFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case
+    {
+        QString webRoot;
+        bool warned;
+    };
+    QList<Case> cases = {
+        {server.dir() + "/missing", true},
+        {plainFile, true},
+        {usable, false},
+    };
+    // The superuser reads every directory.
+    if (::geteuid() != 0) {
+        const QString closed = server.dir() + "/closed";
+        ASSERT_TRUE(QDir().mkdir(closed));
+        ASSERT_TRUE(QFile::setPermissions(closed, QFile::WriteOwner));
+        cases.append({closed, true});
+    }
+    for (const Case& c : std::as_const(cases)) {
+        SCOPED_TRACE(c.webRoot.toStdString());
+        ASSERT_TRUE(server.start(server.defaultArgs() + QStringList{"--web-root-dir", c.webRoot}));
+        ASSERT_NE(server.waitForListeningPort(), 0) << server.output().toStdString();
+        const QString text = "Web root directory \"" + c.webRoot + "\" does not exist or cannot be read";
+        const QRegularExpression warning(" WARNING [^\r]* - " + QRegularExpression::escape(text) + "\r\n");
+        EXPECT_EQ(server.output().count(warning), c.warned ? 1 : 0) << server.output().toStdString();
+        EXPECT_EQ(server.outputCount("Web root directory"), c.warned ? 1 : 0);
+        server_test::stop(server);
+    }
+    // So that the temporary directory can be removed.
+    QFile::setPermissions(server.dir() + "/closed", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // The server started under an umask that lets everything through.

@@ -36,10 +36,12 @@ void restoreDefaultMessageHandler()
 
 }  // namespace
 
-ApplicationLoggerImpl::ApplicationLoggerImpl() : m_eventFilter(QString())
+// The default is taken without a word and without making its folders: a program sets its own
+// configuration next, and the console is to name only the folders in use.
+ApplicationLoggerImpl::ApplicationLoggerImpl()
+    : m_config(ApplicationLoggerConfig::defaultConfiguration()), m_eventFilter(m_config.filter())
 {
     qRegisterMetaType<LogEvent>("LogEvent");
-    setConfig(ApplicationLoggerConfig::defaultConfiguration());
     // Installed only now, so nothing re-enters the instance while it is being built.
     qInstallMessageHandler(&GlobalMessageHandler);
     qAddPostRoutine(&restoreDefaultMessageHandler);

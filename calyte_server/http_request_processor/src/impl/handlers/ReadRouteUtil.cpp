@@ -46,7 +46,8 @@ Request* ReadRouteUtil::createTextMessagesInRoomRequest(const HttpRequest* reque
     if (!limitParam.isNull()) {
         bool ok = false;
         limit = limitParam.value().toInt(&ok, 10);
-        if (!ok) {
+        // Any other negative count would reach the storage as no limit at all.
+        if (!ok || limit < -1) {
             *error = invalidParameter("limit");
             return nullptr;
         }

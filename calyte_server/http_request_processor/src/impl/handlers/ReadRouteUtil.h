@@ -23,9 +23,9 @@ class ReadRouteUtil
 {
 public:
     // A page request from the query: "cursor" (absent or -1: the start of the direction), "limit"
-    // (a 32-bit number; absent or -1: no limit) and "direction" ("backward" or "back" go to older
-    // messages, "forward" or absent to newer ones). Null, with *error naming the parameter, for a
-    // value of another form.
+    // (a 32-bit number from 0; absent or -1: no limit) and "direction" ("backward" or "back" go to
+    // older messages, "forward" or absent to newer ones). Null, with *error naming the parameter, for
+    // a value of another form.
     static client_server_protocol::Request* createTextMessagesInRoomRequest(const HttpRequest* request, qint64 roomId,
                                                                             qint64 parentTextMessageId,
                                                                             JsonResponse* error);
