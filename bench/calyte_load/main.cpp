@@ -7,7 +7,7 @@
 //               [--disconnect-wave] [--first-answer] [--web-api C [--requests R] [--uploads KIB[,KIB...]]
 //               [--attachments KIB[,KIB...]]]
 //               [--web-streams S [--messages X]] [--logins-held H[,H...]]
-//               [--web-download C [--downloads R]] [--upload-stall MIB] N
+//               [--web-download C [--downloads R]] [--upload-stall MIB] [--login-flood C] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
 
@@ -23,10 +23,12 @@
 #include "KeepAliveLoad.h"
 #include "LoadRun.h"
 #include "LoginRequest.h"
+#include "LoginFloodLoad.h"
 #include "LoginResponse.h"
 #include "LoginsHeldLoad.h"
 #include "MainThreadCpu.h"
 #include "NetworkMessageType.h"
+#include "ServerCores.h"
 #include "TcpPingRequest.h"
 #include "User.h"
 #include "UploadStallLoad.h"
@@ -97,12 +99,20 @@ QString percentiles(std::vector<double> values)
         .arg(values.size());
 }
 
+// With checkMs (one password check's time, > 0): the logins/s beside what the server's cores
+// allow, the refusals and the server's CPU over the connect phase (serverCpuMs).
 void report(const QString& name, const LoadRun::Settings& settings, const LoadRun::Results& results, qint64 rssBefore,
-            qint64 rssAfter)
+            qint64 rssAfter, qint64 serverPid = 0, double checkMs = -1, double serverCpuMs = -1)
 {
     const double mib = 1024.0 * 1024.0;
     std::printf("%s on port %u, %d connections:\n", qPrintable(name), settings.port, settings.connectionCount);
     std::printf("  held %d, failed %d, dropped %d\n", results.held, results.failed, results.dropped);
+    if (results.failed > 0) {
+        std::printf("  of the failed: %d logins refused (%d with UnknownError), %d closed before their answer, %d timed "
+                    "out\n",
+                    results.loginsRefused, results.loginsRefusedUnknownError, results.closedBeforeAnswer,
+                    results.timedOut);
+    }
     if (rssBefore > 0 && rssAfter > 0) {
         std::printf("  server VmRSS %.1f MiB -> %.1f MiB: %.1f KiB per connection\n", double(rssBefore) / mib,
                     double(rssAfter) / mib, double(rssAfter - rssBefore) / 1024.0 / qMax(1, settings.connectionCount));
@@ -112,8 +122,22 @@ void report(const QString& name, const LoadRun::Settings& settings, const LoadRu
                 settings.handshakesInFlight);
     std::printf("  handshake ms: %s\n", qPrintable(percentiles(results.handshakeMs)));
     if (!settings.userName.isEmpty()) {
-        std::printf("  %.0f logins/s\n",
-                    double(results.loginMs.size()) * 1000.0 / double(qMax<qint64>(1, results.connectPhaseMs)));
+        const double loginsPerSecond =
+            double(results.loginMs.size()) * 1000.0 / double(qMax<qint64>(1, results.connectPhaseMs));
+        const double allowed = checksPerSecond(serverPid, checkMs);
+        const int cores = allowedCores(serverPid);
+        if (allowed > 0) {
+            std::printf("  logins/s %.0f, cores/check %.0f (%d cores / %.2f ms), ratio %.2f, refused %d\n",
+                        loginsPerSecond, allowed, cores, checkMs, loginsPerSecond / allowed,
+                        results.failed);
+        } else {
+            std::printf("  logins/s %.0f, refused %d\n", loginsPerSecond, results.failed);
+        }
+        if (serverCpuMs >= 0 && cores > 0) {
+            std::printf("  server CPU over the connect phase (%.1f s): %.0f%% of its %d cores\n",
+                        double(results.connectPhaseMs) / 1000.0,
+                        serverCpuMs * 100.0 / double(qMax<qint64>(1, results.connectPhaseMs)) / cores, cores);
+        }
         std::printf("  login ms: %s\n", qPrintable(percentiles(results.loginMs)));
     }
     std::printf("  ping ms (all held): %s\n", qPrintable(percentiles(results.pingMs)));
@@ -141,10 +165,12 @@ double passwordCheckMs(const QString& password)
 // the server is measured once every thread has its connections up.
 // With whileHeld, that runs on this thread once all are up and held, and then ends the holding
 // (settings.stopHolding must be set).
+// With serverCpuMs, the server's CPU from the start until all are up.
 LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qint64 serverPid, qint64* rssBefore,
-                         qint64* rssAfter, const std::function<void()>& whileHeld = {})
+                         qint64* rssAfter, const std::function<void()>& whileHeld = {}, double* serverCpuMs = nullptr)
 {
     *rssBefore = residentBytes(serverPid);
+    const double cpuBefore = processCpuMs(serverPid);
     QSemaphore up;
     QSemaphore hold;
     std::vector<LoadRun::Results> results;
@@ -166,6 +192,8 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
     }
     up.acquire(threadCount);
     *rssAfter = residentBytes(serverPid);
+    if (serverCpuMs != nullptr)
+        *serverCpuMs = cpuBefore >= 0 ? processCpuMs(serverPid) - cpuBefore : -1;
     hold.release(threadCount);
     if (whileHeld)
         whileHeld();
@@ -176,6 +204,10 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
         all.held += part.held;
         all.failed += part.failed;
         all.dropped += part.dropped;
+        all.loginsRefused += part.loginsRefused;
+        all.loginsRefusedUnknownError += part.loginsRefusedUnknownError;
+        all.closedBeforeAnswer += part.closedBeforeAnswer;
+        all.timedOut += part.timedOut;
         all.connectPhaseMs = qMax(all.connectPhaseMs, part.connectPhaseMs);
         all.handshakeMs.insert(all.handshakeMs.end(), part.handshakeMs.begin(), part.handshakeMs.end());
         all.loginMs.insert(all.loginMs.end(), part.loginMs.begin(), part.loginMs.end());
@@ -795,6 +827,12 @@ int main(int argc, char** argv)
         QStringLiteral("A native client's longest ping while one Web API attachment of MIB MiB is stored."),
         QStringLiteral("MIB"));
     parser.addOption(uploadStallOption);
+    const QCommandLineOption loginFloodOption(
+        QStringLiteral("login-flood"),
+        QStringLiteral("Times N logins from 127.0.0.3, idle and while C connections from 127.0.0.2 send logins of "
+                       "unknown names back to back."),
+        QStringLiteral("C"));
+    parser.addOption(loginFloodOption);
     const QCommandLineOption downloadsOption(QStringLiteral("downloads"), QStringLiteral("Downloads of the large file."),
                                              QStringLiteral("R"), QStringLiteral("400"));
     parser.addOptions({webDownloadOption, downloadsOption});
@@ -1005,6 +1043,15 @@ int main(int argc, char** argv)
         return code;
     }
 
+    if (parser.isSet(loginFloodOption)) {
+        const QString account = settings.loginNames.isEmpty() ? settings.userName : settings.loginNames.first();
+        if (account.isEmpty())
+            parser.showHelp(1);
+        return loginFloodLoad(settings, account, qMax(1, parser.value(loginFloodOption).toInt()),
+                              settings.connectionCount, qMax(1, parser.value(threadsOption).toInt()), serverPid,
+                              passwordCheckMs(settings.password));
+    }
+
     if (parser.isSet(waveOption)) {
         const WaveFigures ours = disconnectWave(settings, threadCount, serverPid, !settings.userName.isEmpty());
         reportWave("calyte_server", settings.connectionCount, ours);
@@ -1023,12 +1070,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Timed here before the load, on the load program's own idle core: the hash form and cost are the server's.
+    const double checkMs = settings.userName.isEmpty() ? -1 : passwordCheckMs(settings.password);
     qint64 before = -1;
     qint64 after = -1;
-    const LoadRun::Results results = measure(settings, threadCount, serverPid, &before, &after);
-    report(QStringLiteral("calyte_server"), settings, results, before, after);
-    if (!settings.userName.isEmpty())
-        std::printf("  one password check in this process: %.2f ms\n", passwordCheckMs(settings.password));
+    double serverCpuMs = -1;
+    const LoadRun::Results results = measure(settings, threadCount, serverPid, &before, &after, {}, &serverCpuMs);
+    report(QStringLiteral("calyte_server"), settings, results, before, after, serverPid, checkMs, serverCpuMs);
 
     if (withBaseline) {
         QProcess baseline;
