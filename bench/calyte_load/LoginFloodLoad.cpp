@@ -308,15 +308,15 @@ double perSecond(qint64 count, qint64 ns)
 }  // namespace
 
 int loginFloodLoad(const LoadRun::Settings& settings, const QString& account, int floodConnections, int timedLogins,
-                   int threadCount, qint64 serverPid, double checkMs)
+                   int threadCount, qint64 serverPid, double checkMs, double checkCpuMs)
 {
     const int cores = allowedCores(serverPid);
     std::printf("calyte_server, logins of \"%s\" from %s (each on a connection of its own, %d ms apart), "
                 "idle and during a flood of unknown names from %s on %d connections:\n",
                 qPrintable(account), qPrintable(kTimedAddress), kPauseBetweenTimedLoginsMs, qPrintable(kFloodAddress),
                 floodConnections);
-    std::printf("  server cores %d, one check %.2f ms: cores/check %.0f checks/s\n", cores, checkMs,
-                checksPerSecond(serverPid, checkMs));
+    std::printf("  server cores %d, one check %.2f ms (%.2f ms of CPU): cores/check %.0f checks/s\n", cores, checkMs,
+                checkCpuMs, checksPerSecond(serverPid, checkMs));
     std::fflush(stdout);
     const qint64 idleStartNs = LoadRun::steadyNowNs();
     const Series idle = timedSeries(settings, account, timedLogins, idleStartNs + kMaxFloodMs * 1000000);

@@ -14,4 +14,4 @@
 // timedLogins logins per series, each at most 35 s, the flood at most 5 minutes. Returns 0 when
 // both series ran.
 int loginFloodLoad(const LoadRun::Settings& settings, const QString& account, int floodConnections, int timedLogins,
-                   int threadCount, qint64 serverPid, double checkMs);
+                   int threadCount, qint64 serverPid, double checkMs, double checkCpuMs);

@@ -51,6 +51,7 @@
 #include <memory>
 #include <cstdio>
 #include <poll.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
@@ -102,7 +103,8 @@ QString percentiles(std::vector<double> values)
 // With checkMs (one password check's time, > 0): the logins/s beside what the server's cores
 // allow, the refusals and the server's CPU over the connect phase (serverCpuMs).
 void report(const QString& name, const LoadRun::Settings& settings, const LoadRun::Results& results, qint64 rssBefore,
-            qint64 rssAfter, qint64 serverPid = 0, double checkMs = -1, double serverCpuMs = -1)
+            qint64 rssAfter, qint64 serverPid = 0, double checkMs = -1, double checkCpuMs = -1, double serverCpuMs = -1,
+            double serverMainCpuMs = -1)
 {
     const double mib = 1024.0 * 1024.0;
     std::printf("%s on port %u, %d connections:\n", qPrintable(name), settings.port, settings.connectionCount);
@@ -127,16 +129,17 @@ void report(const QString& name, const LoadRun::Settings& settings, const LoadRu
         const double allowed = checksPerSecond(serverPid, checkMs);
         const int cores = allowedCores(serverPid);
         if (allowed > 0) {
-            std::printf("  logins/s %.0f, cores/check %.0f (%d cores / %.2f ms), ratio %.2f, refused %d\n",
-                        loginsPerSecond, allowed, cores, checkMs, loginsPerSecond / allowed,
+            std::printf("  logins/s %.0f, cores/check %.0f (%d cores / %.2f ms; %.2f ms of CPU), ratio %.2f, refused %d\n",
+                        loginsPerSecond, allowed, cores, checkMs, checkCpuMs, loginsPerSecond / allowed,
                         results.failed);
         } else {
             std::printf("  logins/s %.0f, refused %d\n", loginsPerSecond, results.failed);
         }
         if (serverCpuMs >= 0 && cores > 0) {
-            std::printf("  server CPU over the connect phase (%.1f s): %.0f%% of its %d cores\n",
-                        double(results.connectPhaseMs) / 1000.0,
-                        serverCpuMs * 100.0 / double(qMax<qint64>(1, results.connectPhaseMs)) / cores, cores);
+            const double phaseMs = double(qMax<qint64>(1, results.connectPhaseMs));
+            std::printf("  server CPU over the connect phase (%.1f s): %.0f%% of its %d cores; its main thread %.0f%% "
+                        "of one\n",
+                        phaseMs / 1000.0, serverCpuMs * 100.0 / phaseMs / cores, cores, serverMainCpuMs * 100.0 / phaseMs);
         }
         std::printf("  login ms: %s\n", qPrintable(percentiles(results.loginMs)));
     }
@@ -144,20 +147,34 @@ void report(const QString& name, const LoadRun::Settings& settings, const LoadRu
     std::fflush(stdout);
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The cost of one password check in this process: the median of a few verifications of a fresh
-// hash of the password.
-double passwordCheckMs(const QString& password)
+// hash of the password, in time and, with cpuMs, in this thread's CPU (the same on an idle
+// machine; less where other processes take the cores).
+double passwordCheckMs(const QString& password, double* cpuMs = nullptr)
 {
     const QString hash = User::passwordHash(password);
     std::vector<double> samples;
+    std::vector<double> cpuSamples;
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMs();
         if (!User::verifyPassword(password, hash))
             return -1;
+        cpuSamples.push_back(threadCpuMs() - cpuBefore);
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(samples.begin(), samples.end());
+    std::sort(cpuSamples.begin(), cpuSamples.end());
+    if (cpuMs != nullptr)
+        *cpuMs = cpuSamples[cpuSamples.size() / 2];
     return samples[samples.size() / 2];
 }
 
@@ -165,12 +182,15 @@ double passwordCheckMs(const QString& password)
 // the server is measured once every thread has its connections up.
 // With whileHeld, that runs on this thread once all are up and held, and then ends the holding
 // (settings.stopHolding must be set).
-// With serverCpuMs, the server's CPU from the start until all are up.
+// With serverCpuMs, the server's CPU from the start until all are up: all its threads' and its
+// main thread's.
 LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qint64 serverPid, qint64* rssBefore,
-                         qint64* rssAfter, const std::function<void()>& whileHeld = {}, double* serverCpuMs = nullptr)
+                         qint64* rssAfter, const std::function<void()>& whileHeld = {}, double* serverCpuMs = nullptr,
+                         double* serverMainCpuMs = nullptr)
 {
     *rssBefore = residentBytes(serverPid);
     const double cpuBefore = processCpuMs(serverPid);
+    const double mainCpuBefore = mainThreadCpuMs(serverPid);
     QSemaphore up;
     QSemaphore hold;
     std::vector<LoadRun::Results> results;
@@ -192,8 +212,10 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
     }
     up.acquire(threadCount);
     *rssAfter = residentBytes(serverPid);
-    if (serverCpuMs != nullptr)
+    if (serverCpuMs != nullptr && serverMainCpuMs != nullptr) {
         *serverCpuMs = cpuBefore >= 0 ? processCpuMs(serverPid) - cpuBefore : -1;
+        *serverMainCpuMs = mainCpuBefore >= 0 ? mainThreadCpuMs(serverPid) - mainCpuBefore : -1;
+    }
     hold.release(threadCount);
     if (whileHeld)
         whileHeld();
@@ -1047,9 +1069,11 @@ int main(int argc, char** argv)
         const QString account = settings.loginNames.isEmpty() ? settings.userName : settings.loginNames.first();
         if (account.isEmpty())
             parser.showHelp(1);
+        double checkCpuMs = -1;
+        const double checkMs = passwordCheckMs(settings.password, &checkCpuMs);
         return loginFloodLoad(settings, account, qMax(1, parser.value(loginFloodOption).toInt()),
                               settings.connectionCount, qMax(1, parser.value(threadsOption).toInt()), serverPid,
-                              passwordCheckMs(settings.password));
+                              checkMs, checkCpuMs);
     }
 
     if (parser.isSet(waveOption)) {
@@ -1071,12 +1095,16 @@ int main(int argc, char** argv)
     }
 
     // Timed here before the load, on the load program's own idle core: the hash form and cost are the server's.
-    const double checkMs = settings.userName.isEmpty() ? -1 : passwordCheckMs(settings.password);
+    double checkCpuMs = -1;
+    const double checkMs = settings.userName.isEmpty() ? -1 : passwordCheckMs(settings.password, &checkCpuMs);
     qint64 before = -1;
     qint64 after = -1;
     double serverCpuMs = -1;
-    const LoadRun::Results results = measure(settings, threadCount, serverPid, &before, &after, {}, &serverCpuMs);
-    report(QStringLiteral("calyte_server"), settings, results, before, after, serverPid, checkMs, serverCpuMs);
+    double serverMainCpuMs = -1;
+    const LoadRun::Results results =
+        measure(settings, threadCount, serverPid, &before, &after, {}, &serverCpuMs, &serverMainCpuMs);
+    report(QStringLiteral("calyte_server"), settings, results, before, after, serverPid, checkMs, checkCpuMs,
+           serverCpuMs, serverMainCpuMs);
 
     if (withBaseline) {
         QProcess baseline;
