@@ -70,6 +70,12 @@ QByteArray LoadRun::handshakeRequestFrame()
     return handshakeFrame();
 }
 
+std::unique_ptr<NetworkMessage> LoadRun::awaitMessage(QSslSocket* socket, QByteArray* buffer,
+                                                      NetworkMessageType::Value type, int timeoutMs)
+{
+    return ::awaitMessage(socket, buffer, type, timeoutMs);
+}
+
 double LoadRun::quantile(std::vector<double> values, double q)
 {
     if (values.empty())
@@ -216,7 +222,7 @@ void LoadRun::startNext()
     client.socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     connect(client.socket, &QSslSocket::readyRead, this, [this, index] { onReadyRead(index); });
     connect(client.socket, &QSslSocket::disconnected, this, [this, index] { onDisconnected(index); });
-    connect(client.socket, &QSslSocket::errorOccurred, this, [this, index] { fail(index); });
+    connect(client.socket, &QSslSocket::errorOccurred, this, [this, index] { fail(index, Failure::Closed); });
     client.sentAt.start();
     client.awaitsAnswer = true;
     client.socket->connectToHostEncrypted(m_settings.host, m_settings.port);
@@ -276,9 +282,11 @@ void LoadRun::onFrame(int index, const QByteArray& payload)
         if (message == nullptr || message->type() != NetworkMessageType::LoginResponse)
             return;
         client.awaitsAnswer = false;
-        if (static_cast<const LoginResponse*>(message.get())->status().value() != LoginResponseStatus::Success) {
-            client.state = State::Connecting;
-            fail(index);
+        const int status = static_cast<const LoginResponse*>(message.get())->status().value();
+        if (status != LoginResponseStatus::Success) {
+            if (status == LoginResponseStatus::UnknownError)
+                ++m_results.loginsRefusedUnknownError;
+            fail(index, Failure::Refused);
             return;
         }
         m_results.loginMs.push_back(elapsedMs);
@@ -310,15 +318,21 @@ void LoadRun::onDisconnected(int index)
     if (client.state == State::Up)
         client.state = State::Dropped;
     else if (client.state == State::Connecting || client.state == State::LoggingIn)
-        fail(index);
+        fail(index, Failure::Closed);
 }
 
-void LoadRun::fail(int index)
+void LoadRun::fail(int index, Failure failure)
 {
     Client& client = m_clients[size_t(index)];
     if (client.state != State::Connecting && client.state != State::LoggingIn)
         return;
     client.state = State::Failed;
+    if (failure == Failure::Refused)
+        ++m_results.loginsRefused;
+    else if (failure == Failure::TimedOut)
+        ++m_results.timedOut;
+    else
+        ++m_results.closedBeforeAnswer;
     client.socket->abort();
     ++m_settled;
     startNext();
@@ -331,7 +345,7 @@ void LoadRun::onTick()
         Client& client = m_clients[size_t(i)];
         if (client.state == State::Connecting || client.state == State::LoggingIn) {
             if (client.sentAt.elapsed() > m_settings.handshakeTimeoutMs)
-                fail(i);
+                fail(i, Failure::TimedOut);
         } else if (client.state == State::Up && client.nextPingAtMs <= now) {
             client.sentAt.start();
             client.awaitsAnswer = true;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QSslSocket;
@@ -62,6 +63,13 @@ public:
         int held = 0;
         int failed = 0;
         int dropped = 0;
+        // Of the failed: logins answered with another status than Success, those of them with
+        // UnknownError (the server's refusal when its checks are full), connections closed or
+        // failed before their answer, and those that waited longer than the handshake time-out.
+        int loginsRefused = 0;
+        int loginsRefusedUnknownError = 0;
+        int closedBeforeAnswer = 0;
+        int timedOut = 0;
         qint64 connectPhaseMs = 0;
         std::vector<double> handshakeMs;
         // From the LoginRequest to its answer.
@@ -72,6 +80,11 @@ public:
 
     static QByteArray framedMessage(const client_server_protocol::NetworkMessage& message);
     static QByteArray handshakeRequestFrame();
+
+    // Reads frames from a blocking socket until a message of the type comes; null when none comes in time.
+    static std::unique_ptr<client_server_protocol::NetworkMessage>
+    awaitMessage(QSslSocket* socket, QByteArray* buffer, client_server_protocol::NetworkMessageType::Value type,
+                 int timeoutMs);
 
     // Nanoseconds of the steady clock, comparable across threads.
     static qint64 steadyNowNs();
@@ -120,7 +133,8 @@ private:
     void onReadyRead(int index);
     void onDisconnected(int index);
     void onTick();
-    void fail(int index);
+    enum class Failure { Refused, Closed, TimedOut };
+    void fail(int index, Failure failure);
 
     const Settings m_settings;
     std::vector<Client> m_clients;

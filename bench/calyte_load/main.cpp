@@ -7,7 +7,7 @@
 //               [--disconnect-wave] [--first-answer] [--web-api C [--requests R] [--uploads KIB[,KIB...]]
 //               [--attachments KIB[,KIB...]]]
 //               [--web-streams S [--messages X]] [--logins-held H[,H...]]
-//               [--web-download C [--downloads R]] [--upload-stall MIB] N
+//               [--web-download C [--downloads R]] [--upload-stall MIB] [--login-flood C] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
 
@@ -23,10 +23,12 @@
 #include "KeepAliveLoad.h"
 #include "LoadRun.h"
 #include "LoginRequest.h"
+#include "LoginFloodLoad.h"
 #include "LoginResponse.h"
 #include "LoginsHeldLoad.h"
 #include "MainThreadCpu.h"
 #include "NetworkMessageType.h"
+#include "ServerCores.h"
 #include "TcpPingRequest.h"
 #include "User.h"
 #include "UploadStallLoad.h"
@@ -49,6 +51,7 @@
 #include <memory>
 #include <cstdio>
 #include <poll.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
@@ -97,12 +100,21 @@ QString percentiles(std::vector<double> values)
         .arg(values.size());
 }
 
+// With checkMs (one password check's time, > 0): the logins/s beside what the server's cores
+// allow, the refusals and the server's CPU over the connect phase (serverCpuMs).
 void report(const QString& name, const LoadRun::Settings& settings, const LoadRun::Results& results, qint64 rssBefore,
-            qint64 rssAfter)
+            qint64 rssAfter, qint64 serverPid = 0, double checkMs = -1, double checkCpuMs = -1, double serverCpuMs = -1,
+            double serverMainCpuMs = -1)
 {
     const double mib = 1024.0 * 1024.0;
     std::printf("%s on port %u, %d connections:\n", qPrintable(name), settings.port, settings.connectionCount);
     std::printf("  held %d, failed %d, dropped %d\n", results.held, results.failed, results.dropped);
+    if (results.failed > 0) {
+        std::printf("  of the failed: %d logins refused (%d with UnknownError), %d closed before their answer, %d timed "
+                    "out\n",
+                    results.loginsRefused, results.loginsRefusedUnknownError, results.closedBeforeAnswer,
+                    results.timedOut);
+    }
     if (rssBefore > 0 && rssAfter > 0) {
         std::printf("  server VmRSS %.1f MiB -> %.1f MiB: %.1f KiB per connection\n", double(rssBefore) / mib,
                     double(rssAfter) / mib, double(rssAfter - rssBefore) / 1024.0 / qMax(1, settings.connectionCount));
@@ -112,28 +124,57 @@ void report(const QString& name, const LoadRun::Settings& settings, const LoadRu
                 settings.handshakesInFlight);
     std::printf("  handshake ms: %s\n", qPrintable(percentiles(results.handshakeMs)));
     if (!settings.userName.isEmpty()) {
-        std::printf("  %.0f logins/s\n",
-                    double(results.loginMs.size()) * 1000.0 / double(qMax<qint64>(1, results.connectPhaseMs)));
+        const double loginsPerSecond =
+            double(results.loginMs.size()) * 1000.0 / double(qMax<qint64>(1, results.connectPhaseMs));
+        const double allowed = checksPerSecond(serverPid, checkMs);
+        const int cores = allowedCores(serverPid);
+        if (allowed > 0) {
+            std::printf("  logins/s %.0f, cores/check %.0f (%d cores / %.2f ms; %.2f ms of CPU), ratio %.2f, refused %d\n",
+                        loginsPerSecond, allowed, cores, checkMs, checkCpuMs, loginsPerSecond / allowed,
+                        results.failed);
+        } else {
+            std::printf("  logins/s %.0f, refused %d\n", loginsPerSecond, results.failed);
+        }
+        if (serverCpuMs >= 0 && cores > 0) {
+            const double phaseMs = double(qMax<qint64>(1, results.connectPhaseMs));
+            std::printf("  server CPU over the connect phase (%.1f s): %.0f%% of its %d cores; its main thread %.0f%% "
+                        "of one\n",
+                        phaseMs / 1000.0, serverCpuMs * 100.0 / phaseMs / cores, cores, serverMainCpuMs * 100.0 / phaseMs);
+        }
         std::printf("  login ms: %s\n", qPrintable(percentiles(results.loginMs)));
     }
     std::printf("  ping ms (all held): %s\n", qPrintable(percentiles(results.pingMs)));
     std::fflush(stdout);
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The cost of one password check in this process: the median of a few verifications of a fresh
-// hash of the password.
-double passwordCheckMs(const QString& password)
+// hash of the password, in time and, with cpuMs, in this thread's CPU (the same on an idle
+// machine; less where other processes take the cores).
+double passwordCheckMs(const QString& password, double* cpuMs = nullptr)
 {
     const QString hash = User::passwordHash(password);
     std::vector<double> samples;
+    std::vector<double> cpuSamples;
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMs();
         if (!User::verifyPassword(password, hash))
             return -1;
+        cpuSamples.push_back(threadCpuMs() - cpuBefore);
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(samples.begin(), samples.end());
+    std::sort(cpuSamples.begin(), cpuSamples.end());
+    if (cpuMs != nullptr)
+        *cpuMs = cpuSamples[cpuSamples.size() / 2];
     return samples[samples.size() / 2];
 }
 
@@ -141,10 +182,15 @@ double passwordCheckMs(const QString& password)
 // the server is measured once every thread has its connections up.
 // With whileHeld, that runs on this thread once all are up and held, and then ends the holding
 // (settings.stopHolding must be set).
+// With serverCpuMs, the server's CPU from the start until all are up: all its threads' and its
+// main thread's.
 LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qint64 serverPid, qint64* rssBefore,
-                         qint64* rssAfter, const std::function<void()>& whileHeld = {})
+                         qint64* rssAfter, const std::function<void()>& whileHeld = {}, double* serverCpuMs = nullptr,
+                         double* serverMainCpuMs = nullptr)
 {
     *rssBefore = residentBytes(serverPid);
+    const double cpuBefore = processCpuMs(serverPid);
+    const double mainCpuBefore = mainThreadCpuMs(serverPid);
     QSemaphore up;
     QSemaphore hold;
     std::vector<LoadRun::Results> results;
@@ -166,6 +212,10 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
     }
     up.acquire(threadCount);
     *rssAfter = residentBytes(serverPid);
+    if (serverCpuMs != nullptr && serverMainCpuMs != nullptr) {
+        *serverCpuMs = cpuBefore >= 0 ? processCpuMs(serverPid) - cpuBefore : -1;
+        *serverMainCpuMs = mainCpuBefore >= 0 ? mainThreadCpuMs(serverPid) - mainCpuBefore : -1;
+    }
     hold.release(threadCount);
     if (whileHeld)
         whileHeld();
@@ -176,6 +226,10 @@ LoadRun::Results measure(const LoadRun::Settings& settings, int threadCount, qin
         all.held += part.held;
         all.failed += part.failed;
         all.dropped += part.dropped;
+        all.loginsRefused += part.loginsRefused;
+        all.loginsRefusedUnknownError += part.loginsRefusedUnknownError;
+        all.closedBeforeAnswer += part.closedBeforeAnswer;
+        all.timedOut += part.timedOut;
         all.connectPhaseMs = qMax(all.connectPhaseMs, part.connectPhaseMs);
         all.handshakeMs.insert(all.handshakeMs.end(), part.handshakeMs.begin(), part.handshakeMs.end());
         all.loginMs.insert(all.loginMs.end(), part.loginMs.begin(), part.loginMs.end());
@@ -795,6 +849,12 @@ int main(int argc, char** argv)
         QStringLiteral("A native client's longest ping while one Web API attachment of MIB MiB is stored."),
         QStringLiteral("MIB"));
     parser.addOption(uploadStallOption);
+    const QCommandLineOption loginFloodOption(
+        QStringLiteral("login-flood"),
+        QStringLiteral("Times N logins from 127.0.0.3, idle and while C connections from 127.0.0.2 send logins of "
+                       "unknown names back to back."),
+        QStringLiteral("C"));
+    parser.addOption(loginFloodOption);
     const QCommandLineOption downloadsOption(QStringLiteral("downloads"), QStringLiteral("Downloads of the large file."),
                                              QStringLiteral("R"), QStringLiteral("400"));
     parser.addOptions({webDownloadOption, downloadsOption});
@@ -1005,6 +1065,17 @@ int main(int argc, char** argv)
         return code;
     }
 
+    if (parser.isSet(loginFloodOption)) {
+        const QString account = settings.loginNames.isEmpty() ? settings.userName : settings.loginNames.first();
+        if (account.isEmpty())
+            parser.showHelp(1);
+        double checkCpuMs = -1;
+        const double checkMs = passwordCheckMs(settings.password, &checkCpuMs);
+        return loginFloodLoad(settings, account, qMax(1, parser.value(loginFloodOption).toInt()),
+                              settings.connectionCount, qMax(1, parser.value(threadsOption).toInt()), serverPid,
+                              checkMs, checkCpuMs);
+    }
+
     if (parser.isSet(waveOption)) {
         const WaveFigures ours = disconnectWave(settings, threadCount, serverPid, !settings.userName.isEmpty());
         reportWave("calyte_server", settings.connectionCount, ours);
@@ -1023,12 +1094,17 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Timed here before the load, on the load program's own idle core: the hash form and cost are the server's.
+    double checkCpuMs = -1;
+    const double checkMs = settings.userName.isEmpty() ? -1 : passwordCheckMs(settings.password, &checkCpuMs);
     qint64 before = -1;
     qint64 after = -1;
-    const LoadRun::Results results = measure(settings, threadCount, serverPid, &before, &after);
-    report(QStringLiteral("calyte_server"), settings, results, before, after);
-    if (!settings.userName.isEmpty())
-        std::printf("  one password check in this process: %.2f ms\n", passwordCheckMs(settings.password));
+    double serverCpuMs = -1;
+    double serverMainCpuMs = -1;
+    const LoadRun::Results results =
+        measure(settings, threadCount, serverPid, &before, &after, {}, &serverCpuMs, &serverMainCpuMs);
+    report(QStringLiteral("calyte_server"), settings, results, before, after, serverPid, checkMs, checkCpuMs,
+           serverCpuMs, serverMainCpuMs);
 
     if (withBaseline) {
         QProcess baseline;
