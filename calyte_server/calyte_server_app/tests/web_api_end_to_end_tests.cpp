@@ -268,8 +268,8 @@ TEST_F(WebApiEndToEndTest, LoginStatusByEveryProofAndLogout)
     EXPECT_FALSE(log.contains(QString::fromLatin1(("admin:" + AdminPassword.toUtf8()).toBase64())));
 }
 
-// A stranger's upload is refused at its head: nothing of it reaches a temporary file, and the
-// server takes no more than its socket buffer before it closes.
+// A stranger's upload is refused at its head, as any stranger's body over 64 KiB: nothing of it
+// reaches a temporary file, and the server takes no more than its socket buffer before it closes.
 TEST(WebApiUploadEndToEndTest, UnauthenticatedGigabyteMultipartIsAnsweredAtItsHead)
 {
     ServerProcess server(server_test::serverPath());
@@ -294,7 +294,7 @@ TEST(WebApiUploadEndToEndTest, UnauthenticatedGigabyteMultipartIsAnsweredAtItsHe
         ASSERT_TRUE(client.connectTls(port));
         client.send(head);
         const RawHttpResponse answer = client.readResponse();
-        EXPECT_EQ(answer.statusCode, 400);
+        EXPECT_EQ(answer.statusCode, 413);
         EXPECT_EQ(answer.header("Connection"), QByteArray("close"));
         EXPECT_TRUE(client.waitForDisconnected());
     }
@@ -322,7 +322,7 @@ TEST(WebApiUploadEndToEndTest, UnauthenticatedGigabyteMultipartIsAnsweredAtItsHe
     EXPECT_LT(written, qint64(64) << 20) << "bytes taken before the close: " << written;
     const RawHttpResponse answer = client.readResponse(false, 1000);
     if (answer.isValid) {
-        EXPECT_EQ(answer.statusCode, 400);
+        EXPECT_EQ(answer.statusCode, 413);
     }
     EXPECT_TRUE(QDir(temporaryDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 

@@ -3,11 +3,13 @@
 #include "HttpRequestContext.h"
 #include "HttpSession.h"
 #include "HttpSessionPool.h"
+#include "HttpUnauthenticatedBodyPool.h"
 #include "ServerSocketHandler.h"
 
 #include <QDateTime>
 
 using http_server_core_impl::HttpSessionPool;
+using http_server_core_impl::HttpUnauthenticatedBodyPool;
 using http_server_core_impl::ServerSocketHandler;
 
 HttpServer::HttpServer(QObject* parent)
@@ -42,6 +44,16 @@ void HttpServer::setTimeouts(const HttpServerTimeouts& timeouts)
 void HttpServer::setClock(const std::function<qint64()>& clock)
 {
     m_clock = clock;
+}
+
+qint64 HttpServer::unauthenticatedBodyBytesHeld()
+{
+    return HttpUnauthenticatedBodyPool::heldBytes();
+}
+
+qint64 HttpServer::unauthenticatedBodyBytesHeldFrom(const QHostAddress& source)
+{
+    return HttpUnauthenticatedBodyPool::heldBytesOf(HttpUnauthenticatedBodyPool::sourceOf(source));
 }
 
 void HttpServer::handleIncomingConnection(QTcpSocket* socket)

@@ -7,6 +7,8 @@
 
 class HttpRequest;
 class HttpRequestContext;
+class HttpResponse;
+class QHostAddress;
 class HttpSession;
 class QTcpSocket;
 
@@ -42,8 +44,18 @@ struct HttpServerBodyLimits
     // A longer declared length is answered 413 at its head, before any byte of it is read.
     qint64 maxInMemoryBodyLength = 0;
     // What the bodies held in memory by all servers of the process declare together; a request
-    // that does not fit is answered 503 with "Retry-After" at its head.
+    // that does not fit is answered 503 with "Retry-After" at its head. Only requests whose
+    // requester is known at the head count against it.
     qint64 inMemoryBodyBudget = 0;
+    // Bounds of a request whose requester is not known at its head (see setRequesterClassifier):
+    // a longer declared length, multipart bodies included, is answered 413 at its head, a
+    // multipart body without one 411.
+    qint64 maxUnauthenticatedBodyLength = 0;
+    // What the bodies of such requests of all servers hold together, by the bytes received, not
+    // declared, and what those of one source address hold: a body that does not fit is answered
+    // 503 with "Retry-After", at its head when nothing more fits, else at the bytes beyond.
+    qint64 unauthenticatedBodyPool = 0;
+    qint64 unauthenticatedBodyPoolPerAddress = 0;
 };
 
 // The HTTP/1.1 server: takes connected sockets, announces their requests and writes the
@@ -60,6 +72,9 @@ public:
     // The bounds an owner facing untrusted peers sets with setBodyLimits().
     static constexpr qint64 MaxInMemoryBodyLength = 16777216;
     static constexpr qint64 InMemoryBodyBudget = 268435456;
+    static constexpr qint64 MaxUnauthenticatedBodyLength = 65536;
+    static constexpr qint64 UnauthenticatedBodyPool = 16777216;
+    static constexpr qint64 UnauthenticatedBodyPoolPerAddress = 1048576;
     // Seconds of the "Retry-After" of a body refused for the budget.
     static constexpr int BodyBudgetRetryAfterSeconds = 5;
 
@@ -76,11 +91,28 @@ public:
     // Applies to connections handed over from now on.
     void setBodyLimits(const HttpServerBodyLimits& limits) { m_bodyLimits = limits; }
     const HttpServerBodyLimits& bodyLimits() const { return m_bodyLimits; }
+    // Whether the request names a requester the application knows (a live session, say): asked
+    // once per head, on this server's thread, before the head is announced, and without waiting.
+    // Without one every requester counts as known. Applies to connections handed over from now on.
+    using RequesterClassifier = std::function<bool(const HttpRequest* request)>;
+    void setRequesterClassifier(const RequesterClassifier& classifier) { m_requesterClassifier = classifier; }
+    const RequesterClassifier& requesterClassifier() const { return m_requesterClassifier; }
+    // Completes the answer to a request this server refuses by itself (a transfer coding, a body
+    // over the bounds or beyond the budgets, an unknown expectation): its status, "Connection:
+    // close" and any "Retry-After" are set; the function may add headers and a body, and does
+    // not send. Without one the answer has no body.
+    using RefusalAnswer = std::function<void(const HttpRequest* request, HttpResponse* response)>;
+    void setRefusalAnswer(const RefusalAnswer& answer) { m_refusalAnswer = answer; }
+    const RefusalAnswer& refusalAnswer() const { return m_refusalAnswer; }
     // UTC milliseconds of the session times; the system clock unless replaced.
     void setClock(const std::function<qint64()>& clock);
     qint64 currentUtcMillis() const { return m_clock(); }
 
     http_server_core_impl::HttpSessionPool* sessionPool() const { return m_sessionPool; }
+    // What the bodies of requests whose requester was not known hold now, in all servers of the
+    // process, and those from one source address.
+    static qint64 unauthenticatedBodyBytesHeld();
+    static qint64 unauthenticatedBodyBytesHeldFrom(const QHostAddress& source);
 
 public slots:
     // Owns the socket from now on: a connected plain socket, a QSslSocket whose handshake is done,
@@ -99,4 +131,6 @@ private:
     HttpServerTimeouts m_timeouts;
     HttpServerBodyLimits m_bodyLimits;
     std::function<qint64()> m_clock;
+    RequesterClassifier m_requesterClassifier;
+    RefusalAnswer m_refusalAnswer;
 };

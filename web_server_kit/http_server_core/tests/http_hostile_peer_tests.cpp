@@ -2,9 +2,12 @@
 #include "HttpServerFixture.h"
 #include "HttpRequestRawBody.h"
 #include "HttpSessionPool.h"
+#include "HttpUnauthenticatedBodyPool.h"
+#include "ServerSocketHandler.h"
 #include "MultipartTestBody.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 
 using test_support::RawHttpClient;
 using test_support::RawHttpResponse;
@@ -260,4 +263,169 @@ TEST_F(HttpSlowRequestTest, VouchedBodyMustKeepTheMinimumRate)
     EXPECT_EQ(slow->totalReceived(), 0);
     EXPECT_EQ(m_requests.size(), 1);
     EXPECT_TRUE(m_log.contains(QtDebugMsg, "Request body slower than 10000 bytes/s over 300 ms"));
+}
+
+// Requests with "X-Known" stand for those whose requester the application knows at the head;
+// the others' bodies are bounded at the head and share the unauthenticated pool. The application
+// answers known requests and keeps strangers' complete ones unanswered, as a login waits for its
+// password check, so that they hold their bodies.
+class HttpUnauthenticatedBodiesTest : public HttpServerFixture
+{
+protected:
+    static constexpr qint64 Cap = 1048576;
+    static constexpr qint64 MaxStranger = 16384;
+    static constexpr qint64 PerAddress = 65536;
+    static constexpr qint64 Pool = 2 * PerAddress;
+    static constexpr qint64 Held = 16000;
+
+    void SetUp() override
+    {
+        HttpServerFixture::SetUp();
+        m_server->setBodyLimits({Cap, 2 * Cap, MaxStranger, Pool, PerAddress});
+        m_server->setRequesterClassifier(
+            [](const HttpRequest* request) { return request->headers().contains(QStringLiteral("X-Known")); });
+        m_onRequest = [](HttpRequestContext* context) {
+            if (context->request()->headers().contains(QStringLiteral("X-Known")))
+                context->response()->send(QByteArrayLiteral("ok"));
+        };
+    }
+
+    void TearDown() override
+    {
+        m_clients.clear();
+        EXPECT_TRUE(waitFor([]() { return http_server_core_impl::HttpUnauthenticatedBodyPool::heldBytes() == 0; }));
+        HttpServerFixture::TearDown();
+    }
+
+    static QByteArray post(qint64 length, const QByteArray& body, bool known = false)
+    {
+        return "POST /login HTTP/1.1\r\n" + QByteArray(known ? "X-Known: 1\r\n" : "") + "Content-Length: "
+               + QByteArray::number(length) + "\r\n\r\n" + body;
+    }
+
+    RawHttpClient* connectFrom(const char* address)
+    {
+        m_clients.push_back(std::make_unique<RawHttpClient>());
+        RawHttpClient* client = m_clients.back().get();
+        EXPECT_TRUE(client->bindTo(QHostAddress(QString::fromLatin1(address))));
+        EXPECT_TRUE(client->connectPlain(m_plain->port()));
+        return client;
+    }
+
+    // A stranger's complete body of Held bytes, left unanswered; false when it was refused instead.
+    bool hold(const char* address)
+    {
+        const qsizetype requests = m_requests.size();
+        RawHttpClient* client = connectFrom(address);
+        client->send(post(Held, QByteArray(Held, 's')));
+        return waitFor([&]() { return m_requests.size() > requests || client->unread().size() > 0; })
+               && m_requests.size() > requests;
+    }
+
+    static void expectRefusedForTheBudget(RawHttpClient* client)
+    {
+        const RawHttpResponse response = client->readResponse();
+        EXPECT_EQ(response.statusCode, 503);
+        EXPECT_EQ(response.header("Retry-After"), QByteArray::number(HttpServer::BodyBudgetRetryAfterSeconds));
+        EXPECT_EQ(response.header("Connection"), "close");
+        EXPECT_TRUE(client->waitForDisconnected());
+    }
+
+    std::vector<std::unique_ptr<RawHttpClient>> m_clients;
+};
+
+TEST_F(HttpUnauthenticatedBodiesTest, StrangersBodiesAreBoundedAtTheirHead)
+{
+    const QByteArray multipart =
+        test_support::multipartBody("x", {{test_support::multipartFieldHeaders("f", "f.bin"), QByteArray(100, 'm')}});
+    const QByteArray multipartHead = "POST /upload HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=x\r\n";
+    struct Case
+    {
+        const char* name;
+        QByteArray request;
+        int statusCode;
+    };
+    const QList<Case> cases = {
+        {"over the bound", post(MaxStranger + 1, "abc"), 413},
+        {"as declared by the bench's strangers", post(1000000, "{"), 413},
+        {"multipart over the bound", multipartHead + "Content-Length: " + QByteArray::number(MaxStranger + 1) + "\r\n\r\n", 413},
+        {"multipart without a length", multipartHead + "\r\n" + multipart, 411},
+        {"known, far over the stranger's bound", post(Cap, QByteArray(Cap, 'k'), true), 200},
+        {"known multipart without a length", multipartHead + "X-Known: 1\r\n\r\n" + multipart, 200},
+    };
+    for (const Case& c : cases) {
+        const qsizetype heads = m_heads.size();
+        RawHttpClient* client = connectFrom("127.0.0.1");
+        client->send(c.request);
+        EXPECT_EQ(client->readResponse().statusCode, c.statusCode) << c.name;
+        if (c.statusCode != 200) {
+            EXPECT_TRUE(client->waitForDisconnected()) << c.name;
+            EXPECT_EQ(m_heads.size(), heads) << c.name;
+        }
+    }
+    // At the bound a stranger's body is read.
+    const qsizetype requests = m_requests.size();
+    connectFrom("127.0.0.1")->send(post(MaxStranger, QByteArray(MaxStranger, 's')));
+    EXPECT_TRUE(waitForRequests(int(requests) + 1));
+}
+
+// Strangers of one address hold what their share allows; beyond it they are told to come back,
+// while a known requester of the same address and a stranger of another are served.
+TEST_F(HttpUnauthenticatedBodiesTest, StrangersOfOneAddressHoldNoMoreThanTheirShare)
+{
+    const QString crowded = QStringLiteral("127.0.0.2");
+    for (int i = 0; i < PerAddress / Held; ++i)
+        ASSERT_TRUE(hold("127.0.0.2")) << i;
+    EXPECT_EQ(http_server_core_impl::HttpUnauthenticatedBodyPool::heldBytesOf(crowded), 4 * Held);
+
+    // What the body brings counts, not what it declares: a body that does not fit is refused at
+    // the bytes beyond, after its head was announced.
+    const qsizetype heads = m_heads.size();
+    RawHttpClient* beyond = connectFrom("127.0.0.2");
+    beyond->send(post(Held, QByteArray()));
+    ASSERT_TRUE(waitForHeads(int(heads) + 1));
+    beyond->send(QByteArray(Held, 's'));
+    expectRefusedForTheBudget(beyond);
+    EXPECT_TRUE(waitFor([&]() { return http_server_core_impl::HttpUnauthenticatedBodyPool::heldBytesOf(crowded) == 4 * Held; }));
+
+    RawHttpClient* known = connectFrom("127.0.0.2");
+    known->send(post(Cap, QByteArray(Cap, 'k'), true));
+    EXPECT_EQ(known->readResponse().statusCode, 200);
+    EXPECT_TRUE(hold("127.0.0.3"));
+
+    // The other address fills the pool: the next stranger, of a third address, finds no room.
+    for (int i = 1; i < PerAddress / Held; ++i)
+        ASSERT_TRUE(hold("127.0.0.3")) << i;
+    RawHttpClient* third = connectFrom("127.0.0.4");
+    third->send(post(Held, QByteArray(Held, 's')));
+    expectRefusedForTheBudget(third);
+    EXPECT_TRUE(waitFor([]() { return http_server_core_impl::HttpUnauthenticatedBodyPool::heldBytes() == 8 * Held; }));
+
+    // Once the held ones are answered, their share is free again.
+    for (const QPointer<HttpRequestContext>& context : std::as_const(m_requests)) {
+        if (context != nullptr && !context->response()->isReady())
+            context->response()->send(QByteArrayLiteral("late"));
+    }
+    ASSERT_TRUE(waitFor([]() { return http_server_core_impl::HttpUnauthenticatedBodyPool::heldBytes() == 0; }));
+    EXPECT_TRUE(hold("127.0.0.4"));
+}
+
+// While the application holds a body (a password being checked), the connection buffers what
+// follows up to its read bound: for a stranger little more than a head's bound.
+TEST_F(HttpUnauthenticatedBodiesTest, AStrangersConnectionReadsLittleAheadWhileItsBodyIsHeld)
+{
+    m_onHead = [](HttpRequestContext* context) { context->holdRequestBody(); };
+    using http_server_core_impl::ServerSocketHandler;
+    for (const bool known : {false, true}) {
+        const qsizetype heads = m_heads.size();
+        RawHttpClient* client = connectFrom("127.0.0.1");
+        client->send(post(100, QByteArray(), known));
+        ASSERT_TRUE(waitForHeads(int(heads) + 1));
+        QTcpSocket* socket = m_plain->lastSocket();
+        client->send(QByteArray(2 * ServerSocketHandler::ReadBufferSize, 'x'));
+        const qint64 bound = known ? ServerSocketHandler::ReadBufferSize : ServerSocketHandler::UnauthenticatedReadBufferSize;
+        EXPECT_TRUE(waitFor([&]() { return socket->bytesAvailable() >= bound; })) << known;
+        processEventsFor(50);
+        EXPECT_EQ(socket->bytesAvailable(), bound) << known;
+    }
 }

@@ -46,8 +46,18 @@ bool RawHttpClient::connectPlain(quint16 port, int timeoutMs)
 
 bool RawHttpClient::connectTls(quint16 port, int timeoutMs)
 {
-    m_socket->connectToHostEncrypted(QStringLiteral("localhost"), port);
+    // A bound IPv4 socket cannot try the IPv6 loopback that "localhost" may name first.
+    if (m_isBound)
+        m_socket->connectToHostEncrypted(QHostAddress(QHostAddress::LocalHost).toString(), port, QStringLiteral("localhost"));
+    else
+        m_socket->connectToHostEncrypted(QStringLiteral("localhost"), port);
     return waitFor([this]() { return m_socket->isEncrypted(); }, timeoutMs);
+}
+
+bool RawHttpClient::bindTo(const QHostAddress& address)
+{
+    m_isBound = m_socket->bind(address, 0);
+    return m_isBound;
 }
 
 void RawHttpClient::send(const QByteArray& bytes)

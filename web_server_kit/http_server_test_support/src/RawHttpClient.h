@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QSslSocket>
 
+class QHostAddress;
+
 namespace test_support {
 
 // One response as it came over the wire.
@@ -38,6 +40,8 @@ public:
 
     bool connectPlain(quint16 port, int timeoutMs = 5000);
     bool connectTls(quint16 port, int timeoutMs = 5000);
+    // Connects from this loopback address (127.0.0.2, ...) to play another source; before a connect.
+    bool bindTo(const QHostAddress& address);
 
     void send(const QByteArray& bytes);
     // Sends the bytes in pieces of the given sizes (the last piece takes the rest), running the
@@ -72,6 +76,7 @@ private:
     QByteArray m_received;
     qint64 m_totalReceived = 0;
     bool m_isReadingPaused = false;
+    bool m_isBound = false;
 };
 
 }  // namespace test_support

@@ -10,7 +10,8 @@ CalyteHttpServer::CalyteHttpServer(CalyteServer* server, NetworkMessageProcessor
     , m_calyteServer(server)
     , m_networkMessageProcessor(processor)
 {
-    setBodyLimits({MaxInMemoryBodyLength, InMemoryBodyBudget});
+    setBodyLimits({MaxInMemoryBodyLength, InMemoryBodyBudget, MaxUnauthenticatedBodyLength, UnauthenticatedBodyPool,
+                   UnauthenticatedBodyPoolPerAddress});
 }
 
 HttpRequestContext* CalyteHttpServer::createHttpRequestContext(HttpRequest* request)

@@ -36,6 +36,12 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, Network
     WebClientSources::registerBuiltInArchive();
     McpRequestProcessor::createImpl(server, this);
 
+    // The session pool lives on this thread, where the kit asks.
+    const QPointer<UserAuthenticator> authenticator(m_authenticator);
+    m_httpServer->setRequesterClassifier([authenticator](const HttpRequest* request) {
+        return authenticator != nullptr && authenticator->namesKnownRequester(request);
+    });
+    m_httpServer->setRefusalAnswer(&HttpRequestProcessorImpl::completeRefusal);
     connect(m_httpServer, &HttpServer::httpRequestHead, this, &HttpRequestProcessorImpl::onHttpRequestContext);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequestBodyComplete);
 }
@@ -59,7 +65,43 @@ void HttpRequestProcessorImpl::appendRouteForTests(WebApiRoute route)
 
 bool HttpRequestProcessorImpl::isWebApiRequest(const HttpRequestContext* context)
 {
-    return context->request()->path().startsWith(QLatin1String("/api/v"));
+    return isWebApiPath(context->request()->path());
+}
+
+bool HttpRequestProcessorImpl::isWebApiPath(const QString& path)
+{
+    return path.startsWith(QLatin1String("/api/v"));
+}
+
+void HttpRequestProcessorImpl::setCommonHeaders(HttpResponse* response)
+{
+    HttpHeaders& headers = response->headers();
+    headers.append(QStringLiteral("Access-Control-Allow-Headers"),
+                   QStringLiteral("Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter"));
+    headers.append(QStringLiteral("Access-Control-Allow-Methods"), QStringLiteral("HEAD, GET, OPTIONS, POST, PUT, DELETE"));
+    headers.append(QStringLiteral("Cache-Control"), QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
+    headers.remove(QStringLiteral("Set-Cookie"));
+}
+
+void HttpRequestProcessorImpl::completeRefusal(const HttpRequest* request, HttpResponse* response)
+{
+    if (!isWebApiPath(request->path()))
+        return;
+    static const QList<QPair<int, QString>> texts = {
+        {411, QStringLiteral("Content-Length required")},
+        {413, QStringLiteral("Request body too large")},
+        {417, QStringLiteral("Expectation not supported")},
+        {503, QStringLiteral("Too many request bodies at once, please retry")},
+    };
+    const int status = response->statusCode().value();
+    QString text = response->statusCode().reasonPhrase();
+    for (const auto& [code, codeText] : texts) {
+        if (code == status)
+            text = codeText;
+    }
+    setCommonHeaders(response);
+    response->setContentType(QStringLiteral("application/json"));
+    JsonResponse(response->statusCode(), text).setBodyTo(response);
 }
 
 void HttpRequestProcessorImpl::abortRequest(HttpRequestContext* context)
@@ -87,12 +129,7 @@ void HttpRequestProcessorImpl::onHttpRequestContext(HttpRequestContext* context)
         return;
     }
 
-    HttpHeaders& headers = response->headers();
-    headers.append(QStringLiteral("Access-Control-Allow-Headers"),
-                   QStringLiteral("Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter"));
-    headers.append(QStringLiteral("Access-Control-Allow-Methods"), QStringLiteral("HEAD, GET, OPTIONS, POST, PUT, DELETE"));
-    headers.append(QStringLiteral("Cache-Control"), QStringLiteral("private, max-age=0, s-maxage=0, no-cache, no-store"));
-    headers.remove(QStringLiteral("Set-Cookie"));
+    setCommonHeaders(response);
 
     // A pre-flight request gets the headers above and nothing more.
     if (request->method().value() == HttpRequestMethod::Options) {

@@ -3,7 +3,9 @@
 #include "HttpRequestProcessor.h"
 #include "WebApiRouteTable.h"
 
+class HttpRequest;
 class HttpRequestContext;
+class HttpResponse;
 
 namespace http_request_processor_impl {
 
@@ -40,10 +42,15 @@ public:
     void appendRouteForTests(WebApiRoute route);
 
     static bool isWebApiRequest(const HttpRequestContext* context);
+    static bool isWebApiPath(const QString& path);
     // Drops the connection without an answer.
     static void abortRequest(HttpRequestContext* context);
 
 private:
+    // The headers every answer of the front door carries, the cross-origin ones among them.
+    static void setCommonHeaders(HttpResponse* response);
+    // The kit's own refusals of Web API paths carry the JSON error body and the common headers.
+    static void completeRefusal(const HttpRequest* request, HttpResponse* response);
     void onHttpRequestContext(HttpRequestContext* context);
     void onHttpRequestBodyComplete(HttpRequestContext* context);
     void handleWebApiRequest(CalyteHttpRequestContext* context);

@@ -36,12 +36,18 @@ JsonResponse JsonResponse::calyteResponseError(const client_server_protocol::Res
 
 void JsonResponse::setTo(HttpResponse* response) const
 {
+    setBodyTo(response);
+    response->send(response->statusCode());
+}
+
+void JsonResponse::setBodyTo(HttpResponse* response) const
+{
     response->setStatusCode(m_statusCode);
     QJsonObject object = m_object;
     object.insert(QStringLiteral("httpStatusCode"), m_statusCode.value());
     if (!m_errorText.isEmpty())
         object.insert(QStringLiteral("errorText"), m_errorText);
-    response->send(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    response->setMessageBody(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace http_request_processor_impl

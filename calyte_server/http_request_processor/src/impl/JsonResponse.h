@@ -39,6 +39,8 @@ public:
     // Sends the members with "httpStatusCode" (overwritten) and a non-empty "errorText", as
     // indented JSON with sorted keys.
     void setTo(HttpResponse* response) const;
+    // The same as the response's status and body, not sent.
+    void setBodyTo(HttpResponse* response) const;
 
 private:
     HttpResponseStatusCode m_statusCode;

@@ -81,6 +81,30 @@ void UserAuthenticator::authenticate(const HttpRequest* request, QObject* receiv
                                   QStringLiteral("The Authorization HTTP-header or CalyteUserSessionId cookie expected")));
 }
 
+bool UserAuthenticator::namesKnownRequester(const HttpRequest* request) const
+{
+    if (m_server.isNull())
+        return false;
+    const QString authorization = request->headers().headerValue(QStringLiteral("Authorization"));
+    QString hex;
+    if (!authorization.isEmpty()) {
+        const QRegularExpressionMatch match = authorizationPattern().match(authorization);
+        if (!match.hasMatch() || match.captured(1).compare(QLatin1String("Bearer"), Qt::CaseInsensitive) != 0)
+            return false;
+        hex = match.captured(2);
+    } else {
+        // Read here without the cookie's log line: authenticate() reads it again.
+        hex = request->cookie(CalyteUserSessionIdCookie::Name).value();
+    }
+    QByteArray bytes;
+    if (hex.isEmpty() || !ByteArrayUtil::fromHex(hex.toUtf8(), &bytes) || bytes.isEmpty())
+        return false;
+    if (m_server->userSessionPool()->findUserSessionByUserSessionId(bytes) != nullptr)
+        return true;
+    const QByteArray tokenDataHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return m_server->engine()->serverPropertyEngine()->webApiAccessTokens().userIdByTokenDataHash(tokenDataHash) != -1;
+}
+
 UserAuthenticationResult UserAuthenticator::authenticateWithBearer(const QString& credentials) const
 {
     QByteArray bytes;

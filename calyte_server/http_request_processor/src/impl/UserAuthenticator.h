@@ -29,6 +29,11 @@ public:
     // receiver has gone meanwhile.
     void authenticate(const HttpRequest* request, QObject* receiver, const Done& done) const;
 
+    // The request names a live user session or an access token, by Bearer or cookie: read at the
+    // head, without touching the session. Basic credentials name no one until their password is
+    // checked.
+    bool namesKnownRequester(const HttpRequest* request) const;
+
     // Who sent Basic credentials: a key of its connection (one check at a time each) and its address.
     struct Requester
     {

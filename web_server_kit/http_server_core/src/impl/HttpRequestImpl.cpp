@@ -1,5 +1,7 @@
 #include "HttpRequestImpl.h"
 
+#include "HttpUnauthenticatedBodyPool.h"
+
 #include <QTcpSocket>
 
 namespace http_server_core_impl {
@@ -8,6 +10,21 @@ HttpRequestImpl::HttpRequestImpl(QTcpSocket* socket, QObject* parent)
     : HttpRequest(parent)
     , m_socket(socket)
 {
+}
+
+HttpRequestImpl::~HttpRequestImpl()
+{
+    HttpUnauthenticatedBodyPool::give(m_source, m_pooledBytes);
+}
+
+bool HttpRequestImpl::takeBodyBytes(qint64 bytes, const HttpServerBodyLimits& limits)
+{
+    if (!m_isPooled || bytes <= 0)
+        return true;
+    if (!HttpUnauthenticatedBodyPool::take(m_source, bytes, limits))
+        return false;
+    m_pooledBytes += bytes;
+    return true;
 }
 
 void HttpRequestImpl::setUri(const QString& target)

@@ -2,6 +2,8 @@
 
 #include "HttpRequest.h"
 
+struct HttpServerBodyLimits;
+
 #include <QPointer>
 #include <QTcpSocket>
 
@@ -14,6 +16,7 @@ class HttpRequestImpl : public HttpRequest
 
 public:
     explicit HttpRequestImpl(QTcpSocket* socket, QObject* parent = nullptr);
+    ~HttpRequestImpl() override;
 
     QTcpSocket* tcpSocket() const override { return m_socket; }
     const HttpRequestMethod& method() const override { return m_method; }
@@ -38,6 +41,15 @@ public:
     int refusalStatusCode() const { return m_refusalStatusCode; }
     void setRefusalStatusCode(int statusCode) { m_refusalStatusCode = statusCode; }
 
+    // Whether the application knows the requester, as asked at the head.
+    void setRequesterKnown(bool known) { m_isRequesterKnown = known; }
+    bool isRequesterKnown() const { return m_isRequesterKnown; }
+    // For a stranger's body: its bytes count against the unauthenticated pool in the source's
+    // share until the request goes.
+    void setPoolSource(const QString& source) { m_isPooled = true; m_source = source; }
+    // Enters body bytes received in the pool; false, and nothing entered, when they do not fit.
+    bool takeBodyBytes(qint64 bytes, const HttpServerBodyLimits& limits);
+
 private:
     QPointer<QTcpSocket> m_socket;
     HttpRequestMethod m_method;
@@ -49,6 +61,10 @@ private:
     HttpCookieList m_cookies;
     HttpRequestBody* m_body = nullptr;
     int m_refusalStatusCode = 0;
+    bool m_isRequesterKnown = true;
+    bool m_isPooled = false;
+    QString m_source;
+    qint64 m_pooledBytes = 0;
 };
 
 }  // namespace http_server_core_impl

@@ -5,6 +5,7 @@
 #include "HttpRequestHeadScanner.h"
 #include "HttpRequestMultipartRawBody.h"
 #include "HttpRequestRawBody.h"
+#include "HttpUnauthenticatedBodyPool.h"
 #include "WorkerThreadSocket.h"
 
 #include <QIODevice>
@@ -104,6 +105,10 @@ void HttpRequestStreamReader::onTcpSocketReadyRead()
             continue;
         }
         const int status = m_stage->type() == HttpContentAbstractReader::Body ? readBody() : m_stage->read(m_device);
+        if (status == BodyRefused) {
+            refuseBody();
+            return;
+        }
         if (status != HttpContentAbstractReader::StatusOk) {
             raiseError();
             return;
@@ -158,7 +163,12 @@ bool HttpRequestStreamReader::startBody(const HttpRequestHeadValue* readHead)
         return false;
     }
     // Body bytes that came with the head are taken before it is announced.
-    if (readBody() != HttpContentAbstractReader::StatusOk) {
+    const int status = readBody();
+    if (status == BodyRefused) {
+        refuse(503);
+        return false;
+    }
+    if (status != HttpContentAbstractReader::StatusOk) {
         raiseError();
         return false;
     }
@@ -177,12 +187,29 @@ int HttpRequestStreamReader::refusalStatusCode()
                    : 0;
     }
     auto* body = qobject_cast<HttpRequestRawBody*>(m_request->body());
-    if (body == nullptr || body->expectedSize() == 0)
-        return 0;
-    if (m_bodyLimits.maxInMemoryBodyLength > 0 && body->expectedSize() > m_bodyLimits.maxInMemoryBodyLength)
+    qint64 length = body != nullptr ? body->expectedSize() : 0;
+    if (body != nullptr && m_bodyLimits.maxInMemoryBodyLength > 0 && length > m_bodyLimits.maxInMemoryBodyLength)
         return 413;
-    if (m_bodyLimits.inMemoryBodyBudget > 0 && !body->reserveInMemoryBudget(m_bodyLimits.inMemoryBodyBudget))
+    m_request->setRequesterKnown(!m_classifier || m_classifier(m_request));
+    if (m_request->isRequesterKnown()) {
+        if (body == nullptr || length == 0)
+            return 0;
+        if (m_bodyLimits.inMemoryBodyBudget > 0 && !body->reserveInMemoryBudget(m_bodyLimits.inMemoryBodyBudget))
+            return 503;
+        return 0;
+    }
+    // A stranger's body: bounded at its head by what it declares, then held by what it brings.
+    if (body == nullptr && !HttpContentAbstractBodyReader::multipartBodyLength(m_request->method().value(), headers, &length))
+        return 411;
+    if (m_bodyLimits.maxUnauthenticatedBodyLength > 0 && length > m_bodyLimits.maxUnauthenticatedBodyLength)
+        return 413;
+    if (length == 0)
+        return 0;
+    const QTcpSocket* socket = m_request->tcpSocket();
+    const QString source = socket != nullptr ? HttpUnauthenticatedBodyPool::sourceOf(socket->peerAddress()) : QString();
+    if (!HttpUnauthenticatedBodyPool::hasRoom(source, m_bodyLimits))
         return 503;
+    m_request->setPoolSource(source);
     return 0;
 }
 
@@ -197,11 +224,25 @@ void HttpRequestStreamReader::refuse(int statusCode)
     stop();
 }
 
+void HttpRequestStreamReader::refuseBody()
+{
+    m_stage.reset();
+    m_request->setRefusalStatusCode(503);
+    const QPointer<HttpRequestImpl> refused = m_request;
+    stop();
+    if (refused)
+        emit bodyRefused(refused);
+}
+
 int HttpRequestStreamReader::readBody()
 {
     const qint64 before = m_device->bytesAvailable();
     const int status = m_stage->read(m_device);
-    m_bodyBytesRead += qMax<qint64>(0, before - m_device->bytesAvailable());
+    const qint64 taken = qMax<qint64>(0, before - m_device->bytesAvailable());
+    m_bodyBytesRead += taken;
+    // The bytes are in the body already; they go with it at the refusal.
+    if (status == HttpContentAbstractReader::StatusOk && m_request != nullptr && !m_request->takeBodyBytes(taken, m_bodyLimits))
+        return BodyRefused;
     return status;
 }
 

@@ -20,7 +20,8 @@ struct HttpRequestHeadValue;
 // line, headers, body. It announces each request at its head, and completes it by emitting
 // its body's readyRead(). A request is the reader's child until someone adopts it. A request it
 // refuses at its head (a transfer coding, an in-memory body over the limits) is announced with
-// its refusal status and an unread body, and the reader stops.
+// its refusal status and an unread body, and the reader stops. So is one whose body's bytes no
+// longer fit in the unauthenticated pool, through bodyRefused() once it has been announced.
 class HttpRequestStreamReader : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
 
     // Bounds of the in-memory bodies of the requests read from now on; none by default.
     void setBodyLimits(const HttpServerBodyLimits& limits) { m_bodyLimits = limits; }
+    // Tells the requests whose requester is known at the head from the others; without one
+    // every requester counts as known.
+    void setRequesterClassifier(const HttpServer::RequesterClassifier& classifier) { m_classifier = classifier; }
 
     // Drops the current stage and request and starts a new request.
     void reset();
@@ -57,6 +61,8 @@ signals:
     // The head of a request has been read and its body stage exists; the body may be incomplete.
     void httpRequestReady(HttpRequest* request);
     void error();
+    // An announced request whose body no longer fits, its refusal status set; the reader has stopped.
+    void bodyRefused(HttpRequest* request);
 
 public slots:
     void onTcpSocketReadyRead();
@@ -69,12 +75,17 @@ private:
     // readHead: the head as the socket's thread read it ahead, when it was.
     bool startBody(const HttpRequestHeadValue* readHead = nullptr);
     void refuse(int statusCode);
+    // The refusal of an announced request at the body bytes that do not fit.
+    void refuseBody();
+    // StatusOk, the stage's failure, or BodyRefused for bytes beyond the unauthenticated pool.
     int readBody();
+    static constexpr int BodyRefused = -1;
 
     QIODevice* m_device;
     // The device when it stands in for a socket that reads request heads ahead.
     WorkerThreadSocket* m_standIn;
     HttpServerBodyLimits m_bodyLimits;
+    HttpServer::RequesterClassifier m_classifier;
     qint64 m_bodyBytesRead = 0;
     QPointer<HttpRequestImpl> m_request;
     std::unique_ptr<HttpContentAbstractReader> m_stage;

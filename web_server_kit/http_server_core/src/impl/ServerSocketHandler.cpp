@@ -34,6 +34,7 @@ ServerSocketHandler::ServerSocketHandler(HttpServer* server, QTcpSocket* socket)
     socket->setReadBufferSize(ReadBufferSize);
     m_reader = new HttpRequestStreamReader(socket, this);
     m_reader->setBodyLimits(server->bodyLimits());
+    m_reader->setRequesterClassifier(server->requesterClassifier());
     m_writer = new HttpResponseStreamWriter(socket, this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ServerSocketHandler::onTimeout);
@@ -57,6 +58,8 @@ void ServerSocketHandler::start()
             &ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady);
     connect(m_writer, &HttpResponseStreamWriter::finished, this, &ServerSocketHandler::onHttpResponseStreamWriterFinished);
     connect(m_reader, &HttpRequestStreamReader::error, this, &ServerSocketHandler::onHttpRequestStreamReaderError);
+    connect(m_reader, &HttpRequestStreamReader::bodyRefused, this,
+            &ServerSocketHandler::onHttpRequestStreamReaderBodyRefused);
     connect(m_writer, &HttpResponseStreamWriter::error, this, &ServerSocketHandler::onHttpResponseStreamWriterError);
     updateTimeout(false);
 }
@@ -102,13 +105,13 @@ void ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady(HttpRequest*
 
     if (refused) {
         // Answered in its turn, without reading the body.
-        HttpHeaders& headers = context->response()->headers();
-        headers.append(QStringLiteral("Connection"), QStringLiteral("close"));
-        if (refusal == 503)
-            headers.append(QStringLiteral("Retry-After"), QString::number(HttpServer::BodyBudgetRetryAfterSeconds));
-        context->response()->send(refusal != 0 ? refusal : 417);
+        sendRefusal(context, refusal != 0 ? refusal : 417);
         return;
     }
+    const qint64 readBound =
+        static_cast<HttpRequestImpl*>(request)->isRequesterKnown() ? ReadBufferSize : UnauthenticatedReadBufferSize;
+    if (m_socket->readBufferSize() != readBound)
+        m_socket->setReadBufferSize(readBound);
     const QPointer<HttpRequestContext> guard(context);
     emit httpRequestHead(context);
     if (Exchange* announced = guard ? exchangeOf(guard) : nullptr)
@@ -165,6 +168,34 @@ void ServerSocketHandler::onHttpRequestStreamReaderError()
     if (limiter.allow())
         qCritical() << "HttpRequestStreamReader error occurred.";
     closeConnection();
+}
+
+void ServerSocketHandler::onHttpRequestStreamReaderBodyRefused(HttpRequest* request)
+{
+    // An answer the application has made already goes out as it is; the rest of the body is not read.
+    for (const Exchange& exchange : std::as_const(m_exchanges)) {
+        HttpRequestContext* context = exchange.context;
+        if (context != nullptr && context->request() == request) {
+            if (!context->response()->isReady())
+                sendRefusal(context, static_cast<HttpRequestImpl*>(request)->refusalStatusCode());
+            updateTimeout(false);
+            return;
+        }
+    }
+    // No answer is to come: nothing would close the connection.
+    closeConnection();
+}
+
+void ServerSocketHandler::sendRefusal(HttpRequestContext* context, int statusCode)
+{
+    HttpResponse* response = context->response();
+    response->headers().append(QStringLiteral("Connection"), QStringLiteral("close"));
+    if (statusCode == 503)
+        response->headers().append(QStringLiteral("Retry-After"), QString::number(HttpServer::BodyBudgetRetryAfterSeconds));
+    response->setStatusCode(statusCode);
+    if (const HttpServer::RefusalAnswer& answer = m_server->refusalAnswer())
+        answer(context->request(), response);
+    response->send(HttpResponseStatusCode(statusCode));
 }
 
 void ServerSocketHandler::onHttpResponseStreamWriterError()

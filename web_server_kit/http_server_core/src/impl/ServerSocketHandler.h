@@ -26,6 +26,9 @@ class ServerSocketHandler : public QObject
 public:
     // Bytes the socket buffers ahead of the reader.
     static constexpr qint64 ReadBufferSize = 1048576;
+    // The same while the requester of the last head is not known: what a stranger's connection
+    // holds beyond its bodies while the reader waits (for a password check, say), above a head's bound.
+    static constexpr qint64 UnauthenticatedReadBufferSize = 131072;
     // Requests announced and not yet answered; reading pauses at this many.
     static constexpr int MaxWaitingAnswers = 16;
 
@@ -46,6 +49,7 @@ private slots:
     void onHttpResponseStreamWriterFinished(bool keepAlive);
     void onHttpRequestContextResponseReady();
     void onHttpRequestStreamReaderError();
+    void onHttpRequestStreamReaderBodyRefused(HttpRequest* request);
     void onHttpResponseStreamWriterError();
     void onHttpRequestContextBodyHoldChanged();
     void onTcpSocketReadyRead();
@@ -73,6 +77,8 @@ private:
     void updateRequestTimers(TimeoutKind kind);
     bool isCurrentRequesterAuthenticated() const;
     bool applicationHoldsRequest() const;
+    // Sends the server's own refusal, which closes the connection.
+    void sendRefusal(HttpRequestContext* context, int statusCode);
     Exchange* exchangeOf(const HttpRequestContext* context);
     // Stops reading, drops what has arrived and disconnects once pending bytes are sent.
     void closeConnection();
