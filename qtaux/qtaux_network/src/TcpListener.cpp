@@ -2,6 +2,7 @@
 
 #include "GreenTimer.h"
 #include "HeldUntilTaken.h"
+#include "LogRateLimiter.h"
 #include "TlsServerContext.h"
 #include "TlsServerSocket.h"
 
@@ -172,7 +173,10 @@ void TcpListener::adoptDescriptor(const std::shared_ptr<Shared>& shared, qintptr
 {
     auto* socket = new TlsServerSocket();
     if (!socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
-        qCritical() << "Failed to call QSslSocket::setSocketDescriptor(), socket descriptor:" << socketDescriptor;
+        // A peer that resets its connection before it is taken over makes this fail: bounded.
+        static LogRateLimiter limiter(QStringLiteral("Descriptors not taken over"));
+        if (limiter.allow())
+            qCritical() << "Failed to call QSslSocket::setSocketDescriptor(), socket descriptor:" << socketDescriptor;
         // The socket did not take the descriptor, so it would stay open.
         ::close(int(socketDescriptor));
         socket->deleteLater();
