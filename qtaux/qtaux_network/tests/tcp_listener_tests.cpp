@@ -544,6 +544,22 @@ TEST_P(TcpListenerThreadsTest, ConnectionsResetBeforeTheTakeOverWriteTwentyLines
     EXPECT_LE(lines.size(), 25) << lines.mid(0, 30).join('\n').toStdString();
 }
 
+TEST_P(TcpListenerThreadsTest, AFloodOfRefusedConnectionsWritesTwentyLinesOfEachKind)
+{
+    TcpListener* listener = makeListener();
+    LogCapture log;
+    std::vector<std::unique_ptr<QSslSocket>> clients;
+    for (int i = 0; i < 60; ++i) {
+        clients.push_back(connectClient(listener, i % 2 == 1));
+        send(clients.back().get(), "HELLO123");
+    }
+    for (const auto& client : clients)
+        ASSERT_TRUE(waitForClosed(client.get()));
+    const QStringList lines = log.messages(QtCriticalMsg);
+    EXPECT_EQ(lines.count(QStringLiteral("Unknown protocol on \"127.0.0.1\"")), 20);
+    EXPECT_LE(lines.size(), 20) << lines.join('\n').toStdString();
+}
+
 // The listener's thread accepts and nothing else: a TLS handshake completes while it is blocked.
 TEST_F(TcpListenerTest, HandshakeRunsOutsideTheListenersThread)
 {
