@@ -1,5 +1,6 @@
 #include "ServerErrorEvent.h"
 
+#include "DecodingLog.h"
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
@@ -39,7 +40,8 @@ ServerErrorEvent ServerErrorEvent::fromArgs(const ArgList& args)
 {
     QString explanation;
     if (!args.getString(0, &explanation)) {
-        qCritical() << "Wrong args:" << args.toString();
+        if (DecodingLog::allowsWrongArgs())
+            qCritical() << "Wrong args:" << args.toString();
         return ServerErrorEvent();
     }
     return ServerErrorEvent(explanation);

@@ -1,5 +1,6 @@
 #include "TypingStateBroadcast.h"
 
+#include "DecodingLog.h"
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
@@ -56,7 +57,8 @@ TypingStateBroadcast TypingStateBroadcast::fromArgs(const ArgList& args)
                     && (args.size() <= 3 || args.getInt64(3, &editingTextMessageId))
                     && (args.size() <= 4 || args.getInt64(4, &extraId));
     if (!ok) {
-        qCritical() << "Wrong args:" << args.toString();
+        if (DecodingLog::allowsWrongArgs())
+            qCritical() << "Wrong args:" << args.toString();
         return TypingStateBroadcast();
     }
     return TypingStateBroadcast(userId, roomId, isTyping, editingTextMessageId, extraId);

@@ -1,5 +1,6 @@
 #include "UdpCryptKeyChangedEvent.h"
 
+#include "DecodingLog.h"
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
@@ -37,7 +38,8 @@ UdpCryptKeyChangedEvent UdpCryptKeyChangedEvent::fromArgs(const ArgList& args)
 {
     QByteArray udpCryptKey;
     if (!args.getByteArray(0, &udpCryptKey)) {
-        qCritical() << "Wrong args:" << args.toString();
+        if (DecodingLog::allowsWrongArgs())
+            qCritical() << "Wrong args:" << args.toString();
         return UdpCryptKeyChangedEvent();
     }
     return UdpCryptKeyChangedEvent(udpCryptKey);

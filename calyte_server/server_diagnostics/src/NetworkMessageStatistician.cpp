@@ -1,5 +1,7 @@
 #include "NetworkMessageStatistician.h"
 
+#include "LogRateLimiter.h"
+
 #include <QDebug>
 #include <QStringList>
 #include <QTimer>
@@ -37,7 +39,9 @@ void NetworkMessageStatistician::onProcessingFinished(const NetworkMessageType& 
 
 void NetworkMessageStatistician::onProcessingFinished(const NetworkMessageType& type, qint64 nanosecsElapsed)
 {
-    if (nanosecsElapsed >= kSlowProcessingNanosecs)
+    // Under a flood every message may be slow: the warning is bounded, the table counts them all.
+    static LogRateLimiter limiter(QStringLiteral("Slow messages"));
+    if (nanosecsElapsed >= kSlowProcessingNanosecs && limiter.allow())
         qWarning() << nanosecsElapsed / kNanosecsPerMillisec << "milliseconds by processing:" << type.name();
     m_callStats.onCallFinished(int(type.value()), nanosecsElapsed);
 }

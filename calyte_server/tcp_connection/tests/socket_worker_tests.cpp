@@ -2,6 +2,7 @@
 #include "DataFrame.h"
 #include "HandshakeRequest.h"
 #include "HeapPeak.h"
+#include "HostPort.h"
 #include "LogCapture.h"
 #include "ServerErrorEvent.h"
 #include "TcpConnectionFixture.h"
@@ -351,6 +352,63 @@ TEST_F(SocketWorkerTest, AFloodOfDamagedFramesWritesTwentyLinesOfEachKind)
         resyncLines += line.contains(QStringLiteral("found at index")) ? 1 : 0;
     EXPECT_EQ(resyncLines, 20);
     EXPECT_TRUE(client->isConnected());
+}
+
+// Undecodable payloads of every form after a handshake: each line of the decoder and of the
+// worker is a kind of its own, written 20 times and then left out.
+TEST_F(SocketWorkerTest, AFloodOfUndecodableFramesAfterAHandshakeWritesTwentyLinesOfEachKind)
+{
+    const auto typed = [](quint16 type, const QByteArray& rest) {
+        char bytes[2];
+        qToLittleEndian<quint16>(type, bytes);
+        return QByteArray(bytes, 2) + rest;
+    };
+    const quint16 ping = quint16(NetworkMessageType::TcpPingRequest);
+    const quint16 mark = quint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
+    struct Form
+    {
+        const char* name;
+        QByteArray payload;
+        // The lines the form writes, each by its start.
+        QStringList lines;
+    };
+    const QList<Form> forms = {
+        {"unknown type", typed(0x7e7e, QByteArray()), {"Unexpected value:", "Unexpected typeValue="}},
+        {"no type", QByteArray(1, '\x01'), {"Cannot read quint16 from serializedNetworkMessage"}},
+        {"body that is no list", typed(ping, QByteArray(1, '\x01')), {"Cannot create args"}},
+        {"body that the class refuses", typed(ping, QByteArray()),
+         {"Wrong args:", "Cannot create TcpPingRequest from QByteArray"}},
+        {"damaged compressed body", typed(mark, typed(ping, QByteArray())),
+         {"Compressed args data is corrupted: no length field"}},
+        {"compression mark as the type", typed(mark, typed(mark, QByteArray())),
+         {"NetworkMessageWithCompressedArgsDataMark is unexpected"}},
+    };
+    CalyteTestClient* client = connectClient();
+    client->send(HandshakeRequest(1, 21, HostPort(), CalyteTestClient::supportedTypes(true)));
+    ASSERT_TRUE(waitForReceived(2));
+    LogCapture log;
+    QByteArray flood;
+    constexpr int kFrames = 10000;
+    for (int i = 0; i < kFrames; ++i)
+        flood += DataFrame(forms.at(i % forms.size()).payload).toByteArray();
+    client->sendRaw(flood + pingFrame(9));
+    ASSERT_TRUE(waitForReceived(3));
+    EXPECT_EQ(pingTimestamp(m_received.at(2).message), 9);
+    EXPECT_TRUE(client->isConnected());
+
+    QStringList kinds = {QStringLiteral("Cannot create NetworkMessage from DataFrame.")};
+    for (const Form& form : forms)
+        kinds += form.lines;
+    const QStringList lines = log.messages();
+    for (const QString& kind : std::as_const(kinds)) {
+        SCOPED_TRACE(kind.toStdString());
+        int count = 0;
+        for (const QString& line : lines)
+            count += line.startsWith(kind) ? 1 : 0;
+        EXPECT_EQ(count, 20);
+    }
+    // Nothing else is written per frame.
+    EXPECT_LE(lines.size(), 20 * kinds.size() + 5) << lines.mid(0, 50).join('\n').toStdString();
 }
 
 TEST_F(SocketWorkerTest, AnswersQueuedAfterThePeerLeftAreDroppedWithoutALine)

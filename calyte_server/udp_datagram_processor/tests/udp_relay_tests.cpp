@@ -255,3 +255,40 @@ TEST_F(UdpRelayTest, AFloodOfDatagramsOfUnknownSessionsWritesTwentyLinesAMinute)
     ASSERT_TRUE(client->pingUntilAnswered());
     EXPECT_EQ(m_log.messages(QtWarningMsg).count(QStringLiteral("UdpConnection not found by userSessionIdHash")), 20);
 }
+
+// The hash of a live session travels in the clear: anyone may send it with a sealed part that
+// cannot be opened, and the cipher's lines stay bounded.
+TEST_F(UdpRelayTest, AFloodOfUnopenableDatagramsWithALiveHashWritesTwentyLinesOfEachKind)
+{
+    UdpTestClient* client = newSession(1);
+    UdpTestClient* keyless = newSession(2, false);
+    ASSERT_TRUE(client->pingUntilAnswered());
+    m_log.clear();
+
+    const auto datagram = [](const QByteArray& hash, const QByteArray& sealed) {
+        ArgList outer;
+        outer.appendByteArray(hash);
+        outer.appendByteArray(sealed);
+        return outer.data();
+    };
+    const QByteArray ping = UdpPingRequest(5).toByteArray(false);
+    const QByteArray shortSealed = datagram(client->userSessionIdHash(), QByteArray(15, 's'));
+    const QByteArray beforeTheKey =
+        UdpTestClient::seal(keyless->userSessionIdHash(), keyless->userSessionId(), AesCrypt::generateCryptKey(), ping);
+    // Opened under the wrong key: the relay drops it without a line.
+    const QByteArray underAnotherKey =
+        UdpTestClient::seal(client->userSessionIdHash(), client->userSessionId(), AesCrypt::generateCryptKey(), ping);
+    UdpTestClient sender;
+    sender.setRelay(QHostAddress(QHostAddress::LocalHost), m_port);
+    for (int i = 0; i < 10000; ++i) {
+        sender.sendRaw(i % 4 == 3 ? underAnotherKey : i % 4 == 2 ? beforeTheKey : shortSealed);
+        // Now and then the relay may catch up, so that the socket's buffer does not drop the rest.
+        if (i % 500 == 499)
+            ASSERT_TRUE(client->pingUntilAnswered());
+    }
+    ASSERT_TRUE(client->pingUntilAnswered());
+    const QStringList lines = m_log.messages();
+    EXPECT_EQ(lines.count(QStringLiteral("Insufficient input data")), 20);
+    EXPECT_EQ(lines.count(QStringLiteral("Invalid crypt key size.")), 20);
+    EXPECT_LE(lines.size(), 45) << lines.mid(0, 50).join('\n').toStdString();
+}

@@ -2,6 +2,7 @@
 
 #include "GreenTimer.h"
 #include "HeldUntilTaken.h"
+#include "LogRateLimiter.h"
 #include "TlsServerContext.h"
 #include "TlsServerSocket.h"
 
@@ -172,7 +173,10 @@ void TcpListener::adoptDescriptor(const std::shared_ptr<Shared>& shared, qintptr
 {
     auto* socket = new TlsServerSocket();
     if (!socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
-        qCritical() << "Failed to call QSslSocket::setSocketDescriptor(), socket descriptor:" << socketDescriptor;
+        // A peer that resets its connection before it is taken over makes this fail: bounded.
+        static LogRateLimiter limiter(QStringLiteral("Descriptors not taken over"));
+        if (limiter.allow())
+            qCritical() << "Failed to call QSslSocket::setSocketDescriptor(), socket descriptor:" << socketDescriptor;
         // The socket did not take the descriptor, so it would stay open.
         ::close(int(socketDescriptor));
         socket->deleteLater();
@@ -222,31 +226,41 @@ void TcpListener::dispatch(const std::shared_ptr<Shared>& shared, TcpSocketProto
     const bool encrypted = tlsSocket != nullptr && tlsSocket->isEncrypted();
 
     switch (protocol.value()) {
-    case Protocol::DataFrame:
+    case Protocol::DataFrame: {
         if (encrypted) {
             handOver(shared, protocol, socket);
             return;
         }
-        qCritical() << "DataFrame protocol on non-encrypted socket is not supported" << peerAddressText(socket);
+        static LogRateLimiter limiter(QStringLiteral("Native connections without TLS"));
+        if (limiter.allow())
+            qCritical() << "DataFrame protocol on non-encrypted socket is not supported" << peerAddressText(socket);
         break;
+    }
     case Protocol::Http:
     case Protocol::WebSocket:
         handOver(shared, protocol, socket);
         return;
     case Protocol::Ssl:
         if (tlsSocket == nullptr || tlsSocket->mode() != TlsServerSocket::Mode::Plain) {
-            qCritical() << "Trying to initiate SSL-Handshake on already encrypted socket, aborting connection...";
+            static LogRateLimiter limiter(QStringLiteral("TLS handshakes inside TLS"));
+            if (limiter.allow())
+                qCritical() << "Trying to initiate SSL-Handshake on already encrypted socket, aborting connection...";
         } else if (shared->tlsContext == nullptr) {
-            qCritical() << "Failed to initiate SSL-Handshake, m_certificate or/and m_privateKey are NULLs";
+            static LogRateLimiter limiter(QStringLiteral("TLS handshakes without a certificate"));
+            if (limiter.allow())
+                qCritical() << "Failed to initiate SSL-Handshake, m_certificate or/and m_privateKey are NULLs";
         } else {
             startServerEncryption(shared, tlsSocket, timeoutMillis);
             return;
         }
         break;
     case Protocol::NotResolved:
-    case Protocol::Unsupported:
-        qCritical() << "Unknown protocol on" << peerAddressText(socket);
+    case Protocol::Unsupported: {
+        static LogRateLimiter limiter(QStringLiteral("Connections of unknown protocols"));
+        if (limiter.allow())
+            qCritical() << "Unknown protocol on" << peerAddressText(socket);
         break;
+    }
     }
     socket->deleteLater();
 }
@@ -326,8 +340,11 @@ void TcpListener::acceptPendingConnections()
             return;
         if (error == EINTR || error == ECONNABORTED)
             continue;
-        qCritical().noquote() << "Failed to accept an incoming connection, error:" << qt_error_string(error)
-                              << "- accepting again in" << kAcceptResumeDelayMillis << "ms";
+        // Peers that hold every descriptor cause this once a pause for as long as they hold them.
+        static LogRateLimiter limiter(QStringLiteral("Failed accepts"));
+        if (limiter.allow())
+            qCritical().noquote() << "Failed to accept an incoming connection, error:" << qt_error_string(error)
+                                  << "- accepting again in" << kAcceptResumeDelayMillis << "ms";
         m_acceptNotifier->setEnabled(false);
         GreenTimer::singleShot(kAcceptResumeDelayMillis, this, [this] { m_acceptNotifier->setEnabled(true); });
         return;

@@ -14,11 +14,17 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <openssl/crypto.h>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using test_support::LogCapture;
 using test_support::processEventsFor;
@@ -491,6 +497,67 @@ TEST(TcpListenerAcceptTest, ResumesAcceptingAfterRunningOutOfDescriptors)
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 501 Not Implemented\r\n"));
     helper.kill();
     helper.waitForFinished(5000);
+}
+
+// Connections reset before the listener takes them over: while this thread does not return to its
+// loop, each is connected and closed with a reset, and the listener then meets only the
+// descriptors of connections that have gone.
+TEST_P(TcpListenerThreadsTest, ConnectionsResetBeforeTheTakeOverWriteTwentyLines)
+{
+    TcpListener* listener = makeListener();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(listener->serverPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto connectRaw = [&address] {
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (descriptor >= 0 && ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(descriptor);
+            return -1;
+        }
+        return descriptor;
+    };
+    LogCapture log;
+    // Batches below the listen backlog, so that every connect completes without the listener.
+    constexpr int kBatches = 25;
+    constexpr int kPerBatch = 40;
+    std::vector<std::unique_ptr<QSslSocket>> probes;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        for (int i = 0; i < kPerBatch; ++i) {
+            const int descriptor = connectRaw();
+            ASSERT_GE(descriptor, 0) << std::strerror(errno);
+            const linger reset{1, 0};
+            ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            ::close(descriptor);
+        }
+        // Accepted after the batch: once it is handed on, the batch has been taken.
+        probes.push_back(std::make_unique<QSslSocket>());
+        probes.back()->connectToHost(QStringLiteral("127.0.0.1"), listener->serverPort());
+        probes.back()->write("GET / HTTP/1.1\r\n\r\n");
+        ASSERT_TRUE(waitFor([&] { return m_handed.size() == batch + 1; }, 10000)) << "batch " << batch;
+    }
+    const QStringList lines = log.messages(QtCriticalMsg) + log.messages(QtWarningMsg);
+    int failures = 0;
+    for (const QString& line : lines)
+        failures += line.startsWith(QStringLiteral("Failed to call QSslSocket::setSocketDescriptor()")) ? 1 : 0;
+    EXPECT_EQ(failures, 20);
+    EXPECT_LE(lines.size(), 25) << lines.mid(0, 30).join('\n').toStdString();
+}
+
+TEST_P(TcpListenerThreadsTest, AFloodOfRefusedConnectionsWritesTwentyLinesOfEachKind)
+{
+    TcpListener* listener = makeListener();
+    LogCapture log;
+    std::vector<std::unique_ptr<QSslSocket>> clients;
+    for (int i = 0; i < 60; ++i) {
+        clients.push_back(connectClient(listener, i % 2 == 1));
+        send(clients.back().get(), "HELLO123");
+    }
+    for (const auto& client : clients)
+        ASSERT_TRUE(waitForClosed(client.get()));
+    const QStringList lines = log.messages(QtCriticalMsg);
+    EXPECT_EQ(lines.count(QStringLiteral("Unknown protocol on \"127.0.0.1\"")), 20);
+    EXPECT_LE(lines.size(), 20) << lines.join('\n').toStdString();
 }
 
 // The listener's thread accepts and nothing else: a TLS handshake completes while it is blocked.

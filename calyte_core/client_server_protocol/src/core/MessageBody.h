@@ -85,6 +85,7 @@
 
 #include "ArgList.h"
 #include "ArgReader.h"
+#include "DecodingLog.h"
 #include "FlatSet.h"
 #include "HostPort.h"
 #include "NetworkMessage.h"
@@ -741,9 +742,13 @@ struct Body
     void logBadBody(const ArgList& args, const ArgReader& reader, int headerItems) const
     {
         if (isReaderErrorLogged && reader.hasError()) {
-            qCritical() << reader.errorText();
+            if (DecodingLog::allowsReaderError())
+                qCritical() << reader.errorText();
             return;
         }
+        // Before the list's text is built: a flood must not pay for it.
+        if (!DecodingLog::allowsWrongArgs())
+            return;
         FlatSet<qint64> secrets;
         qint64 index = headerItems;
         std::apply([&](const auto&... item) { (collectSecret(item, &secrets, &index), ...); }, items);

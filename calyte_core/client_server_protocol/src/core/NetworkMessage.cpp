@@ -3,6 +3,7 @@
 #include "ArgsDataCompression.h"
 #include "ByteArrayReader.h"
 #include "ByteArrayWriter.h"
+#include "DecodingLog.h"
 #include "NetworkMessageClasses.h"
 #include "RequestIdSequence.h"
 #include "StringUtil.h"
@@ -25,7 +26,8 @@ NetworkMessage* decodeAs(const ArgList& args, const char* className)
 {
     const T message = T::fromArgs(args);
     if (message.isNull()) {
-        qCritical() << "Cannot create" << className << "from QByteArray";
+        if (DecodingLog::allowsRefusedBody())
+            qCritical() << "Cannot create" << className << "from QByteArray";
         return nullptr;
     }
     return new T(message);
@@ -45,7 +47,8 @@ NetworkMessage* decodeBody(NetworkMessageType type, const ArgList& args)
     default:
         break;
     }
-    qCritical() << "Unhandled case:" << QString::number(type.value());
+    if (DecodingLog::allowsTypeWithoutClass())
+        qCritical() << "Unhandled case:" << QString::number(type.value());
     return nullptr;
 }
 
@@ -89,17 +92,20 @@ NetworkMessage* NetworkMessage::createFromByteArray(const QByteArray& serialized
     ByteArrayReader reader(&serializedNetworkMessage);
     quint16 typeValue = 0;
     if (!reader.readUInt16(&typeValue)) {
-        qCritical() << "Cannot read quint16 from serializedNetworkMessage";
+        if (DecodingLog::allowsMissingType())
+            qCritical() << "Cannot read quint16 from serializedNetworkMessage";
         return nullptr;
     }
     const bool isCompressed = typeValue == quint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
     if (isCompressed && !reader.readUInt16(&typeValue)) {
-        qCritical() << "Cannot read quint16 from serializedNetworkMessage";
+        if (DecodingLog::allowsMissingType())
+            qCritical() << "Cannot read quint16 from serializedNetworkMessage";
         return nullptr;
     }
     const NetworkMessageType type = NetworkMessageType::fromInt(typeValue);
     if (type == NetworkMessageType::Unknown) {
-        qCritical() << "Unexpected typeValue=" << typeValue;
+        if (DecodingLog::allowsUnknownType())
+            qCritical() << "Unexpected typeValue=" << typeValue;
         return nullptr;
     }
 
@@ -119,12 +125,14 @@ NetworkMessage* NetworkMessage::createFromByteArray(const QByteArray& serialized
     }
 
     if (type == NetworkMessageType::NetworkMessageWithCompressedArgsDataMark) {
-        qCritical() << "NetworkMessageWithCompressedArgsDataMark is unexpected";
+        if (DecodingLog::allowsMisplacedCompressionMark())
+            qCritical() << "NetworkMessageWithCompressedArgsDataMark is unexpected";
         return nullptr;
     }
     ArgList args;
     if (!ArgList::fromByteArray(body, &args)) {
-        qCritical() << "Cannot create args";
+        if (DecodingLog::allowsUnparsableBody())
+            qCritical() << "Cannot create args";
         return nullptr;
     }
     return decodeBody(type, args);

@@ -1,5 +1,7 @@
 #include "NetworkMessageType.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace client_server_protocol {
@@ -27,7 +29,8 @@ NetworkMessageType NetworkMessageType::fromInt(int value)
         CALYTE_NETWORK_MESSAGE_TYPES(CALYTE_NMT_FROM_INT)
 #undef CALYTE_NMT_FROM_INT
     }
-    qCritical() << "Unexpected value:" << value;
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unexpected value:" << value;
     return Unknown;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ArgList.h"
 #include "ArgReader.h"
+#include "DecodingLog.h"
 #include "StringUtil.h"
 #include "ToStringHelper.h"
 
@@ -37,14 +38,17 @@ ResponseError ResponseError::fromByteArray(const QByteArray& serializedResponseE
         return ResponseError();
     ArgList args;
     if (!ArgList::fromByteArray(serializedResponseError, &args)) {
-        qCritical() << "Invalid serializedResponseError";
+        static LogRateLimiter limiter(QStringLiteral("Unreadable response errors"));
+        if (limiter.allow())
+            qCritical() << "Invalid serializedResponseError";
         return ResponseError();
     }
     ArgReader it(args);
     const qint8 errorCode = it.nextInt8();
     const QString errorText = it.nextString();
     if (it.hasError()) {
-        qCritical() << QString(QStringLiteral("Wrong args; it=") + it.toString());
+        if (DecodingLog::allowsWrongArgs())
+            qCritical() << QString(QStringLiteral("Wrong args; it=") + it.toString());
         return ResponseError();
     }
     return ResponseError(errorCode, errorText);

@@ -1,5 +1,7 @@
 #include "InitConnectionResponse.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace client_server_protocol {
@@ -12,7 +14,8 @@ InitConnectionResponse::Status InitConnectionResponse::castToStatus(qint8 status
     case UnknownError:
         return static_cast<Status>(statusValue);
     default:
-        qCritical() << "Unexpected statusValue:" << int(statusValue);
+        if (allowsUnexpectedEnumerationValueLine())
+            qCritical() << "Unexpected statusValue:" << int(statusValue);
         return UnknownError;
     }
 }

@@ -17,7 +17,8 @@ LoginResponseStatus LoginResponseStatus::fromInt(int value)
 {
     if (kTable.contains(value))
         return static_cast<Value>(value);
-    qCritical() << "Unexpected value:" << value;
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unexpected value:" << value;
     return UnknownError;
 }
 

@@ -1,5 +1,7 @@
 #include "ArgsDataCompression.h"
 
+#include "LogRateLimiter.h"
+
 #include <QDebug>
 #include <QtEndian>
 #include <zlib.h>
@@ -37,6 +39,13 @@ private:
     bool m_ok = false;
 };
 
+// Compressed bodies come from peers: each line about one that is refused is bounded.
+bool allowsOversizeLine()
+{
+    static LogRateLimiter limiter(QStringLiteral("Compressed bodies inflating beyond the limit"));
+    return limiter.allow();
+}
+
 }  // namespace
 
 QByteArray ArgsDataCompression::compress(const QByteArray& data)
@@ -50,17 +59,23 @@ ArgsDataCompression::UncompressResult ArgsDataCompression::uncompress(const QByt
 {
     const qint64 inputSize = compressed.size();
     if (inputSize < kLengthFieldSize) {
-        qWarning() << "Compressed args data is corrupted: no length field";
+        static LogRateLimiter limiter(QStringLiteral("Compressed bodies without a length"));
+        if (limiter.allow())
+            qWarning() << "Compressed args data is corrupted: no length field";
         return UncompressResult::Damaged;
     }
     const qint64 statedSize = qFromBigEndian<quint32>(compressed.constData());
     if (statedSize > maxSize) {
-        qCritical() << "Compressed args data states a size above the limit:" << statedSize;
+        static LogRateLimiter limiter(QStringLiteral("Compressed bodies stating too large a size"));
+        if (limiter.allow())
+            qCritical() << "Compressed args data states a size above the limit:" << statedSize;
         return UncompressResult::TooLarge;
     }
     if (inputSize == kLengthFieldSize) {
         if (statedSize != 0) {
-            qWarning() << "Compressed args data is corrupted: no stream";
+            static LogRateLimiter limiter(QStringLiteral("Compressed bodies without a stream"));
+            if (limiter.allow())
+                qWarning() << "Compressed args data is corrupted: no stream";
             return UncompressResult::Damaged;
         }
         *out = QByteArray();
@@ -68,7 +83,9 @@ ArgsDataCompression::UncompressResult ArgsDataCompression::uncompress(const QByt
     }
     const qint64 streamSize = inputSize - kLengthFieldSize;
     if (streamSize > qint64(std::numeric_limits<uInt>::max())) {
-        qCritical() << "Compressed args data is too long:" << inputSize;
+        static LogRateLimiter limiter(QStringLiteral("Compressed bodies too long"));
+        if (limiter.allow())
+            qCritical() << "Compressed args data is too long:" << inputSize;
         return UncompressResult::TooLarge;
     }
 
@@ -91,7 +108,8 @@ ArgsDataCompression::UncompressResult ArgsDataCompression::uncompress(const QByt
     for (;;) {
         if (produced == capacity) {
             if (capacity == capacityLimit) {
-                qCritical() << "Compressed args data inflates beyond the limit:" << maxSize;
+                if (allowsOversizeLine())
+                    qCritical() << "Compressed args data inflates beyond the limit:" << maxSize;
                 return UncompressResult::TooLarge;
             }
             capacity = std::min(capacity * 2, capacityLimit);
@@ -107,11 +125,14 @@ ArgsDataCompression::UncompressResult ArgsDataCompression::uncompress(const QByt
             continue;
         if (status == Z_BUF_ERROR && zs->avail_out == 0)
             continue;
-        qWarning() << "Compressed args data is corrupted: zlib status" << status;
+        static LogRateLimiter limiter(QStringLiteral("Damaged compressed bodies"));
+        if (limiter.allow())
+            qWarning() << "Compressed args data is corrupted: zlib status" << status;
         return UncompressResult::Damaged;
     }
     if (produced > maxSize) {
-        qCritical() << "Compressed args data inflates beyond the limit:" << maxSize;
+        if (allowsOversizeLine())
+            qCritical() << "Compressed args data inflates beyond the limit:" << maxSize;
         return UncompressResult::TooLarge;
     }
     result.resize(produced);

@@ -2,6 +2,7 @@
 
 #include "ArgList.h"
 #include "ArgReader.h"
+#include "DecodingLog.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -22,7 +23,8 @@ public:
     {
         if (!reader.hasError())
             return true;
-        qCritical() << reader.errorText();
+        if (client_server_protocol::DecodingLog::allowsReaderError())
+            qCritical() << reader.errorText();
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "ClearChatHistoryRequest.h"
 
+#include "LogRateLimiter.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QtNumeric>
@@ -21,7 +23,9 @@ TimeRange ClearChatHistoryRequest::toLocalTimeTopLevelTextMessageCreatedTimeRang
     const bool hasAge = m_topLevelTextMessageAgeInMillis != kNoAge;
     const bool hasRange = !m_topLevelTextMessageCreatedTimeRange.isNull();
     if (!hasAge && !hasRange) {
-        qCritical() << "No source of truth";
+        static LogRateLimiter limiter(QStringLiteral("History clearings without a time"));
+        if (limiter.allow())
+            qCritical() << "No source of truth";
         return TimeRange();
     }
     if (!hasRange) {
@@ -33,7 +37,9 @@ TimeRange ClearChatHistoryRequest::toLocalTimeTopLevelTextMessageCreatedTimeRang
     }
     if (!hasAge)
         return m_topLevelTextMessageCreatedTimeRange;
-    qCritical() << "Two different sources of truth";
+    static LogRateLimiter limiter(QStringLiteral("History clearings with two times"));
+    if (limiter.allow())
+        qCritical() << "Two different sources of truth";
     return TimeRange();
 }
 

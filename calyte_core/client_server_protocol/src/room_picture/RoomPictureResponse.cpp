@@ -1,5 +1,7 @@
 #include "RoomPictureResponse.h"
 
+#include "EnumerationTable.h"
+
 #include <QDebug>
 
 namespace client_server_protocol {
@@ -12,7 +14,8 @@ RoomPictureResponse::Status RoomPictureResponse::castToStatus(qint8 statusValue)
     case CreatedOrUpdated:
         return static_cast<Status>(statusValue);
     default:
-        qCritical() << "Unexpected statusValue:" << int(statusValue);
+        if (allowsUnexpectedEnumerationValueLine())
+            qCritical() << "Unexpected statusValue:" << int(statusValue);
         return StatusNotModified;
     }
 }

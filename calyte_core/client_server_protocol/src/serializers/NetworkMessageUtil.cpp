@@ -1,5 +1,8 @@
 #include "NetworkMessageUtil.h"
 
+#include "DecodingLog.h"
+#include "LogRateLimiter.h"
+
 #include <QDebug>
 #include <QtEndian>
 #include <limits>
@@ -16,13 +19,15 @@ bool parseArgs(const QByteArray& bytes, ArgList* args)
 {
     if (ArgList::fromByteArray(bytes, args))
         return true;
-    qCritical() << "Cannot create args";
+    if (client_server_protocol::DecodingLog::allowsUnparsableBody())
+        qCritical() << "Cannot create args";
     return false;
 }
 
 void logWrongArgs(const ArgList& args)
 {
-    qCritical() << "Wrong args:" << args.toString();
+    if (client_server_protocol::DecodingLog::allowsWrongArgs())
+        qCritical() << "Wrong args:" << args.toString();
 }
 
 // A list of ByteArray elements, each read by readOne, which logs its own refusal.
@@ -135,7 +140,9 @@ QByteArray NetworkMessageUtil::toByteArray(const QMap<qint64, qint64>& idToLastM
 bool NetworkMessageUtil::fromByteArray(const QByteArray& bytes, QMap<qint64, qint64>* idToLastModified)
 {
     if (bytes.size() % kIdToIdEntrySize != 0) {
-        qCritical() << "Invalid byteArray.length():" << bytes.size();
+        static LogRateLimiter limiter(QStringLiteral("Id maps of a wrong length"));
+        if (limiter.allow())
+            qCritical() << "Invalid byteArray.length():" << bytes.size();
         return false;
     }
     QMap<qint64, qint64> map;

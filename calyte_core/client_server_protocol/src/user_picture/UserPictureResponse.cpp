@@ -15,7 +15,8 @@ UserPictureResponse::Status UserPictureResponse::castToStatus(qint8 value)
 {
     if (quint8(value) <= quint8(CreatedOrUpdated))
         return static_cast<Status>(value);
-    qCritical() << "Unexpected statusValue:" << int(value);
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unexpected statusValue:" << int(value);
     return StatusNotModified;
 }
 

@@ -15,7 +15,8 @@ AttachmentState AttachmentState::fromInt(int value)
 {
     if (kTable.contains(value))
         return static_cast<Value>(value);
-    qCritical() << "Unexpected intValue:" << value;
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unexpected intValue:" << value;
     return Initial;
 }
 

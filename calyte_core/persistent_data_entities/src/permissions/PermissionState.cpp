@@ -22,7 +22,8 @@ PermissionState PermissionState::fromInt(int value)
 {
     if (kTable.contains(value))
         return PermissionState(static_cast<Value>(value));
-    qCritical() << "Unexpected intValue:" << value;
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unexpected intValue:" << value;
     return PermissionState(Inherited);
 }
 

@@ -15,7 +15,8 @@ ServerPropertyType ServerPropertyType::fromInt(int value)
 {
     if (kTable.contains(value))
         return static_cast<Value>(value);
-    qCritical() << "Unexpected value:" << value;
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unexpected value:" << value;
     return Undefined;
 }
 

@@ -15,7 +15,8 @@ UserPropertyKey UserPropertyKey::fromInt(int value)
 {
     if (kTable.contains(value))
         return static_cast<Value>(value);
-    qCritical() << "Unexpected intValue:" << value;
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unexpected intValue:" << value;
     return Undefined;
 }
 

@@ -16,7 +16,8 @@ UserStatus UserStatus::fromInt(int value)
 {
     if (kTable.contains(value))
         return UserStatus(static_cast<Value>(value));
-    qCritical() << "Unexpected intValue:" << value;
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unexpected intValue:" << value;
     return UserStatus(Suspended);
 }
 

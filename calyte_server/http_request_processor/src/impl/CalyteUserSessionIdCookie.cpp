@@ -4,6 +4,7 @@
 #include "HttpCookie.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
+#include "LogRateLimiter.h"
 
 #include <QDebug>
 
@@ -24,7 +25,9 @@ CalyteUserSessionIdCookie CalyteUserSessionIdCookie::getFrom(const HttpRequest* 
     const QByteArray value = cookie.value().toUtf8();
     QByteArray userSessionId;
     if (!ByteArrayUtil::fromHex(value, &userSessionId)) {
-        qCritical().noquote() << "Cannot parse userSessionIdHex:" << value.size();
+        static LogRateLimiter limiter(QStringLiteral("Unreadable session cookies"));
+        if (limiter.allow())
+            qCritical().noquote() << "Cannot parse userSessionIdHex:" << value.size();
         return CalyteUserSessionIdCookie(QByteArray());
     }
     return CalyteUserSessionIdCookie(userSessionId);

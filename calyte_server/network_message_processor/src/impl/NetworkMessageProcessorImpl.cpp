@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "LogRateLimiter.h"
 #include "ServerErrorEvent.h"
 #include "NetworkMessageStatistician.h"
 #include "PermissionChecker.h"
@@ -68,6 +69,10 @@ Permission NetworkMessageProcessorImpl::logged(const NetworkMessage& message, qi
                                                const Permission& permission) const
 {
     if (permission.isGranted())
+        return permission;
+    // A client may ask for what it may not as often as it likes.
+    static LogRateLimiter limiter(QStringLiteral("Permissions denied"));
+    if (!limiter.allow())
         return permission;
     const QString reason =
         permission.denialReason().isEmpty() ? QStringLiteral("Not specified") : permission.denialReason();

@@ -4,6 +4,7 @@
 #include "CreateAttachmentWithNewTextMessagePermissionWatcher.h"
 #include "CreateTextMessagePermissionWatcher.h"
 #include "Engine.h"
+#include "LogRateLimiter.h"
 #include "NetworkMessageClasses.h"
 #include "ReadRoomContentPermissionWatcher.h"
 #include "RequestRows.h"
@@ -153,7 +154,9 @@ Permission PermissionChecker::textMessagesInRoomPermission(qint64 roomId, qint64
 Permission PermissionChecker::unexpectedMessagePermission(const NetworkMessage& message) const
 {
     const QString text = QLatin1String(UnexpectedMessageText) + message.toString();
-    qWarning().noquote() << text;
+    static LogRateLimiter limiter(QStringLiteral("Unexpected messages"));
+    if (limiter.allow())
+        qWarning().noquote() << text;
     return Permission::denied(QLatin1String(UnexpectedMessageDenialPrefix) + text, Permission::Cause::Forbidden,
                               QStringLiteral("Permission denied: the server does not expect this request."));
 }

@@ -1,5 +1,6 @@
 #include "AesCryptImpl.h"
 
+#include "LogRateLimiter.h"
 #include "OpenSslUtil.h"
 
 #include <QDebug>
@@ -80,17 +81,25 @@ QByteArray AesCryptImpl::cipherData(const QByteArray& data, const QByteArray& ke
         qCritical() << "m_ctx == nullptr";
         return QByteArray();
     }
+    // Keys and sealed data come from peers (a datagram before its session's key, one cut short):
+    // each line is bounded.
     if (key.size() != EVP_CIPHER_get_key_length(EVP_aes_256_ctr())) {
-        qCritical() << "Invalid crypt key size.";
+        static LogRateLimiter limiter(QStringLiteral("Cipher calls with a key of a wrong size"));
+        if (limiter.allow())
+            qCritical() << "Invalid crypt key size.";
         return QByteArray();
     }
     if (data.isEmpty() || (!encrypting && data.size() < kIvLength)) {
-        qCritical() << "Insufficient input data";
+        static LogRateLimiter limiter(QStringLiteral("Cipher inputs too short"));
+        if (limiter.allow())
+            qCritical() << "Insufficient input data";
         return QByteArray();
     }
     // OpenSSL counts in int.
     if (data.size() > std::numeric_limits<int>::max() - kIvLength - kSpareOutput) {
-        qCritical() << "Input data too large:" << data.size();
+        static LogRateLimiter limiter(QStringLiteral("Cipher inputs too large"));
+        if (limiter.allow())
+            qCritical() << "Input data too large:" << data.size();
         return QByteArray();
     }
 

@@ -200,7 +200,10 @@ void ServerSocketHandler::sendRefusal(HttpRequestContext* context, int statusCod
 
 void ServerSocketHandler::onHttpResponseStreamWriterError()
 {
-    qCritical() << "HttpResponseStreamWriter error occured.";
+    // A peer that goes while its answer is written causes it.
+    static LogRateLimiter limiter(QStringLiteral("HTTP answers not written"));
+    if (limiter.allow())
+        qCritical() << "HttpResponseStreamWriter error occured.";
     closeConnection();
 }
 
@@ -275,10 +278,8 @@ void ServerSocketHandler::writeNext()
         if (context->response()->isReleased()) {
             m_exchanges.removeFirst();
             const bool bodyComplete = context->request()->body()->isReadyRead();
-            if (!m_writer->start(context, bodyComplete)) {
-                qCritical() << "HttpResponseStreamWriter error occured.";
-                closeConnection();
-            }
+            if (!m_writer->start(context, bodyComplete))
+                onHttpResponseStreamWriterError();
             return;
         }
         // The peer may send the body once the head has been accepted and every earlier answer is out.

@@ -1,5 +1,7 @@
 #include "ServerHealthResponse.h"
 
+#include "DecodingLog.h"
+
 namespace client_server_protocol {
 
 ServerHealthResponse ServerHealthResponse::fromArgs(const ArgList& args)
@@ -7,7 +9,8 @@ ServerHealthResponse ServerHealthResponse::fromArgs(const ArgList& args)
     const ServerHealthResponse response = ResponseOf::fromArgs(args);
     if (response.isNull() || !response.m_calyteServerHealth.isNull())
         return response;
-    qCritical() << "Cannot create ChatServerHealth from QByteArray";
+    if (DecodingLog::allowsRefusedBody())
+        qCritical() << "Cannot create ChatServerHealth from QByteArray";
     return ServerHealthResponse();
 }
 

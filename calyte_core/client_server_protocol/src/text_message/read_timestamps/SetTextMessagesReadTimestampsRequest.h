@@ -33,7 +33,9 @@ public:
     {
         SetTextMessagesReadTimestampsRequest request = RequestOf::fromArgs(args);
         if (!request.m_readTimestamps.isEmpty() && request.m_readTimestamps.size() != request.m_textMessageIds.size()) {
-            qCritical() << "Wrong readTimestamps size";
+            static LogRateLimiter limiter(QStringLiteral("Read times not one per message"));
+            if (limiter.allow())
+                qCritical() << "Wrong readTimestamps size";
             return SetTextMessagesReadTimestampsRequest();
         }
         return request;

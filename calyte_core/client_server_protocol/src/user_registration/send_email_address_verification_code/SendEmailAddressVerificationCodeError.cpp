@@ -15,7 +15,8 @@ SendEmailAddressVerificationCodeError SendEmailAddressVerificationCodeError::fro
 {
     if (kTable.contains(value))
         return static_cast<Value>(value);
-    qCritical() << "Unhandled case:" << value;
+    if (allowsUnexpectedEnumerationValueLine())
+        qCritical() << "Unhandled case:" << value;
     return UnspecifiedError;
 }
 

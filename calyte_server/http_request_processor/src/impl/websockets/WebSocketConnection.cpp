@@ -1,5 +1,7 @@
 #include "WebSocketConnection.h"
 
+#include "LogRateLimiter.h"
+
 #include <QDebug>
 #include <QSslSocket>
 #include <QWebSocket>
@@ -28,8 +30,10 @@ void WebSocketConnection::sendTexts(const QStringList& texts)
     for (const QString& text : texts) {
         // A browser that stopped reading would otherwise queue every event of the server.
         if (unwrittenBytes() + text.size() > m_maxUnsentBytes) {
-            qCritical() << "WebSocket client does not read its events, aborting the stream; unsent bytes:"
-                        << unwrittenBytes();
+            static LogRateLimiter limiter(QStringLiteral("WebSocket streams not read"));
+            if (limiter.allow())
+                qCritical() << "WebSocket client does not read its events, aborting the stream; unsent bytes:"
+                            << unwrittenBytes();
             m_socket->abort();
             return;
         }

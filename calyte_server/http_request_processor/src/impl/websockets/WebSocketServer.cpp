@@ -9,6 +9,7 @@
 #include "Engine.h"
 #include "HeldUntilTaken.h"
 #include "JsonEventFactory.h"
+#include "LogRateLimiter.h"
 #include "RoomCreatedEngineEvent.h"
 #include "RoomDeletedEngineEvent.h"
 #include "RoomUpdatedEngineEvent.h"
@@ -133,7 +134,9 @@ UserSession* WebSocketServer::authenticate(const QList<QByteArray>& sessionCooki
     for (const QByteArray& value : sessionCookieValues) {
         QByteArray userSessionId;
         if (!ByteArrayUtil::fromHex(value, &userSessionId)) {
-            qCritical() << "Cannot parse userSessionIdHex:" << value.size();
+            static LogRateLimiter limiter(QStringLiteral("Unreadable WebSocket session cookies"));
+            if (limiter.allow())
+                qCritical() << "Cannot parse userSessionIdHex:" << value.size();
             return nullptr;
         }
         if (UserSession* session = m_server->userSessionPool()->findUserSessionByUserSessionId(userSessionId))

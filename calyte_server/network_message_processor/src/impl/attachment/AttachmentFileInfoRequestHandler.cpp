@@ -4,6 +4,7 @@
 #include "AttachmentFileStorage.h"
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "LogRateLimiter.h"
 #include "RequestHandlerOf.h"
 
 #include <QDebug>
@@ -26,8 +27,10 @@ Response* AttachmentFileInfoRequestHandler::handle()
 {
     const qint64 attachmentId = m_request.attachmentId();
     if (server()->engine()->attachmentEngine()->findAttachmentByAttachmentId(attachmentId).isNull()) {
-        qCritical().noquote() << QStringLiteral("Attachment not fount by attachmentId=") +
-                                     QString::number(attachmentId);
+        static LogRateLimiter limiter(QStringLiteral("File infos of unknown attachments"));
+        if (limiter.allow())
+            qCritical().noquote() << QStringLiteral("Attachment not fount by attachmentId=") +
+                                         QString::number(attachmentId);
         return new AttachmentFileInfoResponse(m_request.requestId(), attachmentId, false, 0);
     }
     const QFileInfo file(AttachmentFileStorage::instance(server())->attachmentFilePathName(attachmentId));

@@ -3,6 +3,7 @@
 #include "CreateAttachmentRequest.h"
 #include "CreateAttachmentResponse.h"
 #include "Engine.h"
+#include "LogRateLimiter.h"
 #include "RequestHandlerOf.h"
 #include "TextMessageEngine.h"
 
@@ -37,13 +38,17 @@ Response* CreateAttachmentRequestHandler::handle()
                                   ? textMessages->lastTextMessageByUserIdAndRoomId(userId(), m_request.roomId())
                                   : textMessages->findTextMessageByTextMessageId(m_request.textMessageId());
     if (textMessage.isNull()) {
-        qCritical().noquote() << "Attempt to create attachments for non-existent TextMessage.";
+        static LogRateLimiter limiter(QStringLiteral("Attachments for unknown messages"));
+        if (limiter.allow())
+            qCritical().noquote() << "Attempt to create attachments for non-existent TextMessage.";
         return new CreateAttachmentResponse(m_request.requestId(), Attachment());
     }
     const Attachment attachment = server()->engine()->attachmentEngine()->createAttachment(
         textMessage.textMessageId(), m_request.fileName(), m_request.fileSize());
     if (attachment.isNull()) {
-        qCritical().noquote() << "Cannot create Attachment.";
+        static LogRateLimiter limiter(QStringLiteral("Attachments refused"));
+        if (limiter.allow())
+            qCritical().noquote() << "Cannot create Attachment.";
         return new CreateAttachmentResponse(m_request.requestId(), Attachment());
     }
     textMessage.makeUnread(userId());

@@ -4,6 +4,7 @@
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "LogRateLimiter.h"
 #include "RequestHandlerOf.h"
 #include "SetAttachmentThumbnailRequest.h"
 
@@ -28,7 +29,9 @@ Response* SetAttachmentThumbnailRequestHandler::handle()
         server()->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_request.attachmentId());
     // No file beside an attachment that does not exist: nothing would ever remove it.
     if (attachment.isNull()) {
-        qCritical().noquote() << EngineError::msgAttachmentNotFoundByAttachmentId(m_request.attachmentId());
+        static LogRateLimiter limiter(QStringLiteral("Thumbnails of unknown attachments"));
+        if (limiter.allow())
+            qCritical().noquote() << EngineError::msgAttachmentNotFoundByAttachmentId(m_request.attachmentId());
         return new SetAttachmentThumbnailResponse(m_request.requestId(), ResponseError());
     }
     if (AttachmentFileStorage::instance(server())

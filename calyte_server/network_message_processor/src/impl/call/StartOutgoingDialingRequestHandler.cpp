@@ -3,6 +3,7 @@
 #include "ConnectionSelector.h"
 #include "Engine.h"
 #include "IncomingDialingStartedEvent.h"
+#include "LogRateLimiter.h"
 #include "PushNotificationSender.h"
 #include "RequestHandlerOf.h"
 #include "StartOutgoingDialingRequest.h"
@@ -93,7 +94,9 @@ void StartOutgoingDialingRequestHandler::sendIncomingCallEvent(UserSession* call
 void StartOutgoingDialingRequestHandler::sendVoIPPushNotification(UserSession* calleeSession)
 {
     if (calleeSession->voIpDeviceToken().isEmpty()) {
-        qCritical() << "voIpDeviceToken is empty";
+        static LogRateLimiter limiter(QStringLiteral("Calls to sessions without a VoIP token"));
+        if (limiter.allow())
+            qCritical() << "voIpDeviceToken is empty";
         return;
     }
     server()->pushNotificationSender()->sendVoIpPushNotification(m_request.roomId(), userId(),

@@ -3,6 +3,7 @@
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "LogRateLimiter.h"
 #include "RandomUtil.h"
 #include "RenewWebApiAccessTokenResponse.h"
 #include "ServerPropertyEngine.h"
@@ -27,7 +28,9 @@ Response* RenewWebApiAccessTokenRequestHandler::handle()
     Engine* engine = server()->engine();
     const User user = engine->userEngine()->findUserByUserId(m_request.targetUserId());
     if (user.isNull()) {
-        qCritical().noquote() << EngineError::msgUserNotFoundByUserId(m_request.targetUserId());
+        static LogRateLimiter limiter(QStringLiteral("Access tokens of unknown users"));
+        if (limiter.allow())
+            qCritical().noquote() << EngineError::msgUserNotFoundByUserId(m_request.targetUserId());
         return new RenewWebApiAccessTokenResponse(m_request.requestId(), QByteArray());
     }
     WebApiAccessTokens tokens = engine->serverPropertyEngine()->webApiAccessTokens();

@@ -3,6 +3,7 @@
 #include "CalyteServer.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "LogRateLimiter.h"
 #include "RequestHandlerOf.h"
 #include "TextMessageBundleRequest.h"
 #include "TextMessageBundleResponse.h"
@@ -52,7 +53,8 @@ void TextMessageBundleRequestHandler::startAndDeleteLater()
         addTextMessagesWithTheirAttachments(it.key(), it.value(), &textMessages, &attachments);
     }
     // One line per request: a single request can name hundreds of thousands of rooms.
-    if (foreignRoomCount > 0)
+    static LogRateLimiter limiter(QStringLiteral("Bundles from foreign rooms"));
+    if (foreignRoomCount > 0 && limiter.allow())
         qWarning().noquote() << "Attempt to retrieve TextMessage-s from not own room:" << firstForeignRoomId
                              << QStringLiteral("(%1 such rooms in the request)").arg(foreignRoomCount);
     finalize(new TextMessageBundleResponse(m_request.requestId(), textMessages, attachments));

@@ -1,4 +1,5 @@
 #include "CalyteServer.h"
+#include "LogRateLimiter.h"
 #include "RequestHandlerOf.h"
 #include "SetUserProfileFieldsRequest.h"
 #include "UserRewrite.h"
@@ -40,7 +41,8 @@ Response* SetUserProfileFieldsRequestHandler::handle()
         properties.setEmailAddress(sent.emailAddress());
         return QString();
     });
-    if (!error.isEmpty())
+    static LogRateLimiter limiter(QStringLiteral("Profile fields refused"));
+    if (!error.isEmpty() && limiter.allow())
         qCritical().noquote() << error;
     return new SetUserProfileFieldsResponse(m_request.requestId(), ResponseError());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlatSet.h"
+#include "LogRateLimiter.h"
 
 #include <QList>
 #include <QString>
@@ -15,6 +16,14 @@
 //       {RoomType::Private, "Private"},
 //       {RoomType::Public, "Public"},
 //   });
+// Whether fromInt() may write its line for a number outside its table. The numbers come from
+// peers' bytes as often as not, so the line is bounded for all enumerations together.
+inline bool allowsUnexpectedEnumerationValueLine()
+{
+    static LogRateLimiter limiter(QStringLiteral("Unexpected enumeration values"));
+    return limiter.allow();
+}
+
 template <typename Value>
 struct EnumerationEntry
 {
