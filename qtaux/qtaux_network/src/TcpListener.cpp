@@ -318,7 +318,10 @@ void TcpListener::startServerEncryption(const std::shared_ptr<Shared>& shared, T
 {
     // The socket is the context: after the hand-over this runs on the socket's own thread.
     connect(socket, &QAbstractSocket::errorOccurred, socket, [socket](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::SslHandshakeFailedError)
+        if (error != QAbstractSocket::SslHandshakeFailedError)
+            return;
+        static LogRateLimiter limiter(QStringLiteral("Failed TLS handshakes"));
+        if (limiter.allow())
             qDebug() << "SSL-Handshake failed, peer:" << peerAddressText(socket) << "error:" << socket->errorString();
     });
     socket->startServerEncryption(shared->tlsContext);
