@@ -29,10 +29,12 @@ public:
     // receiver has gone meanwhile.
     void authenticate(const HttpRequest* request, QObject* receiver, const Done& done) const;
 
-    // Who sent Basic credentials: a key of its connection (one check at a time each) and its address.
+    // Who sent Basic credentials: a key of its connection (one check at a time each), its socket
+    // (null once it has gone) and its address.
     struct Requester
     {
         QString connectionKey;
+        QPointer<QObject> connection;
         QHostAddress address;
     };
     static Requester requesterOf(const HttpRequest* request);
