@@ -38,42 +38,6 @@ QString shownName(const QString& userName)
     return shown;
 }
 
-enum class Failure { WrongPassword, UnknownName, Delayed, Overloaded, TimedOut };
-
-void logFailure(Failure failure, const QString& userName, const QString& source)
-{
-    static LogRateLimiter wrongPasswords(QStringLiteral("Logins with a wrong password"));
-    static LogRateLimiter unknownNames(QStringLiteral("Logins of an unknown name"));
-    static LogRateLimiter delayed(QStringLiteral("Logins answered without a check"));
-    static LogRateLimiter overloaded(QStringLiteral("Logins refused"));
-    static LogRateLimiter timedOut(QStringLiteral("Logins refused after waiting"));
-    LogRateLimiter* limiter = &wrongPasswords;
-    QString what;
-    switch (failure) {
-    case Failure::WrongPassword:
-        what = QStringLiteral("failed: wrong password");
-        break;
-    case Failure::UnknownName:
-        limiter = &unknownNames;
-        what = QStringLiteral("failed: no such user");
-        break;
-    case Failure::Delayed:
-        limiter = &delayed;
-        what = QStringLiteral("failed: answered without a check after repeated failures");
-        break;
-    case Failure::Overloaded:
-        limiter = &overloaded;
-        what = QStringLiteral("refused: too many password checks wait");
-        break;
-    case Failure::TimedOut:
-        limiter = &timedOut;
-        what = QStringLiteral("refused: its password check waited too long");
-        break;
-    }
-    if (limiter->allow())
-        qWarning().noquote() << QStringLiteral("Login of \"%1\" from %2 ").arg(shownName(userName), source) + what;
-}
-
 }  // namespace
 
 void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connectionKey, QObject* connection,
@@ -135,6 +99,40 @@ void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connecti
         logFailure(Failure::Overloaded, userName, sourceText);
         done(Overloaded);
     }
+}
+
+void ThrottledPasswordCheck::logFailure(Failure failure, const QString& userName, const QString& source)
+{
+    static LogRateLimiter wrongPasswords(QStringLiteral("Logins with a wrong password"));
+    static LogRateLimiter unknownNames(QStringLiteral("Logins of an unknown name"));
+    static LogRateLimiter delayed(QStringLiteral("Logins answered without a check"));
+    static LogRateLimiter overloaded(QStringLiteral("Logins refused"));
+    static LogRateLimiter timedOut(QStringLiteral("Logins refused after waiting"));
+    LogRateLimiter* limiter = &wrongPasswords;
+    QString what;
+    switch (failure) {
+    case Failure::WrongPassword:
+        what = QStringLiteral("failed: wrong password");
+        break;
+    case Failure::UnknownName:
+        limiter = &unknownNames;
+        what = QStringLiteral("failed: no such user");
+        break;
+    case Failure::Delayed:
+        limiter = &delayed;
+        what = QStringLiteral("failed: answered without a check after repeated failures");
+        break;
+    case Failure::Overloaded:
+        limiter = &overloaded;
+        what = QStringLiteral("refused: too many password checks wait");
+        break;
+    case Failure::TimedOut:
+        limiter = &timedOut;
+        what = QStringLiteral("refused: its password check waited too long");
+        break;
+    }
+    if (limiter->allow())
+        qWarning().noquote() << QStringLiteral("Login of \"%1\" from %2 ").arg(shownName(userName), source) + what;
 }
 
 void ThrottledPasswordCheck::logSuccess(const QString& userName, const QHostAddress& source)

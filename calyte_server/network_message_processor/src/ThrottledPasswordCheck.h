@@ -33,6 +33,10 @@ public:
                       const QHostAddress& source, const QString& password, const QString& storedHash,
                       QObject* receiver, const Done& done);
 
+    enum class Failure { WrongPassword, UnknownName, Delayed, Overloaded, TimedOut };
+    // The warning of a failed or refused login, rate-limited per kind; start() writes its own,
+    // the directory's logins call it.
+    static void logFailure(Failure failure, const QString& userName, const QString& source);
     // The line of a login that succeeded, at info level and rate-limited.
     static void logSuccess(const QString& userName, const QHostAddress& source);
 
