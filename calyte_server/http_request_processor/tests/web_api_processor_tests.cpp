@@ -352,7 +352,8 @@ TEST_F(WebApiProcessorTest, BasicAnswersAnUnknownNameAsAWrongPasswordAfterAHashO
 TEST_F(WebApiProcessorTest, BasicAndLoginBeyondTheBoundOfWaitingChecksAreAnswered503WithoutAHash)
 {
     PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
-    limits.maxPendingChecks = 1;
+    limits.maxRunningChecks = 1;
+    limits.maxWaitingPerSource = 0;
     m_server->passwordCheckThrottle()->setLimits(limits);
     PasswordCheckGate gate;
     gate.close();
@@ -372,6 +373,72 @@ TEST_F(WebApiProcessorTest, BasicAndLoginBeyondTheBoundOfWaitingChecksAreAnswere
     gate.open();
     EXPECT_EQ(userIdOf(held.readResponse(false, BasicTimeoutMs)), AliceId);
     EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), basic("admin:pw-admin")), BasicTimeoutMs)), AdminId);
+}
+
+// Basic and the login wait in the queue of their address, as native logins do: one address's
+// bound refuses its next, with a time to retry, while another address's login waits its turn; a
+// waiting check whose connection goes costs no hash.
+TEST_F(WebApiProcessorTest, BasicAndLoginWaitInTheQueueOfTheirAddress)
+{
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.maxRunningChecks = 1;
+    limits.maxWaitingPerSource = 1;
+    limits.sweepIntervalMs = 20;
+    throttle->setLimits(limits);
+    PasswordCheckGate gate;
+    gate.close();
+    test_support::LogCapture log;
+    const auto from = [](const char* address) {
+        ThrottledPasswordCheck::setSourceAddressForTests(QHostAddress(QString::fromLatin1(address)));
+    };
+    const QByteArray login = "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 42\r\n\r\n"
+                             "{\"userName\":\"alice\",\"password\":\"pw-alice\"}";
+
+    from("198.51.100.2");
+    RawHttpClient running;
+    ASSERT_TRUE(running.connectTls(port()));
+    running.send(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")));
+    ASSERT_TRUE(gate.waitForCheck());
+    RawHttpClient leaving;
+    ASSERT_TRUE(leaving.connectTls(port()));
+    leaving.send(get(QStringLiteral("/api/v1/status"), basic("admin:pw-admin")));
+    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 1; }));
+    for (const QByteArray& request : {get(QStringLiteral("/api/v1/status"), basic("admin:pw-admin")), login}) {
+        const RawHttpResponse refused = exchange(request);
+        EXPECT_EQ(refused.statusCode, 503);
+        EXPECT_EQ(refused.header("Retry-After"), "5");
+        EXPECT_EQ(refused.headerCount("Set-Cookie"), 0);
+    }
+    from("198.51.100.3");
+    RawHttpClient other;
+    ASSERT_TRUE(other.connectTls(port()));
+    other.send(login);
+    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 2; }));
+    ThrottledPasswordCheck::setSourceAddressForTests(QHostAddress());
+
+    leaving.socket()->abort();
+    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 1; }));
+    gate.open();
+    EXPECT_EQ(userIdOf(running.readResponse(false, BasicTimeoutMs)), AliceId);
+    const RawHttpResponse loggedIn = other.readResponse(false, BasicTimeoutMs);
+    EXPECT_EQ(loggedIn.statusCode, 200);
+    EXPECT_EQ(loggedIn.headerCount("Set-Cookie"), 1);
+    EXPECT_EQ(gate.threads().size(), 2);
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Login of \"admin\" from 198.51.100.2 refused: too many "
+                                                          "password checks wait")));
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Login of \"alice\" from 198.51.100.2 refused: too many "
+                                                          "password checks wait")));
+    EXPECT_TRUE(log.contains(QtInfoMsg, QStringLiteral("Login of \"alice\" from 198.51.100.2 succeeded")));
+    EXPECT_TRUE(log.contains(QtInfoMsg, QStringLiteral("Login of \"alice\" from 198.51.100.3 succeeded")));
+
+    // Basic's failures are logged as the native ones are.
+    log.clear();
+    for (const QByteArray& credentials : {QByteArray("alice:wrong"), QByteArray("nobody:wrong")})
+        EXPECT_EQ(exchange(get(QStringLiteral("/api/v1/status"), basic(credentials)), BasicTimeoutMs).statusCode, 401);
+    EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("Login of")),
+              (QStringList{QStringLiteral("Login of \"alice\" from 127.0.0.1 failed: wrong password"),
+                           QStringLiteral("Login of \"nobody\" from 127.0.0.1 failed: no such user")}));
 }
 
 TEST_F(WebApiProcessorTest, BasicWithABuiltInDefaultPasswordIsAcceptedFromALoopbackAddressOnly)

@@ -33,10 +33,12 @@ TcpConnection* RequestHandler::findRequesterConnection() const
     return m_server->tcpConnectionPool()->findConnectionByConnectionId(m_connectionId);
 }
 
-void RequestHandler::setRequesterAddress(const QHostAddress& address, const QString& connectionKey)
+void RequestHandler::setRequesterAddress(const QHostAddress& address, const QString& connectionKey,
+                                         QObject* connection)
 {
     m_requesterAddress = address;
     m_requesterConnectionKey = connectionKey;
+    m_requesterConnection = connection;
 }
 
 QHostAddress RequestHandler::requesterAddress() const
@@ -51,6 +53,13 @@ QString RequestHandler::requesterConnectionKey() const
     if (!m_connectionId.isEmpty())
         return QString::fromLatin1(m_connectionId.toHex());
     return m_requesterConnectionKey;
+}
+
+QObject* RequestHandler::requesterConnectionObject() const
+{
+    if (!m_connectionId.isEmpty())
+        return findRequesterConnection();
+    return m_requesterConnection.data();
 }
 
 UserSession* RequestHandler::findRequesterSession() const

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QtGlobal>
 
 class CalyteServer;
@@ -35,13 +36,15 @@ public:
     // Empty for a request that needs no login.
     const QByteArray& userSessionId() const { return m_userSessionId; }
 
-    // A requester without a native connection (the Web API): its peer address and a key of its
-    // own connection. Before the start.
-    void setRequesterAddress(const QHostAddress& address, const QString& connectionKey);
+    // A requester without a native connection (the Web API): its peer address, a key of its own
+    // connection and the object whose deletion tells that the connection has gone. Before the start.
+    void setRequesterAddress(const QHostAddress& address, const QString& connectionKey, QObject* connection);
     // The peer address of the requester's connection, else the one set.
     QHostAddress requesterAddress() const;
     // The native connection's id in hex, else the key set.
     QString requesterConnectionKey() const;
+    // The native connection, else the object set; null once it has gone, or without either.
+    QObject* requesterConnectionObject() const;
 
     // Null without a connection id, or when the connection has closed meanwhile.
     TcpConnection* findRequesterConnection() const;
@@ -73,6 +76,7 @@ private:
     QByteArray m_userSessionId;
     QHostAddress m_requesterAddress;
     QString m_requesterConnectionKey;
+    QPointer<QObject> m_requesterConnection;
 };
 
 }  // namespace network_message_processor_impl

@@ -1,9 +1,11 @@
 #include "ThrottledPasswordCheck.h"
 
 #include "CalyteServer.h"
+#include "LogRateLimiter.h"
 #include "LoginPasswordCheckTask.h"
 #include "PasswordCheckThrottle.h"
 
+#include <QDebug>
 #include <QPointer>
 
 using network_message_processor_impl::LoginPasswordCheckTask;
@@ -20,12 +22,33 @@ QHostAddress& sourceAddressForTests()
     return address;
 }
 
+// The typed name as a log line may show it: on one line, of a bounded length.
+QString shownName(const QString& userName)
+{
+    const qsizetype MaxShownLength = 100;
+    QString shown = userName.left(MaxShownLength);
+    for (QChar& c : shown) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = QLatin1Char('?');
+    }
+    if (userName.size() > MaxShownLength)
+        shown += QStringLiteral("...");
+    return shown;
+}
+
 }  // namespace
 
-void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connectionKey, const QString& userName,
-                                   const QHostAddress& source, const QString& password, const QString& storedHash,
-                                   QObject* receiver, const Done& done)
+void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connectionKey, QObject* connection,
+                                   const QString& userName, const QHostAddress& source, const QString& password,
+                                   const QString& storedHash, QObject* receiver, const Done& done)
 {
+    // Nobody would read the answer.
+    if (!connectionKey.isEmpty() && connection == nullptr) {
+        done(Overloaded);
+        return;
+    }
     PasswordCheckThrottle* throttle = server->passwordCheckThrottle();
     // "Admin" and "admin" reach one account.
     const QString account = userName.toLower();
@@ -33,22 +56,90 @@ void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connecti
     const bool isKnown = !storedHash.isEmpty();
     const QString hash = isKnown ? storedHash : DummyPasswordHash;
     const QPointer<QObject> guard(receiver);
-    const auto admission = throttle->submit(connectionKey, account, sourceText, [=] {
+    PasswordCheckThrottle::Check check;
+    check.connectionKey = connectionKey;
+    check.account = account;
+    check.source = sourceText;
+    check.connection = connection;
+    check.hasConnection = connection != nullptr;
+    check.start = [=](qint64 startedAtMs) {
         auto* task = new LoginPasswordCheckTask(password, hash);
         QObject::connect(task, &LoginPasswordCheckTask::finished, throttle, [=](bool isPasswordValid) {
             const bool isValid = isKnown && isPasswordValid;
             // The record first: the answer may bring the next attempt at once.
             throttle->finish(connectionKey, account, sourceText,
-                             isValid ? PasswordCheckThrottle::Outcome::Valid : PasswordCheckThrottle::Outcome::Invalid);
+                             isValid ? PasswordCheckThrottle::Outcome::Valid : PasswordCheckThrottle::Outcome::Invalid,
+                             startedAtMs);
+            if (!isValid)
+                logFailure(isKnown ? Failure::WrongPassword : Failure::UnknownName, userName, sourceText);
             if (!guard.isNull())
                 done(isValid ? Valid : Invalid);
         });
         task->start();
-    });
-    if (admission == PasswordCheckThrottle::Admission::Delayed)
+    };
+    check.skip = [=](PasswordCheckThrottle::Skip skip) {
+        switch (skip) {
+        case PasswordCheckThrottle::Skip::Delayed:
+            logFailure(Failure::Delayed, userName, sourceText);
+            break;
+        case PasswordCheckThrottle::Skip::TimedOut:
+            logFailure(Failure::TimedOut, userName, sourceText);
+            break;
+        case PasswordCheckThrottle::Skip::ConnectionGone:
+            break;
+        }
+        if (!guard.isNull())
+            done(skip == PasswordCheckThrottle::Skip::Delayed ? Delayed : Overloaded);
+    };
+    const auto admission = throttle->submit(check);
+    if (admission == PasswordCheckThrottle::Admission::Delayed) {
+        logFailure(Failure::Delayed, userName, sourceText);
         done(Delayed);
-    else if (admission == PasswordCheckThrottle::Admission::Overloaded)
+    } else if (admission == PasswordCheckThrottle::Admission::Overloaded) {
+        logFailure(Failure::Overloaded, userName, sourceText);
         done(Overloaded);
+    }
+}
+
+void ThrottledPasswordCheck::logFailure(Failure failure, const QString& userName, const QString& source)
+{
+    static LogRateLimiter wrongPasswords(QStringLiteral("Logins with a wrong password"));
+    static LogRateLimiter unknownNames(QStringLiteral("Logins of an unknown name"));
+    static LogRateLimiter delayed(QStringLiteral("Logins answered without a check"));
+    static LogRateLimiter overloaded(QStringLiteral("Logins refused"));
+    static LogRateLimiter timedOut(QStringLiteral("Logins refused after waiting"));
+    LogRateLimiter* limiter = &wrongPasswords;
+    QString what;
+    switch (failure) {
+    case Failure::WrongPassword:
+        what = QStringLiteral("failed: wrong password");
+        break;
+    case Failure::UnknownName:
+        limiter = &unknownNames;
+        what = QStringLiteral("failed: no such user");
+        break;
+    case Failure::Delayed:
+        limiter = &delayed;
+        what = QStringLiteral("failed: answered without a check after repeated failures");
+        break;
+    case Failure::Overloaded:
+        limiter = &overloaded;
+        what = QStringLiteral("refused: too many password checks wait");
+        break;
+    case Failure::TimedOut:
+        limiter = &timedOut;
+        what = QStringLiteral("refused: its password check waited too long");
+        break;
+    }
+    if (limiter->allow())
+        qWarning().noquote() << QStringLiteral("Login of \"%1\" from %2 ").arg(shownName(userName), source) + what;
+}
+
+void ThrottledPasswordCheck::logSuccess(const QString& userName, const QHostAddress& source)
+{
+    static LogRateLimiter limiter(QStringLiteral("Successful logins"));
+    if (limiter.allow())
+        qInfo().noquote() << QStringLiteral("Login of \"%1\" from %2 succeeded").arg(shownName(userName), source.toString());
 }
 
 QHostAddress ThrottledPasswordCheck::sourceOf(const QHostAddress& peerAddress)

@@ -8,7 +8,7 @@
 class CalyteServer;
 
 // The password check of a login, native or Web API, through the server's PasswordCheckThrottle
-// and on the global thread pool. Main thread only.
+// (which queues it by its source address) and on the global thread pool. Main thread only.
 class ThrottledPasswordCheck
 {
 public:
@@ -24,11 +24,21 @@ public:
 
     // An empty stored hash (no such account) is checked against a fixed dummy hash, so that an
     // unknown name costs what a known one does, and gives Invalid. The connection key orders the
-    // checks of one connection; empty for none. done runs within the call for Delayed and
-    // Overloaded, else later, unless the receiver has gone.
-    static void start(CalyteServer* server, const QString& connectionKey, const QString& userName,
+    // checks of one connection; empty for none. The connection object stands for that connection
+    // while the check waits, its deletion meaning the connection has gone; null with a key when it
+    // has gone already. A check whose connection has gone is answered Overloaded without a hash,
+    // to nobody. done runs within the call for Delayed and Overloaded at once, else later, unless
+    // the receiver has gone. Failed and refused checks are logged, rate-limited per kind.
+    static void start(CalyteServer* server, const QString& connectionKey, QObject* connection, const QString& userName,
                       const QHostAddress& source, const QString& password, const QString& storedHash,
                       QObject* receiver, const Done& done);
+
+    enum class Failure { WrongPassword, UnknownName, Delayed, Overloaded, TimedOut };
+    // The warning of a failed or refused login, rate-limited per kind; start() writes its own,
+    // the directory's logins call it.
+    static void logFailure(Failure failure, const QString& userName, const QString& source);
+    // The line of a login that succeeded, at info level and rate-limited.
+    static void logSuccess(const QString& userName, const QHostAddress& source);
 
     // The address a login is taken to come from: the peer's, or the one tests set (null: the peer's).
     static QHostAddress sourceOf(const QHostAddress& peerAddress);

@@ -2,6 +2,7 @@
 
 #include "DirectoryServerOptions.h"
 #include "EngineEventType.h"
+#include "LogCapture.h"
 #include "NetworkMessageClasses.h"
 #include "ServerPropertyEngine.h"
 #include "SlapdTestServer.h"
@@ -108,8 +109,13 @@ TEST_F(DirectoryLoginTest, ADirectoryUserLogsInAsALowerCaseMarkedAccountThatFoll
     EXPECT_EQ(userEventCount(), 0);
     EXPECT_EQ(account(QStringLiteral("alice")).passwordHash(), alice.passwordHash());
 
+    test_support::LogCapture log;
     EXPECT_EQ(statusOf(QStringLiteral("alice"), QStringLiteral("wrong")),
               LoginResponseStatus::DirectoryServerInvalidCredentialsError);
+    EXPECT_EQ(statusOf(QStringLiteral("nobody"), QStringLiteral("wrong")), LoginResponseStatus::NoSuchUserError);
+    EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("Login of")),
+              (QStringList{QStringLiteral("Login of \"alice\" from 127.0.0.1 failed: wrong password"),
+                           QStringLiteral("Login of \"nobody\" from 127.0.0.1 failed: no such user")}));
 
     // A new password in the directory: it logs in, the old one no longer does.
     modify("dn: " + SlapdTestServer::personDn(QStringLiteral("alice")).toUtf8()

@@ -4,6 +4,7 @@
 #include "DirectoryServerOptions.h"
 #include "InitialPasswords.h"
 #include "LogCapture.h"
+#include "LogRateLimiter.h"
 #include "LoginPasswordCheckTask.h"
 #include "NetworkMessageClasses.h"
 #include "PasswordCheckThrottle.h"
@@ -23,6 +24,7 @@
 #include "WebApiAccessTokens.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QPointer>
 #include <QSemaphore>
@@ -96,6 +98,46 @@ struct HeldPasswordChecks
     QSemaphore release;
     QMutex mutex;
     QList<QThread*> checkThreads;
+};
+
+// Every password check waits on the pool thread until as many checks as have entered before it,
+// and it, are permitted; the checks entered are counted.
+struct OrderedPasswordChecks
+{
+    OrderedPasswordChecks()
+    {
+        LoginPasswordCheckTask::setBeforeCheckHookForTests([this] {
+            QMutexLocker locker(&mutex);
+            const int index = entered++;
+            changed.wakeAll();
+            QDeadlineTimer deadline(LoginTimeoutMs);
+            while (index >= permitted && !deadline.hasExpired())
+                changed.wait(&mutex, deadline);
+        });
+    }
+    ~OrderedPasswordChecks()
+    {
+        permit(1 << 30);
+        QThreadPool::globalInstance()->waitForDone(LoginTimeoutMs);
+        LoginPasswordCheckTask::setBeforeCheckHookForTests(nullptr);
+    }
+
+    void permit(int count)
+    {
+        QMutexLocker locker(&mutex);
+        permitted = count;
+        changed.wakeAll();
+    }
+    int enteredCount()
+    {
+        QMutexLocker locker(&mutex);
+        return entered;
+    }
+
+    QMutex mutex;
+    QWaitCondition changed;
+    int entered = 0;
+    int permitted = 0;
 };
 
 class LoginTest : public ProcessorServerFixture
@@ -433,7 +475,8 @@ TEST_F(LoginTest, ChecksBeyondTheBoundAreRefusedAtOnceWithoutAHash)
     startServer();
     storeAccount(21, QStringLiteral("salted"), saltedHash());
     PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
-    limits.maxPendingChecks = 2;
+    limits.maxRunningChecks = 2;
+    limits.maxWaitingPerSource = 0;
     m_server->passwordCheckThrottle()->setLimits(limits);
     HeldPasswordChecks held;
 
@@ -444,7 +487,8 @@ TEST_F(LoginTest, ChecksBeyondTheBoundAreRefusedAtOnceWithoutAHash)
                                     ClientType::LinuxDesktop, QString(), false));
         ASSERT_TRUE(waitFor([&] { return held.entered.tryAcquire(); }, LoginTimeoutMs));
     }
-    // Two checks wait: a third login, of an unknown name too, is answered as a server error at once.
+    // Two checks run and none may wait: a third login, of an unknown name too, is answered as a
+    // server error at once.
     for (const QString& userName : {QStringLiteral("salted"), QStringLiteral("nobody")}) {
         SCOPED_TRACE(userName.toStdString());
         const auto refused = login(connectClient().client, userName, RightPassword);
@@ -464,6 +508,217 @@ TEST_F(LoginTest, ChecksBeyondTheBoundAreRefusedAtOnceWithoutAHash)
     const auto later = login(connectClient().client, QStringLiteral("salted"), RightPassword);
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->status().value(), LoginResponseStatus::Success);
+}
+
+// Checks wait in the queue of their address and start in turns: a login from another address
+// waits for one more check of the flood, not for the flood.
+TEST_F(LoginTest, AFloodFromOneAddressDelaysALoginFromAnotherByOneCheckOfIt)
+{
+    startServer();
+    storeAccount(31, QStringLiteral("bob"), saltedHash());
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.maxRunningChecks = 2;
+    limits.maxWaitingPerSource = 6;
+    throttle->setLimits(limits);
+    OrderedPasswordChecks checks;
+    LogCapture log;
+
+    QList<Client> flood;
+    {
+        const SourceAddressForTests source(QStringLiteral("127.0.0.2"));
+        for (int i = 0; i < 8; ++i) {
+            flood.append(connectClient());
+            flood.last().client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("nobody%1").arg(i),
+                                                   QStringLiteral("guess"), ClientType::LinuxDesktop, QString(), false));
+        }
+        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == 8; }, LoginTimeoutMs));
+        // Two run and six wait: the address's next is refused at once, without a hash.
+        const auto refused = login(connectClient().client, QStringLiteral("nobody-more"), QStringLiteral("guess"));
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->status().value(), LoginResponseStatus::UnknownError);
+        EXPECT_EQ(checks.enteredCount(), 2);
+        EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Login of \"nobody-more\" from 127.0.0.2 refused: "
+                                                              "too many password checks wait")));
+    }
+    const Client bob = connectClient();
+    {
+        const SourceAddressForTests source(QStringLiteral("127.0.0.3"));
+        bob.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("bob"), RightPassword,
+                                      ClientType::LinuxDesktop, QString(), false));
+        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == 9; }, LoginTimeoutMs));
+    }
+    // The two running end, the flood's next takes the first slot, bob's check the second.
+    checks.permit(4);
+    const auto answer = bob.client->waitFor<LoginResponse>(LoginTimeoutMs);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
+    EXPECT_LE(checks.enteredCount(), 6);
+    EXPECT_TRUE(log.contains(QtInfoMsg, QStringLiteral("Login of \"bob\" from 127.0.0.3 succeeded")));
+
+    checks.permit(1 << 30);
+    for (const Client& c : flood) {
+        const auto floodAnswer = c.client->waitFor<LoginResponse>(LoginTimeoutMs);
+        ASSERT_NE(floodAnswer, nullptr);
+        EXPECT_EQ(floodAnswer->status().value(), LoginResponseStatus::NoSuchUserError);
+    }
+}
+
+// A waiting check costs no hash when its connection goes, nor when it has waited its time out.
+TEST_F(LoginTest, AWaitingLoginIsDroppedWithItsConnectionAndAnsweredAfterItsWaitWithoutAHash)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.maxRunningChecks = 1;
+    limits.sweepIntervalMs = 20;
+    throttle->setLimits(limits);
+    qint64 nowMs = 1000;
+    throttle->setClock([&nowMs] { return nowMs; });
+    OrderedPasswordChecks checks;
+    LogCapture log;
+
+    const Client running = connectClient();
+    running.client->send(
+        LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword, ClientType::LinuxDesktop, QString(), false));
+    ASSERT_TRUE(waitFor([&] { return checks.enteredCount() == 1; }, LoginTimeoutMs));
+    const Client leaving = connectClient();
+    const Client late = connectClient();
+    for (const Client& c : {leaving, late}) {
+        c.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
+                                    ClientType::LinuxDesktop, QString(), false));
+    }
+    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 2; }, LoginTimeoutMs));
+
+    leaving.client->socket()->abort();
+    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 1; }, LoginTimeoutMs));
+    nowMs += limits.maxWaitMs - 1;
+    EXPECT_EQ(late.client->waitFor<LoginResponse>(200), nullptr);
+    nowMs += 1;
+    const auto lateAnswer = late.client->waitFor<LoginResponse>(LoginTimeoutMs);
+    ASSERT_NE(lateAnswer, nullptr);
+    EXPECT_EQ(lateAnswer->status().value(), LoginResponseStatus::UnknownError);
+    EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Login of \"salted\" from 127.0.0.1 refused: "
+                                                          "its password check waited too long")));
+
+    checks.permit(1 << 30);
+    const auto answer = running.client->waitFor<LoginResponse>(LoginTimeoutMs);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
+    EXPECT_EQ(checks.enteredCount(), 1);
+    EXPECT_EQ(throttle->pendingCheckCount(), 0);
+}
+
+// Sixteen guesses in flight at once fail after the delay they set: it stays at its first step.
+TEST_F(LoginTest, GuessesInFlightTogetherStepTheBackoffOnce)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.maxRunningChecks = 16;
+    throttle->setLimits(limits);
+    qint64 nowMs = 1000;
+    throttle->setClock([&nowMs] { return nowMs; });
+    LogCapture log;
+    QList<Client> guessers;
+    {
+        OrderedPasswordChecks checks;
+        for (int i = 0; i < 16; ++i) {
+            guessers.append(connectClient());
+            guessers.last().client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"),
+                                                      QStringLiteral("guess%1").arg(i), ClientType::LinuxDesktop,
+                                                      QString(), false));
+        }
+        ASSERT_TRUE(waitFor([&] { return throttle->runningCheckCount() == 16; }, LoginTimeoutMs));
+        checks.permit(1 << 30);
+        for (const Client& c : guessers) {
+            const auto answer = c.client->waitFor<LoginResponse>(LoginTimeoutMs);
+            ASSERT_NE(answer, nullptr);
+            EXPECT_EQ(answer->status().value(), LoginResponseStatus::InvalidPasswordError);
+        }
+    }
+    EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("are answered without a check")),
+              QStringList{QStringLiteral("Logins of \"salted\" from 127.0.0.1 are answered without a check for "
+                                         "1000 ms after 5 failed checks")});
+    const Client owner = connectClient();
+    nowMs += limits.firstDelayMs - 1;
+    const auto delayed = login(owner.client, QStringLiteral("salted"), RightPassword);
+    ASSERT_NE(delayed, nullptr);
+    EXPECT_EQ(delayed->status().value(), LoginResponseStatus::InvalidPasswordError);
+    nowMs += 1;
+    const auto answer = login(owner.client, QStringLiteral("salted"), RightPassword);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
+}
+
+// One warning per failed or refused login with the name as typed and the address, never the
+// password; a success at info level; each kind through its own rate limit.
+TEST_F(LoginTest, FailedAndSuccessfulLoginsAreLoggedWithTheTypedNameAndTheAddress)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    const PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    const SourceAddressForTests source(QStringLiteral("192.0.2.9"));
+    const QString wrong = QStringLiteral("Wrong-guess-77");
+    LogCapture log;
+    const Client client = connectClient();
+
+    struct Case
+    {
+        const char* name;
+        QString userName;
+        QString password;
+        // Only refused: no check may run or wait.
+        bool isRefused;
+        LoginResponseStatus::Value status;
+        QtMsgType lineType;
+        QString line;
+    };
+    const QList<Case> cases = {
+        {"wrong password", QStringLiteral("Salted"), wrong, false, LoginResponseStatus::InvalidPasswordError,
+         QtWarningMsg, QStringLiteral("Login of \"Salted\" from 192.0.2.9 failed: wrong password")},
+        {"unknown name", QStringLiteral("no\nbody"), wrong, false, LoginResponseStatus::NoSuchUserError, QtWarningMsg,
+         QStringLiteral("Login of \"no?body\" from 192.0.2.9 failed: no such user")},
+        {"refused", QStringLiteral("salted"), RightPassword, true, LoginResponseStatus::UnknownError, QtWarningMsg,
+         QStringLiteral("Login of \"salted\" from 192.0.2.9 refused: too many password checks wait")},
+        {"success", QStringLiteral("salted"), RightPassword, false, LoginResponseStatus::Success, QtInfoMsg,
+         QStringLiteral("Login of \"salted\" from 192.0.2.9 succeeded")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasswordCheckThrottle::Limits caseLimits = limits;
+        if (c.isRefused) {
+            caseLimits.maxRunningChecks = 0;
+            caseLimits.maxWaitingPerSource = 0;
+        }
+        throttle->setLimits(caseLimits);
+        log.clear();
+        const auto answer = login(client.client, c.userName, c.password);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->status().value(), c.status);
+        EXPECT_EQ(log.messages(c.lineType).filter(QStringLiteral("Login of")), QStringList{c.line});
+    }
+    throttle->setLimits(limits);
+
+    // Five failures, the sixth delayed; and the unknown names beyond twenty a minute left out.
+    log.clear();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_NE(login(client.client, QStringLiteral("salted"), wrong), nullptr);
+    const QStringList lines = log.messages(QtWarningMsg).filter(QStringLiteral("Login of"));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.last(), QStringLiteral("Login of \"salted\" from 192.0.2.9 failed: answered without a check after "
+                                           "repeated failures"));
+    log.clear();
+    LogRateLimiter::resetAll();
+    for (int i = 0; i < LogRateLimiter::LinesPerWindow + 2; ++i)
+        ASSERT_NE(login(client.client, QStringLiteral("nobody%1").arg(i), wrong), nullptr);
+    EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("failed: no such user")).size(),
+              LogRateLimiter::LinesPerWindow);
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(wrong)) << line.toStdString();
 }
 
 TEST_F(LoginTest, RepeatedFailuresDelayOnlyTheAccountFromThatAddress)

@@ -107,6 +107,8 @@ TcpListener::TcpListener(const HostPort& hostPort, const SslCertificateChain& ch
     qDebug().noquote() << "Preparing TcpListener, address:" << address << "...";
     // An address, never a name: a null QHostAddress would bind every interface.
     const QHostAddress hostAddress(hostPort.host());
+    // A burst of connects waits in the kernel's queue rather than being reset.
+    setListenBacklogSize(SOMAXCONN);
     if (hostAddress.isNull())
         m_listenErrorString = QStringLiteral("Not an IP address: ") + hostPort.host();
     else if (!listen(hostAddress, hostPort.port()))

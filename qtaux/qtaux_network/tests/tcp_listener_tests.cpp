@@ -18,7 +18,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/crypto.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -370,6 +375,51 @@ TEST_F(TcpListenerTest, LogsTheBoundPortOrTheListenFailure)
                   QStringList{QStringLiteral("Error in TcpListener, address: %1:%2, error: %3")
                                   .arg(failure.host, QString::number(failure.port), failure.error)});
     }
+}
+
+// Connects beyond the default backlog of 50 that the listener has not taken yet: the kernel
+// completes them all and holds them (a full queue would drop their SYNs, retried after a second).
+TEST_F(TcpListenerTest, ABurstOfConnectsWaitsInTheKernelUntilTaken)
+{
+    TcpListener* listener = makeListener();
+    ASSERT_TRUE(listener->isListening());
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(listener->serverPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // No event loop runs meanwhile: the listener accepts none of them.
+    constexpr int Count = 300;
+    std::vector<pollfd> clients;
+    for (int i = 0; i < Count; ++i) {
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(descriptor, 0);
+        clients.push_back({descriptor, POLLOUT, 0});
+        const int result = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+        ASSERT_TRUE(result == 0 || errno == EINPROGRESS) << errno;
+    }
+    // A negative descriptor is one poll() skips: the connected ones.
+    std::vector<int> descriptors;
+    for (const pollfd& client : clients)
+        descriptors.push_back(client.fd);
+    int connected = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (connected < Count && elapsed.elapsed() < 3000) {
+        ::poll(clients.data(), nfds_t(clients.size()), 100);
+        for (pollfd& client : clients) {
+            if (client.fd < 0 || (client.revents & (POLLOUT | POLLERR | POLLHUP)) == 0)
+                continue;
+            int error = 0;
+            socklen_t size = sizeof(error);
+            ::getsockopt(client.fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            EXPECT_EQ(error, 0);
+            client.fd = -1;
+            ++connected;
+        }
+    }
+    EXPECT_EQ(connected, Count);
+    for (const int descriptor : descriptors)
+        ::close(descriptor);
 }
 
 // A real HTTP client, plain and over TLS, against a stand-in that answers every request with 501.

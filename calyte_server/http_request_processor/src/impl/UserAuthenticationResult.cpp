@@ -1,6 +1,8 @@
 #include "UserAuthenticationResult.h"
 
+#include "HttpResponse.h"
 #include "JsonResponse.h"
+#include "PasswordCheckThrottle.h"
 
 #include <QDebug>
 
@@ -37,6 +39,9 @@ HttpResponseStatusCode UserAuthenticationResult::toHttpResponseStatusCode(ErrorC
 
 void UserAuthenticationResult::setTo(HttpResponse* response) const
 {
+    if (m_errorCode == ServiceUnavailable)
+        response->headers().append(QStringLiteral("Retry-After"),
+                                   QString::number(PasswordCheckThrottle::RetryAfterSeconds));
     JsonResponse(toHttpResponseStatusCode(m_errorCode), m_errorText).setTo(response);
 }
 

@@ -143,7 +143,7 @@ UserAuthenticator::Requester UserAuthenticator::requesterOf(const HttpRequest* r
     if (socket == nullptr)
         return Requester();
     // The socket stands for its connection while the check runs.
-    return Requester{QStringLiteral("http:%1").arg(quintptr(socket), 0, 16),
+    return Requester{QStringLiteral("http:%1").arg(quintptr(socket), 0, 16), socket,
                      ThrottledPasswordCheck::sourceOf(socket->peerAddress())};
 }
 
@@ -175,7 +175,8 @@ void UserAuthenticator::checkPassword(const QString& userName, const QString& pa
     const QString checkedHash = user.passwordHash();
     const QPointer<const UserAuthenticator> self(this);
     ThrottledPasswordCheck::start(
-        m_server, requester.connectionKey, userName, requester.address, password, checkedHash, receiver,
+        m_server, requester.connectionKey, requester.connection, userName, requester.address, password, checkedHash,
+        receiver,
         [self, userName, password, checkedHash, requester, receiver, done](ThrottledPasswordCheck::Result result) {
             if (self.isNull())
                 return;
@@ -219,6 +220,7 @@ void UserAuthenticator::onPasswordChecked(const QString& userName, const QString
         done(notActive(QStringLiteral("\"%1\"").arg(user.userName())));
         return;
     }
+    ThrottledPasswordCheck::logSuccess(user.userName(), requester.address);
     done(UserAuthenticationResult(user, QByteArray()));
 }
 

@@ -34,10 +34,12 @@ public:
     // checked.
     bool namesKnownRequester(const HttpRequest* request) const;
 
-    // Who sent Basic credentials: a key of its connection (one check at a time each) and its address.
+    // Who sent Basic credentials: a key of its connection (one check at a time each), its socket
+    // (null once it has gone) and its address.
     struct Requester
     {
         QString connectionKey;
+        QPointer<QObject> connection;
         QHostAddress address;
     };
     static Requester requesterOf(const HttpRequest* request);

@@ -38,7 +38,7 @@ RequestHandler* Utils::tryCreateCalyteRequestHandler(CalyteHttpRequestContext* c
         // A login's password check is throttled per connection and address.
         if (handler != nullptr) {
             const UserAuthenticator::Requester requester = UserAuthenticator::requesterOf(context->request());
-            handler->setRequesterAddress(requester.address, requester.connectionKey);
+            handler->setRequesterAddress(requester.address, requester.connectionKey, requester.connection);
         }
     } else {
         const PermissionOutcome outcome = processor->checkRequestPermission(*request, userId);

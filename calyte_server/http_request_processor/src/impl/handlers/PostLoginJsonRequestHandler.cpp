@@ -2,9 +2,11 @@
 
 #include "CalyteHttpRequestContext.h"
 #include "CalyteUserSessionIdCookie.h"
+#include "HttpResponse.h"
 #include "JsonResponse.h"
 #include "LoginRequest.h"
 #include "LoginResponse.h"
+#include "PasswordCheckThrottle.h"
 #include "Utils.h"
 
 using namespace client_server_protocol;
@@ -26,6 +28,8 @@ void PostLoginJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* con
     const auto* loginResponse = static_cast<const LoginResponse*>(response);
     // Too many password checks wait: nothing was checked.
     if (loginResponse->status().value() == LoginResponseStatus::UnknownError) {
+        context->response()->headers().append(QStringLiteral("Retry-After"),
+                                              QString::number(PasswordCheckThrottle::RetryAfterSeconds));
         JsonResponse(503, QStringLiteral("Too many logins at once, please retry")).setTo(context->response());
         return;
     }

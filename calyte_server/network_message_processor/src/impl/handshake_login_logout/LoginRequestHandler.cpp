@@ -28,7 +28,8 @@ void LoginRequestHandler::doStartLoginRoutine()
     // that no directory entry takes it over.
     const User user = LoginViaLocalDatabaseRoutine::findUserForLogin(server()->engine(), m_request.userName());
     const DirectoryServerOptions options = server()->engine()->serverPropertyEngine()->directoryServerOptions();
-    const LoginRequester requester{requesterConnectionKey(), ThrottledPasswordCheck::sourceOf(requesterAddress())};
+    const LoginRequester requester{requesterConnectionKey(), requesterConnectionObject(),
+                                   ThrottledPasswordCheck::sourceOf(requesterAddress())};
     if (options.isDirectoryServerEnabled() && (user.isNull() || user.properties().isUserFromDirectoryServer())) {
         auto* routine = new LoginViaDirectoryServerRoutine(m_request, server(), requester);
         connect(routine, &LoginViaDirectoryServerRoutine::done, this, &LoginRequestHandler::onLoginRoutineDone);

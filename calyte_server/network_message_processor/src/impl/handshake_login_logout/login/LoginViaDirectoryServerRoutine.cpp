@@ -11,6 +11,7 @@
 #include "LdapSearchResults.h"
 #include "LoginViaLocalDatabaseRoutine.h"
 #include "ServerPropertyEngine.h"
+#include "ThrottledPasswordCheck.h"
 #include "UserSession.h"
 
 #include <QDebug>
@@ -176,6 +177,12 @@ void LoginViaDirectoryServerRoutine::replyWithError(const LoginResponseStatus& s
     if (m_isAnswered)
         return;
     m_isAnswered = true;
+    if (status == LoginResponseStatus::DirectoryServerInvalidCredentialsError)
+        ThrottledPasswordCheck::logFailure(ThrottledPasswordCheck::Failure::WrongPassword, m_request.userName(),
+                                           m_requester.address.toString());
+    else if (status == LoginResponseStatus::NoSuchUserError)
+        ThrottledPasswordCheck::logFailure(ThrottledPasswordCheck::Failure::UnknownName, m_request.userName(),
+                                           m_requester.address.toString());
     emit done(LoginResponse(m_request.requestId(), status, QByteArray(), -1,
                             !m_server.isNull() && m_server->config().isCloudModeEnabled()),
               nullptr, false);

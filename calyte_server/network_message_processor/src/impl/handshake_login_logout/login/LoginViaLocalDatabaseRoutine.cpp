@@ -61,8 +61,8 @@ void LoginViaLocalDatabaseRoutine::checkAccount()
         return;
     // Never by hashing the typed password again: stored hashes are salted.
     const QString checkedHash = user.passwordHash();
-    ThrottledPasswordCheck::start(m_server, m_requester.connectionKey, m_request.userName(), m_requester.address,
-                                  m_request.password(), checkedHash, this,
+    ThrottledPasswordCheck::start(m_server, m_requester.connectionKey, m_requester.connection, m_request.userName(),
+                                  m_requester.address, m_request.password(), checkedHash, this,
                                   [this, checkedHash](ThrottledPasswordCheck::Result result) {
                                       onPasswordChecked(checkedHash, result);
                                   });
@@ -97,6 +97,7 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash,
     if (!isDefaultPasswordAllowedElseReply(&user))
         return;
 
+    ThrottledPasswordCheck::logSuccess(user.userName(), m_requester.address);
     UserSession* session = findUserSessionForMobileDevice(user.userId(), m_request.clientType(),
                                                           m_request.clientDeviceToken(), m_server);
     const bool isSessionNew = session == nullptr;

@@ -17,10 +17,12 @@ class UserSession;
 
 namespace network_message_processor_impl {
 
-// Who logs in: the key of its connection (one check at a time each) and its address.
+// Who logs in: the key of its connection (one check at a time each), the object that stands for
+// the connection (null once it has gone) and its address.
 struct LoginRequester
 {
     QString connectionKey;
+    QPointer<QObject> connection;
     QHostAddress address;
 };
 
