@@ -224,7 +224,9 @@ int main(int argc, char** argv)
                     && QByteArray::fromHex(row.value(1).toLatin1()) != made.sha1)
                     ++wrongChecksums;
             }
-            leftParts += filesIn(temporary.path()) + filesIn(storage + QStringLiteral("/request_body_parts"));
+            // The servers' own directories lie in the temporary one too: only its files count.
+            leftParts += int(QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden).size())
+                         + filesIn(storage + QStringLiteral("/request_body_parts"));
             leftCopies += filesIn(storage + QStringLiteral("/attachments"), partialCopy);
             // Part files of earlier runs count once.
             for (const QString& name : QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden))

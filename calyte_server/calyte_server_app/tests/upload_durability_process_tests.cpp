@@ -62,7 +62,7 @@ bool waitForOpenFile(qint64 pid, const QRegularExpression& path, int timeoutMs)
     const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        for (const QFileInfo& fd : QDir(fdDir).entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& fd : QDir(fdDir).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             if (path.match(fd.symLinkTarget()).hasMatch())
                 return true;
         }
@@ -152,11 +152,14 @@ protected:
                + tail;
     }
 
-    // Sends the whole request and closes the connection right after its last byte.
+    // Sends the whole request and closes the connection right after its last byte, reading
+    // nothing: whatever the server sent unasked is still unread at the close, which a close then
+    // turns into a reset.
     void sendAndClose(const QByteArray& request)
     {
         RawHttpClient client;
         ASSERT_TRUE(client.connectTls(m_port));
+        client.socket()->setReadBufferSize(1);
         client.send(request);
         ASSERT_TRUE(waitFor(
             [&] { return client.socket()->bytesToWrite() == 0 && client.socket()->encryptedBytesToWrite() == 0; },
@@ -212,7 +215,7 @@ protected:
 // with its checksum or, without one, the checksum of what it sent.
 TEST_F(UploadDurabilityProcessTest, AWholeBodyOfAClientThatClosesAtOnceIsStored)
 {
-    const int uploads = 4;
+    const int uploads = 20;
     QList<QByteArray> contents;
     for (int i = 0; i < uploads; ++i) {
         contents << randomContent(16 * 1024 * 1024, quint32(100 + i));
