@@ -1,8 +1,8 @@
 // What becomes of Web API multipart uploads (POST /api/v1/messages/{id}/attachments, no
 // "Content-SHA1") that the client or the server does not see through, against a given server
 // program, each round on a storage of its own:
-//  - close at once: UPLOADS uploads of SMALL_MIB, each from a client that closes its connection
-//    right after the last byte; prints how many became ready;
+//  - close at once: UPLOADS uploads of SMALL_MIB, each from a client that reads nothing and
+//    closes its connection right after the last byte; prints how many became ready;
 //  - kill -9: one upload of LARGE_MIB, the server killed at each of the delays after the last
 //    byte (ROUNDS rounds each) and started again on its storage; prints the attachments' states
 //    once none is in verification, whether a ready one's checksum is what was sent, and the
@@ -10,7 +10,8 @@
 //    copies beside the stored files).
 //
 //   upload_durability_bench [SERVER [ROUNDS [UPLOADS [SMALL_MIB [LARGE_MIB]]]]]
-//       defaults: the built server, 5, 20, 16, 256
+//       defaults: the built server, 5, 20, 16, 256; ROUNDS 0 leaves the kills out, UPLOADS 0 the
+//       close at once
 #include "BenchHttpConnection.h"
 #include "BenchServerProcess.h"
 
@@ -26,8 +27,13 @@
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <arpa/inet.h>
 #include <cstdio>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +76,32 @@ bool sendWhole(QSslSocket* socket, quint16 port, const QByteArray& request)
                 return false;
     }
     return true;
+}
+
+// A client below Qt's sockets, which take whatever arrives: it reads nothing, so that what the
+// server sends unasked after the handshake is still unread when it closes right after its last
+// byte. False when the request did not go out whole.
+bool sendWholeReadingNothing(quint16 port, const QByteArray& request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(context);
+    bool isSent = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                  && SSL_set_fd(ssl, fd) == 1 && SSL_connect(ssl) == 1;
+    for (qint64 at = 0; isSent && at < request.size();) {
+        const int n = SSL_write(ssl, request.constData() + at, int(qMin<qint64>(request.size() - at, 1 << 20)));
+        isSent = n > 0;
+        at += qMax(n, 0);
+    }
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+    if (fd >= 0)
+        ::close(fd);
+    return isSent;
 }
 
 // The storage's attachments as rows of state, checksum in hex and id, read beside the running server.
@@ -152,7 +184,7 @@ int main(int argc, char** argv)
     const int uploads = args.size() > 3 ? args.at(3).toInt() : 20;
     const qint64 smallMib = args.size() > 4 ? args.at(4).toLongLong() : 16;
     const qint64 largeMib = args.size() > 5 ? args.at(5).toLongLong() : 256;
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty() || rounds <= 0 || uploads <= 0) {
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty() || rounds < 0 || uploads < 0) {
         std::fprintf(stderr, "needs sqlite3 and positive counts\n");
         return 2;
     }
@@ -160,7 +192,7 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
 
-    {
+    if (uploads > 0) {
         bench_support::BenchServer server;
         QByteArray bearer;
         QByteArray messageId;
@@ -168,13 +200,8 @@ int main(int argc, char** argv)
             return 2;
         int sent = 0;
         for (int i = 0; i < uploads; ++i) {
-            QSslSocket socket;
-            if (!sendWhole(&socket, server.port(), upload(bearer, messageId, smallMib << 20, quint32(i)).request))
-                continue;
-            socket.disconnectFromHost();
-            if (socket.state() != QAbstractSocket::UnconnectedState)
-                socket.waitForDisconnected(30000);
-            ++sent;
+            if (sendWholeReadingNothing(server.port(), upload(bearer, messageId, smallMib << 20, quint32(i)).request))
+                ++sent;
         }
         QList<QStringList> rows;
         const QDeadlineTimer deadline(60000);
@@ -193,6 +220,8 @@ int main(int argc, char** argv)
 
     const QRegularExpression partialCopy(QStringLiteral("^[0-9a-f]{36}\\.\\w{6}$"));
     for (const double delay : {0.3, 1.0, 2.0, 3.5}) {
+        if (rounds == 0)
+            break;
         QMap<QString, int> states;
         int leftParts = 0;
         int leftCopies = 0;
