@@ -4,7 +4,11 @@
 #include "LogCapture.h"
 #include "TextMessageProperties.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <algorithm>
 
 namespace attachment_file_storage_test {
 namespace {
@@ -201,6 +205,76 @@ TEST_F(AttachmentFileStorageTest, VerificationCutOffByAStopRunsAgainAtStart)
     EXPECT_EQ(stateOf(missing), AttachmentState::ChecksumVerificationOnServerSideFailed);
     EXPECT_EQ(stateOf(uploading), AttachmentState::UploadFromClientToServerInProgress);
     EXPECT_TRUE(log.contains(QtCriticalMsg, "Cannot open file: " + m_storage->attachmentFilePathName(missing)));
+}
+
+// What a run killed during a copy or a hash leaves is verified at the next start against what was
+// given, never against a checksum nobody gave, and the partial copy beside a target goes.
+TEST_F(AttachmentFileStorageTest, ResumedVerificationFailsWhatIsShortAndTakesTheHashWhereNoChecksumWasGiven)
+{
+    const AttachmentState verifying = AttachmentState::ChecksumVerificationOnServerSideInProgress;
+    const struct
+    {
+        const char* name;
+        QByteArray checksumOf;  // null: no checksum
+        QByteArray stored;      // null: no file
+        bool hasPartialCopy;
+        AttachmentState expected;
+        QByteArray expectedChecksum;
+    } cases[] = {
+        {"whole, no checksum", QByteArray(), "abcd", false, AttachmentState::ReadyForDownloadFromServerToClient,
+         sha1("abcd")},
+        {"whole, its checksum", "abcd", "abcd", false, AttachmentState::ReadyForDownloadFromServerToClient,
+         sha1("abcd")},
+        {"whole, another checksum", "abce", "abcd", false, AttachmentState::ChecksumVerificationOnServerSideMismatch,
+         sha1("abce")},
+        {"short, no checksum", QByteArray(), "abc", false, AttachmentState::ChecksumVerificationOnServerSideFailed,
+         QByteArray()},
+        {"short, its checksum", "abcd", "abc", false, AttachmentState::ChecksumVerificationOnServerSideFailed,
+         sha1("abcd")},
+        {"copy cut, no checksum", QByteArray(), QByteArray(), true,
+         AttachmentState::ChecksumVerificationOnServerSideFailed, QByteArray()},
+    };
+    QMap<qint64, const char*> names;
+    for (const auto& c : cases) {
+        Attachment attachment = createAttachment(4, c.checksumOf, verifying);
+        if (c.checksumOf.isNull()) {
+            attachment = Attachment(attachment.attachmentId(), attachment.textMessageId(), attachment.roomId(),
+                                    verifying, attachment.fileName(), attachment.fileSize(), QByteArray(),
+                                    attachment.properties(), attachment.createdUtcMillis(),
+                                    attachment.lastModifiedUtcMillis());
+            engine()->attachmentEngine()->updateAttachment(attachment);
+        }
+        names.insert(attachment.attachmentId(), c.name);
+        if (!c.stored.isNull())
+            ASSERT_TRUE(m_storage->setAttachment(attachment.attachmentId(), c.stored));
+        if (c.hasPartialCopy) {
+            const QString path = m_storage->attachmentFilePathName(attachment.attachmentId());
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile partial(path + QStringLiteral(".Ab12Cd"));
+            ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+            partial.write("ab");
+        }
+    }
+
+    m_server.reset();
+    const CalyteServerConfig config(HostPort(), SslArgs(), false, attachmentsDir(), 0, 0);
+    m_server = std::make_unique<CalyteServer>(config, engine(), nullptr);
+    m_storage = qobject_cast<attachment_file_storage_impl::AttachmentFileStorageImpl*>(
+        AttachmentFileStorage::instance(m_server.get()));
+    ASSERT_NE(m_storage, nullptr);
+
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(names.keyBegin(), names.keyEnd(), [&](qint64 id) { return isFinalState(stateOf(id)); });
+    }));
+    int i = 0;
+    for (auto it = names.constBegin(); it != names.constEnd(); ++it, ++i) {
+        SCOPED_TRACE(it.value());
+        const Attachment attachment = engine()->attachmentEngine()->findAttachmentByAttachmentId(it.key());
+        EXPECT_EQ(attachment.attachmentState(), cases[i].expected);
+        EXPECT_EQ(attachment.fileChecksum(), cases[i].expectedChecksum);
+        const QFileInfo path(m_storage->attachmentFilePathName(it.key()));
+        EXPECT_EQ(path.absoluteDir().entryList({path.fileName() + QStringLiteral(".*")}, QDir::Files), QStringList());
+    }
 }
 
 }  // namespace

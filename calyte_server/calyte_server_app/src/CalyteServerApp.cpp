@@ -11,7 +11,9 @@
 #include "CommandLineArgsHandler.h"
 #include "EngineImpl.h"
 #include "EventLoopFreezeLogger.h"
+#include "FileUtil.h"
 #include "HttpRequestProcessor.h"
+#include "HttpServer.h"
 #include "InitialDataFiller.h"
 #include "NetworkMessageProcessor.h"
 #include "PushServiceEndpoints.h"
@@ -211,6 +213,11 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     // QLockFile follows the umask; the lock, like the database beside it, is the owner's only.
     QFile::setPermissions(databaseFilePathName + QStringLiteral(".lock"), QFile::ReadOwner | QFile::WriteOwner);
 
+    if (!preparePartFileDir(storageDir + QStringLiteral("/request_body_parts"))) {
+        exitLater(1);
+        return;
+    }
+
     if (!V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storageDir)) {
         exitLater(1);
         return;
@@ -307,6 +314,27 @@ bool CalyteServerApp::ensureStorageDir(const QString& storageDir)
         exitLater(1);
         return false;
     }
+    return true;
+}
+
+bool CalyteServerApp::preparePartFileDir(const QString& path)
+{
+    // Under the database's lock: no other process writes there. What is there was left by a run
+    // that ended without removing it, most often one that was killed.
+    if (!FileUtil::makeOwnerOnlyPath(path)) {
+        qCritical() << "Cannot create directory:" << path;
+        return false;
+    }
+    QDir dir(path);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (dir.remove(name))
+            ++removed;
+        else
+            qWarning().noquote() << "Cannot remove:" << dir.filePath(name);
+    }
+    qInfo().noquote() << "Temporary request body files removed:" << removed;
+    HttpServer::setPartFileDirectory(path);
     return true;
 }
 

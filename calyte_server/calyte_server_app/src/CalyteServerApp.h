@@ -36,6 +36,8 @@ public:
 
     // Makes sure the directory that contains the storage directory exists.
     static bool ensureStorageDir(const QString& storageDir);
+    // Makes the directory of the request bodies' part files, empty, and gives it to the HTTP server.
+    static bool preparePartFileDir(const QString& path);
     // Exits with the code on the first pass of the event loop.
     static void exitLater(int exitCode);
 

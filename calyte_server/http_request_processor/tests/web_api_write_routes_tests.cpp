@@ -416,10 +416,16 @@ TEST_F(WebApiWriteRoutesTest, HashProgressReachesTheRoomMembersConnections)
     QFile file(large);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 30));
     file.close();
+    // The file hashed is to be the one the client declared.
+    QCryptographicHash zeros(QCryptographicHash::Sha1);
+    const QByteArray block(1 << 20, '\0');
+    for (int i = 0; i < 1024; ++i)
+        zeros.addData(block);
     CreateAttachmentRoutine::setHashPathHookForTests([large](const QString&) { return large; });
     const auto alice = nativeMember(QStringLiteral("alice"));
     const RawHttpResponse response = exchange(
-        form("/api/v1/messages/" + QByteArray::number(m_messageId) + "/attachments", {{"a.txt", "a", ""}}, m_admin),
+        form("/api/v1/messages/" + QByteArray::number(m_messageId) + "/attachments",
+             {{"a.txt", "a", "Content-SHA1: " + zeros.result().toHex() + "\r\n"}}, m_admin),
         120000);
     EXPECT_EQ(response.statusCode, 200) << response.body.constData();
     const QList<Attachment> attachments = attachmentsOf(m_messageId);
@@ -505,7 +511,8 @@ TEST_F(WebApiWriteRoutesTest, ClientGoneDuringTheCopyStillEndsVerified)
               QStringList{AttachmentFileStorage::instance(m_server.get())->attachmentFilePathName(attachmentId)});
 }
 
-// A copy that ends after its attachment was deleted leaves no file behind.
+// A copy that ends after its attachment was deleted leaves no file behind, and the upload is
+// answered as the Web API answers an attachment that is not there.
 TEST_F(WebApiWriteRoutesTest, AttachmentDeletedDuringTheCopyLeavesNoFile)
 {
     test_support::FileCopyHold hold;
@@ -519,8 +526,8 @@ TEST_F(WebApiWriteRoutesTest, AttachmentDeletedDuringTheCopyLeavesNoFile)
     hold.release();
 
     const RawHttpResponse response = client.readResponse(false, BasicTimeoutMs);
-    EXPECT_EQ(response.statusCode, 500);
-    EXPECT_EQ(errorTextOf(response), QStringLiteral("Attachment not found by attachment ID"));
+    EXPECT_EQ(response.statusCode, 404);
+    EXPECT_EQ(errorTextOf(response), QStringLiteral("No attachment with id %1.").arg(held.attachmentId()));
     EXPECT_EQ(recorder()->types(), QList<EngineEventType>{EngineEventType::AttachmentDeleted});
     EXPECT_EQ(filesUnder(attachmentsDir()), QStringList());
 }

@@ -80,8 +80,11 @@ std::shared_ptr<const TlsServerContext> TlsServerContext::create(const SslCertif
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE
                                      | SSL_OP_NO_TICKET);
-    // Nothing is kept per session: no server cache, no tickets.
+    // Nothing is kept per session: no server cache, no tickets. TLS 1.3 would still send its
+    // tickets after the handshake unasked; a client that never reads them and closes right after
+    // its request resets the connection, and its last bytes are lost before the server reads them.
     SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
+    SSL_CTX_set_num_tickets(context, 0);
     SSL_CTX_set_mode(context, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE
                                   | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);

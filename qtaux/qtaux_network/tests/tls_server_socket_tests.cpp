@@ -9,11 +9,13 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -337,4 +339,35 @@ TEST_F(TlsServerSocketTest, WhatIsWrittenGoesOutBeforeAnAbortOrADeletion)
         received += client->readAll();
         EXPECT_EQ(received, QByteArray("last answer"));
     }
+}
+
+// Nothing reaches a client unasked after the handshake (no TLS 1.3 session ticket): a client that
+// reads nothing and closes after its request leaves no unread bytes, which a close would turn
+// into a reset that takes the request's last bytes with it.
+TEST_F(TlsServerSocketTest, SendsNothingUnaskedAfterTheHandshake)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_server->serverPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(context);
+    ASSERT_EQ(SSL_set_fd(ssl, fd), 1);
+    std::atomic<int> connected{0};
+    std::thread handshake([&] { connected = SSL_connect(ssl) == 1 ? 1 : -1; });
+    EXPECT_TRUE(waitFor([&] { return connected != 0 && serverSocket() != nullptr && serverSocket()->isEncrypted(); }));
+    handshake.join();
+    EXPECT_EQ(connected, 1);
+    EXPECT_EQ(SSL_version(ssl), TLS1_3_VERSION);
+    // What the server's last handshake pass wrote is on loopback at once.
+    test_support::processEventsFor(100);
+    int unread = -1;
+    EXPECT_EQ(::ioctl(fd, FIONREAD, &unread), 0);
+    EXPECT_EQ(unread, 0);
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+    ::close(fd);
 }

@@ -20,4 +20,6 @@ public:
     virtual const HttpHeaders& headers() const = 0;
     // The parameters of the part's "Content-Disposition" header.
     virtual const HttpRequestParams& params() const = 0;
+    // The SHA-1 of the content as it was received, computed while it was written.
+    virtual QByteArray receivedContentSha1() const = 0;
 };

@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include "HttpContentMultipartFormBodyPartTemporaryFile.h"
 #include "HttpRequestContext.h"
 #include "HttpSession.h"
 #include "HttpSessionPool.h"
@@ -28,6 +29,16 @@ HttpServer::~HttpServer()
 HttpRequestContext* HttpServer::createHttpRequestContext(HttpRequest* request)
 {
     return new HttpRequestContext(request, m_sessionPool, this);
+}
+
+void HttpServer::setPartFileDirectory(const QString& path)
+{
+    http_server_core_impl::HttpContentMultipartFormBodyPartTemporaryFile::setDirectory(path);
+}
+
+QString HttpServer::partFileDirectory()
+{
+    return http_server_core_impl::HttpContentMultipartFormBodyPartTemporaryFile::directory();
 }
 
 HttpSession* HttpServer::createHttpSession()

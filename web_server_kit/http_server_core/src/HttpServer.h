@@ -104,6 +104,11 @@ public:
     using RefusalAnswer = std::function<void(const HttpRequest* request, HttpResponse* response)>;
     void setRefusalAnswer(const RefusalAnswer& answer) { m_refusalAnswer = answer; }
     const RefusalAnswer& refusalAnswer() const { return m_refusalAnswer; }
+    // The directory the parts of multipart bodies are written to, for every server of the
+    // process from the next part on: the system's temporary directory unless set. The owner
+    // clears it of what a process that ended without cleaning up left.
+    static void setPartFileDirectory(const QString& path);
+    static QString partFileDirectory();
     // UTC milliseconds of the session times; the system clock unless replaced.
     void setClock(const std::function<qint64()>& clock);
     qint64 currentUtcMillis() const { return m_clock(); }

@@ -8,7 +8,9 @@
 #include "Engine.h"
 #include "FileHashCalculator.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 
 namespace attachment_file_storage_impl {
 
@@ -36,6 +38,23 @@ void AttachmentChecksumCalculator::startAndDeleteWhenFinished()
     connect(m_fileHashCalculator, &FileHashCalculator::finished, this,
             &AttachmentChecksumCalculator::onFileHashCalculatorFinished);
     m_fileHashCalculator->startAndDeleteWhenFinished();
+}
+
+void AttachmentChecksumCalculator::startResumedAndDeleteWhenFinished()
+{
+    m_isResumed = true;
+    AttachmentEngine* attachmentEngine = m_server->engine()->attachmentEngine();
+    const Attachment attachment = attachmentEngine->findAttachmentByAttachmentId(m_attachmentId);
+    // A missing file fails in the hash, which reports it.
+    const QFileInfo file(m_storage->attachmentFilePathName(m_attachmentId));
+    if (!attachment.isNull() && file.exists() && file.size() != attachment.fileSize()) {
+        deleteLater();
+        qCritical() << "Attachment file incomplete for attachmentId=" << m_attachmentId << ":" << file.size()
+                    << "of" << attachment.fileSize() << "bytes";
+        attachmentEngine->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideFailed);
+        return;
+    }
+    startAndDeleteWhenFinished();
 }
 
 void AttachmentChecksumCalculator::stop()
@@ -76,6 +95,14 @@ void AttachmentChecksumCalculator::onFileHashCalculatorFinished(const QByteArray
     if (hash.isEmpty()) {
         attachmentEngine->updateAttachmentState(m_attachmentId,
                                                 AttachmentState::ChecksumVerificationOnServerSideFailed);
+        return;
+    }
+    if (m_isResumed && attachment.fileChecksum().isEmpty()) {
+        attachmentEngine->updateAttachment(
+            Attachment(attachment.attachmentId(), attachment.textMessageId(), attachment.roomId(),
+                       AttachmentState::ReadyForDownloadFromServerToClient, attachment.fileName(),
+                       attachment.fileSize(), hash, attachment.properties(), attachment.createdUtcMillis(),
+                       QDateTime::currentMSecsSinceEpoch()));
         return;
     }
     const AttachmentState state = hash == attachment.fileChecksum()

@@ -31,6 +31,10 @@ public:
     qint64 attachmentId() const { return m_attachmentId; }
 
     void startAndDeleteWhenFinished();
+    // The check, at a start, of an attachment whose copy or hash the previous run did not end: a
+    // file not of the attachment's size fails unhashed, and an attachment without a checksum
+    // (nobody gave one) takes the server's SHA-1 of its whole file.
+    void startResumedAndDeleteWhenFinished();
     // Ends the check without a report.
     void stop();
 
@@ -43,6 +47,7 @@ private:
     AttachmentFileStorageImpl* const m_storage;
     CalyteServer* const m_server;
     FileHashCalculator* m_fileHashCalculator = nullptr;
+    bool m_isResumed = false;
     // Goes before this object when both end with the storage.
     const QPointer<ChecksumCheckRegistry> m_registry;
 };

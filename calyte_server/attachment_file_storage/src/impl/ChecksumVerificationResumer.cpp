@@ -5,9 +5,26 @@
 #include "Engine.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace attachment_file_storage_impl {
+
+void ChecksumVerificationResumer::removePartialCopies(const QString& filePath)
+{
+    // A copy into place is written beside its target under the target's name and a suffix of
+    // six characters; a run that ended during it left that file.
+    const QFileInfo target(filePath);
+    const QDir dir = target.absoluteDir();
+    const QStringList leftovers =
+        dir.entryList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : leftovers) {
+        if (QFile::remove(dir.filePath(name)))
+            qInfo().noquote() << "Partial copy removed:" << dir.filePath(name);
+    }
+}
 
 ChecksumVerificationResumer::ChecksumVerificationResumer(AttachmentFileStorageImpl* storage)
     : QObject(storage)
@@ -34,7 +51,9 @@ void ChecksumVerificationResumer::onPass()
             if (attachment.attachmentState() != AttachmentState::ChecksumVerificationOnServerSideInProgress)
                 continue;
             qInfo() << "Checksum verification restarted for attachmentId:" << attachment.attachmentId();
-            (new AttachmentChecksumCalculator(attachment.attachmentId(), m_storage))->startAndDeleteWhenFinished();
+            removePartialCopies(m_storage->attachmentFilePathName(attachment.attachmentId()));
+            (new AttachmentChecksumCalculator(attachment.attachmentId(), m_storage))
+                ->startResumedAndDeleteWhenFinished();
         }
     }
     if (m_nextRoomIndex < m_roomIds.size())

@@ -27,6 +27,8 @@ private slots:
     void onPass();
 
 private:
+    static void removePartialCopies(const QString& filePath);
+
     AttachmentFileStorageImpl* const m_storage;
     FlatSet<qint64> m_roomIds;
     qsizetype m_nextRoomIndex = 0;

@@ -27,19 +27,34 @@ QJsonObject Utils::jsonFromHttpRequest(const HttpRequest* request, JsonResponse*
     return document.object();
 }
 
+CalyteRequester CalyteRequester::of(const CalyteHttpRequestContext* context)
+{
+    CalyteRequester requester;
+    requester.processor = context->networkMessageProcessor();
+    requester.userId = context->requesterCalyteUserId();
+    requester.userSessionId = context->requesterCalyteUserSessionId();
+    requester.address = UserAuthenticator::requesterOf(context->request());
+    return requester;
+}
+
 RequestHandler* Utils::tryCreateCalyteRequestHandler(CalyteHttpRequestContext* context, const Request* request,
                                                      JsonResponse* refusal)
 {
-    const qint64 userId = context->requesterCalyteUserId();
-    NetworkMessageProcessor* processor = context->networkMessageProcessor();
+    return tryCreateCalyteRequestHandler(CalyteRequester::of(context), request, refusal);
+}
+
+RequestHandler* Utils::tryCreateCalyteRequestHandler(const CalyteRequester& requester, const Request* request,
+                                                     JsonResponse* refusal)
+{
+    const qint64 userId = requester.userId;
+    NetworkMessageProcessor* processor = requester.processor;
     RequestHandler* handler = nullptr;
     if (userId == -1) {
         handler = processor->tryCreateRequestHandler(*request);
         // A login's password check is throttled per connection and address.
-        if (handler != nullptr) {
-            const UserAuthenticator::Requester requester = UserAuthenticator::requesterOf(context->request());
-            handler->setRequesterAddress(requester.address, requester.connectionKey, requester.connection);
-        }
+        if (handler != nullptr)
+            handler->setRequesterAddress(requester.address.address, requester.address.connectionKey,
+                                         requester.address.connection);
     } else {
         const PermissionOutcome outcome = processor->checkRequestPermission(*request, userId);
         switch (outcome.kind()) {
@@ -55,7 +70,7 @@ RequestHandler* Utils::tryCreateCalyteRequestHandler(CalyteHttpRequestContext* c
             *refusal = JsonResponse::internalServerError(outcome.reason());
             return nullptr;
         }
-        handler = processor->tryCreateRequestHandler(*request, userId, context->requesterCalyteUserSessionId());
+        handler = processor->tryCreateRequestHandler(*request, userId, requester.userSessionId);
     }
     if (handler == nullptr) {
         qCritical().noquote() << "Cannot create RequestHandler for" << request->type().name();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "NetworkMessage.h"
+#include "UserAuthenticator.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 
 class HttpRequest;
+class NetworkMessageProcessor;
 
 namespace network_message_processor_impl {
 class RequestHandler;
@@ -14,6 +17,19 @@ namespace http_request_processor_impl {
 
 class CalyteHttpRequestContext;
 class JsonResponse;
+
+// The requester of an exchange as its native requests need it, kept apart from the exchange so
+// that work it started goes on after the client has gone.
+struct CalyteRequester
+{
+    static CalyteRequester of(const CalyteHttpRequestContext* context);
+
+    NetworkMessageProcessor* processor = nullptr;
+    // -1 without a requester.
+    qint64 userId = -1;
+    QByteArray userSessionId;
+    UserAuthenticator::Requester address;
+};
 
 class Utils
 {
@@ -28,6 +44,8 @@ public:
     // requester the table of requests that need no login serves it.
     static network_message_processor_impl::RequestHandler* tryCreateCalyteRequestHandler(
         CalyteHttpRequestContext* context, const client_server_protocol::Request* request, JsonResponse* refusal);
+    static network_message_processor_impl::RequestHandler* tryCreateCalyteRequestHandler(
+        const CalyteRequester& requester, const client_server_protocol::Request* request, JsonResponse* refusal);
 };
 
 }  // namespace http_request_processor_impl

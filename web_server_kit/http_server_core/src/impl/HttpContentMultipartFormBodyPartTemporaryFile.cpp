@@ -1,11 +1,44 @@
 #include "HttpContentMultipartFormBodyPartTemporaryFile.h"
 
+#include <QDir>
+#include <QMutex>
 #include <cstring>
 
 namespace http_server_core_impl {
 
+namespace {
+
+// Read by every socket thread that writes a part.
+QBasicMutex directoryMutex;
+QString* partFileDirectory = nullptr;
+
+std::unique_ptr<UnbufferedTemporaryFile> newPartFile()
+{
+    const QString directory = HttpContentMultipartFormBodyPartTemporaryFile::directory();
+    if (directory.isEmpty())
+        return std::make_unique<UnbufferedTemporaryFile>();
+    return std::make_unique<UnbufferedTemporaryFile>(directory + QStringLiteral("/part-XXXXXX"));
+}
+
+}  // namespace
+
+void HttpContentMultipartFormBodyPartTemporaryFile::setDirectory(const QString& path)
+{
+    QMutexLocker lock(&directoryMutex);
+    // Never freed, so that a socket thread still writing at exit finds it.
+    if (partFileDirectory == nullptr)
+        partFileDirectory = new QString();
+    *partFileDirectory = QDir::cleanPath(path);
+}
+
+QString HttpContentMultipartFormBodyPartTemporaryFile::directory()
+{
+    QMutexLocker lock(&directoryMutex);
+    return partFileDirectory == nullptr ? QString() : *partFileDirectory;
+}
+
 HttpContentMultipartFormBodyPartTemporaryFile::HttpContentMultipartFormBodyPartTemporaryFile()
-    : m_file(std::make_unique<UnbufferedTemporaryFile>())
+    : m_file(newPartFile())
 {
     if (!m_file->open())
         m_file.reset();
@@ -22,6 +55,7 @@ bool HttpContentMultipartFormBodyPartTemporaryFile::write(const char* bytes, qin
 {
     if (m_file == nullptr)
         return false;
+    m_hash.addData(QByteArrayView(bytes, size));
     while (size > 0) {
         if (m_buffer == nullptr)
             m_buffer = std::make_unique<char[]>(BufferSize);
@@ -51,10 +85,11 @@ bool HttpContentMultipartFormBodyPartTemporaryFile::flush()
     return true;
 }
 
-std::unique_ptr<QTemporaryFile> HttpContentMultipartFormBodyPartTemporaryFile::take()
+std::unique_ptr<QTemporaryFile> HttpContentMultipartFormBodyPartTemporaryFile::take(QByteArray* sha1)
 {
     if (!flush())
         return nullptr;
+    *sha1 = m_hash.result();
     return std::move(m_file);
 }
 

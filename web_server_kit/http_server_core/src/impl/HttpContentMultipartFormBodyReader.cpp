@@ -83,9 +83,9 @@ bool HttpContentMultipartFormBodyPartBuffer::writeContent(QIODevice* device, con
     return m_writer.write(bytes, size) && m_window.skip(device, size) >= size;
 }
 
-std::unique_ptr<QTemporaryFile> HttpContentMultipartFormBodyPartBuffer::take()
+std::unique_ptr<QTemporaryFile> HttpContentMultipartFormBodyPartBuffer::take(QByteArray* sha1)
 {
-    return m_writer.take();
+    return m_writer.take(sha1);
 }
 
 HttpContentMultipartFormBodyPartReader::HttpContentMultipartFormBodyPartReader(
@@ -126,7 +126,10 @@ HttpMultipartBodyPart HttpContentMultipartFormBodyPartReader::result()
     if (!m_isComplete || m_buffer == nullptr)
         return HttpMultipartBodyPart();
     // A finished part holds no descriptor: a body of many parts must not exhaust them.
-    const QSharedPointer<HttpMultipartBodyPartFile> file = HttpMultipartBodyPartFile::fromTemporaryFile(m_buffer->take());
+    QByteArray sha1;
+    std::unique_ptr<QTemporaryFile> written = m_buffer->take(&sha1);
+    const QSharedPointer<HttpMultipartBodyPartFile> file =
+        HttpMultipartBodyPartFile::fromTemporaryFile(std::move(written), sha1);
     if (file == nullptr)
         return HttpMultipartBodyPart();
     return HttpMultipartBodyPart(m_isLast, m_headers, httpHeadersParams(m_headers), file);

@@ -26,8 +26,8 @@ public:
     bool isLast() const { return m_isLast; }
     // Bytes taken from the device, the delimiter included.
     qint64 bytesRead() const { return m_window.discarded(); }
-    // The written file, still open; none when it could not be written.
-    std::unique_ptr<QTemporaryFile> take();
+    // The written file, still open, and the SHA-1 of its content; none when it could not be written.
+    std::unique_ptr<QTemporaryFile> take(QByteArray* sha1);
 
 private:
     // The bytes at the window's read position up to the next CR are content.

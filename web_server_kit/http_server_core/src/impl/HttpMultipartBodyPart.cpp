@@ -10,7 +10,7 @@
 namespace http_server_core_impl {
 
 QSharedPointer<HttpMultipartBodyPartFile> HttpMultipartBodyPartFile::fromTemporaryFile(
-    std::unique_ptr<QTemporaryFile> file)
+    std::unique_ptr<QTemporaryFile> file, const QByteArray& sha1)
 {
     if (file == nullptr || !file->isOpen())
         return nullptr;
@@ -18,7 +18,7 @@ QSharedPointer<HttpMultipartBodyPartFile> HttpMultipartBodyPartFile::fromTempora
     const QString fileName = file->fileName();
     if (fileName.isEmpty() || !QFile::exists(fileName))
         return nullptr;
-    QSharedPointer<HttpMultipartBodyPartFile> named(new HttpMultipartBodyPartFile(fileName));
+    QSharedPointer<HttpMultipartBodyPartFile> named(new HttpMultipartBodyPartFile(fileName, sha1));
     file->setAutoRemove(false);
     file.reset();
     return named;

@@ -19,7 +19,9 @@ class HttpMultipartBodyPartFile
 {
 public:
     // Names the open file on disk and releases its descriptor; none when it has no name there.
-    static QSharedPointer<HttpMultipartBodyPartFile> fromTemporaryFile(std::unique_ptr<QTemporaryFile> file);
+    // The SHA-1 of its content as written, if known.
+    static QSharedPointer<HttpMultipartBodyPartFile> fromTemporaryFile(std::unique_ptr<QTemporaryFile> file,
+                                                                       const QByteArray& sha1 = QByteArray());
     // A file of this size or more is closed in a thread of its own once its name is removed.
     static constexpr qint64 LargeFileSize = 1048576;
     ~HttpMultipartBodyPartFile();
@@ -27,15 +29,18 @@ public:
     HttpMultipartBodyPartFile& operator=(const HttpMultipartBodyPartFile&) = delete;
 
     const QString& fileName() const { return m_fileName; }
+    const QByteArray& sha1() const { return m_sha1; }
 
 private:
-    explicit HttpMultipartBodyPartFile(const QString& fileName)
+    HttpMultipartBodyPartFile(const QString& fileName, const QByteArray& sha1)
         : m_fileName(fileName)
+        , m_sha1(sha1)
     {
     }
     static QThreadPool* closingPool();
 
     QString m_fileName;
+    QByteArray m_sha1;
 };
 
 // One received part of a multipart body: its headers, the parameters of its

@@ -13,4 +13,9 @@ HttpMultipartPartDeviceImpl::~HttpMultipartPartDeviceImpl()
     close();
 }
 
+QByteArray HttpMultipartPartDeviceImpl::receivedContentSha1() const
+{
+    return m_part.file() ? m_part.file()->sha1() : QByteArray();
+}
+
 }  // namespace http_server_core_impl

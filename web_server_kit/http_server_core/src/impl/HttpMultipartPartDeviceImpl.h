@@ -18,6 +18,7 @@ public:
 
     const HttpHeaders& headers() const override { return m_part.headers(); }
     const HttpRequestParams& params() const override { return m_part.params(); }
+    QByteArray receivedContentSha1() const override;
 
 private:
     HttpMultipartBodyPart m_part;

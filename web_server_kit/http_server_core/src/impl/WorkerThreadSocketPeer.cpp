@@ -108,7 +108,7 @@ void WorkerThreadSocketPeer::start()
     // The writes of a pass go out together; an answer's last segment must not wait for the
     // client's delayed acknowledgement of the one before.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(m_socket, &QTcpSocket::readyRead, this, &WorkerThreadSocketPeer::receive);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { receive(); });
     connect(m_socket, &QTcpSocket::disconnected, this, &WorkerThreadSocketPeer::onDisconnected);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &WorkerThreadSocketPeer::onSocketWritten);
     // Encrypted bytes wait in the TLS socket after it has reported the plain ones written.
@@ -254,14 +254,14 @@ void WorkerThreadSocketPeer::dropWaiting()
     m_bodyCountLeft = 0;
 }
 
-void WorkerThreadSocketPeer::receive()
+void WorkerThreadSocketPeer::receive(bool isEnd)
 {
     while (!m_isGone) {
         const qint64 available = m_socket->bytesAvailable();
         if (available <= 0)
             return;
-        qint64 room = 0;
-        {
+        qint64 room = available;
+        if (!isEnd) {
             QMutexLocker lock(&m_shared->mutex);
             room = m_shared->readBound - m_shared->unread;
             // The stand-in wakes this side once its reader has made room.
@@ -330,8 +330,9 @@ void WorkerThreadSocketPeer::onDisconnected()
 {
     if (m_isGone)
         return;
-    // What came with the end is still handed on.
-    receive();
+    // What came with the end is still handed on, beyond the bound: no more can follow it, and a
+    // body whose last bytes the socket still buffers is complete.
+    receive(true);
     m_isGone = true;
     dropWaiting();
     // A body cut short takes its parts' files along.

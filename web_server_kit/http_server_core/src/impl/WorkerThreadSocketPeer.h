@@ -134,7 +134,8 @@ public:
     void takeNews();
 
 private:
-    void receive();
+    // At the end of the stream (isEnd), all the socket holds, whatever the bound.
+    void receive(bool isEnd = false);
     void reportSent();
     void onDisconnected();
     // Writes the pieces in order, the body being sent while the socket holds less than the send

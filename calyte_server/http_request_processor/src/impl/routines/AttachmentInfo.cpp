@@ -40,6 +40,7 @@ AttachmentInfo AttachmentInfo::createFromMultipartPart(const std::shared_ptr<Htt
     // Characters that are no hexadecimal digits are skipped.
     info.m_clientChecksum =
         QByteArray::fromHex(device->headers().headerValue(QStringLiteral("Content-SHA1")).toUtf8());
+    info.m_receivedChecksum = device->receivedContentSha1();
     info.m_device = device;
     info.m_isNull = false;
     return info;

@@ -28,12 +28,19 @@ public:
     const QString& fileName() const { return m_fileName; }
     // The raw SHA-1 the client sent in "Content-SHA1"; empty without one.
     const QByteArray& clientChecksum() const { return m_clientChecksum; }
+    // What the stored file must hash to: the client's checksum, or without one the SHA-1 of the
+    // bytes as they arrived, so that it is known, and stored, before the file is copied in.
+    const QByteArray& expectedChecksum() const
+    {
+        return m_clientChecksum.isEmpty() ? m_receivedChecksum : m_clientChecksum;
+    }
     const std::shared_ptr<HttpMultipartPartDevice>& device() const { return m_device; }
 
 private:
     bool m_isNull = true;
     QString m_fileName;
     QByteArray m_clientChecksum;
+    QByteArray m_receivedChecksum;
     std::shared_ptr<HttpMultipartPartDevice> m_device;
 };
 

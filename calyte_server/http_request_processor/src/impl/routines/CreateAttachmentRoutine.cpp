@@ -8,11 +8,13 @@
 #include "CreateAttachmentRequest.h"
 #include "CreateAttachmentResponse.h"
 #include "Engine.h"
+#include "EngineError.h"
 #include "FileCopier.h"
 #include "FileHashCalculator.h"
 #include "HttpMultipartPartDevice.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <utility>
 
 using namespace client_server_protocol;
@@ -33,6 +35,12 @@ Attachment withStateAndChecksum(const Attachment& a, const AttachmentState& stat
                       a.properties(), a.createdUtcMillis(), QDateTime::currentMSecsSinceEpoch());
 }
 
+// The Web API's refusal for an attachment that is gone.
+JsonResponse attachmentNotFound(qint64 attachmentId)
+{
+    return JsonResponse::calyteResponseError(ResponseError(EngineError::msgAttachmentNotFoundByAttachmentId(attachmentId)));
+}
+
 }  // namespace
 
 CreateAttachmentRoutine::HashPathHook CreateAttachmentRoutine::setHashPathHookForTests(HashPathHook hook)
@@ -40,9 +48,9 @@ CreateAttachmentRoutine::HashPathHook CreateAttachmentRoutine::setHashPathHookFo
     return std::exchange(hashPathHook(), std::move(hook));
 }
 
-CreateAttachmentRoutine::CreateAttachmentRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
-                                                 qint64 roomId, qint64 textMessageId, const AttachmentInfo& info)
-    : CreateEntityRoutine(handler, context)
+CreateAttachmentRoutine::CreateAttachmentRoutine(const CreateEntityRoutine* owner, qint64 roomId,
+                                                 qint64 textMessageId, const AttachmentInfo& info)
+    : CreateEntityRoutine(owner)
     , m_roomId(roomId)
     , m_textMessageId(textMessageId)
     , m_info(info)
@@ -59,15 +67,11 @@ void CreateAttachmentRoutine::onCalyteResponse(const Response& response)
 {
     const Attachment created = static_cast<const CreateAttachmentResponse&>(response).attachment();
     m_attachmentId = created.attachmentId();
-    AttachmentEngine* attachments = m_server->engine()->attachmentEngine();
-    attachments->updateAttachment(withStateAndChecksum(
-        created, AttachmentState::UploadFromClientToServerInProgress, m_info.clientChecksum()));
-
-    // The copy and the verification end whatever becomes of the exchange from here on.
-    setParent(m_server);
     // While the file is copied in, the state is the server's own: no client's chunk or state
-    // meets the copy, and a copy a stop cuts short is verified, and found failed, at the next start.
-    attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideInProgress);
+    // meets the copy. The checksum to verify against goes in with it, in the same write, so that
+    // a copy or a hash a stop or a crash cuts short is verified against it at the next start.
+    m_server->engine()->attachmentEngine()->updateAttachment(withStateAndChecksum(
+        created, AttachmentState::ChecksumVerificationOnServerSideInProgress, m_info.expectedChecksum()));
     FileCopier* copier = AttachmentFileStorage::instance(m_server)->createAttachmentCopier(
         m_attachmentId, m_info.device()->fileName(), this);
     connect(copier, &FileCopier::finished, this, &CreateAttachmentRoutine::onCopyFinished);
@@ -103,7 +107,7 @@ Attachment CreateAttachmentRoutine::findAttachment()
 {
     const Attachment attachment = m_server->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
     if (attachment.isNull())
-        reportError(JsonResponse::internalServerError(QStringLiteral("Attachment not found by attachment ID")));
+        reportError(attachmentNotFound(m_attachmentId));
     return attachment;
 }
 

@@ -10,16 +10,17 @@ namespace http_request_processor_impl {
 
 // Creates one attachment of a message from an uploaded file part: the record through the native
 // handler, the file by one copy into attachment storage off the main thread, and its state by the
-// server's SHA-1 of the stored copy. Once the copy starts the routine leaves the exchange for the
-// server, so that the copy and the verification end even when the client has gone; only its
-// report is then lost. It holds the part, and so its temporary file, until the copy is done.
+// server's SHA-1 of the stored copy, against the checksum stored with the record. The copy and the
+// verification end even when the client has gone; only its report is then lost. An attachment
+// deleted meanwhile is reported not found. It holds the part, and so its temporary file, until
+// the copy is done.
 class CreateAttachmentRoutine : public CreateEntityRoutine
 {
     Q_OBJECT
 
 public:
-    CreateAttachmentRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, qint64 roomId,
-                            qint64 textMessageId, const AttachmentInfo& info);
+    CreateAttachmentRoutine(const CreateEntityRoutine* owner, qint64 roomId, qint64 textMessageId,
+                            const AttachmentInfo& info);
 
     void startAndDeleteLater() override;
 

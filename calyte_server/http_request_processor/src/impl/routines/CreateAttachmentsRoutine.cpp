@@ -13,6 +13,15 @@ CreateAttachmentsRoutine::CreateAttachmentsRoutine(HttpRequestHandler* handler, 
 {
 }
 
+CreateAttachmentsRoutine::CreateAttachmentsRoutine(const CreateEntityRoutine* owner, qint64 roomId,
+                                                   qint64 textMessageId, const AttachmentInfoList& list)
+    : CreateEntityRoutine(owner)
+    , m_roomId(roomId)
+    , m_textMessageId(textMessageId)
+    , m_list(list)
+{
+}
+
 void CreateAttachmentsRoutine::startAndDeleteLater()
 {
     startNext();
@@ -24,8 +33,7 @@ void CreateAttachmentsRoutine::startNext()
         reportFinished();
         return;
     }
-    auto* routine = new CreateAttachmentRoutine(m_handler, m_context, m_roomId, m_textMessageId,
-                                                m_list.at(m_nextIndex++));
+    auto* routine = new CreateAttachmentRoutine(this, m_roomId, m_textMessageId, m_list.at(m_nextIndex++));
     connect(routine, &CreateEntityRoutine::errorOccured, this, &CreateAttachmentsRoutine::reportError);
     connect(routine, &CreateEntityRoutine::finished, this, &CreateAttachmentsRoutine::startNext);
     routine->startAndDeleteLater();

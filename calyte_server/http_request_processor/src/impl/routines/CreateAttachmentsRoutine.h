@@ -13,6 +13,8 @@ class CreateAttachmentsRoutine : public CreateEntityRoutine
 public:
     CreateAttachmentsRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, qint64 roomId,
                              qint64 textMessageId, const AttachmentInfoList& list);
+    CreateAttachmentsRoutine(const CreateEntityRoutine* owner, qint64 roomId, qint64 textMessageId,
+                             const AttachmentInfoList& list);
 
     void startAndDeleteLater() override;
 

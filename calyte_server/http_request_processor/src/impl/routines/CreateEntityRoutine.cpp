@@ -1,6 +1,7 @@
 #include "CreateEntityRoutine.h"
 
 #include "CalyteHttpRequestContext.h"
+#include "CalyteServer.h"
 #include "JsonResponse.h"
 #include "RequestHandler.h"
 #include "Utils.h"
@@ -13,14 +14,29 @@ using network_message_processor_impl::RequestHandler;
 namespace http_request_processor_impl {
 
 CreateEntityRoutine::CreateEntityRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context)
-    : HttpRequestRoutine(handler, context)
+    : QObject(context->calyteServer())
+    , m_handler(handler)
     , m_server(context->calyteServer())
+    , m_requester(CalyteRequester::of(context))
+    , m_exchange(context)
+{
+}
+
+CreateEntityRoutine::CreateEntityRoutine(const CreateEntityRoutine* owner)
+    : QObject(owner->m_server)
+    , m_handler(owner->m_handler)
+    , m_server(owner->m_server)
+    , m_requester(owner->m_requester)
+    , m_exchange(owner->m_exchange)
 {
 }
 
 void CreateEntityRoutine::answerExchangeWhenDone()
 {
-    CalyteHttpRequestContext* context = m_context;
+    CalyteHttpRequestContext* context = m_exchange;
+    if (context == nullptr)
+        return;
+    // Connections to the exchange, which end with it.
     connect(this, &CreateEntityRoutine::errorOccured, context,
             [context](const JsonResponse& response) { response.setTo(context->response()); });
     connect(this, &CreateEntityRoutine::finished, context,
@@ -31,7 +47,7 @@ bool CreateEntityRoutine::startCalyteRequest(const Request& request)
 {
     m_requestTypeName = request.type().name();
     JsonResponse refusal = JsonResponse::noError();
-    RequestHandler* handler = Utils::tryCreateCalyteRequestHandler(m_context, &request, &refusal);
+    RequestHandler* handler = Utils::tryCreateCalyteRequestHandler(m_requester, &request, &refusal);
     if (handler == nullptr) {
         reportError(refusal);
         return false;

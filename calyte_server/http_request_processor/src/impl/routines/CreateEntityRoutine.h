@@ -1,26 +1,36 @@
 #pragma once
 
-#include "HttpRequestRoutine.h"
 #include "JsonResponse.h"
 #include "NetworkMessage.h"
+#include "Utils.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 class CalyteServer;
 
 namespace http_request_processor_impl {
 
+class CalyteHttpRequestContext;
+class HttpRequestHandler;
+
 // A routine that creates entities through the native request handlers, as a native client
 // would. It reports its outcome by exactly one of its signals and then deletes itself (deferred).
-class CreateEntityRoutine : public HttpRequestRoutine
+// It starts once the request is complete and is the server's, not the exchange's: what it
+// creates is created whoever leaves, and only its answer goes with a client that has gone.
+class CreateEntityRoutine : public QObject
 {
     Q_OBJECT
 
 public:
     CreateEntityRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context);
+    // A step of another routine, for the same requester and exchange.
+    explicit CreateEntityRoutine(const CreateEntityRoutine* owner);
 
-    // The exchange is answered with the error, or 200 {} at the end; the connections die with
-    // the context.
+    virtual void startAndDeleteLater() = 0;
+
+    // The exchange, while it lasts, is answered with the error, or 200 {} at the end.
     void answerExchangeWhenDone();
 
 signals:
@@ -38,12 +48,15 @@ protected:
     void reportFinished();
     bool isReported() const { return m_isReported; }
 
+    HttpRequestHandler* const m_handler;
     CalyteServer* const m_server;
 
 private:
     void onResponseCreated(client_server_protocol::Response* response);
     void onHandlerDestroyed();
 
+    const CalyteRequester m_requester;
+    const QPointer<CalyteHttpRequestContext> m_exchange;
     QString m_requestTypeName;
     bool m_isAwaitingResponse = false;
     bool m_isReported = false;

@@ -7,9 +7,9 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-CreateTextMessageRoutine::CreateTextMessageRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
-                                                   qint64 roomId, const QString& text)
-    : CreateEntityRoutine(handler, context)
+CreateTextMessageRoutine::CreateTextMessageRoutine(const CreateEntityRoutine* owner, qint64 roomId,
+                                                   const QString& text)
+    : CreateEntityRoutine(owner)
     , m_roomId(roomId)
     , m_text(text)
 {

@@ -10,8 +10,7 @@ class CreateTextMessageRoutine : public CreateEntityRoutine
     Q_OBJECT
 
 public:
-    CreateTextMessageRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, qint64 roomId,
-                             const QString& text);
+    CreateTextMessageRoutine(const CreateEntityRoutine* owner, qint64 roomId, const QString& text);
 
     void startAndDeleteLater() override;
 

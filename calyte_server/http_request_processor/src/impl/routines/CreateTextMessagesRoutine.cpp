@@ -27,7 +27,7 @@ void CreateTextMessagesRoutine::startNextRoom()
         return;
     }
     const qint64 roomId = m_roomIds.at(m_nextIndex++);
-    auto* routine = new CreateTextMessageRoutine(m_handler, m_context, roomId, m_text);
+    auto* routine = new CreateTextMessageRoutine(this, roomId, m_text);
     connect(routine, &CreateEntityRoutine::errorOccured, this, &CreateTextMessagesRoutine::reportError);
     connect(routine, &CreateEntityRoutine::finished, this,
             [this, routine, roomId] { onTextMessageCreated(roomId, routine->textMessageId()); });
@@ -40,7 +40,7 @@ void CreateTextMessagesRoutine::onTextMessageCreated(qint64 roomId, qint64 textM
         startNextRoom();
         return;
     }
-    auto* routine = new CreateAttachmentsRoutine(m_handler, m_context, roomId, textMessageId, m_list);
+    auto* routine = new CreateAttachmentsRoutine(this, roomId, textMessageId, m_list);
     connect(routine, &CreateEntityRoutine::errorOccured, this, &CreateTextMessagesRoutine::reportError);
     connect(routine, &CreateEntityRoutine::finished, this, &CreateTextMessagesRoutine::startNextRoom);
     routine->startAndDeleteLater();
