@@ -1,4 +1,4 @@
-// Load generator of the native client protocol and the Web API; see the README ("scripts/bench-load").
+// Load generator of the native client protocol and the Web API; see docs/benchmarks.md ("scripts/bench-load").
 //
 //   calyte_load --port P [--server-pid PID] [--certificate FILE --key FILE] [--in-flight K]
 //               [--client-threads T] [--hold-seconds S] [--ping-interval-seconds S]
