@@ -51,6 +51,8 @@ bool waitFor(const std::function<bool()>& predicate, int timeoutMs)
         if (deadline.hasExpired())
             return predicate();
         runEventLoopForAMillisecond();
+        // What the loop's last handlers posted, deletions among them, as the loop would go on.
+        QCoreApplication::sendPostedEvents();
     }
     return true;
 }
