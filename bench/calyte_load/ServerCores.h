@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QList>
+#include "MainThreadCpu.h"
+
 #include <QString>
 #include <sched.h>
 #include <unistd.h>
@@ -20,14 +19,7 @@ inline int allowedCores(qint64 pid)
 // utime + stime of all the process's threads in ms; -1 when it cannot be read.
 inline double processCpuMs(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return pid <= 0 ? -1 : statFileCpuMs(QStringLiteral("/proc/%1/stat").arg(pid));
 }
 
 // Password checks per second that the process's cores allow at checkMs each; -1 when unknown.

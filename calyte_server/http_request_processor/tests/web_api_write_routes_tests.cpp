@@ -466,12 +466,11 @@ TEST_F(WebApiWriteRoutesTest, VerificationEndsAfterTheClientHasGone)
         return attachment.attachmentState() == AttachmentState::ReadyForDownloadFromServerToClient
                || attachment.attachmentState() == AttachmentState::ChecksumVerificationOnServerSideMismatch;
     };
+    // The body arrived whole: both parts are carried out, and a file stored for either is verified.
     ASSERT_TRUE(waitFor(
         [&] {
             const QList<Attachment> attachments = attachmentsOf(m_messageId);
-            return std::all_of(attachments.begin(), attachments.end(), [&](const Attachment& attachment) {
-                return storedFile(attachment.attachmentId()) == "(none)" || isSettled(attachment);
-            }) && std::any_of(attachments.begin(), attachments.end(), isSettled);
+            return attachments.size() == 2 && std::all_of(attachments.begin(), attachments.end(), isSettled);
         },
         BasicTimeoutMs));
     for (const Attachment& attachment : attachmentsOf(m_messageId)) {
