@@ -245,8 +245,10 @@ void ServerSocketHandler::onTimeout()
 
 void ServerSocketHandler::onRequestTimeout()
 {
-    qDebug().noquote() << "Request of an unauthenticated peer not complete within"
-                       << m_server->timeouts().unauthenticatedRequestMs << "ms of its first byte, closing";
+    static LogRateLimiter limiter(QStringLiteral("Slow requests of unauthenticated peers"));
+    if (limiter.allow())
+        qDebug().noquote() << "Request of an unauthenticated peer not complete within"
+                           << m_server->timeouts().unauthenticatedRequestMs << "ms of its first byte, closing";
     closeConnection();
 }
 
