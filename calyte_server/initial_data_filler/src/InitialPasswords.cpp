@@ -1,5 +1,7 @@
 #include "InitialPasswords.h"
 
+#include "LogRateLimiter.h"
+
 #include <QDebug>
 
 namespace {
@@ -71,4 +73,11 @@ QString InitialPasswords::refusedLoginText(const QString& userName, const QStrin
                           "which logs in only from a loopback address; ")
                .arg(userName, address)
            + remedyText();
+}
+
+void InitialPasswords::warnOfRefusedLogin(const QString& userName, const QString& address)
+{
+    static LogRateLimiter limiter(QStringLiteral("Logins on a built-in default password from afar"));
+    if (limiter.allow())
+        qWarning().noquote() << refusedLoginText(userName, address);
 }

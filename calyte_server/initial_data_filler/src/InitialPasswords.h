@@ -33,6 +33,8 @@ public:
     static QString remedyText();
     // The warning line of a login on a built-in default from an address other than loopback.
     static QString refusedLoginText(const QString& userName, const QString& address);
+    // Writes that line, rate-limited: whoever knows a default password may try it from afar.
+    static void warnOfRefusedLogin(const QString& userName, const QString& address);
 
 private:
     QString m_admin;

@@ -212,7 +212,7 @@ void UserAuthenticator::onPasswordChecked(const QString& userName, const QString
         return;
     }
     if (InitialPasswords::isBuiltInDefault(user.userName(), password) && !requester.address.isLoopback()) {
-        qWarning().noquote() << InitialPasswords::refusedLoginText(user.userName(), requester.address.toString());
+        InitialPasswords::warnOfRefusedLogin(user.userName(), requester.address.toString());
         done(invalidCredentials());
         return;
     }

@@ -257,8 +257,10 @@ void ServerSocketHandler::onBodyRateWindowEnd()
     const HttpServerTimeouts& timeouts = m_server->timeouts();
     const qint64 received = m_reader->bodyBytesRead() - m_windowStartBodyBytes;
     if (received * 1000 < qint64(timeouts.minBodyBytesPerSecond) * timeouts.bodyRateWindowMs) {
-        qDebug().noquote() << "Request body slower than" << timeouts.minBodyBytesPerSecond << "bytes/s over"
-                           << timeouts.bodyRateWindowMs << "ms, closing";
+        static LogRateLimiter limiter(QStringLiteral("Slow HTTP request bodies"));
+        if (limiter.allow())
+            qDebug().noquote() << "Request body slower than" << timeouts.minBodyBytesPerSecond << "bytes/s over"
+                               << timeouts.bodyRateWindowMs << "ms, closing";
         closeConnection();
         return;
     }

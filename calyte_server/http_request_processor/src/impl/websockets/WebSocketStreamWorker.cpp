@@ -1,6 +1,7 @@
 #include "WebSocketStreamWorker.h"
 
 #include "CalyteUserSessionIdCookie.h"
+#include "LogRateLimiter.h"
 #include "WebSocketConnection.h"
 
 #include <QDebug>
@@ -142,8 +143,10 @@ void WebSocketStreamWorker::passOrigin(QTcpSocket* socket)
         return;
     }
     if (!isOwnOriginOrNone(head.left(end))) {
-        qDebug().noquote() << "WebSocket opening refused, the Origin is not the server's own, peer:"
-                           << socket->peerAddress().toString();
+        static LogRateLimiter limiter(QStringLiteral("WebSocket openings of foreign origins"));
+        if (limiter.allow())
+            qDebug().noquote() << "WebSocket opening refused, the Origin is not the server's own, peer:"
+                               << socket->peerAddress().toString();
         socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
         return;

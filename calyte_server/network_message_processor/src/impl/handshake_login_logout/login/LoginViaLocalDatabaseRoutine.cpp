@@ -117,7 +117,7 @@ bool LoginViaLocalDatabaseRoutine::isDefaultPasswordAllowedElseReply(User* user)
     if (!InitialPasswords::isBuiltInDefault(user->userName(), m_request.password()))
         return true;
     if (!m_requester.address.isLoopback()) {
-        qWarning().noquote() << InitialPasswords::refusedLoginText(user->userName(), m_requester.address.toString());
+        InitialPasswords::warnOfRefusedLogin(user->userName(), m_requester.address.toString());
         replyWithError(LoginResponseStatus::InvalidPasswordError);
         return false;
     }
