@@ -1,7 +1,10 @@
 #include "AttachmentFileStorage.h"
 
+#include "AttachmentChecksumCalculator.h"
 #include "AttachmentFileStorageImpl.h"
 #include "CalyteServer.h"
+
+#include <utility>
 
 AttachmentFileStorage::AttachmentFileStorage(QObject* parent)
     : QObject(parent)
@@ -15,4 +18,9 @@ AttachmentFileStorage* AttachmentFileStorage::instance(CalyteServer* server)
     if (auto* storage = server->findChild<AttachmentFileStorage*>(name, Qt::FindDirectChildrenOnly))
         return storage;
     return new AttachmentFileStorageImpl(server);
+}
+
+AttachmentFileStorage::HashPathHook AttachmentFileStorage::setHashPathHookForTests(HashPathHook hook)
+{
+    return std::exchange(attachment_file_storage_impl::AttachmentChecksumCalculator::hashPathHook(), std::move(hook));
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class CalyteServer;
 class FileCopier;
 class QFile;
@@ -25,6 +27,21 @@ public:
     // The most a chunk read returns: its response may be compressed, which adds a header and, on
     // data that does not compress, zlib's expansion, and must still fit into one 8 MiB frame.
     static constexpr int kMaxAttachmentChunkLength = 8388608 - 16384;
+
+    // How the verification of an attachment's stored file ended.
+    enum class VerificationOutcome { Ready, Mismatch, Failed, Deleted };
+    struct VerificationOptions
+    {
+        // An attachment stored without a checksum takes the server's SHA-1 of its file rather
+        // than failing to match: the Web API's upload and the resumption at start.
+        bool adoptsServerHashWithoutChecksum = false;
+        // A caller that answers the outcome to its client leaves the log lines of its failures out.
+        bool logsFailures = true;
+    };
+    using VerificationDone = std::function<void(VerificationOutcome outcome)>;
+    // A test hook: the path hashed in place of the stored file's; returns the hook before.
+    using HashPathHook = std::function<QString(const QString& storedFilePath)>;
+    static HashPathHook setHashPathHookForTests(HashPathHook hook);
 
     // The server's storage, made as its child on the first call.
     static AttachmentFileStorage* instance(CalyteServer* server);
@@ -47,6 +64,14 @@ public:
     virtual bool setAttachment(qint64 attachmentId, const QByteArray& data) = 0;
     virtual bool setAttachmentThumbnail(qint64 attachmentId, const QByteArray& data) = 0;
     virtual bool attachmentThumbnail(qint64 attachmentId, QByteArray* out) = 0;
+    // Verifies the stored file by its SHA-1 on the global thread pool, telling the attachment's
+    // room the progress, and moves the attachment to ReadyForDownloadFromServerToClient,
+    // ChecksumVerificationOnServerSideMismatch or, when the file cannot be read,
+    // ChecksumVerificationOnServerSideFailed. The check is the storage's: it ends whoever asked,
+    // and stops, writing nothing, when its attachment is deleted. done, when given, hears the
+    // outcome while the receiver lasts (Deleted on a later pass of the event loop).
+    virtual void verifyAttachment(qint64 attachmentId, const VerificationOptions& options,
+                                  QObject* receiver = nullptr, VerificationDone done = {}) = 0;
 
 signals:
     // One per chunk handed to appendAttachmentChunk, with the chunk request's id.

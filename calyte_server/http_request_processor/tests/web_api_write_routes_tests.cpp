@@ -106,7 +106,7 @@ protected:
     void TearDown() override
     {
         HttpToCalyteProtocolRequestRoutine::setRequestObserver({});
-        CreateAttachmentRoutine::setHashPathHookForTests({});
+        AttachmentFileStorage::setHashPathHookForTests({});
         WebApiServerFixture::TearDown();
     }
 
@@ -421,7 +421,7 @@ TEST_F(WebApiWriteRoutesTest, HashProgressReachesTheRoomMembersConnections)
     const QByteArray block(1 << 20, '\0');
     for (int i = 0; i < 1024; ++i)
         zeros.addData(block);
-    CreateAttachmentRoutine::setHashPathHookForTests([large](const QString&) { return large; });
+    AttachmentFileStorage::setHashPathHookForTests([large](const QString&) { return large; });
     const auto alice = nativeMember(QStringLiteral("alice"));
     const RawHttpResponse response = exchange(
         form("/api/v1/messages/" + QByteArray::number(m_messageId) + "/attachments",
@@ -439,7 +439,7 @@ TEST_F(WebApiWriteRoutesTest, HashProgressReachesTheRoomMembersConnections)
 
 TEST_F(WebApiWriteRoutesTest, AFailedHashMarksTheAttachmentFailedAndStopsTheList)
 {
-    CreateAttachmentRoutine::setHashPathHookForTests(
+    AttachmentFileStorage::setHashPathHookForTests(
         [](const QString& path) { return path + QStringLiteral(".missing"); });
     const RawHttpResponse response = exchange(form("/api/v1/messages/" + QByteArray::number(m_messageId) + "/attachments",
                                                    {{"a.txt", "a", ""}, {"b.txt", "b", ""}}, m_admin),
@@ -529,6 +529,34 @@ TEST_F(WebApiWriteRoutesTest, AttachmentDeletedDuringTheCopyLeavesNoFile)
     EXPECT_EQ(errorTextOf(response), QStringLiteral("No attachment with id %1.").arg(held.attachmentId()));
     EXPECT_EQ(recorder()->types(), QList<EngineEventType>{EngineEventType::AttachmentDeleted});
     EXPECT_EQ(filesUnder(attachmentsDir()), QStringList());
+}
+
+// The storage's registry stops the hash of a deleted attachment: nothing more is written of it,
+// and the upload is answered as after a deletion during the copy.
+TEST_F(WebApiWriteRoutesTest, AttachmentDeletedDuringTheHashIsAnsweredNotFound)
+{
+    // A sparse 1 GiB file in place of the stored one: its hash lasts beyond its first progress.
+    const QString large = directory() + QStringLiteral("/large.bin");
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 30));
+    file.close();
+    AttachmentFileStorage::setHashPathHookForTests([large](const QString&) { return large; });
+    const auto alice = nativeMember(QStringLiteral("alice"));
+    RawHttpClient client;
+    ASSERT_TRUE(client.connectTls(port()));
+    client.send(form("/api/v1/messages/" + QByteArray::number(m_messageId) + "/attachments",
+                     {{"a.txt", "a", ""}}, m_admin));
+    const auto progress = alice->waitFor<AttachmentUploadProgressEvent>();
+    ASSERT_NE(progress, nullptr);
+    recorder()->clear();
+    engine()->attachmentEngine()->deleteAttachmentByAttachmentId(progress->attachmentId());
+
+    const RawHttpResponse response = client.readResponse(false, BasicTimeoutMs);
+    EXPECT_EQ(response.statusCode, 404);
+    EXPECT_EQ(errorTextOf(response), QStringLiteral("No attachment with id %1.").arg(progress->attachmentId()));
+    test_support::processEventsFor(100);
+    EXPECT_EQ(recorder()->types(), QList<EngineEventType>{EngineEventType::AttachmentDeleted});
+    QFile::remove(large);
 }
 
 // A stop during the copy cancels it: no crash, no partial file, and the attachment is left in

@@ -1,6 +1,5 @@
 #include "AppendAttachmentChunkRoutine.h"
 
-#include "AttachmentChecksumCalculator.h"
 #include "AttachmentFile.h"
 #include "AttachmentFilePool.h"
 #include "AttachmentFileStorageImpl.h"
@@ -89,7 +88,7 @@ void AppendAttachmentChunkRoutine::onChunkDataHasWrittenCompletely()
     if (m_chunkOffset == attachment.fileSize()) {
         attachmentEngine->updateAttachmentState(m_attachmentId,
                                                 AttachmentState::ChecksumVerificationOnServerSideInProgress);
-        (new AttachmentChecksumCalculator(m_attachmentId, m_storage))->startAndDeleteWhenFinished();
+        m_storage->verifyAttachment(m_attachmentId, {}, nullptr, {});
     }
 }
 

@@ -10,15 +10,28 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFileInfo>
+#include <QMetaObject>
+#include <utility>
 
 namespace attachment_file_storage_impl {
 
-AttachmentChecksumCalculator::AttachmentChecksumCalculator(qint64 attachmentId, AttachmentFileStorageImpl* storage)
+AttachmentFileStorage::HashPathHook& AttachmentChecksumCalculator::hashPathHook()
+{
+    static AttachmentFileStorage::HashPathHook hook;
+    return hook;
+}
+
+AttachmentChecksumCalculator::AttachmentChecksumCalculator(qint64 attachmentId, AttachmentFileStorageImpl* storage,
+                                                           const AttachmentFileStorage::VerificationOptions& options,
+                                                           QObject* receiver,
+                                                           AttachmentFileStorage::VerificationDone done)
     : QObject(storage)
     , m_attachmentId(attachmentId)
     , m_storage(storage)
     , m_server(storage->server())
+    , m_options(options)
+    , m_receiver(receiver)
+    , m_done(std::move(done))
     , m_registry(storage->checksumChecks())
 {
     m_registry->add(this);
@@ -32,29 +45,15 @@ AttachmentChecksumCalculator::~AttachmentChecksumCalculator()
 
 void AttachmentChecksumCalculator::startAndDeleteWhenFinished()
 {
-    m_fileHashCalculator = new FileHashCalculator(m_storage->attachmentFilePathName(m_attachmentId), this);
+    QString path = m_storage->attachmentFilePathName(m_attachmentId);
+    if (hashPathHook())
+        path = hashPathHook()(path);
+    m_fileHashCalculator = new FileHashCalculator(path, this);
     connect(m_fileHashCalculator, &FileHashCalculator::progress, this,
             &AttachmentChecksumCalculator::onFileHashCalculatorProgress);
     connect(m_fileHashCalculator, &FileHashCalculator::finished, this,
             &AttachmentChecksumCalculator::onFileHashCalculatorFinished);
     m_fileHashCalculator->startAndDeleteWhenFinished();
-}
-
-void AttachmentChecksumCalculator::startResumedAndDeleteWhenFinished()
-{
-    m_isResumed = true;
-    AttachmentEngine* attachmentEngine = m_server->engine()->attachmentEngine();
-    const Attachment attachment = attachmentEngine->findAttachmentByAttachmentId(m_attachmentId);
-    // A missing file fails in the hash, which reports it.
-    const QFileInfo file(m_storage->attachmentFilePathName(m_attachmentId));
-    if (!attachment.isNull() && file.exists() && file.size() != attachment.fileSize()) {
-        deleteLater();
-        qCritical() << "Attachment file incomplete for attachmentId=" << m_attachmentId << ":" << file.size()
-                    << "of" << attachment.fileSize() << "bytes";
-        attachmentEngine->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideFailed);
-        return;
-    }
-    startAndDeleteWhenFinished();
 }
 
 void AttachmentChecksumCalculator::stop()
@@ -63,6 +62,17 @@ void AttachmentChecksumCalculator::stop()
     delete m_fileHashCalculator;
     m_fileHashCalculator = nullptr;
     deleteLater();
+    // Not from within the engine's event that stopped the check.
+    if (m_done && !m_receiver.isNull()) {
+        QMetaObject::invokeMethod(
+            m_receiver, [done = std::exchange(m_done, {})] { done(Outcome::Deleted); }, Qt::QueuedConnection);
+    }
+}
+
+void AttachmentChecksumCalculator::report(Outcome outcome)
+{
+    if (m_done && !m_receiver.isNull())
+        std::exchange(m_done, {})(outcome);
 }
 
 void AttachmentChecksumCalculator::onFileHashCalculatorProgress(qint64 bytesDone, qint64 bytesTotal)
@@ -70,7 +80,8 @@ void AttachmentChecksumCalculator::onFileHashCalculatorProgress(qint64 bytesDone
     Q_UNUSED(bytesTotal)
     const Attachment attachment = m_server->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
     if (attachment.isNull()) {
-        qCritical() << "Attachment not found by attachmentId=" << m_attachmentId;
+        if (m_options.logsFailures)
+            qCritical() << "Attachment not found by attachmentId=" << m_attachmentId;
         stop();
         return;
     }
@@ -83,35 +94,45 @@ void AttachmentChecksumCalculator::onFileHashCalculatorFinished(const QByteArray
     // The hash calculator deletes itself after this signal.
     m_fileHashCalculator = nullptr;
     deleteLater();
-    if (hash.isEmpty())
+    if (hash.isEmpty() && m_options.logsFailures)
         qCritical().noquote() << errorText;
 
     AttachmentEngine* attachmentEngine = m_server->engine()->attachmentEngine();
     const Attachment attachment = attachmentEngine->findAttachmentByAttachmentId(m_attachmentId);
     if (attachment.isNull()) {
-        qCritical() << "Attachment not found by attachmentId=" << m_attachmentId;
+        if (m_options.logsFailures)
+            qCritical() << "Attachment not found by attachmentId=" << m_attachmentId;
+        report(Outcome::Deleted);
         return;
     }
     if (hash.isEmpty()) {
+        // Failed, not left in verification, where no client would ever see the file.
         attachmentEngine->updateAttachmentState(m_attachmentId,
                                                 AttachmentState::ChecksumVerificationOnServerSideFailed);
+        report(Outcome::Failed);
         return;
     }
-    if (m_isResumed && attachment.fileChecksum().isEmpty()) {
+    if (m_options.adoptsServerHashWithoutChecksum && attachment.fileChecksum().isEmpty()) {
         attachmentEngine->updateAttachment(
             Attachment(attachment.attachmentId(), attachment.textMessageId(), attachment.roomId(),
                        AttachmentState::ReadyForDownloadFromServerToClient, attachment.fileName(),
                        attachment.fileSize(), hash, attachment.properties(), attachment.createdUtcMillis(),
                        QDateTime::currentMSecsSinceEpoch()));
+        report(Outcome::Ready);
         return;
     }
-    const AttachmentState state = hash == attachment.fileChecksum()
-                                      ? AttachmentState::ReadyForDownloadFromServerToClient
-                                      : AttachmentState::ChecksumVerificationOnServerSideMismatch;
+    if (hash == attachment.fileChecksum()) {
+        attachmentEngine->updateAttachmentState(m_attachmentId, AttachmentState::ReadyForDownloadFromServerToClient);
+        report(Outcome::Ready);
+        return;
+    }
+    // The file the client declared is not the one stored: it never becomes ready.
+    const AttachmentState state = AttachmentState::ChecksumVerificationOnServerSideMismatch;
     attachmentEngine->updateAttachmentState(m_attachmentId, state);
-    if (state == AttachmentState::ChecksumVerificationOnServerSideMismatch)
+    if (m_options.logsFailures)
         qCritical() << state.name() << ":" << attachment.fileName() << ":"
                     << m_storage->attachmentFilePathName(m_attachmentId);
+    report(Outcome::Mismatch);
 }
 
 }  // namespace attachment_file_storage_impl

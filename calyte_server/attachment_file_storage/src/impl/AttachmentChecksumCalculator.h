@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AttachmentFileStorage.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -14,40 +16,44 @@ namespace attachment_file_storage_impl {
 class AttachmentFileStorageImpl;
 class ChecksumCheckRegistry;
 
-// Verifies a completely uploaded file: hashes it on the global thread pool, tells the room the
-// progress and moves the attachment to ReadyForDownloadFromServerToClient when the SHA-1 equals
-// the stored checksum, to ChecksumVerificationOnServerSideMismatch when not, and to
-// ChecksumVerificationOnServerSideFailed when the file cannot be read. A child of the storage, so
-// that it ends with it; it also ends, reporting nothing, when its attachment is deleted (the
-// storage's registry of checks hears of that and stops it).
+// The one verification of a stored attachment file, for the native upload, the Web API's upload
+// and the resumption at start (AttachmentFileStorage::verifyAttachment says what it does). A
+// child of the storage, so that it ends with it; it also ends, changing nothing, when its
+// attachment is deleted (the storage's registry of checks hears of that and stops it).
 class AttachmentChecksumCalculator : public QObject
 {
     Q_OBJECT
 
 public:
-    AttachmentChecksumCalculator(qint64 attachmentId, AttachmentFileStorageImpl* storage);
+    using Outcome = AttachmentFileStorage::VerificationOutcome;
+
+    AttachmentChecksumCalculator(qint64 attachmentId, AttachmentFileStorageImpl* storage,
+                                 const AttachmentFileStorage::VerificationOptions& options = {},
+                                 QObject* receiver = nullptr, AttachmentFileStorage::VerificationDone done = {});
     ~AttachmentChecksumCalculator() override;
 
     qint64 attachmentId() const { return m_attachmentId; }
 
     void startAndDeleteWhenFinished();
-    // The check, at a start, of an attachment whose copy or hash the previous run did not end: a
-    // file not of the attachment's size fails unhashed, and an attachment without a checksum
-    // (nobody gave one) takes the server's SHA-1 of its whole file.
-    void startResumedAndDeleteWhenFinished();
-    // Ends the check without a report.
+    // Ends the check; its receiver hears Deleted on a later pass, no state is written.
     void stop();
+
+    static AttachmentFileStorage::HashPathHook& hashPathHook();
 
 private slots:
     void onFileHashCalculatorProgress(qint64 bytesDone, qint64 bytesTotal);
     void onFileHashCalculatorFinished(const QByteArray& hash, const QString& errorText);
 
 private:
+    void report(Outcome outcome);
+
     const qint64 m_attachmentId;
     AttachmentFileStorageImpl* const m_storage;
     CalyteServer* const m_server;
+    const AttachmentFileStorage::VerificationOptions m_options;
+    const QPointer<QObject> m_receiver;
+    AttachmentFileStorage::VerificationDone m_done;
     FileHashCalculator* m_fileHashCalculator = nullptr;
-    bool m_isResumed = false;
     // Goes before this object when both end with the storage.
     const QPointer<ChecksumCheckRegistry> m_registry;
 };

@@ -1,6 +1,7 @@
 #include "AttachmentFileStorageImpl.h"
 
 #include "AppendAttachmentChunkRoutine.h"
+#include "AttachmentChecksumCalculator.h"
 #include "AttachmentFile.h"
 #include "AttachmentFilePool.h"
 #include "AttachmentStorageUtil.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace attachment_file_storage_impl {
 
@@ -136,6 +138,13 @@ bool AttachmentFileStorageImpl::attachmentThumbnail(qint64 attachmentId, QByteAr
     if (!info.isFile())
         return false;
     return FileUtil::readAll(info.absoluteFilePath(), out);
+}
+
+void AttachmentFileStorageImpl::verifyAttachment(qint64 attachmentId, const VerificationOptions& options,
+                                                 QObject* receiver, VerificationDone done)
+{
+    (new AttachmentChecksumCalculator(attachmentId, this, options, receiver, std::move(done)))
+        ->startAndDeleteWhenFinished();
 }
 
 }  // namespace attachment_file_storage_impl

@@ -39,6 +39,8 @@ public:
     bool setAttachment(qint64 attachmentId, const QByteArray& data) override;
     bool setAttachmentThumbnail(qint64 attachmentId, const QByteArray& data) override;
     bool attachmentThumbnail(qint64 attachmentId, QByteArray* out) override;
+    void verifyAttachment(qint64 attachmentId, const VerificationOptions& options, QObject* receiver,
+                          VerificationDone done) override;
 
 private:
     CalyteServer* const m_server;

@@ -1,6 +1,5 @@
 #include "ChecksumVerificationResumer.h"
 
-#include "AttachmentChecksumCalculator.h"
 #include "AttachmentFileStorageImpl.h"
 #include "Engine.h"
 
@@ -24,6 +23,24 @@ void ChecksumVerificationResumer::removePartialCopies(const QString& filePath)
         if (QFile::remove(dir.filePath(name)))
             qInfo().noquote() << "Partial copy removed:" << dir.filePath(name);
     }
+}
+
+void ChecksumVerificationResumer::verify(const Attachment& attachment)
+{
+    // A file not of the attachment's size fails unhashed; a missing one fails in the hash, which
+    // reports it. Without a checksum (nobody gave one) the server's SHA-1 of the whole file is taken.
+    const qint64 attachmentId = attachment.attachmentId();
+    const QFileInfo file(m_storage->attachmentFilePathName(attachmentId));
+    if (file.exists() && file.size() != attachment.fileSize()) {
+        qCritical() << "Attachment file incomplete for attachmentId=" << attachmentId << ":" << file.size() << "of"
+                    << attachment.fileSize() << "bytes";
+        m_storage->engine()->attachmentEngine()->updateAttachmentState(
+            attachmentId, AttachmentState::ChecksumVerificationOnServerSideFailed);
+        return;
+    }
+    AttachmentFileStorage::VerificationOptions options;
+    options.adoptsServerHashWithoutChecksum = true;
+    m_storage->verifyAttachment(attachmentId, options, nullptr, {});
 }
 
 ChecksumVerificationResumer::ChecksumVerificationResumer(AttachmentFileStorageImpl* storage)
@@ -52,8 +69,7 @@ void ChecksumVerificationResumer::onPass()
                 continue;
             qInfo() << "Checksum verification restarted for attachmentId:" << attachment.attachmentId();
             removePartialCopies(m_storage->attachmentFilePathName(attachment.attachmentId()));
-            (new AttachmentChecksumCalculator(attachment.attachmentId(), m_storage))
-                ->startResumedAndDeleteWhenFinished();
+            verify(attachment);
         }
     }
     if (m_nextRoomIndex < m_roomIds.size())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Attachment.h"
 #include "FlatSet.h"
 
 #include <QObject>
@@ -28,6 +29,7 @@ private slots:
 
 private:
     static void removePartialCopies(const QString& filePath);
+    void verify(const Attachment& attachment);
 
     AttachmentFileStorageImpl* const m_storage;
     FlatSet<qint64> m_roomIds;

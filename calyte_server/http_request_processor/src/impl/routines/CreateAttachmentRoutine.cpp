@@ -2,32 +2,21 @@
 
 #include "AttachmentEngine.h"
 #include "AttachmentFileStorage.h"
-#include "AttachmentUploadProgressEvent.h"
 #include "CalyteServer.h"
-#include "ConnectionSelector.h"
 #include "CreateAttachmentRequest.h"
 #include "CreateAttachmentResponse.h"
 #include "Engine.h"
 #include "EngineError.h"
 #include "FileCopier.h"
-#include "FileHashCalculator.h"
 #include "HttpMultipartPartDevice.h"
 
 #include <QDateTime>
-#include <QFileInfo>
-#include <utility>
 
 using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
 namespace {
-
-CreateAttachmentRoutine::HashPathHook& hashPathHook()
-{
-    static CreateAttachmentRoutine::HashPathHook hook;
-    return hook;
-}
 
 Attachment withStateAndChecksum(const Attachment& a, const AttachmentState& state, const QByteArray& checksum)
 {
@@ -42,11 +31,6 @@ JsonResponse attachmentNotFound(qint64 attachmentId)
 }
 
 }  // namespace
-
-CreateAttachmentRoutine::HashPathHook CreateAttachmentRoutine::setHashPathHookForTests(HashPathHook hook)
-{
-    return std::exchange(hashPathHook(), std::move(hook));
-}
 
 CreateAttachmentRoutine::CreateAttachmentRoutine(const CreateEntityRoutine* owner, qint64 roomId,
                                                  qint64 textMessageId, const AttachmentInfo& info)
@@ -82,72 +66,47 @@ void CreateAttachmentRoutine::onCopyFinished(bool isCopied)
 {
     m_info = AttachmentInfo();
     AttachmentFileStorage* storage = AttachmentFileStorage::instance(m_server);
+    AttachmentEngine* attachments = m_server->engine()->attachmentEngine();
     // Deleted meanwhile: its files were removed before the copy was in place.
-    if (findAttachment().isNull()) {
+    if (attachments->findAttachmentByAttachmentId(m_attachmentId).isNull()) {
+        reportError(attachmentNotFound(m_attachmentId));
         storage->deleteAttachmentFileAlongWithThumbnail(m_attachmentId);
         return;
     }
-    AttachmentEngine* attachments = m_server->engine()->attachmentEngine();
     if (!isCopied) {
         attachments->updateAttachmentState(m_attachmentId, AttachmentState::UploadFromClientToServerFailed);
         reportError(JsonResponse::internalServerError(QStringLiteral("Attachment data read error")));
         return;
     }
 
-    QString path = storage->attachmentFilePathName(m_attachmentId);
-    if (hashPathHook())
-        path = hashPathHook()(path);
-    auto* calculator = new FileHashCalculator(path, this);
-    connect(calculator, &FileHashCalculator::progress, this, &CreateAttachmentRoutine::onHashProgress);
-    connect(calculator, &FileHashCalculator::finished, this, &CreateAttachmentRoutine::onHashFinished);
-    calculator->startAndDeleteWhenFinished();
+    // The client hears the outcome in its answer: the verification leaves its failures unlogged.
+    AttachmentFileStorage::VerificationOptions options;
+    options.adoptsServerHashWithoutChecksum = true;
+    options.logsFailures = false;
+    storage->verifyAttachment(m_attachmentId, options, this,
+                              [this](AttachmentFileStorage::VerificationOutcome outcome) { onVerified(outcome); });
 }
 
-Attachment CreateAttachmentRoutine::findAttachment()
+void CreateAttachmentRoutine::onVerified(AttachmentFileStorage::VerificationOutcome outcome)
 {
-    const Attachment attachment = m_server->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
-    if (attachment.isNull())
-        reportError(attachmentNotFound(m_attachmentId));
-    return attachment;
-}
-
-void CreateAttachmentRoutine::onHashProgress(qint64 bytesDone, qint64)
-{
-    if (isReported())
+    using Outcome = AttachmentFileStorage::VerificationOutcome;
+    switch (outcome) {
+    case Outcome::Ready:
+        reportFinished();
         return;
-    const Attachment attachment = findAttachment();
-    if (attachment.isNull())
-        return;
-    ConnectionSelector(m_server).connectionsByRoomId(attachment.roomId()).sendToAll(
-        AttachmentUploadProgressEvent(m_attachmentId, bytesDone));
-}
-
-void CreateAttachmentRoutine::onHashFinished(const QByteArray& hash, const QString&)
-{
-    if (isReported())
-        return;
-    const Attachment attachment = findAttachment();
-    if (attachment.isNull())
-        return;
-    AttachmentEngine* attachments = m_server->engine()->attachmentEngine();
-    if (hash.isEmpty()) {
-        // Failed, not left in verification, where no client would ever see the file.
-        attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideFailed);
-        reportError(JsonResponse::internalServerError(QStringLiteral("Attachment hash calculation error")));
-        return;
-    }
-    if (attachment.fileChecksum().isEmpty()) {
-        attachments->updateAttachment(
-            withStateAndChecksum(attachment, AttachmentState::ReadyForDownloadFromServerToClient, hash));
-    } else if (hash == attachment.fileChecksum()) {
-        attachments->updateAttachmentState(m_attachmentId, AttachmentState::ReadyForDownloadFromServerToClient);
-    } else {
-        // The file the client declared is not the one stored: it never becomes ready.
-        attachments->updateAttachmentState(m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideMismatch);
+    case Outcome::Mismatch: {
+        const Attachment attachment =
+            m_server->engine()->attachmentEngine()->findAttachmentByAttachmentId(m_attachmentId);
         reportError(JsonResponse(422, QStringLiteral("Checksum mismatch of ") + attachment.fileName()));
         return;
     }
-    reportFinished();
+    case Outcome::Failed:
+        reportError(JsonResponse::internalServerError(QStringLiteral("Attachment hash calculation error")));
+        return;
+    case Outcome::Deleted:
+        reportError(attachmentNotFound(m_attachmentId));
+        return;
+    }
 }
 
 }  // namespace http_request_processor_impl
