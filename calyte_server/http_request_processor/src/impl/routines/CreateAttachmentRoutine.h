@@ -2,6 +2,7 @@
 
 #include "Attachment.h"
 #include "AttachmentInfo.h"
+#include "CreateAttachmentResponse.h"
 #include "CreateEntityRoutine.h"
 
 #include <functional>
@@ -14,7 +15,7 @@ namespace http_request_processor_impl {
 // verification end even when the client has gone; only its report is then lost. An attachment
 // deleted meanwhile is reported not found. It holds the part, and so its temporary file, until
 // the copy is done.
-class CreateAttachmentRoutine : public CreateEntityRoutine
+class CreateAttachmentRoutine : public CreateEntityRoutineOf<client_server_protocol::CreateAttachmentResponse>
 {
     Q_OBJECT
 
@@ -29,7 +30,7 @@ public:
     static HashPathHook setHashPathHookForTests(HashPathHook hook);
 
 protected:
-    void onCalyteResponse(const client_server_protocol::Response& response) override;
+    void onNativeResponse(const client_server_protocol::CreateAttachmentResponse& response) override;
 
 private slots:
     void onCopyFinished(bool isCopied);
