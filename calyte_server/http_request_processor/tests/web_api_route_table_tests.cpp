@@ -2,6 +2,7 @@
 #include "RoutePattern.h"
 #include "WebApiRouteTable.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -199,6 +200,50 @@ TEST(WebApiRouteTableTest, EveryWebApiRequestFindsItsRow)
         EXPECT_EQ(match.route->method, c.method);
         EXPECT_NE(match.route->handler, nullptr);
         EXPECT_EQ(match.outOfRangeId, c.outOfRangeId == nullptr ? QString() : QString::fromUtf8(c.outOfRangeId));
+    }
+}
+
+// Each row's handler reads only ids its pattern names: on a path built from the pattern, every id
+// the handler declares comes back as the number put in its place.
+TEST(WebApiRouteTableTest, EveryIdAHandlerReadsIsNamedByItsRowsPattern)
+{
+    for (const WebApiRoute& route : WebApiRouteTable::webApiRoutes()) {
+        SCOPED_TRACE(route.pattern.toStdString());
+        // "{name}" becomes a number of its own, "{name:text}" a word, "?" a dot, a last "*" nothing.
+        QString path;
+        QHash<QString, qint64> sampleIds;
+        for (qsizetype i = 0; i < route.pattern.size(); ++i) {
+            const QChar c = route.pattern.at(i);
+            if (c == QLatin1Char('{')) {
+                const qsizetype end = route.pattern.indexOf(QLatin1Char('}'), i);
+                ASSERT_GT(end, i);
+                const QString field = route.pattern.mid(i + 1, end - i - 1);
+                if (field.endsWith(QLatin1String(":text"))) {
+                    path += QLatin1String("word");
+                } else {
+                    const qint64 id = 41 + sampleIds.size();
+                    sampleIds.insert(field, id);
+                    path += QString::number(id);
+                }
+                i = end;
+            } else if (c == QLatin1Char('?')) {
+                path += QLatin1Char('.');
+            } else if (c != QLatin1Char('*')) {
+                path += c;
+            }
+        }
+        RouteArgs args;
+        QString outOfRangeId;
+        ASSERT_EQ(RoutePattern(route.pattern).match(path, &args, &outOfRangeId), RoutePattern::Match::Matched)
+            << path.toStdString();
+        for (const RouteId id : route.handler->pathIds()) {
+            const QString name = QString::fromLatin1(routeIdName(id));
+            if (!sampleIds.contains(name)) {
+                ADD_FAILURE() << "the handler reads {" << name.toStdString() << "}, which the pattern lacks";
+                continue;
+            }
+            EXPECT_EQ(args.id(routeIdName(id)), sampleIds.value(name)) << name.toStdString();
+        }
     }
 }
 

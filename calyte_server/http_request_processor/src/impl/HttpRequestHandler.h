@@ -1,7 +1,8 @@
 #pragma once
 
-#include "RoutePattern.h"
+#include "RoutePath.h"
 
+#include <QList>
 #include <QString>
 
 namespace http_request_processor_impl {
@@ -21,6 +22,8 @@ public:
     // Answers, instead of onHttpRequest, a path whose id does not fit 64 bits: 400 "Cannot parse "
     // and the id's name. Nothing of the route runs.
     virtual void refuseIdOutOfRange(CalyteHttpRequestContext* context, const QString& idName) const;
+    // The ids of its path the handler reads (RoutePath); each row's pattern names them all.
+    virtual QList<RouteId> pathIds() const { return {}; }
 };
 
 }  // namespace http_request_processor_impl

@@ -9,10 +9,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* DeleteAttachmentJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
-                                                                 JsonResponse*) const
+Request* DeleteAttachmentJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path& path,
+                                                           JsonResponse*) const
 {
-    const qint64 id = args.id("attachmentId");
+    const qint64 id = path.id<RouteId::AttachmentId>();
     return new DeleteAttachmentRequest(Request::nextRequestId(), id);
 }
 

@@ -9,10 +9,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* DeleteTextMessageJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
-                                                                  JsonResponse*) const
+Request* DeleteTextMessageJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path& path,
+                                                            JsonResponse*) const
 {
-    const qint64 id = args.id("textMessageId");
+    const qint64 id = path.id<RouteId::TextMessageId>();
     return new DeleteTextMessageRequest(Request::nextRequestId(), id);
 }
 

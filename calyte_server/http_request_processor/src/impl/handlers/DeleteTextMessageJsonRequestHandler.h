@@ -1,15 +1,16 @@
 #pragma once
 
-#include "HttpToCalyteProtocolRequestHandler.h"
+#include "TypedRouteHandler.h"
 
 namespace http_request_processor_impl {
 
 // DELETE /api/v1/messages/{textMessageId}.
-class DeleteTextMessageJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
+class DeleteTextMessageJsonRequestHandler
+    : public NativeRouteHandler<client_server_protocol::Response, RouteId::TextMessageId>
 {
 public:
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                         JsonResponse* error) const override;
+    client_server_protocol::Request* createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                   JsonResponse* error) const override;
 };
 
 }  // namespace http_request_processor_impl

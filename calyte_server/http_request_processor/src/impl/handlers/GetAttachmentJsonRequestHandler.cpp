@@ -51,16 +51,17 @@ QString GetAttachmentJsonRequestHandler::contentDisposition(const QString& fileN
            + QString::fromLatin1(QUrl::toPercentEncoding(fileName, attrChars));
 }
 
-Request* GetAttachmentJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
-                                                              JsonResponse*) const
+Request* GetAttachmentJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path& path,
+                                                        JsonResponse*) const
 {
-    const qint64 attachmentId = args.id("attachmentId");
+    const qint64 attachmentId = path.id<RouteId::AttachmentId>();
     return new AttachmentsRequest(Request::nextRequestId(), FlatSet<qint64>{attachmentId});
 }
 
-void GetAttachmentJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void GetAttachmentJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                                 const AttachmentsResponse& response) const
 {
-    const AttachmentSet& attachments = static_cast<const AttachmentsResponse*>(response)->attachments();
+    const AttachmentSet& attachments = response.attachments();
     if (attachments.isEmpty()) {
         ReadRouteUtil::sendNotFound(context->response());
         return;

@@ -13,22 +13,22 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* GetCommentsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                            JsonResponse* error) const
+Request* GetCommentsJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                      JsonResponse* error) const
 {
-    const qint64 parentId = args.id("textMessageId");
+    const qint64 parentId = path.id<RouteId::TextMessageId>();
     // Room 0 for a message that does not exist.
     const qint64 roomId =
         context->calyteServer()->engine()->textMessageEngine()->findTextMessageByTextMessageId(parentId).roomId();
     return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), roomId, parentId, error);
 }
 
-void GetCommentsJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void GetCommentsJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                               const TextMessagesInRoomResponse& response) const
 {
-    const auto* page = static_cast<const TextMessagesInRoomResponse*>(response);
-    JsonResponse(QJsonObject{{QStringLiteral("roomId"), page->roomId()},
-                             {QStringLiteral("parentMessageId"), page->parentMessageId()},
-                             {QStringLiteral("messages"), ReadRouteUtil::textMessagesToJson(*page, true)}})
+    JsonResponse(QJsonObject{{QStringLiteral("roomId"), response.roomId()},
+                             {QStringLiteral("parentMessageId"), response.parentMessageId()},
+                             {QStringLiteral("messages"), ReadRouteUtil::textMessagesToJson(response, true)}})
         .setTo(context->response());
 }
 

@@ -21,17 +21,17 @@ constexpr int TextMessagePayloadType = 2;
 
 }  // namespace
 
-Request* GetPushNotificationPayloadJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*,
-                                                                           const RouteArgs& args, JsonResponse*) const
+Request* GetPushNotificationPayloadJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path& path,
+                                                                     JsonResponse*) const
 {
-    const qint64 textMessageId = args.id("textMessageId");
+    const qint64 textMessageId = path.id<RouteId::TextMessageId>();
     return new TextMessagesRequest(Request::nextRequestId(), FlatSet<qint64>{textMessageId});
 }
 
-void GetPushNotificationPayloadJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context,
-                                                                    const Response* response) const
+void GetPushNotificationPayloadJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                                              const TextMessagesResponse& response) const
 {
-    const TextMessageSet& messages = static_cast<const TextMessagesResponse*>(response)->textMessages();
+    const TextMessageSet& messages = response.textMessages();
     if (messages.isEmpty() || messages.textMessages().first().isNull()) {
         JsonResponse::notFound(QStringLiteral("No such message.")).setTo(context->response());
         return;

@@ -12,23 +12,23 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* GetRoomAvatarJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
-                                                              JsonResponse*) const
+Request* GetRoomAvatarJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path& path,
+                                                        JsonResponse*) const
 {
-    const qint64 roomId = args.id("roomId");
+    const qint64 roomId = path.id<RouteId::RoomId>();
     return new RoomsByRoomIdsRequest(Request::nextRequestId(), FlatSet<qint64>{roomId});
 }
 
-void GetRoomAvatarJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void GetRoomAvatarJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                                 const RoomsByRoomIdsResponse& response) const
 {
-    const auto* roomsResponse = static_cast<const RoomsByRoomIdsResponse*>(response);
-    if (roomsResponse->rooms().isEmpty() || roomsResponse->rooms().rooms().first().roomType() == RoomType::Public) {
+    if (response.rooms().isEmpty() || response.rooms().rooms().first().roomType() == RoomType::Public) {
         ReadRouteUtil::sendNotFound(context->response());
         return;
     }
-    const qint64 roomId = roomsResponse->rooms().rooms().first().roomId();
+    const qint64 roomId = response.rooms().rooms().first().roomId();
     FlatSet<qint64> memberIds;
-    for (const UserToRoomRelation& relation : roomsResponse->userToRoomRelations()) {
+    for (const UserToRoomRelation& relation : response.userToRoomRelations()) {
         if (relation.roomId() == roomId && relation.userId() != context->requesterCalyteUserId())
             memberIds.insert(relation.userId());
     }

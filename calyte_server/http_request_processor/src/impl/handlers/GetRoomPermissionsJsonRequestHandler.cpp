@@ -10,9 +10,9 @@
 namespace http_request_processor_impl {
 
 // Neither the room nor the membership is checked: the effective rights of a non-member say so.
-void GetRoomPermissionsJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args)
+void GetRoomPermissionsJsonRequestHandler::onRequest(CalyteHttpRequestContext* context, const Path& path)
 {
-    const qint64 roomId = args.id("roomId");
+    const qint64 roomId = path.id<RouteId::RoomId>();
     const RoomPermissions permissions = PermissionUtil::finalPersonalRoomPermissions(
         context->requesterCalyteUserId(), roomId, context->calyteServer()->engine());
     JsonResponse(QJsonObject{{QStringLiteral("roomPermissions"),

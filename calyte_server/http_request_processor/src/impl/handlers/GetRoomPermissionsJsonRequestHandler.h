@@ -1,14 +1,14 @@
 #pragma once
 
-#include "HttpRequestHandler.h"
+#include "TypedRouteHandler.h"
 
 namespace http_request_processor_impl {
 
 // GET /api/v1/room-permissions/{roomId}: the requester's effective rights in the room.
-class GetRoomPermissionsJsonRequestHandler : public HttpRequestHandler
+class GetRoomPermissionsJsonRequestHandler : public PathRouteHandler<RouteId::RoomId>
 {
 public:
-    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
+    void onRequest(CalyteHttpRequestContext* context, const Path& path) override;
 };
 
 }  // namespace http_request_processor_impl

@@ -18,15 +18,15 @@ using namespace client_server_protocol;
 namespace http_request_processor_impl {
 
 // An empty checksum never matches, so the whole chart comes back.
-Request* GetRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs&,
-                                                         JsonResponse*) const
+Request* GetRoomsJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path&, JsonResponse*) const
 {
     return new UsersToRoomsChartRequest(Request::nextRequestId(), QByteArray());
 }
 
-void GetRoomsJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void GetRoomsJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                            const UsersToRoomsChartResponse& response) const
 {
-    const UsersToRoomsChart& chart = static_cast<const UsersToRoomsChartResponse*>(response)->chart();
+    const UsersToRoomsChart& chart = response.chart();
     Engine* engine = context->calyteServer()->engine();
     const qint64 requesterId = context->requesterCalyteUserId();
     const RoomSet rooms = engine->roomEngine()->roomsByRoomIds(chart.roomIdToLastModifiedPairs().entityIds());

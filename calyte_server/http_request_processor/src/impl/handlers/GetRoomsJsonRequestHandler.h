@@ -1,17 +1,18 @@
 #pragma once
 
-#include "HttpToCalyteProtocolRequestHandler.h"
+#include "TypedRouteHandler.h"
+#include "UsersToRoomsChartResponse.h"
 
 namespace http_request_processor_impl {
 
 // GET /api/v1/rooms: the requester's rooms as the requester sees them.
-class GetRoomsJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
+class GetRoomsJsonRequestHandler : public NativeRouteHandler<client_server_protocol::UsersToRoomsChartResponse>
 {
 public:
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                         JsonResponse* error) const override;
-    void onCalyteResponse(CalyteHttpRequestContext* context,
-                          const client_server_protocol::Response* response) const override;
+    client_server_protocol::Request* createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                   JsonResponse* error) const override;
+    void onResponse(CalyteHttpRequestContext* context,
+                    const client_server_protocol::UsersToRoomsChartResponse& response) const override;
 };
 
 }  // namespace http_request_processor_impl

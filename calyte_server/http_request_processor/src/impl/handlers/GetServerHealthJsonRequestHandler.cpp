@@ -8,17 +8,15 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* GetServerHealthJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs&,
-                                                                JsonResponse*) const
+Request* GetServerHealthJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path&, JsonResponse*) const
 {
     return new ServerHealthRequest(Request::nextRequestId());
 }
 
-void GetServerHealthJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context,
-                                                         const Response* response) const
+void GetServerHealthJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                                   const ServerHealthResponse& response) const
 {
-    const auto* healthResponse = static_cast<const ServerHealthResponse*>(response);
-    const CalyteServerHealth& health = healthResponse->calyteServerHealth();
+    const CalyteServerHealth& health = response.calyteServerHealth();
     JsonResponse(QJsonObject{
                      {QStringLiteral("uptime"), health.serverUptimeInMillis()},
                      {QStringLiteral("timestamp"), health.samplingTimestampInMillis()},
@@ -31,9 +29,9 @@ void GetServerHealthJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContex
                      {QStringLiteral("totalCpuUsage"), health.totalCpuUsageInPercents()},
                      {QStringLiteral("cpuUsageByCurrentProcess"), health.cpuUsageByCurrentProcessInPercents()},
                      {QStringLiteral("cpuUsageByMainThread"), health.cpuUsageByMainThreadInPercents()},
-                     {QStringLiteral("serverVersion"), healthResponse->calyteServerVersion()},
-                     {QStringLiteral("minProtocolVersion"), healthResponse->calyteServerMinProtocolVersion()},
-                     {QStringLiteral("maxProtocolVersion"), healthResponse->calyteServerMaxProtocolVersion()},
+                     {QStringLiteral("serverVersion"), response.calyteServerVersion()},
+                     {QStringLiteral("minProtocolVersion"), response.calyteServerMinProtocolVersion()},
+                     {QStringLiteral("maxProtocolVersion"), response.calyteServerMaxProtocolVersion()},
                  })
         .setTo(context->response());
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "HttpToCalyteProtocolRequestHandler.h"
+#include "ServerHealthResponse.h"
+#include "TypedRouteHandler.h"
 
 namespace http_request_processor_impl {
 
 // GET /api/v1/server-health: the server's health sample and versions.
-class GetServerHealthJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
+class GetServerHealthJsonRequestHandler : public NativeRouteHandler<client_server_protocol::ServerHealthResponse>
 {
 public:
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                         JsonResponse* error) const override;
-    void onCalyteResponse(CalyteHttpRequestContext* context,
-                          const client_server_protocol::Response* response) const override;
+    client_server_protocol::Request* createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                   JsonResponse* error) const override;
+    void onResponse(CalyteHttpRequestContext* context,
+                    const client_server_protocol::ServerHealthResponse& response) const override;
 };
 
 }  // namespace http_request_processor_impl

@@ -5,7 +5,7 @@
 
 namespace http_request_processor_impl {
 
-void GetStatusJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs&)
+void GetStatusJsonRequestHandler::onRequest(CalyteHttpRequestContext* context, const Path&)
 {
     JsonResponse(QJsonObject{{QStringLiteral("userId"), context->requesterCalyteUserId()}}).setTo(context->response());
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "HttpRequestHandler.h"
+#include "TypedRouteHandler.h"
 
 namespace http_request_processor_impl {
 
 // GET /api/v1/status: the requester's user id.
-class GetStatusJsonRequestHandler : public HttpRequestHandler
+class GetStatusJsonRequestHandler : public PathRouteHandler<>
 {
 public:
-    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
+    void onRequest(CalyteHttpRequestContext* context, const Path& path) override;
 };
 
 }  // namespace http_request_processor_impl

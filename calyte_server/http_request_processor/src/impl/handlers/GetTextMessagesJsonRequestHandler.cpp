@@ -10,21 +10,21 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* GetTextMessagesJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
-                                                                const RouteArgs& args, JsonResponse* error) const
+Request* GetTextMessagesJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                          JsonResponse* error) const
 {
     qint64 parentId = 0;
     if (!ReadRouteUtil::queryInt64(context->request(), "parent", 0, &parentId, error))
         return nullptr;
-    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), args.id("roomId"), parentId, error);
+    return ReadRouteUtil::createTextMessagesInRoomRequest(context->request(), path.id<RouteId::RoomId>(), parentId,
+                                                          error);
 }
 
-void GetTextMessagesJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context,
-                                                         const Response* response) const
+void GetTextMessagesJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                                   const TextMessagesInRoomResponse& response) const
 {
-    const auto* page = static_cast<const TextMessagesInRoomResponse*>(response);
-    JsonResponse(QJsonObject{{QStringLiteral("roomId"), page->roomId()},
-                             {QStringLiteral("messages"), ReadRouteUtil::textMessagesToJson(*page, false)}})
+    JsonResponse(QJsonObject{{QStringLiteral("roomId"), response.roomId()},
+                             {QStringLiteral("messages"), ReadRouteUtil::textMessagesToJson(response, false)}})
         .setTo(context->response());
 }
 

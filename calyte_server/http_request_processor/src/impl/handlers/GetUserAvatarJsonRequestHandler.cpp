@@ -9,17 +9,18 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* GetUserAvatarJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
-                                                              JsonResponse*) const
+Request* GetUserAvatarJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path& path,
+                                                        JsonResponse*) const
 {
-    const qint64 userId = args.id("userId");
+    const qint64 userId = path.id<RouteId::UserId>();
     return new UserThumbnailsRequest(Request::nextRequestId(), FlatSet<qint64>{userId});
 }
 
 // The native handler answers every id, with empty bytes for a user without picture.
-void GetUserAvatarJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void GetUserAvatarJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                                 const UserThumbnailsResponse& response) const
 {
-    const QMap<qint64, QByteArray>& thumbnails = static_cast<const UserThumbnailsResponse*>(response)->userThumbnails();
+    const QMap<qint64, QByteArray>& thumbnails = response.userThumbnails();
     if (thumbnails.isEmpty())
         ReadRouteUtil::sendNotFound(context->response());
     else

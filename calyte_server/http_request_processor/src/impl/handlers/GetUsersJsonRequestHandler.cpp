@@ -17,15 +17,15 @@ using namespace client_server_protocol;
 namespace http_request_processor_impl {
 
 // An empty checksum never matches, so the whole chart comes back.
-Request* GetUsersJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs&,
-                                                         JsonResponse*) const
+Request* GetUsersJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path&, JsonResponse*) const
 {
     return new UsersToRoomsChartRequest(Request::nextRequestId(), QByteArray());
 }
 
-void GetUsersJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void GetUsersJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                            const UsersToRoomsChartResponse& response) const
 {
-    const UsersToRoomsChart& chart = static_cast<const UsersToRoomsChartResponse*>(response)->chart();
+    const UsersToRoomsChart& chart = response.chart();
     QList<User> users =
         context->calyteServer()->engine()->userEngine()->usersByUserIds(chart.userIdToLastModifiedPairs().entityIds()).list();
     std::sort(users.begin(), users.end(), [](const User& a, const User& b) { return a.userId() < b.userId(); });

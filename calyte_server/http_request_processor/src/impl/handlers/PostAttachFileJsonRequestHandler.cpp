@@ -11,9 +11,9 @@
 
 namespace http_request_processor_impl {
 
-void PostAttachFileJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args)
+void PostAttachFileJsonRequestHandler::onRequest(CalyteHttpRequestContext* context, const Path& path)
 {
-    const qint64 textMessageId = args.id("textMessageId");
+    const qint64 textMessageId = path.id<RouteId::TextMessageId>();
     JsonResponse error = JsonResponse::noError();
     const AttachmentInfoList list = AttachmentInfoList::createFromMultipartBody(context->request()->body(), &error);
     if (!error.isOk()) {

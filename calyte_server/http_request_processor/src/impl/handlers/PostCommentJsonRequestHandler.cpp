@@ -12,10 +12,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PostCommentJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                            JsonResponse* error) const
+Request* PostCommentJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                      JsonResponse* error) const
 {
-    const qint64 parentTextMessageId = args.id("textMessageId");
+    const qint64 parentTextMessageId = path.id<RouteId::TextMessageId>();
     QJsonObject json;
     QString content;
     if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredString(json, "content", &content, error))

@@ -13,8 +13,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PostLoginJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
-                                                          JsonResponse* error) const
+Request* PostLoginJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path&,
+                                                    JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
     if (!error->isOk())
@@ -23,23 +23,22 @@ Request* PostLoginJsonRequestHandler::createCalyteRequest(CalyteHttpRequestConte
                             json.value(QLatin1String("password")).toString(), ClientType::Web, QString(), false);
 }
 
-void PostLoginJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void PostLoginJsonRequestHandler::onResponse(CalyteHttpRequestContext* context, const LoginResponse& response) const
 {
-    const auto* loginResponse = static_cast<const LoginResponse*>(response);
     // Too many password checks wait: nothing was checked.
-    if (loginResponse->status().value() == LoginResponseStatus::UnknownError) {
+    if (response.status().value() == LoginResponseStatus::UnknownError) {
         context->response()->headers().append(QStringLiteral("Retry-After"),
                                               QString::number(PasswordCheckThrottle::RetryAfterSeconds));
         JsonResponse(503, QStringLiteral("Too many logins at once, please retry")).setTo(context->response());
         return;
     }
     // Every refusal alike: the answer tells no unknown name from a wrong password.
-    if (loginResponse->status().value() != LoginResponseStatus::Success) {
+    if (response.status().value() != LoginResponseStatus::Success) {
         JsonResponse(401, QStringLiteral("The username or password is invalid.")).setTo(context->response());
         return;
     }
-    CalyteUserSessionIdCookie(loginResponse->userSessionId()).setTo(context->response());
-    JsonResponse(QJsonObject{{QStringLiteral("userId"), loginResponse->userId()}}).setTo(context->response());
+    CalyteUserSessionIdCookie(response.userSessionId()).setTo(context->response());
+    JsonResponse(QJsonObject{{QStringLiteral("userId"), response.userId()}}).setTo(context->response());
 }
 
 }  // namespace http_request_processor_impl

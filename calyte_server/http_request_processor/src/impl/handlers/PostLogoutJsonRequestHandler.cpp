@@ -8,8 +8,7 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PostLogoutJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs&,
-                                                           JsonResponse*) const
+Request* PostLogoutJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path&, JsonResponse*) const
 {
     return new LogoutRequest(Request::nextRequestId());
 }

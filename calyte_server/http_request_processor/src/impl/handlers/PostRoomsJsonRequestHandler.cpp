@@ -12,8 +12,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PostRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
-                                                          JsonResponse* error) const
+Request* PostRoomsJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path&,
+                                                    JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
     if (!error->isOk())
@@ -33,10 +33,10 @@ Request* PostRoomsJsonRequestHandler::createCalyteRequest(CalyteHttpRequestConte
     return new CreatePrivateRoomRequest(Request::nextRequestId(), userId);
 }
 
-void PostRoomsJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void PostRoomsJsonRequestHandler::onResponse(CalyteHttpRequestContext* context,
+                                             const CreatePrivateRoomResponse& response) const
 {
-    const auto* created = static_cast<const CreatePrivateRoomResponse*>(response);
-    JsonResponse(QJsonObject{{QStringLiteral("roomId"), created->createdRoomId()}}).setTo(context->response());
+    JsonResponse(QJsonObject{{QStringLiteral("roomId"), response.createdRoomId()}}).setTo(context->response());
 }
 
 }  // namespace http_request_processor_impl

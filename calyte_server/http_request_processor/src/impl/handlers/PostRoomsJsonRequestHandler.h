@@ -1,17 +1,18 @@
 #pragma once
 
-#include "HttpToCalyteProtocolRequestHandler.h"
+#include "CreatePrivateRoomResponse.h"
+#include "TypedRouteHandler.h"
 
 namespace http_request_processor_impl {
 
 // POST /api/v1/rooms: a private room of the requester and "userId"; public rooms are refused.
-class PostRoomsJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
+class PostRoomsJsonRequestHandler : public NativeRouteHandler<client_server_protocol::CreatePrivateRoomResponse>
 {
 public:
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                         JsonResponse* error) const override;
-    void onCalyteResponse(CalyteHttpRequestContext* context,
-                          const client_server_protocol::Response* response) const override;
+    client_server_protocol::Request* createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                   JsonResponse* error) const override;
+    void onResponse(CalyteHttpRequestContext* context,
+                    const client_server_protocol::CreatePrivateRoomResponse& response) const override;
 };
 
 }  // namespace http_request_processor_impl

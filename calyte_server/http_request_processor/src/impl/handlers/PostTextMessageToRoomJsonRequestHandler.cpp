@@ -9,10 +9,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PostTextMessageToRoomJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
-                                                                      const RouteArgs& args, JsonResponse* error) const
+Request* PostTextMessageToRoomJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                                JsonResponse* error) const
 {
-    const qint64 roomId = args.id("roomId");
+    const qint64 roomId = path.id<RouteId::RoomId>();
     QJsonObject json;
     QString content;
     if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredString(json, "content", &content, error))

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "HttpToCalyteProtocolRequestHandler.h"
+#include "TypedRouteHandler.h"
 
 namespace http_request_processor_impl {
 
 // POST /api/v1/rooms/{roomId}/messages: a plain-text message into the room.
-class PostTextMessageToRoomJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
+class PostTextMessageToRoomJsonRequestHandler
+    : public NativeRouteHandler<client_server_protocol::Response, RouteId::RoomId>
 {
 public:
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                         JsonResponse* error) const override;
+    client_server_protocol::Request* createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                   JsonResponse* error) const override;
 };
 
 }  // namespace http_request_processor_impl

@@ -14,10 +14,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PostTextMessageToUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
-                                                                      const RouteArgs& args, JsonResponse* error) const
+Request* PostTextMessageToUserJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                                JsonResponse* error) const
 {
-    const qint64 userId = args.id("userId");
+    const qint64 userId = path.id<RouteId::UserId>();
     // The room first: a missing room wins over a malformed body.
     const Room room = context->calyteServer()->engine()->roomEngine()->findPrivateRoomByUserIds(
         context->requesterCalyteUserId(), userId);

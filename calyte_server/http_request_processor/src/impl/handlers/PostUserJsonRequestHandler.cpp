@@ -12,8 +12,8 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PostUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs&,
-                                                         JsonResponse* error) const
+Request* PostUserJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path&,
+                                                   JsonResponse* error) const
 {
     const QJsonObject json = Utils::jsonFromHttpRequest(context->request(), error);
     QString userName;
@@ -24,10 +24,9 @@ Request* PostUserJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContex
     return new CreateUserRequest(Request::nextRequestId(), userName, password, UserProperties());
 }
 
-void PostUserJsonRequestHandler::onCalyteResponse(CalyteHttpRequestContext* context, const Response* response) const
+void PostUserJsonRequestHandler::onResponse(CalyteHttpRequestContext* context, const CreateUserResponse& response) const
 {
-    const auto* created = static_cast<const CreateUserResponse*>(response);
-    JsonResponse(QJsonObject{{QStringLiteral("createdUser"), JsonConverter::toJson(created->createdUser())}})
+    JsonResponse(QJsonObject{{QStringLiteral("createdUser"), JsonConverter::toJson(response.createdUser())}})
         .setTo(context->response());
 }
 

@@ -12,10 +12,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PutTextMessageTextJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context,
-                                                                   const RouteArgs& args, JsonResponse* error) const
+Request* PutTextMessageTextJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                             JsonResponse* error) const
 {
-    const qint64 textMessageId = args.id("textMessageId");
+    const qint64 textMessageId = path.id<RouteId::TextMessageId>();
     QJsonObject json;
     QString content;
     if (!WriteRouteUtil::jsonOf(context, &json, error) || !WriteRouteUtil::requiredString(json, "content", &content, error))

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "HttpToCalyteProtocolRequestHandler.h"
+#include "TypedRouteHandler.h"
 
 namespace http_request_processor_impl {
 
 // PUT /api/v1/users/{userId}/password and every longer path: checked against the current password by the native handler.
-class PutUserPasswordJsonRequestHandler : public HttpToCalyteProtocolRequestHandler
+class PutUserPasswordJsonRequestHandler : public NativeRouteHandler<client_server_protocol::Response, RouteId::UserId>
 {
 public:
-    client_server_protocol::Request* createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                         JsonResponse* error) const override;
+    client_server_protocol::Request* createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                   JsonResponse* error) const override;
 };
 
 }  // namespace http_request_processor_impl

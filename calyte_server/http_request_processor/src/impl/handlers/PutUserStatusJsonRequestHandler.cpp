@@ -9,10 +9,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* PutUserStatusJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext* context, const RouteArgs& args,
-                                                              JsonResponse* error) const
+Request* PutUserStatusJsonRequestHandler::createRequest(CalyteHttpRequestContext* context, const Path& path,
+                                                        JsonResponse* error) const
 {
-    const qint64 userId = args.id("userId");
+    const qint64 userId = path.id<RouteId::UserId>();
     QJsonObject json;
     if (!WriteRouteUtil::jsonOf(context, &json, error))
         return nullptr;

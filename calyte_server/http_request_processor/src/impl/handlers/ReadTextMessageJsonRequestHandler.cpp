@@ -9,10 +9,10 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-Request* ReadTextMessageJsonRequestHandler::createCalyteRequest(CalyteHttpRequestContext*, const RouteArgs& args,
-                                                                JsonResponse*) const
+Request* ReadTextMessageJsonRequestHandler::createRequest(CalyteHttpRequestContext*, const Path& path,
+                                                          JsonResponse*) const
 {
-    const qint64 textMessageId = args.id("textMessageId");
+    const qint64 textMessageId = path.id<RouteId::TextMessageId>();
     return new SetTextMessagesReadTimestampsRequest(Request::nextRequestId(), {textMessageId}, {});
 }
 

@@ -63,7 +63,7 @@ QString ShareFilesJsonRequestHandler::textFrom(HttpMultipartPartDevice* device, 
     return document.object().value(QLatin1String("content")).toString();
 }
 
-void ShareFilesJsonRequestHandler::onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs&)
+void ShareFilesJsonRequestHandler::onRequest(CalyteHttpRequestContext* context, const Path&)
 {
     const QList<qint64> roomIds = roomIdsFrom(context->request());
     if (roomIds.isEmpty()) {

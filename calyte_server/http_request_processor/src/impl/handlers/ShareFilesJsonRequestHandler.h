@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpRequestHandler.h"
+#include "TypedRouteHandler.h"
 
 #include <QList>
 #include <QString>
@@ -15,10 +15,10 @@ class JsonResponse;
 // POST /api/v1/share-files?roomId=..&roomId=..: one text (the "content" of an application/json
 // part) with every file part of the form into each room in turn. Served also while the Web API
 // is switched off, for the browser client.
-class ShareFilesJsonRequestHandler : public HttpRequestHandler
+class ShareFilesJsonRequestHandler : public PathRouteHandler<>
 {
 public:
-    void onHttpRequest(CalyteHttpRequestContext* context, const RouteArgs& args) override;
+    void onRequest(CalyteHttpRequestContext* context, const Path& path) override;
 
     // Every 64-bit decimal "roomId" of the query in order, else every "rid"; others are dropped.
     static QList<qint64> roomIdsFrom(const HttpRequest* request);

@@ -33,7 +33,8 @@ namespace http_request_processor_impl {
 
 // The Web API, one row a route, in match order. Pattern forms: RoutePattern.h. "?" keeps the
 // dot of "avatar.jpg" matching any character, and the user PUT routes go on matching longer
-// paths ("*"), as clients have always been served.
+// paths ("*"), as clients have always been served. A handler's base names the ids it reads
+// (RoutePath.h); a table test holds them to the pattern of every row it serves.
 std::vector<WebApiRoute> WebApiRouteTable::webApiRoutes()
 {
     constexpr auto Get = HttpRequestMethod::Get;

@@ -34,7 +34,7 @@ JsonResponse attachmentNotFound(qint64 attachmentId)
 
 CreateAttachmentRoutine::CreateAttachmentRoutine(const CreateEntityRoutine* owner, qint64 roomId,
                                                  qint64 textMessageId, const AttachmentInfo& info)
-    : CreateEntityRoutine(owner)
+    : CreateEntityRoutineOf(owner)
     , m_roomId(roomId)
     , m_textMessageId(textMessageId)
     , m_info(info)
@@ -47,9 +47,9 @@ void CreateAttachmentRoutine::startAndDeleteLater()
                                                m_info.device()->size()));
 }
 
-void CreateAttachmentRoutine::onCalyteResponse(const Response& response)
+void CreateAttachmentRoutine::onNativeResponse(const CreateAttachmentResponse& response)
 {
-    const Attachment created = static_cast<const CreateAttachmentResponse&>(response).attachment();
+    const Attachment created = response.attachment();
     m_attachmentId = created.attachmentId();
     // While the file is copied in, the state is the server's own: no client's chunk or state
     // meets the copy. The checksum to verify against goes in with it, in the same write, so that

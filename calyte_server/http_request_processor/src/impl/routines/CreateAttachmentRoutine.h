@@ -3,6 +3,7 @@
 #include "Attachment.h"
 #include "AttachmentFileStorage.h"
 #include "AttachmentInfo.h"
+#include "CreateAttachmentResponse.h"
 #include "CreateEntityRoutine.h"
 
 namespace http_request_processor_impl {
@@ -13,7 +14,7 @@ namespace http_request_processor_impl {
 // routine only answers. The copy and the verification end even when the client has gone; only its
 // report is then lost. An attachment deleted meanwhile is reported not found. It holds the part,
 // and so its temporary file, until the copy is done.
-class CreateAttachmentRoutine : public CreateEntityRoutine
+class CreateAttachmentRoutine : public CreateEntityRoutineOf<client_server_protocol::CreateAttachmentResponse>
 {
     Q_OBJECT
 
@@ -24,7 +25,7 @@ public:
     void startAndDeleteLater() override;
 
 protected:
-    void onCalyteResponse(const client_server_protocol::Response& response) override;
+    void onNativeResponse(const client_server_protocol::CreateAttachmentResponse& response) override;
 
 private slots:
     void onCopyFinished(bool isCopied);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonResponse.h"
+#include "NativeResponse.h"
 #include "NetworkMessage.h"
 #include "Utils.h"
 
@@ -60,6 +61,26 @@ private:
     QString m_requestTypeName;
     bool m_isAwaitingResponse = false;
     bool m_isReported = false;
+};
+
+// A routine whose native request is answered with a NativeResponse.
+template <class NativeResponse>
+class CreateEntityRoutineOf : public CreateEntityRoutine
+{
+public:
+    using CreateEntityRoutine::CreateEntityRoutine;
+
+protected:
+    virtual void onNativeResponse(const NativeResponse& response) = 0;
+
+private:
+    void onCalyteResponse(const client_server_protocol::Response& response) final
+    {
+        if (const NativeResponse* typed = nativeResponseCast<NativeResponse>(&response))
+            onNativeResponse(*typed);
+        else
+            reportError(unexpectedNativeResponse(response));
+    }
 };
 
 }  // namespace http_request_processor_impl

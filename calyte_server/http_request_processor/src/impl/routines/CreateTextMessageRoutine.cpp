@@ -9,7 +9,7 @@ namespace http_request_processor_impl {
 
 CreateTextMessageRoutine::CreateTextMessageRoutine(const CreateEntityRoutine* owner, qint64 roomId,
                                                    const QString& text)
-    : CreateEntityRoutine(owner)
+    : CreateEntityRoutineOf(owner)
     , m_roomId(roomId)
     , m_text(text)
 {
@@ -20,9 +20,9 @@ void CreateTextMessageRoutine::startAndDeleteLater()
     startCalyteRequest(WriteRouteUtil::createTextMessageRequest(m_roomId, 0, m_text));
 }
 
-void CreateTextMessageRoutine::onCalyteResponse(const Response& response)
+void CreateTextMessageRoutine::onNativeResponse(const CreateTextMessageResponse& response)
 {
-    m_textMessageId = static_cast<const CreateTextMessageResponse&>(response).createdTextMessageId();
+    m_textMessageId = response.createdTextMessageId();
     reportFinished();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "CreateEntityRoutine.h"
+#include "CreateTextMessageResponse.h"
 
 namespace http_request_processor_impl {
 
 // Creates one plain-text message in a room.
-class CreateTextMessageRoutine : public CreateEntityRoutine
+class CreateTextMessageRoutine : public CreateEntityRoutineOf<client_server_protocol::CreateTextMessageResponse>
 {
     Q_OBJECT
 
@@ -18,7 +19,7 @@ public:
     qint64 textMessageId() const { return m_textMessageId; }
 
 protected:
-    void onCalyteResponse(const client_server_protocol::Response& response) override;
+    void onNativeResponse(const client_server_protocol::CreateTextMessageResponse& response) override;
 
 private:
     const qint64 m_roomId;
