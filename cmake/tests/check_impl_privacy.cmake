@@ -50,7 +50,9 @@ configure(result output -DWITH_PATH_INCLUDE=ON)
 if(result EQUAL 0)
   message(FATAL_ERROR "An include of \"impl/Hidden.h\" passed the configuration")
 endif()
-if(NOT output MATCHES "include headers by name, not by a path into an impl folder")
+# CMake wraps the message where the path lengths put its line ends.
+string(REGEX REPLACE "[ \t\r\n]+" " " flat_output "${output}")
+if(NOT flat_output MATCHES "include headers by name, not by a path into an impl folder")
   message(FATAL_ERROR "The configuration failed for another reason:\n${output}")
 endif()
 
