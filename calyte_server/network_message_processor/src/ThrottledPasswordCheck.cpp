@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <iterator>
 
 using network_message_processor_impl::LoginPasswordCheckTask;
 
@@ -103,36 +104,25 @@ void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connecti
 
 void ThrottledPasswordCheck::logFailure(Failure failure, const QString& userName, const QString& source)
 {
-    static LogRateLimiter wrongPasswords(QStringLiteral("Logins with a wrong password"));
-    static LogRateLimiter unknownNames(QStringLiteral("Logins of an unknown name"));
-    static LogRateLimiter delayed(QStringLiteral("Logins answered without a check"));
-    static LogRateLimiter overloaded(QStringLiteral("Logins refused"));
-    static LogRateLimiter timedOut(QStringLiteral("Logins refused after waiting"));
-    LogRateLimiter* limiter = &wrongPasswords;
-    QString what;
-    switch (failure) {
-    case Failure::WrongPassword:
-        what = QStringLiteral("failed: wrong password");
-        break;
-    case Failure::UnknownName:
-        limiter = &unknownNames;
-        what = QStringLiteral("failed: no such user");
-        break;
-    case Failure::Delayed:
-        limiter = &delayed;
-        what = QStringLiteral("failed: answered without a check after repeated failures");
-        break;
-    case Failure::Overloaded:
-        limiter = &overloaded;
-        what = QStringLiteral("refused: too many password checks wait");
-        break;
-    case Failure::TimedOut:
-        limiter = &timedOut;
-        what = QStringLiteral("refused: its password check waited too long");
-        break;
-    }
-    if (limiter->allow())
-        qWarning().noquote() << QStringLiteral("Login of \"%1\" from %2 ").arg(shownName(userName), source) + what;
+    // One row a Failure, in its order: the limiter's kind and the line's ending.
+    struct Line
+    {
+        LogRateLimiter limiter;
+        const char* what;
+    };
+    static Line lines[] = {
+        {LogRateLimiter(QStringLiteral("Logins with a wrong password")), "failed: wrong password"},
+        {LogRateLimiter(QStringLiteral("Logins of an unknown name")), "failed: no such user"},
+        {LogRateLimiter(QStringLiteral("Logins answered without a check")),
+         "failed: answered without a check after repeated failures"},
+        {LogRateLimiter(QStringLiteral("Logins refused")), "refused: too many password checks wait"},
+        {LogRateLimiter(QStringLiteral("Logins refused after waiting")), "refused: its password check waited too long"},
+    };
+    static_assert(std::size(lines) == std::size_t(Failure::TimedOut) + 1, "a line for every Failure");
+    Line& line = lines[int(failure)];
+    if (line.limiter.allow())
+        qWarning().noquote() << QStringLiteral("Login of \"%1\" from %2 ").arg(shownName(userName), source)
+                                    + QLatin1String(line.what);
 }
 
 void ThrottledPasswordCheck::logSuccess(const QString& userName, const QHostAddress& source)
