@@ -55,33 +55,11 @@ struct AttachmentSyncLadder
     }
 };
 
-class AttachmentSummaryChecksumsRequestHandler : public EntitySummaryChecksumsRequestHandler<AttachmentSyncLadder>
-{
-public:
-    using EntitySummaryChecksumsRequestHandler::EntitySummaryChecksumsRequestHandler;
-};
-
-class AttachmentPagesRequestHandler : public EntityPagesRequestHandler<AttachmentSyncLadder>
-{
-public:
-    using EntityPagesRequestHandler::EntityPagesRequestHandler;
-};
-
-class AttachmentIdToLastModifiedRequestHandler : public EntityIdToLastModifiedRequestHandler<AttachmentSyncLadder>
-{
-public:
-    using EntityIdToLastModifiedRequestHandler::EntityIdToLastModifiedRequestHandler;
-};
-
-class AttachmentsRequestHandler : public EntitiesRequestHandler<AttachmentSyncLadder>
-{
-public:
-    using EntitiesRequestHandler::EntitiesRequestHandler;
-};
-
-CALYTE_REQUEST_HANDLER(AttachmentSummaryChecksumsRequestHandler)
-CALYTE_REQUEST_HANDLER(AttachmentPagesRequestHandler)
-CALYTE_REQUEST_HANDLER(AttachmentIdToLastModifiedRequestHandler)
-CALYTE_REQUEST_HANDLER(AttachmentsRequestHandler)
+CALYTE_SYNC_LADDER_HANDLER(AttachmentSummaryChecksumsRequestHandler, EntitySummaryChecksumsRequestHandler,
+                           AttachmentSyncLadder)
+CALYTE_SYNC_LADDER_HANDLER(AttachmentPagesRequestHandler, EntityPagesRequestHandler, AttachmentSyncLadder)
+CALYTE_SYNC_LADDER_HANDLER(AttachmentIdToLastModifiedRequestHandler, EntityIdToLastModifiedRequestHandler,
+                           AttachmentSyncLadder)
+CALYTE_SYNC_LADDER_HANDLER(AttachmentsRequestHandler, EntitiesRequestHandler, AttachmentSyncLadder)
 
 }  // namespace network_message_processor_impl

@@ -19,10 +19,10 @@ namespace network_message_processor_impl {
 
 // Where the pages of a room are cut and hashed.
 enum class PagesHashing {
-    // In the request, on the main thread.
+    // In the request, on the main thread: the answer keeps its place among the connection's answers.
     InRequest,
-    // On the global thread pool, from a copy of the map read on the main thread; the answer follows
-    // when the task is done.
+    // On the global thread pool, from a copy of the map read on the main thread: the answer follows
+    // when the task is done, behind what the connection was answered meanwhile.
     OnPool,
 };
 
@@ -105,5 +105,14 @@ public:
             Ladder::entitiesOf(this->server()->engine(), this->m_request, this->userId()));
     }
 };
+
+// A kind's handler of one rung, a class of its own so that the request table can name it.
+#define CALYTE_SYNC_LADDER_HANDLER(Handler, Rung, Ladder) \
+    class Handler : public Rung<Ladder>                   \
+    {                                                     \
+    public:                                               \
+        using Rung::Rung;                                 \
+    };                                                    \
+    CALYTE_REQUEST_HANDLER(Handler)
 
 }  // namespace network_message_processor_impl

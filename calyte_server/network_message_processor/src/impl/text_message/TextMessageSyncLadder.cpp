@@ -55,33 +55,11 @@ struct TextMessageSyncLadder
     }
 };
 
-class TextMessageSummaryChecksumsRequestHandler : public EntitySummaryChecksumsRequestHandler<TextMessageSyncLadder>
-{
-public:
-    using EntitySummaryChecksumsRequestHandler::EntitySummaryChecksumsRequestHandler;
-};
-
-class TextMessagePagesRequestHandler : public EntityPagesRequestHandler<TextMessageSyncLadder>
-{
-public:
-    using EntityPagesRequestHandler::EntityPagesRequestHandler;
-};
-
-class TextMessageIdToLastModifiedRequestHandler : public EntityIdToLastModifiedRequestHandler<TextMessageSyncLadder>
-{
-public:
-    using EntityIdToLastModifiedRequestHandler::EntityIdToLastModifiedRequestHandler;
-};
-
-class TextMessagesRequestHandler : public EntitiesRequestHandler<TextMessageSyncLadder>
-{
-public:
-    using EntitiesRequestHandler::EntitiesRequestHandler;
-};
-
-CALYTE_REQUEST_HANDLER(TextMessageSummaryChecksumsRequestHandler)
-CALYTE_REQUEST_HANDLER(TextMessagePagesRequestHandler)
-CALYTE_REQUEST_HANDLER(TextMessageIdToLastModifiedRequestHandler)
-CALYTE_REQUEST_HANDLER(TextMessagesRequestHandler)
+CALYTE_SYNC_LADDER_HANDLER(TextMessageSummaryChecksumsRequestHandler, EntitySummaryChecksumsRequestHandler,
+                           TextMessageSyncLadder)
+CALYTE_SYNC_LADDER_HANDLER(TextMessagePagesRequestHandler, EntityPagesRequestHandler, TextMessageSyncLadder)
+CALYTE_SYNC_LADDER_HANDLER(TextMessageIdToLastModifiedRequestHandler, EntityIdToLastModifiedRequestHandler,
+                           TextMessageSyncLadder)
+CALYTE_SYNC_LADDER_HANDLER(TextMessagesRequestHandler, EntitiesRequestHandler, TextMessageSyncLadder)
 
 }  // namespace network_message_processor_impl
