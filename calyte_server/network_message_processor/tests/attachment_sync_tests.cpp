@@ -110,6 +110,17 @@ TEST_F(AttachmentSyncRequestTest, SummaryPagesAndTimesMatchTheDigestsOfTheRoomsA
     EXPECT_EQ(idsOf(withUnknown), QList<qint64>{205});
 }
 
+// The pages are hashed within the request, so a request sent behind them is answered after them.
+TEST_F(AttachmentSyncRequestTest, PagesAreAnsweredBeforeTheNextRequestOfTheConnection)
+{
+    const Client member = connectClient(UploaderId);
+    storeAttachments(UploaderTextId, RoomId, {{201, 1001}, {203, 1003}, {205, -5}});
+
+    const auto received = exchange(member.client, AttachmentPagesRequest(nextRequestId(), RoomId, 2));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first()->type(), NetworkMessageType::AttachmentPagesResponse);
+}
+
 TEST_F(AttachmentSyncRequestTest, RecordsBeyondOneFrameAreAnsweredLowestIdsFirstAndTheRestOnTheNextRequest)
 {
     const Client member = connectClient(UploaderId);

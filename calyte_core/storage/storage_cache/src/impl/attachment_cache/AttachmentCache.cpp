@@ -11,7 +11,7 @@ AttachmentCache::AttachmentCache(AttachmentDao* dao)
     : m_dao(dao)
     , m_attachmentHash(dao)
     , m_attachmentIdToLastModifiedCache(dao)
-    , m_attachmentSummaryChecksumCache(this)
+    , m_attachmentSummaryChecksumCache(&m_attachmentIdToLastModifiedCache)
 {
 }
 
@@ -24,8 +24,8 @@ void AttachmentCache::insertAttachment(const Attachment& attachment)
 {
     m_dao->insertAttachment(attachment);
     m_attachmentHash.onAttachmentInserted(attachment);
-    m_attachmentIdToLastModifiedCache.onAttachmentInserted(attachment);
-    m_attachmentSummaryChecksumCache.onAttachmentInserted(attachment);
+    m_attachmentIdToLastModifiedCache.onInserted(attachment);
+    m_attachmentSummaryChecksumCache.onInserted(attachment);
 }
 
 void AttachmentCache::updateAttachment(const Attachment& attachment)
@@ -38,8 +38,8 @@ void AttachmentCache::updateAttachment(const Attachment& attachment)
     }
     m_dao->updateAttachment(attachment);
     m_attachmentHash.onAttachmentUpdated(attachment, stored);
-    m_attachmentIdToLastModifiedCache.onAttachmentUpdated(attachment, stored);
-    m_attachmentSummaryChecksumCache.onAttachmentUpdated(attachment, stored);
+    m_attachmentIdToLastModifiedCache.onUpdated(attachment, stored);
+    m_attachmentSummaryChecksumCache.onUpdated(attachment, stored);
 }
 
 void AttachmentCache::deleteAttachmentByAttachmentId(long long attachmentId)
@@ -49,8 +49,8 @@ void AttachmentCache::deleteAttachmentByAttachmentId(long long attachmentId)
         return;
     m_dao->deleteAttachmentByAttachmentId(attachmentId);
     m_attachmentHash.onAttachmentDeleted(found);
-    m_attachmentIdToLastModifiedCache.onAttachmentDeleted(found);
-    m_attachmentSummaryChecksumCache.onAttachmentDeleted(found);
+    m_attachmentIdToLastModifiedCache.onDeleted(found);
+    m_attachmentSummaryChecksumCache.onDeleted(found);
 }
 
 void AttachmentCache::deleteAttachmentsByRoomId(long long roomId)
@@ -76,12 +76,12 @@ AttachmentSet AttachmentCache::selectAttachmentsByAttachmentIds(const FlatSet<lo
 
 EntityIdToLastModifiedMap AttachmentCache::attachmentIdToLastModifiedMap(long long roomId)
 {
-    return m_attachmentIdToLastModifiedCache.attachmentIdToLastModifiedMap(roomId);
+    return m_attachmentIdToLastModifiedCache.map(roomId);
 }
 
 EntityIdToLastModifiedMap AttachmentCache::attachmentIdToLastModifiedMap(long long roomId, const EntityIdRange& range)
 {
-    return m_attachmentIdToLastModifiedCache.attachmentIdToLastModifiedMap(roomId, range);
+    return m_attachmentIdToLastModifiedCache.map(roomId, range);
 }
 
 FlatSet<long long> AttachmentCache::attachmentIdsByUserId(long long userId)
@@ -103,7 +103,7 @@ void AttachmentCache::deleteAttachmentsByUserId(long long userId)
 
 QByteArray AttachmentCache::attachmentSummaryChecksum(long long roomId, int pageSize)
 {
-    return m_attachmentSummaryChecksumCache.attachmentSummaryChecksum(roomId, qint64(pageSize));
+    return m_attachmentSummaryChecksumCache.summaryChecksum(roomId, qint64(pageSize));
 }
 
 long long AttachmentCache::attachmentCount()

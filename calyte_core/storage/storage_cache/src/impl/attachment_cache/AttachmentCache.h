@@ -2,8 +2,7 @@
 
 #include "AttachmentDao.h"
 #include "AttachmentHash.h"
-#include "AttachmentIdToLastModifiedCache.h"
-#include "AttachmentSummaryChecksumCache.h"
+#include "AttachmentSyncCaches.h"
 
 namespace storage_cache_impl {
 

@@ -14,7 +14,7 @@ TextMessageCache::TextMessageCache(TextMessageDao* dao, StorageCache* storageCac
     , m_textMessageHash(dao)
     , m_textMessageIdToLastModifiedCache(dao)
     , m_unreadTextMessagesSummaryCache(dao, storageCache)
-    , m_textMessageSummaryChecksumCache(this)
+    , m_textMessageSummaryChecksumCache(&m_textMessageIdToLastModifiedCache)
     , m_userIdsByRoomIdCache(dao)
     , m_discussionChartCache(dao)
     , m_issueChartCache(dao, storageCache)
@@ -41,8 +41,8 @@ void TextMessageCache::insertTextMessage(const TextMessage& textMessage)
     }
     m_textMessageHash.onTextMessageInserted(textMessage);
     m_unreadTextMessagesSummaryCache.onTextMessageInserted(textMessage);
-    m_textMessageIdToLastModifiedCache.onTextMessageInserted(textMessage);
-    m_textMessageSummaryChecksumCache.onTextMessageInserted(textMessage);
+    m_textMessageIdToLastModifiedCache.onInserted(textMessage);
+    m_textMessageSummaryChecksumCache.onInserted(textMessage);
     m_userIdsByRoomIdCache.onTextMessageInserted(textMessage);
     m_discussionChartCache.onTextMessageInserted(textMessage);
     m_issueChartCache.onTextMessageInserted(textMessage);
@@ -64,8 +64,8 @@ void TextMessageCache::updateTextMessage(const TextMessage& textMessage)
     }
     m_textMessageHash.onTextMessageUpdated(textMessage, oldMessage);
     m_unreadTextMessagesSummaryCache.onTextMessageUpdated(textMessage, oldMessage);
-    m_textMessageIdToLastModifiedCache.onTextMessageUpdated(textMessage, oldMessage);
-    m_textMessageSummaryChecksumCache.onTextMessageUpdated(textMessage, oldMessage);
+    m_textMessageIdToLastModifiedCache.onUpdated(textMessage, oldMessage);
+    m_textMessageSummaryChecksumCache.onUpdated(textMessage, oldMessage);
     m_userIdsByRoomIdCache.onTextMessageUpdated(textMessage, oldMessage);
     m_discussionChartCache.onTextMessageUpdated(textMessage, oldMessage);
     m_issueChartCache.onTextMessageUpdated(textMessage, oldMessage);
@@ -81,8 +81,8 @@ void TextMessageCache::deleteTextMessageByTextMessageId(long long textMessageId)
     m_dao->deleteTextMessageByTextMessageId(textMessageId);
     m_textMessageHash.onTextMessageDeleted(found);
     m_unreadTextMessagesSummaryCache.onTextMessageDeleted(found);
-    m_textMessageIdToLastModifiedCache.onTextMessageDeleted(found);
-    m_textMessageSummaryChecksumCache.onTextMessageDeleted(found);
+    m_textMessageIdToLastModifiedCache.onDeleted(found);
+    m_textMessageSummaryChecksumCache.onDeleted(found);
     m_userIdsByRoomIdCache.onTextMessageDeleted(found);
     m_discussionChartCache.onTextMessageDeleted(found);
     m_issueChartCache.onTextMessageDeleted(found);
@@ -154,17 +154,17 @@ TextMessageSet TextMessageCache::selectTextMessagesByTextMessageIds(const FlatSe
 
 EntityIdToLastModifiedMap TextMessageCache::textMessageIdToLastModifiedMap(long long roomId, const EntityIdRange& range)
 {
-    return m_textMessageIdToLastModifiedCache.textMessageIdToLastModifiedMap(roomId, range);
+    return m_textMessageIdToLastModifiedCache.map(roomId, range);
 }
 
 EntityIdToLastModifiedMap TextMessageCache::textMessageIdToLastModifiedMap(long long roomId)
 {
-    return m_textMessageIdToLastModifiedCache.textMessageIdToLastModifiedMap(roomId);
+    return m_textMessageIdToLastModifiedCache.map(roomId);
 }
 
 QByteArray TextMessageCache::textMessageSummaryChecksum(long long roomId, int pageSize)
 {
-    return m_textMessageSummaryChecksumCache.textMessageSummaryChecksum(roomId, qint64(pageSize));
+    return m_textMessageSummaryChecksumCache.summaryChecksum(roomId, qint64(pageSize));
 }
 
 TextMessageSet TextMessageCache::selectLatestTextMessagesInRoom(long long roomId, long long afterTextMessageId,

@@ -4,8 +4,7 @@
 #include "IssueChartCache.h"
 #include "TextMessageDao.h"
 #include "TextMessageHash.h"
-#include "TextMessageIdToLastModifiedCache.h"
-#include "TextMessageSummaryChecksumCache.h"
+#include "TextMessageSyncCaches.h"
 #include "UnreadTextMessagesSummaryCache.h"
 #include "UserIdsByRoomIdCache.h"
 
