@@ -4,8 +4,9 @@
 #include "CanUsersChangePasswordChangeWatcher.h"
 #include "DirectoryServerSynchronizer.h"
 #include "Engine.h"
-#include "EngineEventHandler.h"
+#include "EngineEventRouter.h"
 #include "IntercomSummaryManager.h"
+#include "NativeClientFanOut.h"
 #include "PasswordCheckThrottle.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
@@ -13,9 +14,11 @@
 #include "SslCertificateManager.h"
 #include "TcpConnectionPool.h"
 #include "TcpListener.h"
+#include "TextMessagePushHandOver.h"
 #include "UdpCryptKeyChangedEvent.h"
 #include "UdpDatagramProcessor.h"
 #include "UdpDatagramProcessorHandler.h"
+#include "UserChangeReactions.h"
 #include "UserSession.h"
 #include "UserSessionInfoWatcher.h"
 #include "UserSessionPool.h"
@@ -46,7 +49,11 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
         qRegisterMetaType<QSharedPointer<client_server_protocol::NetworkMessage>>();
     new UserSessionInfoWatcher(this);
     new UserSessionPreserver(this);
-    new EngineEventHandler(this);
+    m_engineEventRouter = new EngineEventRouter(this);
+    // Each takes its slot of the router: the order they are made in does not count.
+    new UserChangeReactions(this);
+    new NativeClientFanOut(this);
+    new TextMessagePushHandOver(this);
     new UsersIntercomPermissionsChangeWatcher(this);
     new CanUsersChangePasswordChangeWatcher(this);
     m_udpDatagramProcessor = new UdpDatagramProcessor(this);

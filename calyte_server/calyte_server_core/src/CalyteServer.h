@@ -10,6 +10,7 @@
 
 class CalyteServerHealthProbe;
 class Engine;
+class EngineEventRouter;
 class PasswordCheckThrottle;
 class IntercomSummaryManager;
 class PresenceStatusManager;
@@ -26,8 +27,10 @@ class UserSessionPool;
 class WorkerThreadSocketReceiver;
 
 // The object through which the parts of the running server reach each other. Its constructor
-// creates them in a fixed order, which is also the order in which they hear engine events and,
-// as QObject children, are deleted. The constructor does not listen. Main thread only.
+// creates them in a fixed order, which is also the order in which those listening to the engine
+// themselves hear its events and, as QObject children, are deleted; whatever tells anybody about
+// an event hears it through the EngineEventRouter, in the router's order. The constructor does
+// not listen. Main thread only.
 class CalyteServer : public QObject
 {
     Q_OBJECT
@@ -47,6 +50,9 @@ public:
     UserSessionPool* userSessionPool() const { return m_userSessionPool; }
     // Every session's connections by user, for the fan-outs.
     RecipientIndex* recipientIndex() const { return m_recipientIndex; }
+    // The one listener of the engine through which the native clients, the push sender and the
+    // browsers' streams hear of its events.
+    EngineEventRouter* engineEventRouter() const { return m_engineEventRouter; }
     PresenceStatusManager* presenceStatusManager() const { return m_presenceStatusManager; }
     IntercomSummaryManager* intercomSummaryManager() const { return m_intercomSummaryManager; }
     UdpDatagramProcessor* udpDatagramProcessor() const { return m_udpDatagramProcessor; }
@@ -95,6 +101,7 @@ private:
     TcpConnectionPool* m_tcpConnectionPool = nullptr;
     UserSessionPool* m_userSessionPool = nullptr;
     RecipientIndex* m_recipientIndex = nullptr;
+    EngineEventRouter* m_engineEventRouter = nullptr;
     PresenceStatusManager* m_presenceStatusManager = nullptr;
     IntercomSummaryManager* m_intercomSummaryManager = nullptr;
     UdpDatagramProcessor* m_udpDatagramProcessor = nullptr;

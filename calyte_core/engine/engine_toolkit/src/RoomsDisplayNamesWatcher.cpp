@@ -30,6 +30,14 @@ RoomsDisplayNamesWatcher* RoomsDisplayNamesWatcher::instance(Engine* engine)
     return watcher;
 }
 
+void RoomsDisplayNamesWatcher::hearEventsThrough(QObject* caller)
+{
+    disconnect(m_engine, &Engine::engineEvent, this, &RoomsDisplayNamesWatcher::onEngineEvent);
+    connect(caller, &QObject::destroyed, this, [this] {
+        connect(m_engine, &Engine::engineEvent, this, &RoomsDisplayNamesWatcher::onEngineEvent, Qt::UniqueConnection);
+    });
+}
+
 QString RoomsDisplayNamesWatcher::roomDisplayName(qint64 roomId, qint64 userId)
 {
     const QString cached = m_cache.value(roomId, userId);

@@ -25,6 +25,10 @@ public:
     QString composeRoomDisplayName(const Room& room, qint64 userId) const;
     // Recomposes the room's cached names and signals those that changed.
     void checkRoomDisplayNameChanged(qint64 roomId);
+    // From now on the engine's events reach the watcher only through the caller's calls of
+    // onEngineEvent, so that the caller decides where in an event the names become current; once
+    // the caller is gone the watcher hears the engine itself again.
+    void hearEventsThrough(QObject* caller);
 
 signals:
     void roomDisplayNameChanged(qint64 roomId, qint64 myUserId);

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <memory>
 
 using engine_test::EngineTest;
 using engine_test::testRelation;
@@ -88,6 +89,27 @@ TEST_F(RoomsDisplayNamesWatcherTest, OneWatcherPerEngine)
     EXPECT_EQ(RoomsDisplayNamesWatcher::instance(engine()), m_watcher);
     EXPECT_EQ(m_watcher->parent(), engine());
     EXPECT_FALSE(m_watcher->objectName().isEmpty());
+}
+
+// Handed over to a caller, the names follow the caller's calls alone; once the caller is gone the
+// watcher hears the engine itself again.
+TEST_F(RoomsDisplayNamesWatcherTest, ACallerHandsTheEventsOverUntilItGoes)
+{
+    EXPECT_EQ(m_watcher->roomDisplayName(30, 1), QStringLiteral("user2"));
+    auto caller = std::make_unique<QObject>();
+    m_watcher->hearEventsThrough(caller.get());
+    QStringList namesAroundTheCall;
+    QObject::connect(engine(), &Engine::engineEvent, caller.get(), [&](const EngineEvent& event) {
+        namesAroundTheCall << m_watcher->roomDisplayName(30, 1);
+        m_watcher->onEngineEvent(event);
+        namesAroundTheCall << m_watcher->roomDisplayName(30, 1);
+    });
+    setNickname(2, QStringLiteral("Bee"));
+    EXPECT_EQ(namesAroundTheCall, (QStringList{QStringLiteral("user2"), QStringLiteral("Bee")}));
+
+    caller.reset();
+    setNickname(2, QStringLiteral("Wasp"));
+    EXPECT_EQ(m_watcher->roomDisplayName(30, 1), QStringLiteral("Wasp"));
 }
 
 TEST_F(RoomsDisplayNamesWatcherTest, ANicknameChangeSignalsTheOtherMembersCachedNames)

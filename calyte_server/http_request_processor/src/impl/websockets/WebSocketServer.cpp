@@ -1,26 +1,16 @@
 #include "WebSocketServer.h"
 
-#include "AttachmentDeletedEngineEvent.h"
-#include "AttachmentUpdatedEngineEvent.h"
 #include "ByteArrayUtil.h"
 #include "CalyteServer.h"
 #include "CommitGate.h"
 #include "EpollEventDispatcher.h"
 #include "Engine.h"
+#include "EngineEventRouter.h"
 #include "HeldUntilTaken.h"
 #include "JsonEventFactory.h"
 #include "LogRateLimiter.h"
-#include "RoomCreatedEngineEvent.h"
-#include "RoomDeletedEngineEvent.h"
-#include "RoomUpdatedEngineEvent.h"
-#include "RoomsDisplayNamesWatcher.h"
-#include "TextMessageDeletedEngineEvent.h"
-#include "TextMessageEngine.h"
-#include "TextMessagesCreatedEngineEvent.h"
-#include "TextMessagesUpdatedEngineEvent.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
-#include "UserToRoomRelationEngine.h"
 #include "WebSocketStreamWorker.h"
 
 #include <QDebug>
@@ -28,7 +18,6 @@
 #include <QSet>
 #include <QTcpSocket>
 #include <QThread>
-#include <algorithm>
 
 namespace http_request_processor_impl {
 
@@ -46,9 +35,13 @@ WebSocketServer::WebSocketServer(CalyteServer* server, QObject* parent)
     , m_handoff(std::make_shared<Handoff>())
 {
     if (server != nullptr) {
-        // The texts name rooms as the watcher has them after the event: it hears each event first.
-        RoomsDisplayNamesWatcher::instance(server->engine());
-        connect(server->engine(), &Engine::engineEvent, this, &WebSocketServer::onEngineEvent);
+        // The texts name rooms as the watcher has them after the event.
+        EngineEventRouter* router = server->engineEventRouter();
+        router->keepRoomDisplayNamesCurrent();
+        router->addSink(EngineEventRouter::Slot::WebSocketStreams, this,
+                        [this](const EngineEvent& event, const EngineEventAudience& audience) {
+                            onEngineEvent(event, audience);
+                        });
     }
     startWorkers();
     if (server != nullptr)
@@ -213,9 +206,9 @@ void WebSocketServer::unindex(qint64 streamId)
     m_streamIdsByUserId.erase(byWorker);
 }
 
-void WebSocketServer::onEngineEvent(const EngineEvent& event)
+void WebSocketServer::onEngineEvent(const EngineEvent& event, const EngineEventAudience& audience)
 {
-    for (const qint64 userId : viewersWithStreams(event)) {
+    for (const qint64 userId : viewersWithStreams(event, audience)) {
         // A copy: the lists are shared with the calls below, not copied.
         const QList<QList<qint64>> byWorker = m_streamIdsByUserId.value(userId);
         const QList<JsonEvent> events = JsonEventFactory(m_server->engine(), userId).createFrom(event);
@@ -247,58 +240,35 @@ void WebSocketServer::onEngineEvent(const EngineEvent& event)
     }
 }
 
-QList<qint64> WebSocketServer::viewersWithStreams(const EngineEvent& event) const
+QList<qint64> WebSocketServer::viewersWithStreams(const EngineEvent& event, const EngineEventAudience& audience) const
 {
     if (m_streamIdsByUserId.isEmpty() || m_server.isNull())
         return {};
-    Engine* engine = m_server->engine();
-    QList<qint64> roomIds;
     switch (event.type().value()) {
-    case EngineEventType::RoomCreated:
-        roomIds.append(static_cast<const RoomCreatedEngineEvent&>(event).roomId());
-        break;
-    case EngineEventType::RoomUpdated:
-        roomIds.append(static_cast<const RoomUpdatedEngineEvent&>(event).roomId());
-        break;
     case EngineEventType::RoomDeleted: {
         QList<qint64> viewers;
-        for (const qint64 userId : static_cast<const RoomDeletedEngineEvent&>(event).usersToNotify()) {
+        for (const qint64 userId : audience.usersToNotify) {
             if (m_streamIdsByUserId.contains(userId))
                 viewers.append(userId);
         }
         return viewers;
     }
+    // By the rooms of the audience.
+    case EngineEventType::RoomCreated:
+    case EngineEventType::RoomUpdated:
     case EngineEventType::TextMessagesCreated:
-        for (const TextMessage& message : static_cast<const TextMessagesCreatedEngineEvent&>(event).textMessages())
-            roomIds.append(message.roomId());
-        break;
     case EngineEventType::TextMessagesUpdated:
-        for (const TextMessage& message : static_cast<const TextMessagesUpdatedEngineEvent&>(event).textMessages())
-            roomIds.append(message.roomId());
-        break;
     case EngineEventType::TextMessageDeleted:
-        roomIds.append(static_cast<const TextMessageDeletedEngineEvent&>(event).textMessage().roomId());
-        break;
     case EngineEventType::AttachmentUpdated:
-        roomIds.append(static_cast<const AttachmentUpdatedEngineEvent&>(event).attachment().roomId());
+    case EngineEventType::AttachmentDeleted:
         break;
-    case EngineEventType::AttachmentDeleted: {
-        const TextMessage message = engine->textMessageEngine()->findTextMessageByTextMessageId(
-            static_cast<const AttachmentDeletedEngineEvent&>(event).textMessageId());
-        if (message.isNull())
-            return {};
-        roomIds.append(message.roomId());
-        break;
-    }
     default:
         return {};
     }
-    std::sort(roomIds.begin(), roomIds.end());
-    roomIds.erase(std::unique(roomIds.begin(), roomIds.end()), roomIds.end());
     QSet<qint64> seen;
     QList<qint64> viewers;
-    for (const qint64 roomId : roomIds) {
-        const FlatSet<qint64> members = engine->userToRoomRelationEngine()->userIdsByRoomId(roomId);
+    for (const EngineEventAudience::Room& room : audience.rooms) {
+        const FlatSet<qint64>& members = room.memberIds;
         // Whichever side is smaller is walked: a large room with few streams, or many streams.
         if (qsizetype(members.size()) <= m_streamIdsByUserId.size()) {
             for (const qint64 userId : members) {

@@ -15,6 +15,7 @@ class QThread;
 class CalyteServer;
 class EngineEvent;
 class UserSession;
+struct EngineEventAudience;
 
 namespace http_request_processor_impl {
 
@@ -27,9 +28,9 @@ class WebSocketStreamWorker;
 // 403 before anything else), then writes and ends the stream. Only the session lookup of an
 // opened stream runs here, on the main thread: it is accepted by its "CalyteUserSessionId"
 // cookie only. Sockets of refused and ended streams are deleted on the next pass of their
-// worker's event loop. The server alone listens to the engine: an event's texts are made once
-// per user it concerns and handed, in one call per worker, to that user's streams, found by
-// user id.
+// worker's event loop. The server alone hears the engine's events, as the router's
+// WebSocketStreams sink: an event's texts are made once per user it concerns and handed, in one
+// call per worker, to that user's streams, found by user id.
 class WebSocketServer : public QObject
 {
     Q_OBJECT
@@ -73,9 +74,9 @@ private:
     void onStreamEnded(qint64 streamId);
     // Events no longer reach the stream.
     void unindex(qint64 streamId);
-    void onEngineEvent(const EngineEvent& event);
+    void onEngineEvent(const EngineEvent& event, const EngineEventAudience& audience);
     // The users with streams whom the event may concern (the factory decides what each one sees).
-    QList<qint64> viewersWithStreams(const EngineEvent& event) const;
+    QList<qint64> viewersWithStreams(const EngineEvent& event, const EngineEventAudience& audience) const;
 
     struct Stream
     {
