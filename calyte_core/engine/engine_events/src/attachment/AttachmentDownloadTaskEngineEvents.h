@@ -3,6 +3,7 @@
 #include "AttachmentDownloadTask.h"
 #include "TransferTaskEngineEvents.h"
 
+// The download task's events, under the names the rest of the code knows them by.
 struct AttachmentDownloadTaskEventKind
 {
     using Task = AttachmentDownloadTask;

@@ -3,6 +3,7 @@
 #include "AttachmentUploadTask.h"
 #include "TransferTaskEngineEvents.h"
 
+// The upload task's events, under the names the rest of the code knows them by.
 struct AttachmentUploadTaskEventKind
 {
     using Task = AttachmentUploadTask;

@@ -11,21 +11,21 @@
 // "virtual QString <event class>[<label>=<value>, ...]".
 QString transferTaskEventText(const EngineEventType& type, const QList<QPair<QString, QString>>& items);
 
-// The events of one kind of transfer task. Kind names the task record and the three event types:
-//   struct Kind { using Task = ...; static constexpr EngineEventType::Value kCreated = ..., kUpdated = ...,
-//                 kDeleted = ...; };
-// The labels in the texts come from the task's class name: m_<task>, m_old<Task>, m_deleted<Task>.
+// The events of one kind of transfer task. Kind names the task record (Task) and the three event
+// types (kCreated, kUpdated, kDeleted); the event type's name is the event's class name.
 template <typename Kind>
 struct TransferTaskEvents
 {
     using Task = typename Kind::Task;
 
-    static QString label(const char* prefix)
+    // The label of a task field, from the task's class name: m_attachmentUploadTask, or with a
+    // prefix m_oldAttachmentUploadTask.
+    static QString fieldLabel(QLatin1String prefix = QLatin1String())
     {
         QString name = QString::fromLatin1(Task::className());
-        if (*prefix == '\0')
+        if (prefix.isEmpty())
             name[0] = name[0].toLower();
-        return QStringLiteral("m_") + QLatin1String(prefix) + name;
+        return QStringLiteral("m_") + prefix + name;
     }
 
     // A task was created for an attachment.
@@ -44,7 +44,7 @@ struct TransferTaskEvents
 
         QString toString() const override
         {
-            return transferTaskEventText(type(), {{label(""), m_task.toString()},
+            return transferTaskEventText(type(), {{fieldLabel(), m_task.toString()},
                                                   {QStringLiteral("m_attachment"), m_attachment.toString()}});
         }
 
@@ -69,7 +69,8 @@ struct TransferTaskEvents
 
         QString toString() const override
         {
-            return transferTaskEventText(type(), {{label(""), m_task.toString()}, {label("old"), m_oldTask.toString()}});
+            return transferTaskEventText(type(), {{fieldLabel(), m_task.toString()},
+                                                  {fieldLabel(QLatin1String("old")), m_oldTask.toString()}});
         }
 
     private:
@@ -91,7 +92,7 @@ struct TransferTaskEvents
 
         QString toString() const override
         {
-            return transferTaskEventText(type(), {{label("deleted"), m_deletedTask.toString()}});
+            return transferTaskEventText(type(), {{fieldLabel(QLatin1String("deleted")), m_deletedTask.toString()}});
         }
 
     private:
