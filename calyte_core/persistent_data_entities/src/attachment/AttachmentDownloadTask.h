@@ -1,35 +1,13 @@
 #pragma once
 
 #include "AttachmentDownloadTaskState.h"
+#include "TransferTask.h"
 
-#include <QString>
-#include <QtGlobal>
-
-// One download of an attachment's file; the local file is written at m_filePathName. Kept
-// one per attachment id.
-class AttachmentDownloadTask
+// One download of an attachment's file; the local file is written at filePathName().
+struct AttachmentDownloadTaskKind
 {
-public:
-    AttachmentDownloadTask() = default;
-    AttachmentDownloadTask(qint64 attachmentId, const QString& filePathName, const AttachmentDownloadTaskState& state);
-
-    bool isNull() const { return m_isNull; }
-    qint64 attachmentId() const { return m_attachmentId; }
-    const QString& filePathName() const { return m_filePathName; }
-    AttachmentDownloadTaskState state() const { return m_state; }
-
-    QString toString() const;
-
-    bool operator==(const AttachmentDownloadTask& other) const
-    {
-        return m_isNull == other.m_isNull && m_attachmentId == other.m_attachmentId
-            && m_filePathName == other.m_filePathName && m_state == other.m_state;
-    }
-    bool operator!=(const AttachmentDownloadTask& other) const { return !(*this == other); }
-
-private:
-    bool m_isNull = true;
-    qint64 m_attachmentId = 0;
-    QString m_filePathName;
-    AttachmentDownloadTaskState m_state = AttachmentDownloadTaskState::Active;
+    using State = AttachmentDownloadTaskState;
+    static constexpr const char* kClassName = "AttachmentDownloadTask";
 };
+
+using AttachmentDownloadTask = TransferTask<AttachmentDownloadTaskKind>;

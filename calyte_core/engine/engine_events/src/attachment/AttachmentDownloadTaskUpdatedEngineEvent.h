@@ -1,21 +1,4 @@
 #pragma once
 
-#include "AttachmentDownloadTask.h"
-#include "EngineEvent.h"
-
-// A download task changed: the task now and before.
-class AttachmentDownloadTaskUpdatedEngineEvent : public EngineEvent
-{
-public:
-    AttachmentDownloadTaskUpdatedEngineEvent(const AttachmentDownloadTask& attachmentDownloadTask,
-                                             const AttachmentDownloadTask& oldAttachmentDownloadTask);
-
-    const AttachmentDownloadTask& attachmentDownloadTask() const { return m_attachmentDownloadTask; }
-    const AttachmentDownloadTask& oldAttachmentDownloadTask() const { return m_oldAttachmentDownloadTask; }
-
-    QString toString() const override;
-
-private:
-    AttachmentDownloadTask m_attachmentDownloadTask;
-    AttachmentDownloadTask m_oldAttachmentDownloadTask;
-};
+// Declared with the other events of its kind.
+#include "AttachmentDownloadTaskEngineEvents.h"

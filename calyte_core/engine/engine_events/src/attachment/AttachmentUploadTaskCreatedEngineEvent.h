@@ -1,22 +1,4 @@
 #pragma once
 
-#include "Attachment.h"
-#include "AttachmentUploadTask.h"
-#include "EngineEvent.h"
-
-// An upload task was created for an attachment.
-class AttachmentUploadTaskCreatedEngineEvent : public EngineEvent
-{
-public:
-    AttachmentUploadTaskCreatedEngineEvent(const AttachmentUploadTask& attachmentUploadTask,
-                                           const Attachment& attachment);
-
-    const AttachmentUploadTask& attachmentUploadTask() const { return m_attachmentUploadTask; }
-    const Attachment& attachment() const { return m_attachment; }
-
-    QString toString() const override;
-
-private:
-    AttachmentUploadTask m_attachmentUploadTask;
-    Attachment m_attachment;
-};
+// Declared with the other events of its kind.
+#include "AttachmentUploadTaskEngineEvents.h"

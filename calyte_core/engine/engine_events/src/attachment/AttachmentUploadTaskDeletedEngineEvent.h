@@ -1,18 +1,4 @@
 #pragma once
 
-#include "AttachmentUploadTask.h"
-#include "EngineEvent.h"
-
-// An upload task was deleted.
-class AttachmentUploadTaskDeletedEngineEvent : public EngineEvent
-{
-public:
-    explicit AttachmentUploadTaskDeletedEngineEvent(const AttachmentUploadTask& deletedAttachmentUploadTask);
-
-    const AttachmentUploadTask& deletedAttachmentUploadTask() const { return m_deletedAttachmentUploadTask; }
-
-    QString toString() const override;
-
-private:
-    AttachmentUploadTask m_deletedAttachmentUploadTask;
-};
+// Declared with the other events of its kind.
+#include "AttachmentUploadTaskEngineEvents.h"

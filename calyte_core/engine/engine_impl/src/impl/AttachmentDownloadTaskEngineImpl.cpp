@@ -29,7 +29,7 @@ void AttachmentDownloadTaskEngineImpl::createAttachmentDownloadTask(const Attach
 
 void AttachmentDownloadTaskEngineImpl::updateAttachmentDownloadTask(const AttachmentDownloadTask& task)
 {
-    m_rules.update(task, findAttachmentDownloadTaskByAttachmentId(task.attachmentId()), emitter());
+    m_rules.update(task, emitter());
 }
 
 void AttachmentDownloadTaskEngineImpl::deleteAttachmentDownloadTaskByAttachmentId(qint64 attachmentId)
@@ -40,8 +40,7 @@ void AttachmentDownloadTaskEngineImpl::deleteAttachmentDownloadTaskByAttachmentI
 void AttachmentDownloadTaskEngineImpl::deleteAttachmentDownloadTasksByAttachmentIds(
     const FlatSet<qint64>& attachmentIds)
 {
-    for (qint64 attachmentId : m_rules.attachmentIdsAmong(attachmentDownloadTasks(), attachmentIds))
-        deleteAttachmentDownloadTaskByAttachmentId(attachmentId);
+    m_rules.removeAmong(attachmentIds, emitter());
 }
 
 AttachmentDownloadTask AttachmentDownloadTaskEngineImpl::findAttachmentDownloadTaskByAttachmentId(

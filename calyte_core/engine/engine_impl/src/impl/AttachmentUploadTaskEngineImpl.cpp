@@ -7,7 +7,6 @@ namespace engine_impl {
 AttachmentUploadTaskEngineImpl::AttachmentUploadTaskEngineImpl(Storage* storage, Engine* engine)
     : AttachmentUploadTaskEngine(engine)
     , m_rules(storage)
-    , m_engine(engine)
 {
 }
 
@@ -18,7 +17,7 @@ void AttachmentUploadTaskEngineImpl::createAttachmentUploadTask(const Attachment
 
 void AttachmentUploadTaskEngineImpl::updateAttachmentUploadTask(const AttachmentUploadTask& task)
 {
-    m_rules.update(task, findAttachmentUploadTaskByAttachmentId(task.attachmentId()), emitter());
+    m_rules.update(task, emitter());
 }
 
 void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTaskByAttachmentId(qint64 attachmentId)
@@ -28,8 +27,7 @@ void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTaskByAttachmentId(qi
 
 void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTasksByAttachmentIds(const FlatSet<qint64>& attachmentIds)
 {
-    for (qint64 attachmentId : m_rules.attachmentIdsAmong(attachmentUploadTasks(), attachmentIds))
-        deleteAttachmentUploadTaskByAttachmentId(attachmentId);
+    m_rules.removeAmong(attachmentIds, emitter());
 }
 
 AttachmentUploadTask AttachmentUploadTaskEngineImpl::findAttachmentUploadTaskByAttachmentId(qint64 attachmentId) const

@@ -34,7 +34,6 @@ private:
     }
 
     TransferTaskRules<UploadTaskKind> m_rules;
-    [[maybe_unused]] Engine* m_engine;
 };
 
 }  // namespace engine_impl

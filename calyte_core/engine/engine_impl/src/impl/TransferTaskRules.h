@@ -1,11 +1,7 @@
 #pragma once
 
-#include "AttachmentDownloadTaskCreatedEngineEvent.h"
-#include "AttachmentDownloadTaskDeletedEngineEvent.h"
-#include "AttachmentDownloadTaskUpdatedEngineEvent.h"
-#include "AttachmentUploadTaskCreatedEngineEvent.h"
-#include "AttachmentUploadTaskDeletedEngineEvent.h"
-#include "AttachmentUploadTaskUpdatedEngineEvent.h"
+#include "AttachmentDownloadTaskEngineEvents.h"
+#include "AttachmentUploadTaskEngineEvents.h"
 #include "FlatSet.h"
 #include "Storage.h"
 
@@ -15,40 +11,20 @@
 
 namespace engine_impl {
 
-// The upload and the download task engines keep their records by the same rules; these are the
-// names of each kind.
-struct UploadTaskKind
+// The upload and the download task engines keep their records by the same rules; each kind names
+// its DAO calls, its events and where the storage keeps its DAO.
+struct UploadTaskKind : AttachmentUploadTaskDaoKind
 {
-    using Task = AttachmentUploadTask;
-    using Dao = AttachmentUploadTaskDao;
-    using CreatedEvent = AttachmentUploadTaskCreatedEngineEvent;
-    using UpdatedEvent = AttachmentUploadTaskUpdatedEngineEvent;
-    using DeletedEvent = AttachmentUploadTaskDeletedEngineEvent;
-    static constexpr const char* kAlreadyCreatedText = "AttachmentUploadTask is already created for this attachment:";
-    static constexpr const char* kNotFoundText = "AttachmentUploadTask not found by attachmentId=";
+    using Events = TransferTaskEvents<AttachmentUploadTaskEventKind>;
 
     static Dao* dao(Storage* storage) { return storage->attachmentUploadTaskDao(); }
-    static void store(Dao* dao, const Task& task) { dao->insertOrReplaceAttachmentUploadTask(task); }
-    static void remove(Dao* dao, qint64 id) { dao->deleteAttachmentUploadTaskByAttachmentId(id); }
-    static Task find(Dao* dao, qint64 id) { return dao->findAttachmentUploadTaskByAttachmentId(id); }
-    static QList<Task> all(Dao* dao) { return dao->selectAllAttachmentUploadTasks(); }
 };
 
-struct DownloadTaskKind
+struct DownloadTaskKind : AttachmentDownloadTaskDaoKind
 {
-    using Task = AttachmentDownloadTask;
-    using Dao = AttachmentDownloadTaskDao;
-    using CreatedEvent = AttachmentDownloadTaskCreatedEngineEvent;
-    using UpdatedEvent = AttachmentDownloadTaskUpdatedEngineEvent;
-    using DeletedEvent = AttachmentDownloadTaskDeletedEngineEvent;
-    static constexpr const char* kAlreadyCreatedText = "AttachmentDownloadTask is already created for this attachment:";
-    static constexpr const char* kNotFoundText = "AttachmentDownloadTask not found by attachmentId=";
+    using Events = TransferTaskEvents<AttachmentDownloadTaskEventKind>;
 
     static Dao* dao(Storage* storage) { return storage->attachmentDownloadTaskDao(); }
-    static void store(Dao* dao, const Task& task) { dao->insertOrReplaceAttachmentDownloadTask(task); }
-    static void remove(Dao* dao, qint64 id) { dao->deleteAttachmentDownloadTaskByAttachmentId(id); }
-    static Task find(Dao* dao, qint64 id) { return dao->findAttachmentDownloadTaskByAttachmentId(id); }
-    static QList<Task> all(Dao* dao) { return dao->selectAllAttachmentDownloadTasks(); }
 };
 
 // One task per attachment: created only for a stored attachment that has none, changed and
@@ -73,23 +49,23 @@ public:
             return;
         }
         if (!Kind::find(dao(), task.attachmentId()).isNull()) {
-            qCritical() << Kind::kAlreadyCreatedText << attachment.toString();
+            qCritical() << Task::className() << "is already created for this attachment:" << attachment.toString();
             return;
         }
         Kind::store(dao(), task);
-        emitEvent(typename Kind::CreatedEvent(task, attachment));
+        emitEvent(typename Kind::Events::Created(task, attachment));
     }
 
-    // storedTask: what the engine's own find answers for the task's attachment.
     template <typename Emit>
-    void update(const Task& task, const Task& storedTask, Emit emitEvent) const
+    void update(const Task& task, Emit emitEvent) const
     {
+        const Task storedTask = find(task.attachmentId());
         if (storedTask.isNull()) {
-            qCritical() << Kind::kNotFoundText << task.attachmentId();
+            qCritical() << Task::className() << "not found by attachmentId=" << task.attachmentId();
             return;
         }
         Kind::store(dao(), task);
-        emitEvent(typename Kind::UpdatedEvent(task, storedTask));
+        emitEvent(typename Kind::Events::Updated(task, storedTask));
     }
 
     template <typename Emit>
@@ -97,11 +73,11 @@ public:
     {
         const Task task = Kind::find(dao(), attachmentId);
         if (task.isNull()) {
-            qCritical() << Kind::kNotFoundText << attachmentId;
+            qCritical() << Task::className() << "not found by attachmentId=" << attachmentId;
             return;
         }
         Kind::remove(dao(), attachmentId);
-        emitEvent(typename Kind::DeletedEvent(task));
+        emitEvent(typename Kind::Events::Deleted(task));
     }
 
     Task find(qint64 attachmentId) const { return Kind::find(dao(), attachmentId); }
@@ -116,15 +92,15 @@ public:
         return tasks;
     }
 
-    // Of the given tasks, the attachment ids of those in the set.
-    static QList<qint64> attachmentIdsAmong(const QList<Task>& tasks, const FlatSet<qint64>& attachmentIds)
+    // The tasks of the listed attachments, in ascending attachment ids; ids without a task are
+    // passed over.
+    template <typename Emit>
+    void removeAmong(const FlatSet<qint64>& attachmentIds, Emit emitEvent) const
     {
-        QList<qint64> ids;
-        for (const Task& task : tasks) {
+        for (const Task& task : all()) {
             if (attachmentIds.contains(task.attachmentId()))
-                ids.append(task.attachmentId());
+                remove(task.attachmentId(), emitEvent);
         }
-        return ids;
     }
 
 private:

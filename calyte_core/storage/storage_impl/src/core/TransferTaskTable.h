@@ -17,22 +17,33 @@ struct TransferTaskTableTexts
     const char* selectAll;
 };
 
+// The texts of the transfer-task table named by the literal table, which createTable creates; the
+// statements are spelled here once for both tables.
+#define TRANSFER_TASK_TABLE_TEXTS(createTable, table)                                             \
+    TransferTaskTableTexts{createTable,                                                           \
+                           "INSERT OR REPLACE INTO " table                                        \
+                           " (ATTACHMENT_ID, FILE_PATH_NAME, STATE ) VALUES (?, ?, ?)",           \
+                           "DELETE FROM " table " WHERE ATTACHMENT_ID = ?",                       \
+                           "SELECT * FROM " table " WHERE ATTACHMENT_ID = ?", "SELECT * FROM " table}
+
 // Upload and download tasks share one layout: attachment id, local file path, state. Creates its
-// table at construction.
-template <typename Task, typename State>
+// table at construction. Table names the task and the texts:
+//   struct Table { using Task = ...; static constexpr TransferTaskTableTexts kTexts = TRANSFER_TASK_TABLE_TEXTS(...); };
+template <typename Table>
 class TransferTaskTable
 {
 public:
-    TransferTaskTable(DaoImplNeeds* needs, const TransferTaskTableTexts& texts)
+    using Task = typename Table::Task;
+
+    explicit TransferTaskTable(DaoImplNeeds* needs)
         : m_needs(needs)
-        , m_texts(texts)
     {
-        m_needs->execSqlQuery(m_texts.createTable);
+        m_needs->execSqlQuery(Table::kTexts.createTable);
     }
 
     void insertOrReplace(const Task& task)
     {
-        SQLiteStatementWrapper insert(m_needs->preparedStatement(m_texts.insertOrReplace));
+        SQLiteStatementWrapper insert(m_needs->preparedStatement(Table::kTexts.insertOrReplace));
         insert.bind(task.attachmentId());
         insert.bind(task.filePathName());
         insert.bind(qint32(task.state().value()));
@@ -41,14 +52,14 @@ public:
 
     void deleteByAttachmentId(qint64 attachmentId)
     {
-        SQLiteStatementWrapper remove(m_needs->preparedStatement(m_texts.deleteByAttachmentId));
+        SQLiteStatementWrapper remove(m_needs->preparedStatement(Table::kTexts.deleteByAttachmentId));
         remove.bind(attachmentId);
         remove.exec();
     }
 
     Task findByAttachmentId(qint64 attachmentId)
     {
-        SQLiteStatementWrapper find(m_needs->preparedStatement(m_texts.findByAttachmentId));
+        SQLiteStatementWrapper find(m_needs->preparedStatement(Table::kTexts.findByAttachmentId));
         find.bind(attachmentId);
         return find.nextRow() ? fromRow(&find) : Task();
     }
@@ -57,7 +68,7 @@ public:
     QList<Task> selectAll()
     {
         QList<Task> tasks;
-        SQLiteStatementWrapper select(m_needs->preparedStatement(m_texts.selectAll));
+        SQLiteStatementWrapper select(m_needs->preparedStatement(Table::kTexts.selectAll));
         while (select.nextRow())
             tasks.append(fromRow(&select));
         return tasks;
@@ -68,11 +79,10 @@ private:
     {
         const qint64 attachmentId = row->nextInt64();
         const QString filePathName = row->nextString();
-        return Task(attachmentId, filePathName, State::fromInt(row->nextInt32()));
+        return Task(attachmentId, filePathName, Task::State::fromInt(row->nextInt32()));
     }
 
     DaoImplNeeds* m_needs;
-    TransferTaskTableTexts m_texts;
 };
 
 }  // namespace storage_impl

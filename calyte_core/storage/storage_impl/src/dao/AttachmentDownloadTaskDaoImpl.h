@@ -1,24 +1,24 @@
 #pragma once
 
 #include "AttachmentDownloadTaskDao.h"
-#include "AttachmentDownloadTaskState.h"
+#include "DatabaseSchema.h"
 #include "TransferTaskTable.h"
 
 namespace storage_impl {
 
-class AttachmentDownloadTaskDaoImpl : public AttachmentDownloadTaskDao
+struct AttachmentDownloadTaskTable
+{
+    using Task = AttachmentDownloadTask;
+    static constexpr TransferTaskTableTexts kTexts =
+        TRANSFER_TASK_TABLE_TEXTS(DatabaseSchema::kCreateAttachmentDownloadTaskTable, "ATTACHMENT_DOWNLOAD_TASK");
+};
+
+// Creates ATTACHMENT_DOWNLOAD_TASK.
+class AttachmentDownloadTaskDaoImpl final
+    : public AttachmentDownloadTaskDaoKind::DaoOver<TransferTaskTable<AttachmentDownloadTaskTable>>
 {
 public:
-    // Creates ATTACHMENT_DOWNLOAD_TASK.
-    explicit AttachmentDownloadTaskDaoImpl(DaoImplNeeds* needs);
-
-    void insertOrReplaceAttachmentDownloadTask(AttachmentDownloadTask const& task) override;
-    void deleteAttachmentDownloadTaskByAttachmentId(long long attachmentId) override;
-    AttachmentDownloadTask findAttachmentDownloadTaskByAttachmentId(long long attachmentId) override;
-    QList<AttachmentDownloadTask> selectAllAttachmentDownloadTasks() override;
-
-private:
-    TransferTaskTable<AttachmentDownloadTask, AttachmentDownloadTaskState> m_table;
+    using DaoOver::DaoOver;
 };
 
 }  // namespace storage_impl

@@ -1,24 +1,24 @@
 #pragma once
 
 #include "AttachmentUploadTaskDao.h"
-#include "AttachmentUploadTaskState.h"
+#include "DatabaseSchema.h"
 #include "TransferTaskTable.h"
 
 namespace storage_impl {
 
-class AttachmentUploadTaskDaoImpl : public AttachmentUploadTaskDao
+struct AttachmentUploadTaskTable
+{
+    using Task = AttachmentUploadTask;
+    static constexpr TransferTaskTableTexts kTexts =
+        TRANSFER_TASK_TABLE_TEXTS(DatabaseSchema::kCreateAttachmentUploadTaskTable, "ATTACHMENT_UPLOAD_TASK");
+};
+
+// Creates ATTACHMENT_UPLOAD_TASK.
+class AttachmentUploadTaskDaoImpl final
+    : public AttachmentUploadTaskDaoKind::DaoOver<TransferTaskTable<AttachmentUploadTaskTable>>
 {
 public:
-    // Creates ATTACHMENT_UPLOAD_TASK.
-    explicit AttachmentUploadTaskDaoImpl(DaoImplNeeds* needs);
-
-    void insertOrReplaceAttachmentUploadTask(AttachmentUploadTask const& task) override;
-    void deleteAttachmentUploadTaskByAttachmentId(long long attachmentId) override;
-    AttachmentUploadTask findAttachmentUploadTaskByAttachmentId(long long attachmentId) override;
-    QList<AttachmentUploadTask> selectAllAttachmentUploadTasks() override;
-
-private:
-    TransferTaskTable<AttachmentUploadTask, AttachmentUploadTaskState> m_table;
+    using DaoOver::DaoOver;
 };
 
 }  // namespace storage_impl

@@ -6,25 +6,10 @@
 namespace storage_cache_impl {
 
 // The upload task table in memory after its first use. The DAO is not owned.
-class AttachmentUploadTaskCache : public AttachmentUploadTaskDao
+class AttachmentUploadTaskCache final : public AttachmentUploadTaskDaoKind::DaoOver<TransferTaskMap<AttachmentUploadTaskDaoKind>>
 {
 public:
-    explicit AttachmentUploadTaskCache(AttachmentUploadTaskDao* dao);
-
-    void insertOrReplaceAttachmentUploadTask(const AttachmentUploadTask& task) override;
-    void deleteAttachmentUploadTaskByAttachmentId(long long attachmentId) override;
-    AttachmentUploadTask findAttachmentUploadTaskByAttachmentId(long long attachmentId) override;
-    // Ascending by attachment id.
-    QList<AttachmentUploadTask> selectAllAttachmentUploadTasks() override;
-
-    QMap<qint64, AttachmentUploadTask>* map() { return m_tasks.map(); }
-
-    void clear() { m_tasks.clear(); }
-    QString toString() const;
-
-private:
-    AttachmentUploadTaskDao* m_dao;
-    TransferTaskMap<AttachmentUploadTask> m_tasks;
+    using DaoOver::DaoOver;
 };
 
 }  // namespace storage_cache_impl
