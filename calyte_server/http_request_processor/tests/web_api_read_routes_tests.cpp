@@ -4,7 +4,7 @@
 #include "CalyteTestClient.h"
 #include "GetAttachmentJsonRequestHandler.h"
 #include "GetPushNotificationPayloadJsonRequestHandler.h"
-#include "HttpToCalyteProtocolRequestRoutine.h"
+#include "HttpToCalyteProtocolRequestHandler.h"
 #include "NetworkMessageClasses.h"
 #include "RoomEngine.h"
 #include "ServerPropertyEngine.h"
@@ -57,19 +57,19 @@ class RequestRecorder
 public:
     RequestRecorder()
     {
-        m_previous = HttpToCalyteProtocolRequestRoutine::setRequestObserver([this](const Request& request) {
+        m_previous = HttpToCalyteProtocolRequestHandler::setRequestObserver([this](const Request& request) {
             m_types.append(request.type().name());
             if (request.type() == NetworkMessageType::TextMessagesInRoomRequest)
                 m_pages.append(static_cast<const TextMessagesInRoomRequest&>(request));
         });
     }
-    ~RequestRecorder() { HttpToCalyteProtocolRequestRoutine::setRequestObserver(m_previous); }
+    ~RequestRecorder() { HttpToCalyteProtocolRequestHandler::setRequestObserver(m_previous); }
 
     QList<QString> m_types;
     QList<TextMessagesInRoomRequest> m_pages;
 
 private:
-    HttpToCalyteProtocolRequestRoutine::RequestObserver m_previous;
+    HttpToCalyteProtocolRequestHandler::RequestObserver m_previous;
 };
 
 // The push route's answer to a message whose author is gone, which storage cannot hold: deleting

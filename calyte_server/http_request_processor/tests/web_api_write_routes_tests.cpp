@@ -6,7 +6,7 @@
 #include "CreateAttachmentRoutine.h"
 #include "FileCopierTask.h"
 #include "FileCopyHold.h"
-#include "HttpToCalyteProtocolRequestRoutine.h"
+#include "HttpToCalyteProtocolRequestHandler.h"
 #include "NetworkMessageClasses.h"
 #include "RoomEngine.h"
 #include "ServerPropertyEngine.h"
@@ -29,7 +29,7 @@
 using namespace client_server_protocol;
 using http_request_processor_impl::CalyteHttpRequestContext;
 using http_request_processor_impl::CreateAttachmentRoutine;
-using http_request_processor_impl::HttpToCalyteProtocolRequestRoutine;
+using http_request_processor_impl::HttpToCalyteProtocolRequestHandler;
 using test_support::CalyteTestClient;
 using test_support::RawHttpClient;
 using test_support::RawHttpResponse;
@@ -98,14 +98,14 @@ protected:
         m_admin = createSession(AdminId);
         m_alice = createSession(AliceId);
         test_support::processEventsFor(20);
-        HttpToCalyteProtocolRequestRoutine::setRequestObserver([this](const Request& request) {
+        HttpToCalyteProtocolRequestHandler::setRequestObserver([this](const Request& request) {
             m_requests.append(std::shared_ptr<Request>(static_cast<Request*>(request.clone())));
         });
     }
 
     void TearDown() override
     {
-        HttpToCalyteProtocolRequestRoutine::setRequestObserver({});
+        HttpToCalyteProtocolRequestHandler::setRequestObserver({});
         AttachmentFileStorage::setHashPathHookForTests({});
         WebApiServerFixture::TearDown();
     }

@@ -18,6 +18,11 @@ CalyteServer* NetworkMessageProcessor::server() const
     return m_impl->server();
 }
 
+DispatchOutcome NetworkMessageProcessor::dispatch(const NetworkMessage& message, const Requester& requester)
+{
+    return m_impl->dispatch(message, requester);
+}
+
 RequestHandler* NetworkMessageProcessor::tryCreateRequestHandler(const Request& request)
 {
     return m_impl->tryCreateRequestHandler(request);
@@ -29,15 +34,6 @@ RequestHandler* NetworkMessageProcessor::tryCreateRequestHandler(const Request& 
     return m_impl->tryCreateRequestHandler(request, userId, userSessionId);
 }
 
-Permission NetworkMessageProcessor::checkPermission(const NetworkMessage& message, qint64 userId)
-{
-    return m_impl->checkPermission(message, userId);
-}
-
-PermissionOutcome NetworkMessageProcessor::checkRequestPermission(const NetworkMessage& message, qint64 userId)
-{
-    return m_impl->checkRequestPermission(message, userId);
-}
 
 RequestResult NetworkMessageProcessor::handleStatelessRequest(const Request& request, qint64 userId)
 {

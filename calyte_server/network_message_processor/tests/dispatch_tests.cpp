@@ -3,6 +3,9 @@
 #include "LogCapture.h"
 #include "NetworkMessageStatistician.h"
 #include "NetworkMessageClasses.h"
+#include "ProcessorTestData.h"
+#include "RequestHandler.h"
+#include "TcpConnection.h"
 #include "TestUtil.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
@@ -10,8 +13,10 @@
 #include <QDateTime>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace client_server_protocol;
+using network_message_processor_impl::RequestHandler;
 using test_support::LogCapture;
 using test_support::waitFor;
 
@@ -197,6 +202,82 @@ TEST_F(DispatchTest, StatelessRequestsAreUnsupportedThroughTheMetaObject)
                                           Q_ARG(const client_server_protocol::Request&, request), Q_ARG(qint64, 1)));
     EXPECT_TRUE(result.response().isNull());
     EXPECT_EQ(result.text(), QStringLiteral("Unsupported"));
+}
+
+// One order for both kinds of requester: what needs no login is served before a login is asked
+// for, the login before the row's rule, the rule before the handler. They differ only where the
+// Web API holds a request to the entities it names, and in that relays need a connection.
+TEST_F(DispatchTest, ConnectionsAndWebApiCallersMeetTheStepsInOneOrder)
+{
+    using Kind = DispatchOutcome::Kind;
+    using processor_test::Member;
+    using processor_test::Missing;
+    using processor_test::OpenRoom;
+    using processor_test::Outsider;
+    startServer();
+    const Client anonymous = connectClient();
+    const Client member = connectClient(Member);
+    const Client outsider = connectClient(Outsider);
+    const QHostAddress address(QStringLiteral("192.0.2.7"));
+    const QString connectionKey = QStringLiteral("web-7");
+    const auto webApiCaller = [&](qint64 userId) {
+        return Requester::ofWebApiCaller(userId, userId == -1 ? QByteArray() : QByteArray(32, 's'), address,
+                                         connectionKey, nullptr);
+    };
+
+    const TcpPingRequest ping(1, 1000, 0);
+    const ServerHealthRequest health(2);
+    const SendInviteRequest invite(3, OpenRoom, Member);
+    const SetTextMessagesReadTimestampsRequest readMissing(4, QList<qint64>{Missing}, QList<qint64>{});
+    const TypingStateBroadcast typing(Member, OpenRoom, true, -1, -1);
+
+    struct Case
+    {
+        const char* label;
+        const NetworkMessage& message;
+        const Client& client;
+        qint64 userId;
+        Kind connectionOutcome;
+        Kind webApiOutcome;
+        PermissionOutcome::Kind refusal = PermissionOutcome::Kind::Permitted;
+    };
+    const QList<Case> cases = {
+        {"login-free, before a login", ping, anonymous, -1, Kind::Handler, Kind::Handler},
+        {"login-free, after a login", ping, member, Member, Kind::Handler, Kind::Handler},
+        {"the login before the rule", health, anonymous, -1, Kind::NeedsLogin, Kind::NeedsLogin},
+        {"the rule before the handler", health, outsider, Outsider, Kind::Refused, Kind::Refused,
+         PermissionOutcome::Kind::Forbidden},
+        {"granted, served by nobody", invite, outsider, Outsider, Kind::Unserved, Kind::Unserved},
+        {"a named message that does not exist", readMissing, member, Member, Kind::Handler, Kind::Refused,
+         PermissionOutcome::Kind::NotFound},
+        {"a relayed message", typing, member, Member, Kind::Relayed, Kind::Unserved},
+    };
+    for (const Case& c : cases) {
+        const QList<std::pair<Requester, Kind>> requesters = {
+            {Requester::ofConnection(c.client.connection), c.connectionOutcome},
+            {webApiCaller(c.userId), c.webApiOutcome},
+        };
+        for (const auto& [requester, expected] : requesters) {
+            const std::string label = std::string(c.label) + ", " + requester.toString().toStdString();
+            const DispatchOutcome outcome = m_processor->dispatch(c.message, requester);
+            EXPECT_EQ(outcome.kind(), expected) << label << ": " << outcome.toString().toStdString();
+            if (outcome.kind() == Kind::Refused)
+                EXPECT_EQ(outcome.refusal().kind(), c.refusal) << label;
+            const std::unique_ptr<RequestHandler> handler(outcome.handler());
+            if (handler == nullptr)
+                continue;
+            // What a login-free handler is served with, whoever asks.
+            const bool isLoginFree = c.message.type() == NetworkMessageType::TcpPingRequest;
+            EXPECT_EQ(handler->userId(), isLoginFree ? -1 : c.userId) << label;
+            if (requester.kind() == Requester::Kind::Connection) {
+                EXPECT_EQ(handler->connectionId(), c.client.connection->connectionId()) << label;
+            } else {
+                EXPECT_TRUE(handler->connectionId().isEmpty()) << label;
+                EXPECT_EQ(handler->requesterAddress(), address) << label;
+                EXPECT_EQ(handler->requesterConnectionKey(), connectionKey) << label;
+            }
+        }
+    }
 }
 
 }  // namespace

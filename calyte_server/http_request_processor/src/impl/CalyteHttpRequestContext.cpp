@@ -2,6 +2,7 @@
 
 #include "CalyteHttpSession.h"
 #include "HttpRequest.h"
+#include "UserAuthenticator.h"
 
 namespace http_request_processor_impl {
 
@@ -23,6 +24,13 @@ qint64 CalyteHttpRequestContext::requesterCalyteUserId() const
 QByteArray CalyteHttpRequestContext::requesterCalyteUserSessionId() const
 {
     return m_authentication.isOk() ? m_authentication.userSessionId() : QByteArray();
+}
+
+Requester CalyteHttpRequestContext::requester() const
+{
+    const UserAuthenticator::Requester caller = UserAuthenticator::requesterOf(request());
+    return Requester::ofWebApiCaller(requesterCalyteUserId(), requesterCalyteUserSessionId(), caller.address,
+                                     caller.connectionKey, caller.connection);
 }
 
 void CalyteHttpRequestContext::setAuthentication(const UserAuthenticationResult& result)

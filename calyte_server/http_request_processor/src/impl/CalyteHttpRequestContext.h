@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpRequestContext.h"
+#include "Requester.h"
 #include "UserAuthenticationResult.h"
 #include "WebApiRouteTable.h"
 
@@ -27,6 +28,9 @@ public:
     qint64 requesterCalyteUserId() const;
     // Empty unless this exchange authenticated its requester by a user session.
     QByteArray requesterCalyteUserSessionId() const;
+    // The requester as its native requests are dispatched, apart from the exchange, so that
+    // work it started goes on after the client has gone.
+    Requester requester() const;
 
     // By the front door: the requester proved at the head, stored in the HTTP session as well.
     void setAuthentication(const UserAuthenticationResult& result);

@@ -3,12 +3,14 @@
 #include "HttpRequestHandler.h"
 #include "NetworkMessage.h"
 
+#include <functional>
+
 namespace http_request_processor_impl {
 
 class JsonResponse;
 
 // A route served by the native request handler of the protocol request it builds, under the
-// same permission table as for native clients.
+// same dispatch as for native clients (NativeRequestRoutine).
 class HttpToCalyteProtocolRequestHandler : public HttpRequestHandler
 {
 public:
@@ -22,6 +24,10 @@ public:
     // the route says otherwise.
     virtual void onCalyteResponse(CalyteHttpRequestContext* context,
                                   const client_server_protocol::Response* response) const;
+
+    using RequestObserver = std::function<void(const client_server_protocol::Request& request)>;
+    // A test hook that sees every protocol request a route builds; returns the one before.
+    static RequestObserver setRequestObserver(RequestObserver observer);
 };
 
 }  // namespace http_request_processor_impl

@@ -46,23 +46,29 @@ RequestHandler* NetworkMessageProcessorImpl::tryCreateRequestHandler(const Reque
     return RequestHandlerFactory::tryCreateRequestHandler(request, userId, userSessionId, m_server, QByteArray());
 }
 
-Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage& message, qint64 userId)
+RequestHandler* NetworkMessageProcessorImpl::tryCreateRequestHandler(const RequestRow& row, bool needsLogin,
+                                                                     const Request& request, qint64 userId,
+                                                                     const QByteArray& userSessionId,
+                                                                     const Requester& requester) const
 {
-    return checkPermission(message, userId, requestRowOf(message.type()));
+    const TcpConnection* connection = requester.connection();
+    RequestHandler* handler =
+        RequestHandlerFactory::tryCreateRequestHandler(row, needsLogin, request, userId, userSessionId, m_server,
+                                                       connection != nullptr ? connection->connectionId() : QByteArray());
+    // A login's password check is throttled per connection and address, and a Web API caller's
+    // connection is none of the server's native ones.
+    if (handler != nullptr && connection == nullptr)
+        handler->setRequesterAddress(requester.address(), requester.connectionKey(), requester.callerConnection());
+    return handler;
 }
 
 Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage& message, qint64 userId,
-                                                        const RequestRow& row)
-{
-    return logged(message, userId, PermissionChecker(userId, m_server->engine()).checkPermission(message, row));
-}
-
-PermissionOutcome NetworkMessageProcessorImpl::checkRequestPermission(const NetworkMessage& message, qint64 userId)
+                                                        const RequestRow& row, Requester::Kind kind)
 {
     const PermissionChecker checker(userId, m_server->engine());
-    const Permission permission =
-        logged(message, userId, checker.checkWebApiPermission(message, requestRowOf(message.type())));
-    return PermissionChecker::outcomeOf(permission);
+    return logged(message, userId,
+                  kind == Requester::Kind::WebApiCaller ? checker.checkWebApiPermission(message, row)
+                                                        : checker.checkPermission(message, row));
 }
 
 Permission NetworkMessageProcessorImpl::logged(const NetworkMessage& message, qint64 userId,
@@ -96,62 +102,81 @@ void NetworkMessageProcessorImpl::onNetworkMessage(const NetworkMessage& network
     m_statistician->onProcessingFinished(networkMessage.type());
 }
 
-void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage& message, TcpConnection* connection)
+DispatchOutcome NetworkMessageProcessorImpl::dispatch(const NetworkMessage& message, const Requester& requester)
 {
     const auto* request = message.isRequest() ? static_cast<const Request*>(&message) : nullptr;
     const RequestRow& row = requestRowOf(message.type());
 
-    // Served before any login, also on a logged-in connection.
+    // Served before any login, also to a logged-in requester.
     if (request != nullptr) {
-        if (RequestHandler* handler = RequestHandlerFactory::tryCreateRequestHandler(
-                row, false, *request, -1, QByteArray(), m_server, connection->connectionId())) {
-            start(handler, connection);
-            return;
-        }
+        if (RequestHandler* handler = tryCreateRequestHandler(row, false, *request, -1, QByteArray(), requester))
+            return DispatchOutcome::handler(handler);
     }
 
-    // A session that has ended since it was bound is gone from the pool.
-    UserSession* session = m_server->userSessionPool()->findUserSessionByUserSessionId(connection->userSessionId());
-    if (session == nullptr) {
+    qint64 userId = requester.userId();
+    QByteArray userSessionId = requester.userSessionId();
+    UserSession* session = nullptr;
+    if (const TcpConnection* connection = requester.connection()) {
+        // A session that has ended since it was bound is gone from the pool.
+        session = m_server->userSessionPool()->findUserSessionByUserSessionId(connection->userSessionId());
+        if (session == nullptr)
+            return DispatchOutcome::needsLogin();
+        // Refused messages count as activity too.
+        session->expirer()->onUserSessionAccessedByClient();
+        userId = session->userId();
+        userSessionId = session->userSessionId();
+    } else if (userId == -1) {
+        return DispatchOutcome::needsLogin();
+    }
+
+    const Permission permission = checkPermission(message, userId, row, requester.kind());
+    if (permission.isDenied())
+        return DispatchOutcome::refused(permission);
+
+    if (request != nullptr) {
+        if (RequestHandler* handler = tryCreateRequestHandler(row, true, *request, userId, userSessionId, requester))
+            return DispatchOutcome::handler(handler);
+    }
+
+    // Relays answer on a native connection, which only a session's requester has.
+    if (row.relay != nullptr && session != nullptr) {
+        row.relay(message, m_server, session, requester.connection());
+        return DispatchOutcome::relayed();
+    }
+    return DispatchOutcome::unserved();
+}
+
+void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage& message, TcpConnection* connection)
+{
+    const DispatchOutcome outcome = dispatch(message, Requester::ofConnection(connection));
+    switch (outcome.kind()) {
+    case DispatchOutcome::Kind::Handler:
+        start(outcome.handler(), connection);
+        return;
+    case DispatchOutcome::Kind::Relayed:
+        return;
+    case DispatchOutcome::Kind::NeedsLogin:
         connection->sendToClient(
             ServerErrorEvent(QStringLiteral("You need to login first to perform this action: ") + message.toString()));
         return;
-    }
-
-    // Refused messages count as activity too.
-    session->expirer()->onUserSessionAccessedByClient();
-
-    const Permission permission = checkPermission(message, session->userId(), row);
-    if (permission.isDenied()) {
-        if (request != nullptr) {
+    case DispatchOutcome::Kind::Refused: {
+        const QString text = outcome.permission().displayText();
+        if (message.isRequest()) {
             const QSharedPointer<Response> errorResponse =
-                NetworkMessage::createErrorResponse(*request, ResponseError(permission.displayText()));
+                NetworkMessage::createErrorResponse(static_cast<const Request&>(message), ResponseError(text));
             if (!errorResponse.isNull()) {
                 connection->sendToClient(*errorResponse);
                 return;
             }
         }
-        connection->sendToClient(ServerErrorEvent(permission.displayText()));
+        connection->sendToClient(ServerErrorEvent(text));
         return;
     }
-
-    if (request != nullptr) {
-        if (RequestHandler* handler = RequestHandlerFactory::tryCreateRequestHandler(
-                row, true, *request, session->userId(), session->userSessionId(), m_server,
-                connection->connectionId())) {
-            start(handler, connection);
-            return;
-        }
-    }
-
-    if (row.relay != nullptr) {
-        row.relay(message, m_server, session, connection);
+    case DispatchOutcome::Kind::Unserved:
+        connection->sendToClient(
+            ServerErrorEvent(QStringLiteral("Unhandled case: ") + QString::number(int(message.type().value()))));
         return;
     }
-
-    // Granted, but nobody serves it.
-    connection->sendToClient(
-        ServerErrorEvent(QStringLiteral("Unhandled case: ") + QString::number(int(message.type().value()))));
 }
 
 void NetworkMessageProcessorImpl::start(RequestHandler* handler, TcpConnection* connection)

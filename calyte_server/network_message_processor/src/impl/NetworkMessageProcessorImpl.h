@@ -1,9 +1,10 @@
 #pragma once
 
+#include "DispatchOutcome.h"
 #include "NetworkMessage.h"
 #include "Permission.h"
-#include "PermissionOutcome.h"
 #include "RequestResult.h"
+#include "Requester.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -19,9 +20,10 @@ class RequestHandler;
 struct RequestRow;
 
 // The dispatch behind NetworkMessageProcessor. Keeps nothing between messages: each is decided
-// from its connection's bound session id, the session pool and the engine at that moment, along
-// the one row of its type (RequestRows.h): served before a login, else needs the session, passes
-// the row's rule, and goes to the row's handler or relay.
+// from its requester (a connection's bound session id and the session pool, or what a Web API
+// exchange authenticated) and the engine at that moment, along the one row of its type
+// (RequestRows.h): served before a login, else needs the login, passes the row's rule, and goes
+// to the row's handler or relay.
 class NetworkMessageProcessorImpl : public QObject
 {
     Q_OBJECT
@@ -31,22 +33,27 @@ public:
 
     CalyteServer* server() const { return m_server; }
 
+    DispatchOutcome dispatch(const client_server_protocol::NetworkMessage& message, const Requester& requester);
     RequestHandler* tryCreateRequestHandler(const client_server_protocol::Request& request);
     RequestHandler* tryCreateRequestHandler(const client_server_protocol::Request& request, qint64 userId,
                                             const QByteArray& userSessionId);
-    Permission checkPermission(const client_server_protocol::NetworkMessage& message, qint64 userId);
-    PermissionOutcome checkRequestPermission(const client_server_protocol::NetworkMessage& message, qint64 userId);
     Q_INVOKABLE RequestResult handleStatelessRequest(const client_server_protocol::Request& request, qint64 userId);
 
 public slots:
     void onNetworkMessage(const client_server_protocol::NetworkMessage& networkMessage, TcpConnection* connection);
 
 private:
+    // The handler of the row for the requester when the row serves the table asked for.
+    RequestHandler* tryCreateRequestHandler(const RequestRow& row, bool needsLogin,
+                                            const client_server_protocol::Request& request, qint64 userId,
+                                            const QByteArray& userSessionId, const Requester& requester) const;
+    // The row's rule, for a Web API caller with its checks of what a request names.
     Permission checkPermission(const client_server_protocol::NetworkMessage& message, qint64 userId,
-                               const RequestRow& row);
+                               const RequestRow& row, Requester::Kind kind);
     // The permission as it was, its denial logged at warning level.
     Permission logged(const client_server_protocol::NetworkMessage& message, qint64 userId,
                       const Permission& permission) const;
+    // The dispatch's outcome answered on the connection.
     void processNetworkMessage(const client_server_protocol::NetworkMessage& message, TcpConnection* connection);
     void start(RequestHandler* handler, TcpConnection* connection);
 

@@ -32,9 +32,9 @@ JsonResponse attachmentNotFound(qint64 attachmentId)
 
 }  // namespace
 
-CreateAttachmentRoutine::CreateAttachmentRoutine(const CreateEntityRoutine* owner, qint64 roomId,
+CreateAttachmentRoutine::CreateAttachmentRoutine(const NativeRequestRoutine* owner, qint64 roomId,
                                                  qint64 textMessageId, const AttachmentInfo& info)
-    : CreateEntityRoutineOf(owner)
+    : NativeRequestRoutineOf(owner)
     , m_roomId(roomId)
     , m_textMessageId(textMessageId)
     , m_info(info)

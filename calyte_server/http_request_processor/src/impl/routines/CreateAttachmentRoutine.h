@@ -4,7 +4,7 @@
 #include "AttachmentFileStorage.h"
 #include "AttachmentInfo.h"
 #include "CreateAttachmentResponse.h"
-#include "CreateEntityRoutine.h"
+#include "NativeRequestRoutine.h"
 
 namespace http_request_processor_impl {
 
@@ -14,12 +14,12 @@ namespace http_request_processor_impl {
 // routine only answers. The copy and the verification end even when the client has gone; only its
 // report is then lost. An attachment deleted meanwhile is reported not found. It holds the part,
 // and so its temporary file, until the copy is done.
-class CreateAttachmentRoutine : public CreateEntityRoutineOf<client_server_protocol::CreateAttachmentResponse>
+class CreateAttachmentRoutine : public NativeRequestRoutineOf<client_server_protocol::CreateAttachmentResponse>
 {
     Q_OBJECT
 
 public:
-    CreateAttachmentRoutine(const CreateEntityRoutine* owner, qint64 roomId, qint64 textMessageId,
+    CreateAttachmentRoutine(const NativeRequestRoutine* owner, qint64 roomId, qint64 textMessageId,
                             const AttachmentInfo& info);
 
     void startAndDeleteLater() override;

@@ -6,16 +6,16 @@ namespace http_request_processor_impl {
 
 CreateAttachmentsRoutine::CreateAttachmentsRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
                                                    qint64 roomId, qint64 textMessageId, const AttachmentInfoList& list)
-    : CreateEntityRoutine(handler, context)
+    : NativeRequestRoutine(handler, context, Lifetime::OutlivesExchange)
     , m_roomId(roomId)
     , m_textMessageId(textMessageId)
     , m_list(list)
 {
 }
 
-CreateAttachmentsRoutine::CreateAttachmentsRoutine(const CreateEntityRoutine* owner, qint64 roomId,
+CreateAttachmentsRoutine::CreateAttachmentsRoutine(const NativeRequestRoutine* owner, qint64 roomId,
                                                    qint64 textMessageId, const AttachmentInfoList& list)
-    : CreateEntityRoutine(owner)
+    : NativeRequestRoutine(owner)
     , m_roomId(roomId)
     , m_textMessageId(textMessageId)
     , m_list(list)
@@ -34,8 +34,8 @@ void CreateAttachmentsRoutine::startNext()
         return;
     }
     auto* routine = new CreateAttachmentRoutine(this, m_roomId, m_textMessageId, m_list.at(m_nextIndex++));
-    connect(routine, &CreateEntityRoutine::errorOccured, this, &CreateAttachmentsRoutine::reportError);
-    connect(routine, &CreateEntityRoutine::finished, this, &CreateAttachmentsRoutine::startNext);
+    connect(routine, &NativeRequestRoutine::errorOccured, this, &CreateAttachmentsRoutine::reportError);
+    connect(routine, &NativeRequestRoutine::finished, this, &CreateAttachmentsRoutine::startNext);
     routine->startAndDeleteLater();
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "AttachmentInfoList.h"
-#include "CreateEntityRoutine.h"
+#include "NativeRequestRoutine.h"
 
 namespace http_request_processor_impl {
 
 // Creates the attachments of a message one at a time, in list order; the first error ends it.
-class CreateAttachmentsRoutine : public CreateEntityRoutine
+class CreateAttachmentsRoutine : public NativeRequestRoutine
 {
     Q_OBJECT
 
 public:
     CreateAttachmentsRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, qint64 roomId,
                              qint64 textMessageId, const AttachmentInfoList& list);
-    CreateAttachmentsRoutine(const CreateEntityRoutine* owner, qint64 roomId, qint64 textMessageId,
+    CreateAttachmentsRoutine(const NativeRequestRoutine* owner, qint64 roomId, qint64 textMessageId,
                              const AttachmentInfoList& list);
 
     void startAndDeleteLater() override;

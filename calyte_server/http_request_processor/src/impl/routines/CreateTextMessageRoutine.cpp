@@ -7,9 +7,9 @@ using namespace client_server_protocol;
 
 namespace http_request_processor_impl {
 
-CreateTextMessageRoutine::CreateTextMessageRoutine(const CreateEntityRoutine* owner, qint64 roomId,
+CreateTextMessageRoutine::CreateTextMessageRoutine(const NativeRequestRoutine* owner, qint64 roomId,
                                                    const QString& text)
-    : CreateEntityRoutineOf(owner)
+    : NativeRequestRoutineOf(owner)
     , m_roomId(roomId)
     , m_text(text)
 {

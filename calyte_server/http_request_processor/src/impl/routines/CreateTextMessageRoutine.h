@@ -1,17 +1,17 @@
 #pragma once
 
-#include "CreateEntityRoutine.h"
+#include "NativeRequestRoutine.h"
 #include "CreateTextMessageResponse.h"
 
 namespace http_request_processor_impl {
 
 // Creates one plain-text message in a room.
-class CreateTextMessageRoutine : public CreateEntityRoutineOf<client_server_protocol::CreateTextMessageResponse>
+class CreateTextMessageRoutine : public NativeRequestRoutineOf<client_server_protocol::CreateTextMessageResponse>
 {
     Q_OBJECT
 
 public:
-    CreateTextMessageRoutine(const CreateEntityRoutine* owner, qint64 roomId, const QString& text);
+    CreateTextMessageRoutine(const NativeRequestRoutine* owner, qint64 roomId, const QString& text);
 
     void startAndDeleteLater() override;
 

@@ -8,7 +8,7 @@ namespace http_request_processor_impl {
 CreateTextMessagesRoutine::CreateTextMessagesRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
                                                      const QList<qint64>& roomIds, const QString& text,
                                                      const AttachmentInfoList& list)
-    : CreateEntityRoutine(handler, context)
+    : NativeRequestRoutine(handler, context, Lifetime::OutlivesExchange)
     , m_roomIds(roomIds)
     , m_text(text)
     , m_list(list)
@@ -28,8 +28,8 @@ void CreateTextMessagesRoutine::startNextRoom()
     }
     const qint64 roomId = m_roomIds.at(m_nextIndex++);
     auto* routine = new CreateTextMessageRoutine(this, roomId, m_text);
-    connect(routine, &CreateEntityRoutine::errorOccured, this, &CreateTextMessagesRoutine::reportError);
-    connect(routine, &CreateEntityRoutine::finished, this,
+    connect(routine, &NativeRequestRoutine::errorOccured, this, &CreateTextMessagesRoutine::reportError);
+    connect(routine, &NativeRequestRoutine::finished, this,
             [this, routine, roomId] { onTextMessageCreated(roomId, routine->textMessageId()); });
     routine->startAndDeleteLater();
 }
@@ -41,8 +41,8 @@ void CreateTextMessagesRoutine::onTextMessageCreated(qint64 roomId, qint64 textM
         return;
     }
     auto* routine = new CreateAttachmentsRoutine(this, roomId, textMessageId, m_list);
-    connect(routine, &CreateEntityRoutine::errorOccured, this, &CreateTextMessagesRoutine::reportError);
-    connect(routine, &CreateEntityRoutine::finished, this, &CreateTextMessagesRoutine::startNextRoom);
+    connect(routine, &NativeRequestRoutine::errorOccured, this, &CreateTextMessagesRoutine::reportError);
+    connect(routine, &NativeRequestRoutine::finished, this, &CreateTextMessagesRoutine::startNextRoom);
     routine->startAndDeleteLater();
 }
 

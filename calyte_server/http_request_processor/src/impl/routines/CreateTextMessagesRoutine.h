@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AttachmentInfoList.h"
-#include "CreateEntityRoutine.h"
+#include "NativeRequestRoutine.h"
 
 #include <QList>
 
@@ -9,7 +9,7 @@ namespace http_request_processor_impl {
 
 // Posts one text, with its own copy of every file, into each room in order. The first error
 // ends it; what was created before stays.
-class CreateTextMessagesRoutine : public CreateEntityRoutine
+class CreateTextMessagesRoutine : public NativeRequestRoutine
 {
     Q_OBJECT
 

@@ -3,31 +3,38 @@
 #include "JsonResponse.h"
 #include "NativeResponse.h"
 #include "NetworkMessage.h"
-#include "Utils.h"
+#include "Requester.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class CalyteServer;
+class NetworkMessageProcessor;
 
 namespace http_request_processor_impl {
 
 class CalyteHttpRequestContext;
 class HttpRequestHandler;
 
-// A routine that creates entities through the native request handlers, as a native client
-// would. It reports its outcome by exactly one of its signals and then deletes itself (deferred).
-// It starts once the request is complete and is the server's, not the exchange's: what it
-// creates is created whoever leaves, and only its answer goes with a client that has gone.
-class CreateEntityRoutine : public QObject
+// The bridge of the Web API to the native requests: runs a protocol request of the exchange's
+// requester through the dispatch native clients go through (NetworkMessageProcessor::dispatch)
+// and gives its handler's response back, or the Web API's answer where there is none: the
+// refusal, the response's error, or a handler that went without answering. It reports its
+// outcome by exactly one of its signals and then deletes itself (deferred). It starts once the
+// request is complete. A route's one request ends with its exchange; a routine that creates
+// entities is the server's: what it creates is created whoever leaves, and only its answer goes
+// with a client that has gone.
+class NativeRequestRoutine : public QObject
 {
     Q_OBJECT
 
 public:
-    CreateEntityRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context);
+    enum class Lifetime { EndsWithExchange, OutlivesExchange };
+
+    NativeRequestRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, Lifetime lifetime);
     // A step of another routine, for the same requester and exchange.
-    explicit CreateEntityRoutine(const CreateEntityRoutine* owner);
+    explicit NativeRequestRoutine(const NativeRequestRoutine* owner);
 
     virtual void startAndDeleteLater() = 0;
 
@@ -39,15 +46,17 @@ signals:
     void finished();
 
 protected:
-    // Starts the request's native handler under the requester's permission check; its response
-    // reaches onCalyteResponse unless it carries an error, which is reported. False, with the
-    // error reported, when no handler is created.
+    // Starts the request's native handler when the dispatch makes one; its response reaches
+    // onCalyteResponse unless it carries an error, which is reported. False, with the refusal
+    // reported, when the dispatch makes none.
     bool startCalyteRequest(const client_server_protocol::Request& request);
     virtual void onCalyteResponse(const client_server_protocol::Response&) {}
 
     void reportError(const JsonResponse& response);
     void reportFinished();
     bool isReported() const { return m_isReported; }
+    // Null once the exchange has gone.
+    CalyteHttpRequestContext* exchange() const;
 
     HttpRequestHandler* const m_handler;
     CalyteServer* const m_server;
@@ -56,7 +65,8 @@ private:
     void onResponseCreated(client_server_protocol::Response* response);
     void onHandlerDestroyed();
 
-    const CalyteRequester m_requester;
+    NetworkMessageProcessor* const m_processor;
+    const Requester m_requester;
     const QPointer<CalyteHttpRequestContext> m_exchange;
     QString m_requestTypeName;
     bool m_isAwaitingResponse = false;
@@ -65,10 +75,10 @@ private:
 
 // A routine whose native request is answered with a NativeResponse.
 template <class NativeResponse>
-class CreateEntityRoutineOf : public CreateEntityRoutine
+class NativeRequestRoutineOf : public NativeRequestRoutine
 {
 public:
-    using CreateEntityRoutine::CreateEntityRoutine;
+    using NativeRequestRoutine::NativeRequestRoutine;
 
 protected:
     virtual void onNativeResponse(const NativeResponse& response) = 0;
