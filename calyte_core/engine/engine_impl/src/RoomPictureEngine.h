@@ -1,14 +1,13 @@
 #pragma once
 
-#include "FlatSet.h"
-#include "RoomPicture.h"
-#include "RoomPictureProperties.h"
+#include "EngineEvent.h"
+#include "PictureEngine.h"
+#include "RoomPictureDao.h"
 
-#include <QByteArray>
 #include <QObject>
 
 // Room pictures.
-class RoomPictureEngine : public QObject
+class RoomPictureEngine : public QObject, public PictureEngine<RoomPictureDao>
 {
     Q_OBJECT
 
@@ -18,13 +17,23 @@ public:
     {
     }
 
-    virtual void createOrUpdateRoomPicture(qint64 roomId,
-                                           const QByteArray& imageData,
-                                           const RoomPictureProperties& properties) = 0;
-    virtual void createOrUpdateRoomPicture(const RoomPicture& roomPicture) = 0;
-    virtual void deleteRoomPictureByRoomId(qint64 roomId) = 0;
-    virtual RoomPicture findRoomPictureByRoomId(qint64 roomId) const = 0;
-    virtual QByteArray roomPicturesChecksumByRoomIds(const FlatSet<qint64>& roomIds) const = 0;
-    virtual qint64 roomPictureLastModifiedUtcMillisByRoomId(qint64 roomId) const = 0;
-    virtual qint64 roomPictureCount() const = 0;
+    void createOrUpdateRoomPicture(qint64 roomId, const QByteArray& imageData, const RoomPictureProperties& properties)
+    {
+        createOrUpdate(roomId, imageData, properties);
+    }
+    void createOrUpdateRoomPicture(const RoomPicture& roomPicture) { createOrUpdate(roomPicture); }
+    void deleteRoomPictureByRoomId(qint64 roomId) { deleteByOwnerId(roomId); }
+    RoomPicture findRoomPictureByRoomId(qint64 roomId) const { return findByOwnerId(roomId); }
+    QByteArray roomPicturesChecksumByRoomIds(const FlatSet<qint64>& roomIds) const
+    {
+        return checksumByOwnerIds(roomIds);
+    }
+    qint64 roomPictureLastModifiedUtcMillisByRoomId(qint64 roomId) const
+    {
+        return lastModifiedUtcMillisByOwnerId(roomId);
+    }
+    qint64 roomPictureCount() const { return count(); }
+
+signals:
+    void engineEvent(const EngineEvent& event);
 };

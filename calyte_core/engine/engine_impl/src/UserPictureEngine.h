@@ -1,14 +1,13 @@
 #pragma once
 
-#include "FlatSet.h"
-#include "UserPicture.h"
-#include "UserPictureProperties.h"
+#include "EngineEvent.h"
+#include "PictureEngine.h"
+#include "UserPictureDao.h"
 
-#include <QByteArray>
 #include <QObject>
 
 // User pictures and their thumbnails.
-class UserPictureEngine : public QObject
+class UserPictureEngine : public QObject, public PictureEngine<UserPictureDao>
 {
     Q_OBJECT
 
@@ -18,14 +17,24 @@ public:
     {
     }
 
-    virtual void createOrUpdateUserPicture(qint64 userId,
-                                           const QByteArray& imageData,
-                                           const UserPictureProperties& properties) = 0;
-    virtual void createOrUpdateUserPicture(const UserPicture& userPicture) = 0;
-    virtual void deleteUserPictureByUserId(qint64 userId) = 0;
-    virtual UserPicture findUserPictureByUserId(qint64 userId) const = 0;
+    void createOrUpdateUserPicture(qint64 userId, const QByteArray& imageData, const UserPictureProperties& properties)
+    {
+        createOrUpdate(userId, imageData, properties);
+    }
+    void createOrUpdateUserPicture(const UserPicture& userPicture) { createOrUpdate(userPicture); }
+    void deleteUserPictureByUserId(qint64 userId) { deleteByOwnerId(userId); }
+    UserPicture findUserPictureByUserId(qint64 userId) const { return findByOwnerId(userId); }
     virtual QByteArray findUserThumbnailByUserId(qint64 userId) const = 0;
-    virtual QByteArray usersPicturesChecksumByUsersIds(const FlatSet<qint64>& userIds) const = 0;
-    virtual qint64 userPictureLastModifiedUtcMillisByUserId(qint64 userId) const = 0;
-    virtual qint64 userPictureCount() const = 0;
+    QByteArray usersPicturesChecksumByUsersIds(const FlatSet<qint64>& userIds) const
+    {
+        return checksumByOwnerIds(userIds);
+    }
+    qint64 userPictureLastModifiedUtcMillisByUserId(qint64 userId) const
+    {
+        return lastModifiedUtcMillisByOwnerId(userId);
+    }
+    qint64 userPictureCount() const { return count(); }
+
+signals:
+    void engineEvent(const EngineEvent& event);
 };

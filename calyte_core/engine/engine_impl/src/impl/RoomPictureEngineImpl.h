@@ -1,39 +1,31 @@
 #pragma once
 
-#include "EngineEvent.h"
+#include "PictureEngineImpl.h"
+#include "RoomPictureDeletedEngineEvent.h"
 #include "RoomPictureEngine.h"
+#include "RoomPictureUpdatedEngineEvent.h"
 
-class Engine;
-class Storage;
+#include <QString>
 
 namespace engine_impl {
 
-// Room pictures: the image bytes as the client sent them, with their times.
-class RoomPictureEngineImpl final : public RoomPictureEngine
+struct RoomPictureKind
 {
-    Q_OBJECT
+    using Interface = RoomPictureEngine;
+    using Dao = RoomPictureDao;
+    using ChangedEvent = RoomPictureUpdatedEngineEvent;
+    using DeletedEvent = RoomPictureDeletedEngineEvent;
 
+    static RoomPictureDao* dao(Storage* storage);
+    static bool ownerExists(Storage* storage, qint64 roomId);
+    static QString msgOwnerNotFound(qint64 roomId);
+};
+
+// Room pictures: the image bytes as the client sent them, with their times.
+class RoomPictureEngineImpl final : public PictureEngineImpl<RoomPictureKind>
+{
 public:
-    RoomPictureEngineImpl(Storage* storage, Engine* engine);
-
-    void createOrUpdateRoomPicture(qint64 roomId,
-                                   const QByteArray& imageData,
-                                   const RoomPictureProperties& properties) override;
-    void createOrUpdateRoomPicture(const RoomPicture& roomPicture) override;
-    void deleteRoomPictureByRoomId(qint64 roomId) override;
-    RoomPicture findRoomPictureByRoomId(qint64 roomId) const override;
-    QByteArray roomPicturesChecksumByRoomIds(const FlatSet<qint64>& roomIds) const override;
-    qint64 roomPictureLastModifiedUtcMillisByRoomId(qint64 roomId) const override;
-    qint64 roomPictureCount() const override;
-
-signals:
-    void engineEvent(const EngineEvent& event);
-
-private:
-    bool roomExists(qint64 roomId) const;
-
-    Storage* m_storage;
-    [[maybe_unused]] Engine* m_engine;
+    using PictureEngineImpl::PictureEngineImpl;
 };
 
 }  // namespace engine_impl

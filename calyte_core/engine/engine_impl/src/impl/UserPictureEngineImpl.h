@@ -1,45 +1,42 @@
 #pragma once
 
-#include "EngineEvent.h"
+#include "PictureEngineImpl.h"
+#include "UserPictureChangedEngineEvent.h"
+#include "UserPictureDeletedEngineEvent.h"
 #include "UserPictureEngine.h"
 
 #include <QHash>
-
-class Engine;
-class Storage;
+#include <QString>
 
 namespace engine_impl {
 
-// User pictures, and their 64 by 64 JPEG thumbnails kept in memory until the picture changes.
-class UserPictureEngineImpl final : public UserPictureEngine
+struct UserPictureKind
 {
-    Q_OBJECT
+    using Interface = UserPictureEngine;
+    using Dao = UserPictureDao;
+    using ChangedEvent = UserPictureChangedEngineEvent;
+    using DeletedEvent = UserPictureDeletedEngineEvent;
 
+    static UserPictureDao* dao(Storage* storage);
+    static bool ownerExists(Storage* storage, qint64 userId);
+    static QString msgOwnerNotFound(qint64 userId);
+};
+
+// User pictures, and their 64 by 64 JPEG thumbnails kept in memory until the picture changes.
+class UserPictureEngineImpl final : public PictureEngineImpl<UserPictureKind>
+{
 public:
-    UserPictureEngineImpl(Storage* storage, Engine* engine);
+    using PictureEngineImpl::PictureEngineImpl;
 
-    void createOrUpdateUserPicture(qint64 userId,
-                                   const QByteArray& imageData,
-                                   const UserPictureProperties& properties) override;
-    void createOrUpdateUserPicture(const UserPicture& userPicture) override;
-    void deleteUserPictureByUserId(qint64 userId) override;
-    UserPicture findUserPictureByUserId(qint64 userId) const override;
     QByteArray findUserThumbnailByUserId(qint64 userId) const override;
-    QByteArray usersPicturesChecksumByUsersIds(const FlatSet<qint64>& userIds) const override;
-    qint64 userPictureLastModifiedUtcMillisByUserId(qint64 userId) const override;
-    qint64 userPictureCount() const override;
 
     static constexpr int kThumbnailSide = 64;
 
-signals:
-    void engineEvent(const EngineEvent& event);
-
 private:
-    bool userExists(qint64 userId) const;
+    // Drops the thumbnail: even a refused write makes the next request look again.
+    void beforeWrite(qint64 userId) override;
     static QByteArray makeThumbnail(const QByteArray& imageData);
 
-    Storage* m_storage;
-    Engine* m_engine;
     // User id to thumbnail bytes; empty bytes for a user without a usable picture.
     mutable QHash<qint64, QByteArray> m_thumbnails;
 };

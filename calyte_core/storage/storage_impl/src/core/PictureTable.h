@@ -13,6 +13,7 @@ namespace storage_impl {
 // The statements of one picture table; the texts are literals (the pool keys them by address).
 struct PictureTableTexts
 {
+    const char* createTable;
     const char* insertOrReplace;
     const char* deleteByOwnerId;
     const char* findByOwnerId;
@@ -24,21 +25,27 @@ struct PictureTableTexts
 };
 
 // User and room pictures share one layout, keyed by the owner's id: owner id, image bytes,
-// properties blob, created and last-modified time.
-template <typename Picture, typename Properties>
+// properties blob, created and last-modified time. Dao is the kind's interface, which the table
+// implements as Dao::Over<PictureTable<Dao>>.
+template <typename Dao>
 class PictureTable
 {
 public:
+    using Picture = typename Dao::Picture;
+    using Properties = typename Dao::Properties;
+
+    // Creates the table.
     PictureTable(DaoImplNeeds* needs, const PictureTableTexts& texts)
         : m_needs(needs)
         , m_texts(texts)
     {
+        needs->execSqlQuery(texts.createTable);
     }
 
-    void insertOrReplace(const Picture& picture, qint64 ownerId)
+    void insertOrReplace(const Picture& picture)
     {
         SQLiteStatementWrapper insert(m_needs->preparedStatement(m_texts.insertOrReplace));
-        insert.bind(ownerId);
+        insert.bind(Dao::ownerIdOf(picture));
         insert.bind(picture.imageData());
         insert.bind(picture.properties().toByteArray());
         insert.bind(picture.createdUtcMillis());
@@ -46,14 +53,14 @@ public:
         insert.exec();
     }
 
-    void deleteByOwnerId(qint64 ownerId)
+    void deleteByOwnerId(long long ownerId)
     {
         SQLiteStatementWrapper remove(m_needs->preparedStatement(m_texts.deleteByOwnerId));
         remove.bind(ownerId);
         remove.exec();
     }
 
-    Picture findByOwnerId(qint64 ownerId)
+    Picture findByOwnerId(long long ownerId)
     {
         SQLiteStatementWrapper find(m_needs->preparedStatement(m_texts.findByOwnerId));
         find.bind(ownerId);
@@ -66,22 +73,20 @@ public:
         return Picture(id, imageData, properties, createdUtcMillis, find.nextInt64());
     }
 
-    // SHA-1 over owner id and last-modified time of the given owners' pictures, ascending.
-    QByteArray checksum(const FlatSet<qint64>& ownerIds)
+    QByteArray checksumByOwnerIds(const FlatSet<long long>& ownerIds)
     {
         return IdSetQuery::idAndTimeChecksum(m_needs, QString::fromUtf8(m_texts.checksumTextBeforeIds), ownerIds,
                                              QString::fromUtf8(m_texts.checksumTextAfterIds));
     }
 
-    // -1 without a picture.
-    qint64 lastModifiedByOwnerId(qint64 ownerId)
+    long long lastModifiedUtcMillisByOwnerId(long long ownerId)
     {
         SQLiteStatementWrapper select(m_needs->preparedStatement(m_texts.lastModifiedByOwnerId));
         select.bind(ownerId);
         return select.nextRow() ? select.nextInt64() : -1;
     }
 
-    qint64 count()
+    long long count()
     {
         SQLiteStatementWrapper count(m_needs->preparedStatement(m_texts.count));
         return count.nextRow() ? count.nextInt64() : 0;

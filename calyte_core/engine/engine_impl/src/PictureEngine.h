@@ -1,0 +1,27 @@
+#pragma once
+
+#include "FlatSet.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// Pictures of one kind (users' or rooms'), one per owner and keyed by the owner's id; Dao is the
+// kind's storage interface. The kinds' engines add the names their callers use.
+template <typename Dao>
+class PictureEngine
+{
+public:
+    using Picture = typename Dao::Picture;
+    using Properties = typename Dao::Properties;
+
+    virtual ~PictureEngine() {}
+
+    // Keeps the stored picture's created time; the last-modified time is now.
+    virtual void createOrUpdate(qint64 ownerId, const QByteArray& imageData, const Properties& properties) = 0;
+    virtual void createOrUpdate(const Picture& picture) = 0;
+    virtual void deleteByOwnerId(qint64 ownerId) = 0;
+    virtual Picture findByOwnerId(qint64 ownerId) const = 0;
+    virtual QByteArray checksumByOwnerIds(const FlatSet<qint64>& ownerIds) const = 0;
+    virtual qint64 lastModifiedUtcMillisByOwnerId(qint64 ownerId) const = 0;
+    virtual qint64 count() const = 0;
+};
