@@ -53,14 +53,14 @@ public:
         insert.exec();
     }
 
-    void deleteByOwnerId(long long ownerId)
+    void deleteByOwnerId(qint64 ownerId)
     {
         SQLiteStatementWrapper remove(m_needs->preparedStatement(m_texts.deleteByOwnerId));
         remove.bind(ownerId);
         remove.exec();
     }
 
-    Picture findByOwnerId(long long ownerId)
+    Picture findByOwnerId(qint64 ownerId)
     {
         SQLiteStatementWrapper find(m_needs->preparedStatement(m_texts.findByOwnerId));
         find.bind(ownerId);
@@ -73,20 +73,22 @@ public:
         return Picture(id, imageData, properties, createdUtcMillis, find.nextInt64());
     }
 
-    QByteArray checksumByOwnerIds(const FlatSet<long long>& ownerIds)
+    // SHA-1 over owner id and last-modified time of the given owners' pictures, ascending.
+    QByteArray checksumByOwnerIds(const FlatSet<qint64>& ownerIds)
     {
         return IdSetQuery::idAndTimeChecksum(m_needs, QString::fromUtf8(m_texts.checksumTextBeforeIds), ownerIds,
                                              QString::fromUtf8(m_texts.checksumTextAfterIds));
     }
 
-    long long lastModifiedUtcMillisByOwnerId(long long ownerId)
+    // -1 without a picture.
+    qint64 lastModifiedUtcMillisByOwnerId(qint64 ownerId)
     {
         SQLiteStatementWrapper select(m_needs->preparedStatement(m_texts.lastModifiedByOwnerId));
         select.bind(ownerId);
         return select.nextRow() ? select.nextInt64() : -1;
     }
 
-    long long count()
+    qint64 count()
     {
         SQLiteStatementWrapper count(m_needs->preparedStatement(m_texts.count));
         return count.nextRow() ? count.nextInt64() : 0;
