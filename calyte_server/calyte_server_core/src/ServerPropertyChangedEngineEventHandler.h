@@ -12,7 +12,7 @@ class NetworkMessage;
 // Tells the clients that a server setting changed: the basic permissions to every session, the
 // directory, SMTP, push and web-client options to administrators only, with their secrets blank,
 // and new Firebase client options to the Android clients, whose sessions without a connection
-// then end. Called by the EngineEventHandler, its parent. Main thread only.
+// then end. Called by the NativeClientFanOut, its parent. Main thread only.
 class ServerPropertyChangedEngineEventHandler : public QObject
 {
     Q_OBJECT
