@@ -13,6 +13,7 @@
 #include "SlapdTestServer.h"
 #include "TestUtil.h"
 
+#include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -169,7 +170,16 @@ TEST_F(LdapClientSlapd, EntriesArrivingInOneReadAreDeliveredOnePerPass)
     QObject::connect(impl, &LDAPClientImpl::newLDAPMessage, impl, [&](const LDAPMessage&) { deliveryPasses.append(pass); });
 
     LdapSearchResults* results = client->search(uidSearch(SlapdTestServer::peopleDn()));
-    ASSERT_TRUE(waitDone(results));
+    // A plain loop, each pass of which ticks once: waitFor also delivers posted events between its
+    // rounds, which would be a pass without a tick.
+    QEventLoop loop;
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        if (results->state() != LdapSearchResults::InProgress)
+            loop.quit();
+    });
+    QTimer::singleShot(WaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_NE(results->state(), LdapSearchResults::InProgress);
     EXPECT_EQ(results->state(), LdapSearchResults::Finished);
     EXPECT_EQ(results->results().size(), 3);
     ASSERT_EQ(deliveryPasses.size(), 4);
