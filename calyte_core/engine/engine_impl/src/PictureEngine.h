@@ -5,14 +5,14 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-// Pictures of one kind (users' or rooms'), one per owner and keyed by the owner's id; Dao is the
-// kind's storage interface. The kinds' engines add the names their callers use.
-template <typename Dao>
+// Pictures of one kind (users' or rooms'), one per owner and keyed by the owner's id. The kinds'
+// engines add the names their callers use.
+template <typename PictureType, typename PropertiesType>
 class PictureEngine
 {
 public:
-    using Picture = typename Dao::Picture;
-    using Properties = typename Dao::Properties;
+    using Picture = PictureType;
+    using Properties = PropertiesType;
 
     virtual ~PictureEngine() {}
 

@@ -2,12 +2,13 @@
 
 #include "EngineEvent.h"
 #include "PictureEngine.h"
-#include "RoomPictureDao.h"
+#include "RoomPicture.h"
+#include "RoomPictureProperties.h"
 
 #include <QObject>
 
 // Room pictures.
-class RoomPictureEngine : public QObject, public PictureEngine<RoomPictureDao>
+class RoomPictureEngine : public QObject, public PictureEngine<RoomPicture, RoomPictureProperties>
 {
     Q_OBJECT
 

@@ -2,12 +2,13 @@
 
 #include "EngineEvent.h"
 #include "PictureEngine.h"
-#include "UserPictureDao.h"
+#include "UserPicture.h"
+#include "UserPictureProperties.h"
 
 #include <QObject>
 
 // User pictures and their thumbnails.
-class UserPictureEngine : public QObject, public PictureEngine<UserPictureDao>
+class UserPictureEngine : public QObject, public PictureEngine<UserPicture, UserPictureProperties>
 {
     Q_OBJECT
 

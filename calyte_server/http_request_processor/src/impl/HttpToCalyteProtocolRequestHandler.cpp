@@ -26,13 +26,11 @@ class RouteRequestRoutine final : public NativeRequestRoutine
 public:
     RouteRequestRoutine(HttpToCalyteProtocolRequestHandler* handler, CalyteHttpRequestContext* context,
                         const RouteArgs& args)
-        : NativeRequestRoutine(handler, context, Lifetime::EndsWithExchange)
+        : NativeRequestRoutine(context, Lifetime::EndsWithExchange)
         , m_protocolHandler(handler)
         , m_args(args)
     {
-        // The exchange outlives its child; an answer without error is the route's own.
-        connect(this, &NativeRequestRoutine::errorOccured, this,
-                [context](const JsonResponse& response) { response.setTo(context->response()); });
+        answerExchangeOnError();
     }
 
     void startAndDeleteLater() override

@@ -40,11 +40,9 @@ JsonResponse refusalOf(const DispatchOutcome& outcome, const Request& request)
 
 }  // namespace
 
-NativeRequestRoutine::NativeRequestRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
-                                           Lifetime lifetime)
+NativeRequestRoutine::NativeRequestRoutine(CalyteHttpRequestContext* context, Lifetime lifetime)
     : QObject(lifetime == Lifetime::EndsWithExchange ? static_cast<QObject*>(context)
                                                      : static_cast<QObject*>(context->calyteServer()))
-    , m_handler(handler)
     , m_server(context->calyteServer())
     , m_processor(context->networkMessageProcessor())
     , m_requester(context->requester())
@@ -54,7 +52,6 @@ NativeRequestRoutine::NativeRequestRoutine(HttpRequestHandler* handler, CalyteHt
 
 NativeRequestRoutine::NativeRequestRoutine(const NativeRequestRoutine* owner)
     : QObject(owner->parent())
-    , m_handler(owner->m_handler)
     , m_server(owner->m_server)
     , m_processor(owner->m_processor)
     , m_requester(owner->m_requester)
@@ -69,14 +66,20 @@ CalyteHttpRequestContext* NativeRequestRoutine::exchange() const
 
 void NativeRequestRoutine::answerExchangeWhenDone()
 {
+    answerExchangeOnError();
+    if (CalyteHttpRequestContext* context = m_exchange)
+        connect(this, &NativeRequestRoutine::finished, context,
+                [context] { JsonResponse::noError().setTo(context->response()); });
+}
+
+void NativeRequestRoutine::answerExchangeOnError()
+{
     CalyteHttpRequestContext* context = m_exchange;
     if (context == nullptr)
         return;
     // Connections to the exchange, which end with it.
     connect(this, &NativeRequestRoutine::errorOccured, context,
             [context](const JsonResponse& response) { response.setTo(context->response()); });
-    connect(this, &NativeRequestRoutine::finished, context,
-            [context] { JsonResponse::noError().setTo(context->response()); });
 }
 
 bool NativeRequestRoutine::startCalyteRequest(const Request& request)

@@ -15,7 +15,6 @@ class NetworkMessageProcessor;
 namespace http_request_processor_impl {
 
 class CalyteHttpRequestContext;
-class HttpRequestHandler;
 
 // The bridge of the Web API to the native requests: runs a protocol request of the exchange's
 // requester through the dispatch native clients go through (NetworkMessageProcessor::dispatch)
@@ -32,7 +31,7 @@ class NativeRequestRoutine : public QObject
 public:
     enum class Lifetime { EndsWithExchange, OutlivesExchange };
 
-    NativeRequestRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, Lifetime lifetime);
+    NativeRequestRoutine(CalyteHttpRequestContext* context, Lifetime lifetime);
     // A step of another routine, for the same requester and exchange.
     explicit NativeRequestRoutine(const NativeRequestRoutine* owner);
 
@@ -40,6 +39,9 @@ public:
 
     // The exchange, while it lasts, is answered with the error, or 200 {} at the end.
     void answerExchangeWhenDone();
+    // The exchange, while it lasts, is answered with the error; an answer without one is the
+    // caller's.
+    void answerExchangeOnError();
 
 signals:
     void errorOccured(const http_request_processor_impl::JsonResponse& response);
@@ -54,11 +56,9 @@ protected:
 
     void reportError(const JsonResponse& response);
     void reportFinished();
-    bool isReported() const { return m_isReported; }
     // Null once the exchange has gone.
     CalyteHttpRequestContext* exchange() const;
 
-    HttpRequestHandler* const m_handler;
     CalyteServer* const m_server;
 
 private:

@@ -17,13 +17,13 @@ template <typename Kind>
 class PictureEngineImpl : public Kind::Interface
 {
 public:
-    using Picture = typename Kind::Dao::Picture;
-    using Properties = typename Kind::Dao::Properties;
+    using typename Kind::Interface::Picture;
+    using typename Kind::Interface::Properties;
 
     PictureEngineImpl(Storage* storage, Engine* engine)
         : Kind::Interface(engine)
-        , m_storage(storage)
         , m_engine(engine)
+        , m_storage(storage)
     {
     }
 
@@ -69,10 +69,11 @@ protected:
     // Runs first in every write and delete, also in one that is then refused.
     virtual void beforeWrite(qint64 ownerId) { Q_UNUSED(ownerId); }
 
-    Storage* m_storage;
     Engine* m_engine;
 
 private:
+    Storage* const m_storage;
+
     typename Kind::Dao* dao() const { return Kind::dao(m_storage); }
 
     void write(const Picture& picture)

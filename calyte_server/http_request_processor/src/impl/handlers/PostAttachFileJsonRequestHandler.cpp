@@ -30,7 +30,7 @@ void PostAttachFileJsonRequestHandler::onRequest(CalyteHttpRequestContext* conte
         JsonResponse::badRequest(QStringLiteral("Invalid message ID")).setTo(context->response());
         return;
     }
-    auto* routine = new CreateAttachmentsRoutine(this, context, message.roomId(), textMessageId, list);
+    auto* routine = new CreateAttachmentsRoutine(context, message.roomId(), textMessageId, list);
     routine->answerExchangeWhenDone();
     routine->startAndDeleteLater();
 }

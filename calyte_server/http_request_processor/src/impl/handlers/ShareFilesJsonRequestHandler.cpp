@@ -88,7 +88,7 @@ void ShareFilesJsonRequestHandler::onRequest(CalyteHttpRequestContext* context, 
         error.setTo(context->response());
         return;
     }
-    auto* routine = new CreateTextMessagesRoutine(this, context, roomIds, text, list);
+    auto* routine = new CreateTextMessagesRoutine(context, roomIds, text, list);
     routine->answerExchangeWhenDone();
     routine->startAndDeleteLater();
 }

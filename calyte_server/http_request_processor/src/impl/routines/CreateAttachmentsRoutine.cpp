@@ -4,9 +4,9 @@
 
 namespace http_request_processor_impl {
 
-CreateAttachmentsRoutine::CreateAttachmentsRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
-                                                   qint64 roomId, qint64 textMessageId, const AttachmentInfoList& list)
-    : NativeRequestRoutine(handler, context, Lifetime::OutlivesExchange)
+CreateAttachmentsRoutine::CreateAttachmentsRoutine(CalyteHttpRequestContext* context, qint64 roomId,
+                                                   qint64 textMessageId, const AttachmentInfoList& list)
+    : NativeRequestRoutine(context, Lifetime::OutlivesExchange)
     , m_roomId(roomId)
     , m_textMessageId(textMessageId)
     , m_list(list)

@@ -11,8 +11,8 @@ class CreateAttachmentsRoutine : public NativeRequestRoutine
     Q_OBJECT
 
 public:
-    CreateAttachmentsRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context, qint64 roomId,
-                             qint64 textMessageId, const AttachmentInfoList& list);
+    CreateAttachmentsRoutine(CalyteHttpRequestContext* context, qint64 roomId, qint64 textMessageId,
+                             const AttachmentInfoList& list);
     CreateAttachmentsRoutine(const NativeRequestRoutine* owner, qint64 roomId, qint64 textMessageId,
                              const AttachmentInfoList& list);
 

@@ -5,10 +5,9 @@
 
 namespace http_request_processor_impl {
 
-CreateTextMessagesRoutine::CreateTextMessagesRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
-                                                     const QList<qint64>& roomIds, const QString& text,
-                                                     const AttachmentInfoList& list)
-    : NativeRequestRoutine(handler, context, Lifetime::OutlivesExchange)
+CreateTextMessagesRoutine::CreateTextMessagesRoutine(CalyteHttpRequestContext* context, const QList<qint64>& roomIds,
+                                                     const QString& text, const AttachmentInfoList& list)
+    : NativeRequestRoutine(context, Lifetime::OutlivesExchange)
     , m_roomIds(roomIds)
     , m_text(text)
     , m_list(list)

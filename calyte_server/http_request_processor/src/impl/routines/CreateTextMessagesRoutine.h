@@ -14,8 +14,7 @@ class CreateTextMessagesRoutine : public NativeRequestRoutine
     Q_OBJECT
 
 public:
-    CreateTextMessagesRoutine(HttpRequestHandler* handler, CalyteHttpRequestContext* context,
-                              const QList<qint64>& roomIds, const QString& text, const AttachmentInfoList& list);
+    CreateTextMessagesRoutine(CalyteHttpRequestContext* context, const QList<qint64>& roomIds, const QString& text, const AttachmentInfoList& list);
 
     void startAndDeleteLater() override;
 

@@ -20,17 +20,6 @@ public:
     {
     }
 
-    QMap<qint64, Task>* map()
-    {
-        if (!m_map) {
-            auto loaded = std::make_unique<QMap<qint64, Task>>();
-            for (const Task& task : Kind::all(m_dao))
-                loaded->insert(task.attachmentId(), task);
-            m_map = std::move(loaded);
-        }
-        return m_map.get();
-    }
-
     // Once the DAO has written, a first use loads the table, which holds the row already.
     void insertOrReplace(const Task& task)
     {
@@ -55,6 +44,17 @@ public:
     }
 
 private:
+    QMap<qint64, Task>* map()
+    {
+        if (!m_map) {
+            auto loaded = std::make_unique<QMap<qint64, Task>>();
+            for (const Task& task : Kind::all(m_dao))
+                loaded->insert(task.attachmentId(), task);
+            m_map = std::move(loaded);
+        }
+        return m_map.get();
+    }
+
     typename Kind::Dao* m_dao;
     std::unique_ptr<QMap<qint64, Task>> m_map;
 };

@@ -1,4 +1,0 @@
-#pragma once
-
-// Declared with the other events of its kind.
-#include "AttachmentUploadTaskEngineEvents.h"
