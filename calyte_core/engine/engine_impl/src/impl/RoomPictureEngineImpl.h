@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PictureEngineImpl.h"
+#include "RoomPictureDao.h"
 #include "RoomPictureDeletedEngineEvent.h"
 #include "RoomPictureEngine.h"
 #include "RoomPictureUpdatedEngineEvent.h"

@@ -2,6 +2,7 @@
 
 #include "PictureEngineImpl.h"
 #include "UserPictureChangedEngineEvent.h"
+#include "UserPictureDao.h"
 #include "UserPictureDeletedEngineEvent.h"
 #include "UserPictureEngine.h"
 
