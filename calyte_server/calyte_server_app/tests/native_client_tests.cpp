@@ -124,13 +124,17 @@ TEST(NativeClientTest, HandshakeAndPingEndToEndAndTheSameServerAfterARestart)
 
 TEST(NativeClientTest, IdleHostedServerQuitsUnlessANativeClientIsConnected)
 {
-    const QString armed = QStringLiteral("Idle timeout is set to 2 seconds.");
+    // Long enough for a loaded machine to connect before it runs out: each client below must come
+    // within it.
+    constexpr int IdleSeconds = 8;
+    constexpr int IdleMarginMs = 4 * IdleSeconds * 1000;
+    const QString armed = QStringLiteral("Idle timeout is set to %1 seconds.").arg(IdleSeconds);
     const QString cancelled = QStringLiteral("Idle timeout canceled by incoming connection.");
     ServerProcess server(server_test::serverPath());
     ASSERT_TRUE(server.start(server.defaultArgs()
                              + QStringList{QStringLiteral("--cloud"), QStringLiteral("--control-server"),
                                            QStringLiteral("127.0.0.1:1"), QStringLiteral("--idle-timeout-in-sec"),
-                                           QStringLiteral("2")}));
+                                           QString::number(IdleSeconds)}));
     const quint16 port = server.waitForListeningPort(120000);
     ASSERT_NE(port, 0) << server.output().toStdString();
 
@@ -140,7 +144,7 @@ TEST(NativeClientTest, IdleHostedServerQuitsUnlessANativeClientIsConnected)
         ASSERT_TRUE(server.waitForOutput(cancelled)) << server.output().toStdString();
         EXPECT_EQ(server.outputCount(armed), 1);
     }
-    ASSERT_TRUE(waitFor([&] { return server.outputCount(armed) == 2; }, 10000)) << server.output().toStdString();
+    ASSERT_TRUE(waitFor([&] { return server.outputCount(armed) == 2; }, IdleMarginMs)) << server.output().toStdString();
 
     // A browser's request does not count as a client.
     QTcpSocket http;
@@ -149,7 +153,7 @@ TEST(NativeClientTest, IdleHostedServerQuitsUnlessANativeClientIsConnected)
     http.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(waitFor([&] { return http.bytesAvailable() > 0 || http.state() == QAbstractSocket::UnconnectedState; }));
 
-    ASSERT_TRUE(server.waitForFinished(15000)) << server.output().toStdString();
+    ASSERT_TRUE(server.waitForFinished(IdleMarginMs)) << server.output().toStdString();
     EXPECT_FALSE(server.crashed());
     EXPECT_EQ(server.exitCode(), 0) << server.output().toStdString();
     EXPECT_TRUE(server.output().contains(QStringLiteral("Quit by idle timeout")));

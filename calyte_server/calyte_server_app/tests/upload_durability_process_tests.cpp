@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSslSocket>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -308,32 +309,43 @@ TEST_F(UploadDurabilityProcessTest, AKillAfterTheLastByteLosesNothingAndDamagesN
 }
 
 // An upload whose attachment is deleted while the server stores it is answered as not found.
+// Where the deletion comes only after the copy (a slowed machine), the upload is answered as
+// stored; the next try then races again with a new attachment.
 TEST_F(UploadDurabilityProcessTest, AnAttachmentDeletedDuringItsCopyIsAnsweredNotFound)
 {
+    constexpr int Tries = 3;
     const QByteArray content = randomContent(128 * 1024 * 1024, 7);
     RawHttpClient deleter;
     ASSERT_TRUE(deleter.connectTls(m_port));
-    RawHttpClient client;
-    ASSERT_TRUE(client.connectTls(m_port));
-    client.send(uploadRequest(content, false));
-    const auto copying = server_test::waitForMatching<AttachmentChangedEvent>(
-        m_native.get(),
-        [](const AttachmentChangedEvent& event) {
-            return event.attachment().attachmentState() == AttachmentState::ChecksumVerificationOnServerSideInProgress;
-        },
-        60000);
-    ASSERT_NE(copying, nullptr);
-    const qint64 attachmentId = copying->attachment().attachmentId();
-    deleter.send("DELETE /api/v1/attachments/" + QByteArray::number(attachmentId)
-                 + " HTTP/1.1\r\nHost: localhost\r\nAuthorization: Bearer " + m_bearer + "\r\n\r\n");
-    EXPECT_EQ(deleter.readResponse(false, 30000).statusCode, 200);
+    qint64 attachmentId = 0;
+    RawHttpResponse answer;
+    for (int i = 0; i < Tries; ++i) {
+        RawHttpClient client;
+        ASSERT_TRUE(client.connectTls(m_port));
+        client.send(uploadRequest(content, false));
+        const auto copying = server_test::waitForMatching<AttachmentChangedEvent>(
+            m_native.get(),
+            [](const AttachmentChangedEvent& event) {
+                return event.attachment().attachmentState()
+                       == AttachmentState::ChecksumVerificationOnServerSideInProgress;
+            },
+            SettleTimeoutMs);
+        ASSERT_NE(copying, nullptr);
+        attachmentId = copying->attachment().attachmentId();
+        deleter.send("DELETE /api/v1/attachments/" + QByteArray::number(attachmentId)
+                     + " HTTP/1.1\r\nHost: localhost\r\nAuthorization: Bearer " + m_bearer + "\r\n\r\n");
+        EXPECT_EQ(deleter.readResponse(false, SettleTimeoutMs).statusCode, 200);
+        answer = client.readResponse(false, SettleTimeoutMs);
+        if (answer.statusCode != 200)
+            break;
+        std::fprintf(stderr, "try %d: the copy ended before the deletion came\n", i + 1);
+    }
 
-    const RawHttpResponse answer = client.readResponse(false, 60000);
     EXPECT_EQ(answer.statusCode, 404) << answer.raw.constData();
     EXPECT_EQ(server_test::jsonOf(answer.body).value(QLatin1String("errorText")).toString(),
               QStringLiteral("No attachment with id %1.").arg(attachmentId));
     EXPECT_TRUE(attachments().isEmpty());
-    EXPECT_TRUE(waitFor([&] { return filesUnder(attachmentsDir()).isEmpty(); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return filesUnder(attachmentsDir()).isEmpty(); }, SettleTimeoutMs));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "TcpSocketWorkerThreadPool.h"
 #include "TestUtil.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
@@ -23,6 +25,28 @@ using test_support::processEventsFor;
 using test_support::waitFor;
 
 using ConnectionPoolTest = TcpConnectionFixture;
+
+namespace {
+
+// Runs a callback before each queued call that the watched object receives.
+class PassCounter : public QObject
+{
+public:
+    explicit PassCounter(std::function<void()> beforeCall) : m_beforeCall(std::move(beforeCall)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            m_beforeCall();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_beforeCall;
+};
+
+}  // namespace
 
 TEST_F(ConnectionPoolTest, BindingRefusesAnEmptyIdTheSameIdAgainAndAnotherId)
 {
@@ -111,21 +135,22 @@ TEST_F(ConnectionPoolTest, ConnectionsWhosePeerWentEndInTheOrderReportedAFewOnEa
     delete deletedEarly;
     reported.prepend(deletedEarly);
 
-    // How many ended between two passes, where any did.
+    // How many ended in each pass of the pool, where any did. A pass's deletions are delivered
+    // before the next pass starts, as they would be on a loop at one level: a slow loop that puts
+    // two passes between the test's own turns then still counts each pass apart.
     QList<int> endedPerPass;
     qsizetype endedBefore = 0;
-    bool stopped = false;
-    std::function<void()> pass = [&] {
+    const auto countPass = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (ended.size() != endedBefore)
             endedPerPass.append(int(ended.size() - endedBefore));
         endedBefore = ended.size();
-        if (!stopped && ended.size() < Count)
-            QMetaObject::invokeMethod(m_pool.get(), pass, Qt::QueuedConnection);
     };
-    pass();
+    PassCounter passes(countPass);
+    m_pool->installEventFilter(&passes);
     const bool allEnded = waitFor([&] { return m_pool->connectionCount() == 0; }, WaitMs);
-    stopped = true;
-    pass();
+    m_pool->removeEventFilter(&passes);
+    countPass();
     ASSERT_TRUE(allEnded);
     EXPECT_EQ(ended, reported);
     EXPECT_GE(endedPerPass.size(), 3);
