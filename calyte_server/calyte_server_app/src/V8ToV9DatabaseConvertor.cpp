@@ -339,8 +339,8 @@ void V8ToV9DatabaseConvertor::convertTables()
     convertUserPictureTable();
     convertTextMessageTable();
     convertAttachmentTable();
-    convertAttachmentDownloadTaskTable();
-    convertAttachmentUploadTaskTable();
+    convertTransferTaskTable(QStringLiteral("ATTACHMENT_DOWNLOAD_TASK"));
+    convertTransferTaskTable(QStringLiteral("ATTACHMENT_UPLOAD_TASK"));
     convertLocalDataItemTable();
     convertServerPropertyTable();
     qDebug().noquote() << QString::asprintf("  Done converting tables. (%lld ms)", timer.elapsed());
@@ -472,21 +472,12 @@ void V8ToV9DatabaseConvertor::convertAttachmentTable()
                   }});
 }
 
-void V8ToV9DatabaseConvertor::convertAttachmentDownloadTaskTable()
+void V8ToV9DatabaseConvertor::convertTransferTaskTable(const QString& table)
 {
     const QStringList columns{QStringLiteral("ATTACHMENT_ID"), QStringLiteral("FILE_PATH_NAME"),
                               QStringLiteral("STATE")};
     convertTable(m_v8Database, m_v9Database,
-                 {QStringLiteral("ATTACHMENT_DOWNLOAD_TASK"), columns, columns,
-                  [](const SqlQuery& row, QVariantList* values) { return copyRow(row, 3, values); }});
-}
-
-void V8ToV9DatabaseConvertor::convertAttachmentUploadTaskTable()
-{
-    const QStringList columns{QStringLiteral("ATTACHMENT_ID"), QStringLiteral("FILE_PATH_NAME"),
-                              QStringLiteral("STATE")};
-    convertTable(m_v8Database, m_v9Database,
-                 {QStringLiteral("ATTACHMENT_UPLOAD_TASK"), columns, columns,
+                 {table, columns, columns,
                   [](const SqlQuery& row, QVariantList* values) { return copyRow(row, 3, values); }});
 }
 

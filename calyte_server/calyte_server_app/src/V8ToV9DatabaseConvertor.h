@@ -54,8 +54,8 @@ private:
     void convertUserPictureTable();
     void convertTextMessageTable();
     void convertAttachmentTable();
-    void convertAttachmentDownloadTaskTable();
-    void convertAttachmentUploadTaskTable();
+    // The download and upload task tables: the same columns under two names.
+    void convertTransferTaskTable(const QString& table);
     void convertLocalDataItemTable();
     void convertServerPropertyTable();
 

@@ -50,7 +50,7 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     new UserSessionInfoWatcher(this);
     new UserSessionPreserver(this);
     m_engineEventRouter = new EngineEventRouter(this);
-    // Each takes its slot of the router: the order they are made in does not count.
+    // These take their slots of the router: the order they are made in does not count.
     new UserChangeReactions(this);
     new NativeClientFanOut(this);
     new TextMessagePushHandOver(this);

@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "EngineEventRouter.h"
 #include "ServerPropertyChangedEngineEvent.h"
 
 #include <QDateTime>
@@ -10,7 +11,10 @@ CanUsersChangePasswordChangeWatcher::CanUsersChangePasswordChangeWatcher(CalyteS
     : QObject(server)
     , m_server(server)
 {
-    connect(m_server->engine(), &Engine::engineEvent, this, &CanUsersChangePasswordChangeWatcher::onEngineEvent);
+    server->engineEventRouter()->addSink(EngineEventRouter::Slot::ForcedPasswordChanges, this,
+                                         [this](const EngineEvent& event, const EngineEventAudience&) {
+                                             onEngineEvent(event);
+                                         });
 }
 
 void CanUsersChangePasswordChangeWatcher::onEngineEvent(const EngineEvent& event)

@@ -12,11 +12,15 @@
 class CalyteServer;
 class EngineEvent;
 
-// The one listener of the engine that tells anybody about its events: for each event it works out
-// once whom the event concerns (EngineEventAudience) and hands that to its sinks, slot by slot in
-// the order of Slot, whatever order they were added in. An event a sink causes runs through every
-// slot, nested, before the next sink hears the first one. What only keeps itself current (caches,
-// registries, watchers) listens to the engine itself. Main thread only.
+// The listener of the engine through which the server's parts that tell clients about its events,
+// or act on their sessions, hear them: for each event it works out once whom the event concerns
+// (EngineEventAudience) and hands that to its sinks, slot by slot in the order of Slot, whatever
+// order they were added in. An event a sink causes runs through every slot, nested, before the
+// next sink hears the first one. What only keeps itself current (caches, registries, permission
+// watchers) listens to the engine itself, and so do the parts that keep other state of their own
+// current: the push queue drops what was read, the UDP relay's handler passes the memberships on
+// to its thread, the directory synchroniser follows its settings, the attachment storage removes
+// deleted files. Main thread only.
 class EngineEventRouter : public QObject
 {
     Q_OBJECT
@@ -36,6 +40,10 @@ public:
         RoomDisplayNames,
         // The browsers' event streams.
         WebSocketStreams,
+        // Sessions' intercom summaries lose the rooms whose intercom rights their users lost.
+        IntercomRights,
+        // Nobody stays forced to change a password that users may no longer change.
+        ForcedPasswordChanges,
         Count
     };
     using Sink = std::function<void(const EngineEvent& event, const EngineEventAudience& audience)>;

@@ -2,6 +2,7 @@
 
 #include "CalyteServer.h"
 #include "Engine.h"
+#include "EngineEventRouter.h"
 #include "IntercomPermissionUtil.h"
 #include "ServerPropertyChangedEngineEvent.h"
 #include "UserSession.h"
@@ -25,7 +26,10 @@ UsersIntercomPermissionsChangeWatcher::UsersIntercomPermissionsChangeWatcher(Cal
     : QObject(server)
     , m_server(server)
 {
-    connect(m_server->engine(), &Engine::engineEvent, this, &UsersIntercomPermissionsChangeWatcher::onEngineEvent);
+    server->engineEventRouter()->addSink(EngineEventRouter::Slot::IntercomRights, this,
+                                         [this](const EngineEvent& event, const EngineEventAudience&) {
+                                             onEngineEvent(event);
+                                         });
 }
 
 void UsersIntercomPermissionsChangeWatcher::onEngineEvent(const EngineEvent& event)

@@ -4,8 +4,7 @@
 
 namespace client_server_protocol {
 
-// Read from peers only: the server answers a SetRoomPictureRequest with the user picture
-// family's response.
+// The answer to a SetRoomPictureRequest.
 class SetRoomPictureResponse : public SimpleResponseOf<SetRoomPictureResponse>
 {
 public:

@@ -250,7 +250,7 @@ TEST_F(AttachmentEngineTest, PagesAndChecksumAgree)
 {
     for (qint64 id : {1, 2, 3})
         stored_rows::storeAttachment(storage(), id, 100);
-    EXPECT_EQ(attachments()->paginateAttachmentsByRoomId(10, 2).calculateChecksum(),
+    EXPECT_EQ(attachments()->attachmentIdToLastModifiedMap(10).paginate(2).calculateChecksum(),
               attachments()->attachmentsSummaryChecksum(10, 2));
     EXPECT_EQ(attachments()->attachmentIdToLastModifiedMap(10, EntityIdRange(2, 3)).entityIds(),
               (FlatSet<qint64>{2, 3}));

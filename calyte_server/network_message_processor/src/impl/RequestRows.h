@@ -33,7 +33,9 @@ class UserSession;
 //            Unserved for a granted type that nobody serves (answered "Unhandled case: ")
 //
 // Every request type of the type list has exactly one row (checked at compile time in
-// RequestRows.cpp). Adding a request: its message class, its row, and its handler's source file.
+// RequestRows.cpp). Adding a request: its message class (and its response's), their lines in
+// NetworkMessageTypeList.h as Built, their headers in NetworkMessageClasses.h, its row, and its
+// handler's source file.
 
 // Types without a handler of their own.
 #define CALYTE_UNSERVED_ROWS(X)                                                                                       \

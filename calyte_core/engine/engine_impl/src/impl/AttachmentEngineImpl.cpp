@@ -170,11 +170,6 @@ AttachmentSet AttachmentEngineImpl::attachmentsByAttachmentIds(const FlatSet<qin
     return m_storage->attachmentDao()->selectAttachmentsByAttachmentIds(attachmentIds);
 }
 
-EntityPageList AttachmentEngineImpl::paginateAttachmentsByRoomId(qint64 roomId, int perPage) const
-{
-    return m_storage->attachmentDao()->attachmentIdToLastModifiedMap(roomId).paginate(perPage);
-}
-
 QByteArray AttachmentEngineImpl::attachmentsSummaryChecksum(qint64 roomId, int perPage) const
 {
     return m_storage->attachmentDao()->attachmentSummaryChecksum(roomId, perPage);

@@ -28,7 +28,6 @@ public:
     Attachment findAttachmentByAttachmentId(qint64 attachmentId) const override;
     AttachmentSet attachmentsByTextMessageId(qint64 textMessageId) const override;
     AttachmentSet attachmentsByAttachmentIds(const FlatSet<qint64>& attachmentIds) const override;
-    EntityPageList paginateAttachmentsByRoomId(qint64 roomId, int perPage) const override;
     QByteArray attachmentsSummaryChecksum(qint64 roomId, int perPage) const override;
     EntityIdToLastModifiedMap attachmentIdToLastModifiedMap(qint64 roomId) const override;
     EntityIdToLastModifiedMap attachmentIdToLastModifiedMap(qint64 roomId, const EntityIdRange& range) const override;
