@@ -245,8 +245,9 @@ TEST_F(AttachmentFileStorageTest, ResumedVerificationFailsWhatIsShortAndTakesThe
             engine()->attachmentEngine()->updateAttachment(attachment);
         }
         names.insert(attachment.attachmentId(), c.name);
-        if (!c.stored.isNull())
+        if (!c.stored.isNull()) {
             ASSERT_TRUE(m_storage->setAttachment(attachment.attachmentId(), c.stored));
+        }
         if (c.hasPartialCopy) {
             const QString path = m_storage->attachmentFilePathName(attachment.attachmentId());
             ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));

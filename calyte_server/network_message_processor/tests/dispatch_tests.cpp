@@ -261,8 +261,9 @@ TEST_F(DispatchTest, ConnectionsAndWebApiCallersMeetTheStepsInOneOrder)
             const std::string label = std::string(c.label) + ", " + requester.toString().toStdString();
             const DispatchOutcome outcome = m_processor->dispatch(c.message, requester);
             EXPECT_EQ(outcome.kind(), expected) << label << ": " << outcome.toString().toStdString();
-            if (outcome.kind() == Kind::Refused)
+            if (outcome.kind() == Kind::Refused) {
                 EXPECT_EQ(outcome.refusal().kind(), c.refusal) << label;
+            }
             const std::unique_ptr<RequestHandler> handler(outcome.handler());
             if (handler == nullptr)
                 continue;

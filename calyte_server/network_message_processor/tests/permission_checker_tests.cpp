@@ -292,8 +292,9 @@ TEST_F(PermissionCheckerTest, WebApiOutcomesByTheCauseOfTheDenial)
         EXPECT_EQ(permission.denialReason(), QString::fromLatin1(c.nativeReason)) << c.label;
         // Natively the same denial, whatever the Web API asks more.
         const Permission native = checker.checkPermission(*c.message);
-        if (native.isDenied())
+        if (native.isDenied()) {
             EXPECT_EQ(native.displayText(), permission.displayText()) << c.label;
+        }
     }
 }
 

@@ -283,8 +283,9 @@ TEST_F(UdpRelayTest, AFloodOfUnopenableDatagramsWithALiveHashWritesTwentyLinesOf
     for (int i = 0; i < 10000; ++i) {
         sender.sendRaw(i % 4 == 3 ? underAnotherKey : i % 4 == 2 ? beforeTheKey : shortSealed);
         // Now and then the relay may catch up, so that the socket's buffer does not drop the rest.
-        if (i % 500 == 499)
+        if (i % 500 == 499) {
             ASSERT_TRUE(client->pingUntilAnswered());
+        }
     }
     ASSERT_TRUE(client->pingUntilAnswered());
     const QStringList lines = m_log.messages();

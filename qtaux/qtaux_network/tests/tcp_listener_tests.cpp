@@ -730,8 +730,9 @@ TEST_F(TcpListenerTest, ReplacedListenerServesEachSocketWithTheChainItWasAccepte
         SCOPED_TRACE(i);
         QSslSocket* client = clients.at(i).get();
         // Every client of the last listener, which stays, is served.
-        if (roundOfClient.at(i) == kRounds - 1)
+        if (roundOfClient.at(i) == kRounds - 1) {
             EXPECT_EQ(listenerOfClientPort.value(client->localPort(), -1), lastListener);
+        }
         if (client->state() == QAbstractSocket::UnconnectedState)
             continue;
         ASSERT_TRUE(listenerOfClientPort.contains(client->localPort()));
