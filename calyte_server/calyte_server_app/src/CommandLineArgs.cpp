@@ -54,7 +54,7 @@ CommandLineArgs::CommandLineArgs(const QCoreApplication& application)
                                             QStringLiteral("Pathname to SSL certificate file (PEM encoding)."),
                                             QStringLiteral("SSL_CERT_FILE"));
     const QCommandLineOption sslPrivateKey(QStringLiteral("ssl-private-key"),
-                                           QStringLiteral("Pathname to SSL private key file (RSA algorithm, PEM encoding). "),
+                                           QStringLiteral("Pathname to SSL private key file (RSA or EC P-256 key, PEM encoding). "),
                                            QStringLiteral("SSL_PKEY_FILE"));
     const QCommandLineOption sslPrivateKeyPassword(
         QStringLiteral("ssl-private-key-password"),
@@ -193,6 +193,14 @@ CommandLineArgs::CommandLineArgs(const QCoreApplication& application)
         fail(requiredText(userName, QStringLiteral(" to change user password")));
     if (m_changePassword && m_password.isEmpty())
         fail(requiredText(password, QStringLiteral(" to update user password")));
+    // Without a command they would be ignored without a word.
+    if (!m_createAdmin && !m_changePassword) {
+        for (const QCommandLineOption* option : {&userName, &password}) {
+            if (parser.isSet(*option))
+                fail(QStringLiteral("The ") + quote(*option) + QStringLiteral(" option is used only with ")
+                     + quote(createAdmin) + QStringLiteral(" or ") + quote(changePassword) + QLatin1Char('.'));
+        }
+    }
 
     // A decimal number that fits in 32 bits and is at least the minimum; none or an empty one
     // gives the default.

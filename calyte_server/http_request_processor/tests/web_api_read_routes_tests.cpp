@@ -334,6 +334,10 @@ TEST_F(WebApiReadRoutesTest, AvatarsOfUsersAndPrivateRooms)
     EXPECT_EQ(none.statusCode, 200);
     EXPECT_EQ(none.header("Content-Length"), QByteArray("0"));
     EXPECT_TRUE(none.body.isEmpty());
+    // A user without picture has an empty avatar; one that does not exist, none.
+    const RawHttpResponse unknown = getAs(AliceId, "/api/v1/users/999/avatar.jpg");
+    EXPECT_EQ(unknown.statusCode, 404);
+    EXPECT_EQ(jsonOf(unknown), QJsonObject({{"httpStatusCode", 404}}));
 
     // Without any other member's picture the private room has no avatar, the requester's own
     // picture notwithstanding.

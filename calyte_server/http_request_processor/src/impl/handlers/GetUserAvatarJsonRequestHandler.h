@@ -5,7 +5,8 @@
 
 namespace http_request_processor_impl {
 
-// GET /api/v1/users/{userId}/avatar.jpg: the user's thumbnail, empty for a user without picture.
+// GET /api/v1/users/{userId}/avatar.jpg: the user's thumbnail, empty for a user without picture;
+// 404 for a user that does not exist.
 class GetUserAvatarJsonRequestHandler
     : public NativeRouteHandler<client_server_protocol::UserThumbnailsResponse, RouteId::UserId>
 {
