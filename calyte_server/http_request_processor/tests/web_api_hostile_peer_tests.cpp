@@ -1,5 +1,7 @@
 #include "CalyteHttpServer.h"
 #include "HttpSessionPool.h"
+#include "LogCapture.h"
+#include "LogRateLimiter.h"
 #include "TestUtil.h"
 #include "WebApiServerFixture.h"
 
@@ -50,6 +52,31 @@ TEST_F(WebApiHostilePeerTest, BearerRequestsLeaveNoKitSession)
     EXPECT_EQ(withCookie.statusCode, 200);
     EXPECT_TRUE(withCookie.header("Set-Cookie").startsWith("SessionId="));
     EXPECT_EQ(kitSessionCount(), 1);
+}
+
+// What a stranger's proof of identity makes the server write, malformed or refused, is bounded
+// per kind, whatever the number of requests.
+TEST_F(WebApiHostilePeerTest, LinesOfMalformedProofsAreRateLimitedPerKind)
+{
+    const QList<QPair<const char*, QByteArray>> proofs = {
+        {"Bearer not in hex", "Authorization: Bearer zz\r\n"},
+        {"Bearer of odd length", "Authorization: Bearer abc\r\n"},
+        {"cookie not in hex", "Cookie: CalyteUserSessionId=zz\r\n"},
+        {"no scheme", "Authorization: zz\r\n"},
+        {"unknown scheme", "Authorization: Digest x\r\n"},
+        {"Basic without a colon", "Authorization: Basic " + QByteArray("x").toBase64() + "\r\n"},
+    };
+    constexpr int Requests = 30;
+    for (const auto& [name, proof] : proofs) {
+        LogRateLimiter::resetAll();
+        test_support::LogCapture log;
+        for (int i = 0; i < Requests; ++i) {
+            const int status = exchange(get(QStringLiteral("/api/v1/status"), proof), BasicTimeoutMs).statusCode;
+            ASSERT_TRUE(status == 400 || status == 401) << name << " " << i << " " << status;
+        }
+        EXPECT_LE(log.count(), LogRateLimiter::LinesPerWindow) << name << "\n"
+                                                               << log.messages().join('\n').toStdString();
+    }
 }
 
 // The in-memory bound holds for a logged-in requester too, answered before any body byte.
