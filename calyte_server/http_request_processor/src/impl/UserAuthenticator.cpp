@@ -107,6 +107,13 @@ bool UserAuthenticator::namesKnownRequester(const HttpRequest* request) const
     return m_server->engine()->serverPropertyEngine()->webApiAccessTokens().userIdByTokenDataHash(tokenDataHash) != -1;
 }
 
+bool UserAuthenticator::bringsPassword(const HttpRequest* request)
+{
+    const QRegularExpressionMatch match =
+        authorizationPattern().match(request->headers().headerValue(QStringLiteral("Authorization")));
+    return match.hasMatch() && match.captured(1).compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0;
+}
+
 UserAuthenticationResult UserAuthenticator::authenticateWithBearer(const QString& credentials) const
 {
     QByteArray bytes;
