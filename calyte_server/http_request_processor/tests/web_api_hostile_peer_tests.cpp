@@ -1,5 +1,7 @@
 #include "CalyteHttpServer.h"
 #include "HttpSessionPool.h"
+#include "LogCapture.h"
+#include "LogRateLimiter.h"
 #include "TestUtil.h"
 #include "WebApiServerFixture.h"
 
@@ -52,6 +54,31 @@ TEST_F(WebApiHostilePeerTest, BearerRequestsLeaveNoKitSession)
     EXPECT_EQ(kitSessionCount(), 1);
 }
 
+// What a stranger's proof of identity makes the server write, malformed or refused, is bounded
+// per kind, whatever the number of requests.
+TEST_F(WebApiHostilePeerTest, LinesOfMalformedProofsAreRateLimitedPerKind)
+{
+    const QList<QPair<const char*, QByteArray>> proofs = {
+        {"Bearer not in hex", "Authorization: Bearer zz\r\n"},
+        {"Bearer of odd length", "Authorization: Bearer abc\r\n"},
+        {"cookie not in hex", "Cookie: CalyteUserSessionId=zz\r\n"},
+        {"no scheme", "Authorization: zz\r\n"},
+        {"unknown scheme", "Authorization: Digest x\r\n"},
+        {"Basic without a colon", "Authorization: Basic " + QByteArray("x").toBase64() + "\r\n"},
+    };
+    constexpr int Requests = 30;
+    for (const auto& [name, proof] : proofs) {
+        LogRateLimiter::resetAll();
+        test_support::LogCapture log;
+        for (int i = 0; i < Requests; ++i) {
+            const int status = exchange(get(QStringLiteral("/api/v1/status"), proof), BasicTimeoutMs).statusCode;
+            ASSERT_TRUE(status == 400 || status == 401) << name << " " << i << " " << status;
+        }
+        EXPECT_LE(log.count(), LogRateLimiter::LinesPerWindow) << name << "\n"
+                                                               << log.messages().join('\n').toStdString();
+    }
+}
+
 // The in-memory bound holds for a logged-in requester too, answered before any body byte.
 TEST_F(WebApiHostilePeerTest, InMemoryBodyOverTheBoundIsRefusedAtItsHead)
 {
@@ -67,8 +94,8 @@ TEST_F(WebApiHostilePeerTest, InMemoryBodyOverTheBoundIsRefusedAtItsHead)
 }
 
 // The kit's own refusals of Web API paths carry the JSON error body and the cross-origin headers
-// of every other refusal; a stranger's body, Basic credentials not yet checked included, is
-// bounded at its head, a known requester's only by the in-memory bound.
+// of every other refusal; a stranger's body is bounded at its head, a known requester's and one
+// whose Basic password is yet to be checked only by the in-memory bound.
 TEST_F(WebApiHostilePeerTest, RefusalsAtTheHeadCarryTheJsonErrorBody)
 {
     const QByteArray admin = createSession(AdminId);
@@ -87,9 +114,10 @@ TEST_F(WebApiHostilePeerTest, RefusalsAtTheHeadCarryTheJsonErrorBody)
          "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nContent-Length: " + overStranger
              + "\r\n\r\n{",
          413, QStringLiteral("Request body too large")},
-        {"Basic, not yet checked, over the stranger's bound",
+        {"Basic, not yet checked, over the in-memory bound",
          "POST /api/v1/rooms HTTP/1.1\r\nHost: localhost\r\n" + basic("admin:pw-admin")
-             + "Content-Type: application/json\r\nContent-Length: " + overStranger + "\r\n\r\n{",
+             + "Content-Type: application/json\r\nContent-Length: "
+             + QByteArray::number(HttpServer::MaxInMemoryBodyLength + 1) + "\r\n\r\n{",
          413, QStringLiteral("Request body too large")},
         {"known requester over the in-memory bound",
          "POST /api/v1/rooms HTTP/1.1\r\nHost: localhost\r\n" + bearer(admin) + "Content-Type: application/json\r\nContent-Length: "
@@ -116,6 +144,14 @@ TEST_F(WebApiHostilePeerTest, RefusalsAtTheHeadCarryTheJsonErrorBody)
                        + room)
                   .statusCode,
               200);
+    // So is one whose Basic password is right, once it is checked.
+    const QByteArray fields = "{\"nickname\": \"x\"}" + QByteArray(HttpServer::MaxUnauthenticatedBodyLength, ' ');
+    const RawHttpResponse checked =
+        exchange("PUT /api/v1/users/2/profile-fields HTTP/1.1\r\nHost: localhost\r\n" + basic("admin:pw-admin")
+                     + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(fields.size())
+                     + "\r\n\r\n" + fields,
+                 BasicTimeoutMs);
+    EXPECT_EQ(checked.statusCode, 200) << checked.body.constData();
     // Outside the Web API the refusal stays bare.
     const RawHttpResponse page = exchange("POST /index.html HTTP/1.1\r\nHost: localhost\r\nTransfer-Encoding: chunked\r\n\r\n");
     EXPECT_EQ(page.statusCode, 411);

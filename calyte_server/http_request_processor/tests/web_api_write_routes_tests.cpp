@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QThreadPool>
 #include <algorithm>
+#include <utility>
 #include <memory>
 
 using namespace client_server_protocol;
@@ -119,6 +120,12 @@ protected:
 
     static QByteArray form(const QByteArray& path, const QList<Part>& parts, const QByteArray& session)
     {
+        return formWithProof(path, parts, bearer(session));
+    }
+
+    // A multipart post that proves its requester by the header lines.
+    static QByteArray formWithProof(const QByteArray& path, const QList<Part>& parts, const QByteArray& proofLines)
+    {
         QByteArray body;
         int index = 0;
         for (const Part& part : parts) {
@@ -129,7 +136,7 @@ protected:
         }
         body += "--b52--\r\n";
         return "POST " + path + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: multipart/form-data; boundary=b52\r\n"
-               + bearer(session) + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+               + proofLines + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     }
 
     template <typename T>
@@ -406,6 +413,46 @@ TEST_F(WebApiWriteRoutesTest, AttachedFilesEndVerifiedInPartOrder)
         EXPECT_EQ(attachments[i].fileChecksum(), expected[i].checksum);
         EXPECT_EQ(storedFile(attachments[i].attachmentId()), expected[i].content);
     }
+}
+
+// A Basic client's upload over the strangers' bound: its password is checked before any of the
+// body is read, and a right one makes the body the known requester's, "100 Continue" included;
+// a wrong one is answered at the head, the body never asked for nor read.
+TEST_F(WebApiWriteRoutesTest, BasicUploadsHaveTheirPasswordCheckedBeforeTheBody)
+{
+    const QByteArray path = "/api/v1/messages/" + QByteArray::number(m_messageId) + "/attachments";
+    const QByteArray content = largeContent().left(1 << 20);
+    const auto headAndBody = [&](const QByteArray& proofLines) {
+        const QByteArray request = formWithProof(path, {{"a.bin", content, ""}}, proofLines);
+        const qsizetype headEnd = request.indexOf("\r\n\r\n") + 4;
+        return std::make_pair(request.left(headEnd), request.mid(headEnd));
+    };
+
+    const auto [head, body] = headAndBody(basic("admin:pw-admin") + "Expect: 100-continue\r\n");
+    RawHttpClient client;
+    ASSERT_TRUE(client.connectTls(port()));
+    client.send(head);
+    EXPECT_EQ(client.readResponse(false, BasicTimeoutMs).statusCode, 100);
+    client.send(body);
+    const RawHttpResponse stored = client.readResponse(false, BasicTimeoutMs);
+    EXPECT_EQ(stored.statusCode, 200) << stored.body.constData();
+    const QList<Attachment> attachments = attachmentsOf(m_messageId);
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(storedFile(attachments[0].attachmentId()), content);
+
+    for (const QByteArray& expect : {QByteArray(), QByteArray("Expect: 100-continue\r\n")}) {
+        SCOPED_TRACE(expect.constData());
+        RawHttpClient wrong;
+        ASSERT_TRUE(wrong.connectTls(port()));
+        wrong.send(headAndBody(basic("admin:wrong") + expect).first);
+        const RawHttpResponse refused = wrong.readResponse(false, BasicTimeoutMs);
+        EXPECT_EQ(refused.statusCode, 401);
+        EXPECT_EQ(errorTextOf(refused), QStringLiteral("Invalid user name or password"));
+        EXPECT_EQ(refused.header("Connection"), "close");
+        EXPECT_TRUE(wrong.waitForDisconnected());
+        EXPECT_TRUE(wrong.unread().isEmpty());
+    }
+    EXPECT_EQ(attachmentsOf(m_messageId).size(), 1);
 }
 
 TEST_F(WebApiWriteRoutesTest, HashProgressReachesTheRoomMembersConnections)

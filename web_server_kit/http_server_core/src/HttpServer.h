@@ -45,7 +45,7 @@ struct HttpServerBodyLimits
     qint64 maxInMemoryBodyLength = 0;
     // What the bodies held in memory by all servers of the process declare together; a request
     // that does not fit is answered 503 with "Retry-After" at its head. Only requests whose
-    // requester is known at the head count against it.
+    // requester is known at the head, or vouched for before its body is read, count against it.
     qint64 inMemoryBodyBudget = 0;
     // Bounds of a request whose requester is not known at its head (see setRequesterClassifier):
     // a longer declared length, multipart bodies included, is answered 413 at its head, a
@@ -97,6 +97,17 @@ public:
     using RequesterClassifier = std::function<bool(const HttpRequest* request)>;
     void setRequesterClassifier(const RequesterClassifier& classifier) { m_requesterClassifier = classifier; }
     const RequesterClassifier& requesterClassifier() const { return m_requesterClassifier; }
+    // Whether a request whose requester is not known at its head brings credentials the
+    // application checks before it takes the body (a password, say): such a request's body is
+    // neither bounded nor pooled as a stranger's at the head but left unread while the application
+    // holds it (HttpRequestContext::holdRequestBody when announced), and never read when it is
+    // answered meanwhile. Once resumed, or not held, it counts as a known requester's when the
+    // application vouched for the requester (HttpRequestContext::setRequesterAuthenticated), else
+    // as a stranger's. Asked after the classifier, for requests with a body; applies to
+    // connections handed over from now on.
+    using RequesterCheck = std::function<bool(const HttpRequest* request)>;
+    void setRequesterCheck(const RequesterCheck& check) { m_requesterCheck = check; }
+    const RequesterCheck& requesterCheck() const { return m_requesterCheck; }
     // Completes the answer to a request this server refuses by itself (a transfer coding, a body
     // over the bounds or beyond the budgets, an unknown expectation): its status, "Connection:
     // close" and any "Retry-After" are set; the function may add headers and a body, and does
@@ -137,5 +148,6 @@ private:
     HttpServerBodyLimits m_bodyLimits;
     std::function<qint64()> m_clock;
     RequesterClassifier m_requesterClassifier;
+    RequesterCheck m_requesterCheck;
     RefusalAnswer m_refusalAnswer;
 };

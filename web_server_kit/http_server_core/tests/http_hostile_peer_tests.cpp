@@ -429,3 +429,86 @@ TEST_F(HttpUnauthenticatedBodiesTest, AStrangersConnectionReadsLittleAheadWhileI
         EXPECT_EQ(socket->bytesAvailable(), bound) << known;
     }
 }
+
+// Requests with "X-Check" bring credentials the application checks at the head, holding the body
+// meanwhile: the body waits unread, neither bounded nor pooled as a stranger's, then counts as a
+// known requester's once vouched for, as a stranger's when resumed without, and is never read
+// when the check answers.
+TEST_F(HttpUnauthenticatedBodiesTest, ABodyWaitsUnreadForTheCheckOfItsRequester)
+{
+    m_server->setRequesterCheck(
+        [](const HttpRequest* request) { return request->headers().contains(QStringLiteral("X-Check")); });
+    m_onHead = [](HttpRequestContext* context) {
+        if (context->request()->headers().contains(QStringLiteral("X-Check")))
+            context->holdRequestBody();
+    };
+    m_onRequest = [](HttpRequestContext* context) { context->response()->send(QByteArrayLiteral("ok")); };
+    const auto checked = [](qint64 length) {
+        return "POST /upload HTTP/1.1\r\nX-Check: 1\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    };
+    const QByteArray multipart = test_support::multipartBody(
+        "x", {{test_support::multipartFieldHeaders("f", "f.bin"), QByteArray(3 * MaxStranger, 'm')}});
+    enum class Verdict { Vouched, NotVouched, Answered };
+    struct Case
+    {
+        const char* name;
+        QByteArray head;
+        QByteArray body;
+        Verdict verdict;
+        int statusCode;
+    };
+    const QList<Case> cases = {
+        {"vouched for, far over the strangers' bound", checked(Cap), QByteArray(Cap, 'v'), Verdict::Vouched, 200},
+        {"vouched for, multipart without a length",
+         "POST /upload HTTP/1.1\r\nX-Check: 1\r\nContent-Type: multipart/form-data; boundary=x\r\n\r\n", multipart,
+         Verdict::Vouched, 200},
+        {"not vouched for, within the strangers' bound", checked(MaxStranger), QByteArray(MaxStranger, 's'),
+         Verdict::NotVouched, 200},
+        {"not vouched for, over it", checked(MaxStranger + 1), QByteArray(MaxStranger + 1, 's'), Verdict::NotVouched, 413},
+        {"answered", checked(Cap), QByteArray(), Verdict::Answered, 401},
+    };
+    for (const Case& c : cases) {
+        const qsizetype heads = m_heads.size();
+        const qsizetype requests = m_requests.size();
+        RawHttpClient* client = connectFrom("127.0.0.1");
+        // The body, sent with the head, stays in the connection's buffer up to its read bound.
+        client->send(c.head + c.body);
+        ASSERT_TRUE(waitForHeads(int(heads) + 1)) << c.name;
+        HttpRequestContext* context = m_heads.last();
+        if (c.verdict == Verdict::Answered) {
+            context->response()->send(HttpResponseStatusCode(401));
+        } else {
+            QTcpSocket* socket = m_plain->lastSocket();
+            const qint64 waiting =
+                qMin<qint64>(c.body.size(), http_server_core_impl::ServerSocketHandler::UnauthenticatedReadBufferSize);
+            EXPECT_TRUE(waitFor([&]() { return socket->bytesAvailable() >= waiting; })) << c.name;
+            EXPECT_EQ(http_server_core_impl::HttpUnauthenticatedBodyPool::heldBytes(), 0) << c.name;
+            EXPECT_EQ(m_requests.size(), requests) << c.name;
+            if (c.verdict == Verdict::Vouched)
+                context->setRequesterAuthenticated();
+            context->resumeRequestBody();
+        }
+        EXPECT_EQ(client->readResponse().statusCode, c.statusCode) << c.name;
+        if (c.statusCode != 200) {
+            EXPECT_TRUE(client->waitForDisconnected()) << c.name;
+            EXPECT_EQ(m_requests.size(), requests) << c.name;
+        }
+    }
+
+    // Vouched for, the body counts against the in-memory budget of the known requesters.
+    const qsizetype heads = m_heads.size();
+    connectFrom("127.0.0.1")->send(post(Cap, QByteArray(), true));
+    connectFrom("127.0.0.1")->send(post(Cap, QByteArray(), true));
+    RawHttpClient* client = connectFrom("127.0.0.1");
+    client->send(checked(1));
+    ASSERT_TRUE(waitForHeads(int(heads) + 3));
+    HttpRequestContext* context = nullptr;
+    for (qsizetype i = heads; i < m_heads.size(); ++i) {
+        if (m_heads[i] != nullptr && m_heads[i]->request()->headers().contains(QStringLiteral("X-Check")))
+            context = m_heads[i];
+    }
+    ASSERT_NE(context, nullptr);
+    context->setRequesterAuthenticated();
+    context->resumeRequestBody();
+    expectRefusedForTheBudget(client);
+}

@@ -24,7 +24,7 @@ CalyteUserSessionIdCookie CalyteUserSessionIdCookie::getFrom(const HttpRequest* 
         return CalyteUserSessionIdCookie(QByteArray());
     const QByteArray value = cookie.value().toUtf8();
     QByteArray userSessionId;
-    if (!ByteArrayUtil::fromHex(value, &userSessionId)) {
+    if (!ByteArrayUtil::fromHexQuietly(value, &userSessionId)) {
         static LogRateLimiter limiter(QStringLiteral("Unreadable session cookies"));
         if (limiter.allow())
             qCritical().noquote() << "Cannot parse userSessionIdHex:" << value.size();

@@ -41,6 +41,8 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(CalyteServer* server, Network
     m_httpServer->setRequesterClassifier([authenticator](const HttpRequest* request) {
         return authenticator != nullptr && authenticator->namesKnownRequester(request);
     });
+    // A Basic password is checked before the body is read: a right one makes it a known requester's.
+    m_httpServer->setRequesterCheck(&UserAuthenticator::bringsPassword);
     m_httpServer->setRefusalAnswer(&HttpRequestProcessorImpl::completeRefusal);
     connect(m_httpServer, &HttpServer::httpRequestHead, this, &HttpRequestProcessorImpl::onHttpRequestContext);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequestBodyComplete);

@@ -7,6 +7,7 @@
 #include "EngineError.h"
 #include "HttpRequest.h"
 #include "InitialPasswords.h"
+#include "LogRateLimiter.h"
 #include "ServerPropertyEngine.h"
 #include "ThrottledPasswordCheck.h"
 #include "UserEngine.h"
@@ -97,7 +98,8 @@ bool UserAuthenticator::namesKnownRequester(const HttpRequest* request) const
         hex = request->cookie(CalyteUserSessionIdCookie::Name).value();
     }
     QByteArray bytes;
-    if (hex.isEmpty() || !ByteArrayUtil::fromHex(hex.toUtf8(), &bytes) || bytes.isEmpty())
+    // authenticate() logs a value that is not hex.
+    if (hex.isEmpty() || !ByteArrayUtil::fromHexQuietly(hex.toUtf8(), &bytes) || bytes.isEmpty())
         return false;
     if (m_server->userSessionPool()->findUserSessionByUserSessionId(bytes) != nullptr)
         return true;
@@ -105,12 +107,23 @@ bool UserAuthenticator::namesKnownRequester(const HttpRequest* request) const
     return m_server->engine()->serverPropertyEngine()->webApiAccessTokens().userIdByTokenDataHash(tokenDataHash) != -1;
 }
 
+bool UserAuthenticator::bringsPassword(const HttpRequest* request)
+{
+    const QRegularExpressionMatch match =
+        authorizationPattern().match(request->headers().headerValue(QStringLiteral("Authorization")));
+    return match.hasMatch() && match.captured(1).compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0;
+}
+
 UserAuthenticationResult UserAuthenticator::authenticateWithBearer(const QString& credentials) const
 {
     QByteArray bytes;
-    if (!ByteArrayUtil::fromHex(credentials.toUtf8(), &bytes))
+    if (!ByteArrayUtil::fromHexQuietly(credentials.toUtf8(), &bytes)) {
+        static LogRateLimiter limiter(QStringLiteral("Bearer values not in hex"));
+        if (limiter.allow())
+            qWarning().noquote() << "Web API request refused: its Bearer is not in hex, length" << credentials.size();
         return UserAuthenticationResult(UserAuthenticationResult::BadRequest,
                                         QStringLiteral("The Bearer must be in hex format"));
+    }
     if (m_server.isNull())
         return UserAuthenticationResult();
 

@@ -33,6 +33,8 @@ public:
     // head, without touching the session. Basic credentials name no one until their password is
     // checked.
     bool namesKnownRequester(const HttpRequest* request) const;
+    // The request brings Basic credentials: its body waits for their check.
+    static bool bringsPassword(const HttpRequest* request);
 
     // Who sent Basic credentials: a key of its connection (one check at a time each), its socket
     // (null once it has gone) and its address.

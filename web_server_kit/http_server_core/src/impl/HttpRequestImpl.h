@@ -44,6 +44,9 @@ public:
     // Whether the application knows the requester, as asked at the head.
     void setRequesterKnown(bool known) { m_isRequesterKnown = known; }
     bool isRequesterKnown() const { return m_isRequesterKnown; }
+    // Whether the body waits, unread, for the application's check of the requester's credentials.
+    void setRequesterPending(bool pending) { m_isRequesterPending = pending; }
+    bool isRequesterPending() const { return m_isRequesterPending; }
     // For a stranger's body: its bytes count against the unauthenticated pool in the source's
     // share until the request goes.
     void setPoolSource(const QString& source) { m_isPooled = true; m_source = source; }
@@ -62,6 +65,7 @@ private:
     HttpRequestBody* m_body = nullptr;
     int m_refusalStatusCode = 0;
     bool m_isRequesterKnown = true;
+    bool m_isRequesterPending = false;
     bool m_isPooled = false;
     QString m_source;
     qint64 m_pooledBytes = 0;

@@ -48,8 +48,14 @@ void HttpRequestStreamReader::raiseError()
 void HttpRequestStreamReader::setPaused(bool paused)
 {
     m_isPaused = paused;
+    if (!paused)
+        scheduleRead();
+}
+
+void HttpRequestStreamReader::scheduleRead()
+{
     // A pass that is running goes on by itself once the receiver of its announcement resumes.
-    if (paused || m_isReadScheduled || m_isReading)
+    if (m_isPaused || m_isReadScheduled || m_isReading)
         return;
     m_isReadScheduled = true;
     QTimer::singleShot(0, this, [this]() {
@@ -186,11 +192,25 @@ int HttpRequestStreamReader::refusalStatusCode()
                    ? 411
                    : 0;
     }
-    auto* body = qobject_cast<HttpRequestRawBody*>(m_request->body());
-    qint64 length = body != nullptr ? body->expectedSize() : 0;
-    if (body != nullptr && m_bodyLimits.maxInMemoryBodyLength > 0 && length > m_bodyLimits.maxInMemoryBodyLength)
+    const auto* body = qobject_cast<HttpRequestRawBody*>(m_request->body());
+    if (body != nullptr && m_bodyLimits.maxInMemoryBodyLength > 0
+        && body->expectedSize() > m_bodyLimits.maxInMemoryBodyLength)
         return 413;
     m_request->setRequesterKnown(!m_classifier || m_classifier(m_request));
+    // A multipart body counts as one to read, whatever it declares.
+    const bool hasBody = body == nullptr || body->expectedSize() > 0;
+    if (!m_request->isRequesterKnown() && hasBody && m_requesterCheck && m_requesterCheck(m_request)) {
+        m_request->setRequesterPending(true);
+        return 0;
+    }
+    return bodyRefusalStatusCode();
+}
+
+int HttpRequestStreamReader::bodyRefusalStatusCode()
+{
+    const HttpHeaders& headers = m_request->headers();
+    auto* body = qobject_cast<HttpRequestRawBody*>(m_request->body());
+    qint64 length = body != nullptr ? body->expectedSize() : 0;
     if (m_request->isRequesterKnown()) {
         if (body == nullptr || length == 0)
             return 0;
@@ -224,10 +244,24 @@ void HttpRequestStreamReader::refuse(int statusCode)
     stop();
 }
 
-void HttpRequestStreamReader::refuseBody()
+void HttpRequestStreamReader::settleRequester(bool vouched)
+{
+    if (!isRequesterPending())
+        return;
+    m_request->setRequesterPending(false);
+    m_request->setRequesterKnown(vouched);
+    if (const int refusal = bodyRefusalStatusCode()) {
+        refuseBody(refusal);
+        return;
+    }
+    // What arrived meanwhile waits in the device.
+    scheduleRead();
+}
+
+void HttpRequestStreamReader::refuseBody(int statusCode)
 {
     m_stage.reset();
-    m_request->setRefusalStatusCode(503);
+    m_request->setRefusalStatusCode(statusCode);
     const QPointer<HttpRequestImpl> refused = m_request;
     stop();
     if (refused)
@@ -236,6 +270,8 @@ void HttpRequestStreamReader::refuseBody()
 
 int HttpRequestStreamReader::readBody()
 {
+    if (isRequesterPending())
+        return HttpContentAbstractReader::StatusOk;
     const qint64 before = m_device->bytesAvailable();
     const int status = m_stage->read(m_device);
     const qint64 taken = qMax<qint64>(0, before - m_device->bytesAvailable());

@@ -21,7 +21,8 @@ struct HttpRequestHeadValue;
 // its body's readyRead(). A request is the reader's child until someone adopts it. A request it
 // refuses at its head (a transfer coding, an in-memory body over the limits) is announced with
 // its refusal status and an unread body, and the reader stops. So is one whose body's bytes no
-// longer fit in the unauthenticated pool, through bodyRefused() once it has been announced.
+// longer fit in the unauthenticated pool, through bodyRefused() once it has been announced, and
+// one whose body waited for the check of its requester and does not fit the limits then.
 class HttpRequestStreamReader : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     // Tells the requests whose requester is known at the head from the others; without one
     // every requester counts as known.
     void setRequesterClassifier(const HttpServer::RequesterClassifier& classifier) { m_classifier = classifier; }
+    // Tells, among the others, the requests whose body waits for the application's check.
+    void setRequesterCheck(const HttpServer::RequesterCheck& check) { m_requesterCheck = check; }
 
     // Drops the current stage and request and starts a new request.
     void reset();
@@ -56,6 +59,11 @@ public:
     bool isInBody() const;
     // Body bytes taken from the device since the reader was made.
     qint64 bodyBytesRead() const { return m_bodyBytesRead; }
+    // The current request's body waits for the check of its requester's credentials.
+    bool isRequesterPending() const { return m_request != nullptr && m_request->isRequesterPending(); }
+    // Ends that wait: the body is read from now on, bounded as a known requester's when vouched
+    // for, else as a stranger's; one that does not fit is refused through bodyRefused().
+    void settleRequester(bool vouched);
 
 signals:
     // The head of a request has been read and its body stage exists; the body may be incomplete.
@@ -70,13 +78,16 @@ public slots:
 private:
     // The refusal status of the current request by the transfer coding and the body limits; 0 to read it.
     int refusalStatusCode();
+    // The same by the body limits of its requester, known or a stranger.
+    int bodyRefusalStatusCode();
     // Moves on to the body of the request whose head has been read and announces it; false
     // when the request was refused or the reader failed instead.
     // readHead: the head as the socket's thread read it ahead, when it was.
     bool startBody(const HttpRequestHeadValue* readHead = nullptr);
     void refuse(int statusCode);
-    // The refusal of an announced request at the body bytes that do not fit.
-    void refuseBody();
+    // The refusal of an announced request whose body does not fit (503 at the bytes beyond).
+    void refuseBody(int statusCode = 503);
+    void scheduleRead();
     // StatusOk, the stage's failure, or BodyRefused for bytes beyond the unauthenticated pool.
     int readBody();
     static constexpr int BodyRefused = -1;
@@ -86,6 +97,7 @@ private:
     WorkerThreadSocket* m_standIn;
     HttpServerBodyLimits m_bodyLimits;
     HttpServer::RequesterClassifier m_classifier;
+    HttpServer::RequesterCheck m_requesterCheck;
     qint64 m_bodyBytesRead = 0;
     QPointer<HttpRequestImpl> m_request;
     std::unique_ptr<HttpContentAbstractReader> m_stage;

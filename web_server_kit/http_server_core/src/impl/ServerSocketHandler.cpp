@@ -35,6 +35,7 @@ ServerSocketHandler::ServerSocketHandler(HttpServer* server, QTcpSocket* socket)
     m_reader = new HttpRequestStreamReader(socket, this);
     m_reader->setBodyLimits(server->bodyLimits());
     m_reader->setRequesterClassifier(server->requesterClassifier());
+    m_reader->setRequesterCheck(server->requesterCheck());
     m_writer = new HttpResponseStreamWriter(socket, this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ServerSocketHandler::onTimeout);
@@ -304,7 +305,16 @@ void ServerSocketHandler::updateReading()
     bool held = false;
     if (m_reader->isInBody() && !m_exchanges.isEmpty()) {
         const HttpRequestContext* last = m_exchanges.last().context;
-        held = last != nullptr && last->request() == m_reader->currentRequest() && last->isRequestBodyHeld();
+        const bool isCurrent = last != nullptr && last->request() == m_reader->currentRequest();
+        held = isCurrent && last->isRequestBodyHeld();
+        // A body that waited for the check of its requester: the check is over once it is resumed unanswered.
+        if (isCurrent && !held && m_reader->isRequesterPending() && !last->response()->isReady()) {
+            const bool vouched = last->isRequesterAuthenticated();
+            m_reader->settleRequester(vouched);
+            if (m_reader->isStopped())
+                return;
+            m_socket->setReadBufferSize(vouched ? ReadBufferSize : UnauthenticatedReadBufferSize);
+        }
     }
     // A full queue stops the next request, not the body of the one being read.
     const bool paused = held || (!m_reader->isInBody() && m_exchanges.size() >= MaxWaitingAnswers);

@@ -126,7 +126,7 @@ UserSession* WebSocketServer::authenticate(const QList<QByteArray>& sessionCooki
         return nullptr;
     for (const QByteArray& value : sessionCookieValues) {
         QByteArray userSessionId;
-        if (!ByteArrayUtil::fromHex(value, &userSessionId)) {
+        if (!ByteArrayUtil::fromHexQuietly(value, &userSessionId)) {
             static LogRateLimiter limiter(QStringLiteral("Unreadable WebSocket session cookies"));
             if (limiter.allow())
                 qCritical() << "Cannot parse userSessionIdHex:" << value.size();
