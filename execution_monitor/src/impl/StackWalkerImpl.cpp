@@ -3,13 +3,16 @@
 #include "StackWalkerImplUnix.h"
 
 #include <QStringList>
+#include <new>
 
 namespace execution_monitor_impl {
 
 namespace {
 
-// Made before main, so a handler never constructs it.
-StackWalkerImplUnix SignalSafeWalker;
+// Made before main and never destroyed, so a handler neither constructs it nor finds it gone
+// while the process exits.
+alignas(StackWalkerImplUnix) unsigned char SignalSafeWalkerStorage[sizeof(StackWalkerImplUnix)];
+StackWalkerImpl* const SignalSafeWalker = new (SignalSafeWalkerStorage) StackWalkerImplUnix();
 
 }  // namespace
 
@@ -20,7 +23,7 @@ StackWalkerImpl* StackWalkerImpl::createStackWalker(void* /*context*/)
 
 StackWalkerImpl& StackWalkerImpl::signalSafeStackWalker(void* /*context*/)
 {
-    return SignalSafeWalker;
+    return *SignalSafeWalker;
 }
 
 // Not inlined: the crash guard skips a fixed number of frames, this one among them.
