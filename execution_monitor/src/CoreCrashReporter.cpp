@@ -1,13 +1,21 @@
 #include "CoreCrashReporter.h"
 
-#include <QDebug>
+#include "CrashLog.h"
+
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(crashCategory, "crash")
-}
 
-void CoreCrashReporter::onCrashReport(const QString& report)
+// Made before main: the handler only reads whether it is enabled.
+const QLoggingCategory CrashCategory("crash");
+
+// The report logs from here, as a critical message of category "crash" would.
+const CrashLog::Site ReportSite("crash", "static void CoreCrashReporter::onCrashReport(QByteArrayView)", __LINE__);
+
+}  // namespace
+
+void CoreCrashReporter::onCrashReport(QByteArrayView report)
 {
-    qCCritical(crashCategory).noquote() << report;
+    if (CrashCategory.isCriticalEnabled())
+        CrashLog::writeCrashReport(ReportSite, report);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
+#include <QByteArrayView>
 
 // The crash report callback of the server: hands the report to the logger, which writes it
-// into a crash report file and the log.
+// into a crash report file and the log. Runs inside the fatal-signal handler.
 class CoreCrashReporter
 {
 public:
-    static void onCrashReport(const QString& report);
+    static void onCrashReport(QByteArrayView report);
 };

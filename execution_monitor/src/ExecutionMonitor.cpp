@@ -3,6 +3,7 @@
 #include "ExecutionMonitorImplUnix.h"
 
 #include <QDebug>
+#include <QString>
 #include <QThread>
 #include <QThreadStorage>
 #include <exception>
@@ -37,6 +38,8 @@ ExecutionMonitor::~ExecutionMonitor() = default;
 int ExecutionMonitor::execute(const std::function<void()>& function)
 {
     instanceForCurrentThread();
+    // The thread's name may have changed since it began.
+    execution_monitor_impl::ExecutionMonitorImpl::prepareCurrentThread();
     try {
         function();
         return 0;
@@ -57,7 +60,7 @@ ExecutionMonitor* ExecutionMonitor::instanceForCurrentThread()
 }
 
 void ExecutionMonitor::setCrashReportCallbackFunction(
-    const std::function<void(const QString&)>& callback)
+    const std::function<void(QByteArrayView report)>& callback)
 {
     execution_monitor_impl::ExecutionMonitorImpl::setCrashReportCallbackFunction(callback);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QByteArrayView>
 #include <functional>
 #include <memory>
 
@@ -18,9 +18,10 @@ public:
     // 0 when the function returned, 1 when it threw.
     static int execute(const std::function<void()>& function);
     static ExecutionMonitor* instanceForCurrentThread();
-    // Set once by main before other threads start; receives every crash report text.
+    // Set once by main before other threads start; receives every crash report text, in
+    // UTF-8, inside the fatal-signal handler: it may only make async-signal-safe calls.
     static void setCrashReportCallbackFunction(
-        const std::function<void(const QString&)>& callback);
+        const std::function<void(QByteArrayView report)>& callback);
     static void simulateCrashInCurrentThread();
     // Returns at once; the new thread then crashes.
     static void simulateCrashInNewThread();

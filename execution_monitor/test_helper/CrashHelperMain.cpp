@@ -6,18 +6,29 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace crash_helper {
 
 volatile int neverDepth = -1;
+
+void waitForever()
+{
+    for (;;) {
+        const timespec second{1, 0};
+        nanosleep(&second, nullptr);
+    }
+}
 
 __attribute__((noinline)) void nullDereference()
 {
@@ -68,6 +79,21 @@ void stackOverflow()
     recurseForever(0);
 }
 
+// Crashes while another thread holds the logger's lock, and keeps holding it.
+void crashWhileTheLoggerIsHeld()
+{
+    static QSemaphore held;
+    QObject::connect(ApplicationLogger::global(), &ApplicationLogger::logEvent, [](const LogEvent& event) {
+        if (event.message() != QLatin1String("holding the logger"))
+            return;
+        held.release();
+        waitForever();  // receivers run under the logger's lock
+    });
+    std::thread([] { qInfo().noquote() << "holding the logger"; }).detach();
+    if (held.tryAcquire(1, 10000))
+        nullDereference();
+}
+
 void onThread(void (*crash)())
 {
     QThread* thread = QThread::create([crash] { ExecutionMonitor::execute(crash); });
@@ -76,7 +102,78 @@ void onThread(void (*crash)())
     thread->wait(QDeadlineTimer(10000));
 }
 
+// The next allocation of a thread that arms this faults inside the allocator; every later
+// allocation or release of that thread then waits for good, as it would on the heap's lock,
+// which the crash left taken.
+thread_local bool crashInAllocator = false;
+thread_local bool allocatorLockTaken = false;
+
+void onAllocatorCall()
+{
+    if (allocatorLockTaken)
+        waitForever();
+    if (crashInAllocator) {
+        crashInAllocator = false;
+        allocatorLockTaken = true;
+        nullDereference();
+    }
+}
+
+void crashInsideMalloc()
+{
+    crashInAllocator = true;
+    void* volatile block = std::malloc(64);
+    std::free(block);
+}
+
 }  // namespace crash_helper
+
+#ifdef CRASH_HELPER_SANITIZER_ALLOCATOR
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+
+namespace crash_helper {
+void installAllocatorHooks()
+{
+    __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { onAllocatorCall(); },
+                                              [](const volatile void*) { onAllocatorCall(); });
+}
+}  // namespace crash_helper
+#else
+// The C library's allocator, reached through the process's own malloc and free.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* block, size_t size);
+extern "C" void __libc_free(void* block);
+
+extern "C" void* malloc(size_t size) noexcept
+{
+    crash_helper::onAllocatorCall();
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size) noexcept
+{
+    crash_helper::onAllocatorCall();
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* block, size_t size) noexcept
+{
+    crash_helper::onAllocatorCall();
+    return __libc_realloc(block, size);
+}
+
+extern "C" void free(void* block) noexcept
+{
+    crash_helper::onAllocatorCall();
+    __libc_free(block);
+}
+
+namespace crash_helper {
+void installAllocatorHooks() {}
+}  // namespace crash_helper
+#endif
 
 int main(int argc, char** argv)
 {
@@ -111,7 +208,12 @@ int main(int argc, char** argv)
             onThread(&nullDereference);
         else if (mode == QLatin1String("overflow-thread"))
             onThread(&stackOverflow);
-        else if (mode == QLatin1String("simulate"))
+        else if (mode == QLatin1String("logger-held"))
+            crashWhileTheLoggerIsHeld();
+        else if (mode == QLatin1String("in-malloc")) {
+            installAllocatorHooks();
+            crashInsideMalloc();
+        } else if (mode == QLatin1String("simulate"))
             ExecutionMonitor::simulateCrashInCurrentThread();
         else if (mode == QLatin1String("simulate-new-thread")) {
             ExecutionMonitor::simulateCrashInNewThread();

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -138,4 +139,39 @@ TEST(CrashReportTest, WithoutCallbackOnlyTheLogLineRemains)
         " - \"Unable to continue because of a hardware or system error:\r\n\r\n"
         "\"Signal SIGSEGV emited. Cause: address not mapped to object\"\r\n\r\nThread: Main Thread"))
         << run.err.toStdString();
+}
+
+// The crash guard writes its report with no lock and no allocation: a crash while another
+// thread holds the logger's lock for good, or inside the allocator (whose lock the crash would
+// leave taken), still leaves the report and its log line, and ends the process.
+TEST(CrashReportTest, AReportNeedsNeitherTheLoggersLockNorTheAllocator)
+{
+    for (const char* mode : {"logger-held", "in-malloc"}) {
+        SCOPED_TRACE(mode);
+        test_support::TempDir dataHome;
+        const ChildRun run = runHelper(mode, dataHome.path());
+        EXPECT_EQ(run.status, QProcess::CrashExit);
+        EXPECT_EQ(run.exitCode, SIGABRT);
+        ASSERT_EQ(run.reports.size(), 1) << run.err.toStdString();
+
+        QFile file(run.reports[0]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch m = QRegularExpression(
+            reportPattern("Signal SIGSEGV emited\\. Cause: address not mapped to object", "Main Thread"))
+                                              .match(content);
+        ASSERT_TRUE(m.hasMatch()) << content.toStdString();
+        const QStringList frames = m.captured(2).split('\n');
+        EXPECT_EQ(frames.first(), "execution_monitor_crash_helper - crash_helper::nullDereference()");
+        if (QString(mode) == "in-malloc") {
+            EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                                    [](const QString& frame) { return frame.endsWith("malloc"); }))
+                << content.toStdString();
+        }
+
+        EXPECT_TRUE(run.err.contains(" CRITICAL "));
+        EXPECT_TRUE(run.err.contains("Unable to continue because of a hardware or system error:"));
+        EXPECT_TRUE(run.out.contains("Wrote new Crash Report by path:  \"" + run.reports[0].toUtf8() + "\""))
+            << run.out.toStdString();
+    }
 }

@@ -1,4 +1,5 @@
 #include "StackFrame.h"
+#include "SignalSafeBuffer.h"
 #include "StackWalkerImpl.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,20 @@ __attribute__((noinline)) void probe()
 {
     const std::unique_ptr<StackWalkerImpl> walker(StackWalkerImpl::createStackWalker(nullptr));
     probeFrames = walker->walk(1, 10);
+}
+
+QString dumped;
+QByteArray written;
+
+// Both texts skip their walker's two frames, so each begins with this function.
+__attribute__((noinline)) void dumpAndWrite()
+{
+    StackWalkerImpl& walker = StackWalkerImpl::signalSafeStackWalker(nullptr);
+    dumped = walker.dumpStack(2, 40);
+    static char data[256 * 1024];
+    SignalSafeBuffer out(data, sizeof data);
+    walker.writeStack(2, 40, &out);
+    written = QByteArray(out.data(), qsizetype(out.size()));
 }
 }  // namespace walker_probe
 
@@ -59,6 +74,27 @@ TEST(StackWalkerTest, DepthLimits)
     const QString text = walker->dumpStack(0, 4);
     EXPECT_EQ(text.count('\n'), 3);
     EXPECT_FALSE(text.endsWith('\n'));
+}
+
+TEST(StackWalkerTest, TheSignalSafeTextIsTheDumpedOne)
+{
+    walker_probe::dumpAndWrite();
+    const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_TRUE(walker_probe::dumped.startsWith(module + " - walker_probe::dumpAndWrite()\n"))
+        << walker_probe::dumped.toStdString();
+    EXPECT_EQ(walker_probe::written, walker_probe::dumped.toUtf8());
+
+    char data[16];
+    StackWalkerImpl& walker = StackWalkerImpl::signalSafeStackWalker(nullptr);
+    for (const std::pair<int, int>& limits : {std::pair<int, int>{0, 0}, {0, -3}, {4096, 4096}}) {
+        SignalSafeBuffer none(data, sizeof data);
+        walker.writeStack(limits.first, limits.second, &none);
+        EXPECT_EQ(none.size(), 0u);
+    }
+    SignalSafeBuffer tiny(data, sizeof data);
+    walker.writeStack(0, 10, &tiny);
+    EXPECT_TRUE(tiny.isCut());
+    EXPECT_EQ(tiny.size(), sizeof data);
 }
 
 TEST(StackWalkerTest, FrameText)

@@ -1,3 +1,4 @@
+#include "CrashLog.h"
 #include "CrashReportUtil.h"
 #include "LogFileUtil.h"
 #include "LogTail.h"
@@ -231,6 +232,98 @@ TEST_F(LoggerFixture, CrashCategoryWritesReportEvenWhenLineIsDropped)
         EXPECT_EQ(kept.contains("Wrote new Crash Report by path:  \""
                                 + files.first().absoluteFilePath() + "\""),
                   c.wroteLineKept);
+    }
+    logger()->removeAllCrashReportFiles();
+}
+
+// What CrashLog writes from a signal handler is what the logger writes for the same message:
+// the report file, its debug line and the critical line, on the console and in the log file,
+// kept or dropped by severity and filter alike.
+TEST_F(LoggerFixture, SignalSafeLinesAndReportsAreTheLoggersOwn)
+{
+    const QString logDir = m_tempDir.path() + "/logs";
+    struct Setting { const char* name; LogSeverity max; bool filterOn; const char* filter; };
+    const Setting settings[] = {
+        {"all", LogSeverity::Debug, false, ""},
+        {"no debug", LogSeverity::Info, false, ""},
+        {"fatal only", LogSeverity::Fatal, false, ""},
+        {"filter keeps this test", LogSeverity::Debug, true, "*SignalSafeLinesAndReports*"},
+        {"filter keeps none", LogSeverity::Debug, true, "Nothing*"},
+    };
+    const QStringList texts = {"plain", "two\nlines \"quoted\" \\n \\\"",
+                               QString::fromUtf8("[pre]x[/pre] Gr\u00fc\u00dfe \x01\t")};
+    // The two writes differ only in their times and the report's name.
+    const auto normalized = [](QByteArray bytes) {
+        QString text = QString::fromUtf8(bytes);
+        text.replace(QRegularExpression("\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d (DEBUG|CRITICAL) "), "TIME \\1 ");
+        text.replace(QRegularExpression("crash-\\d\\d-\\d\\d-\\d{4}-\\d\\d-\\d\\d-\\d\\d\\.log"), "crash-NAME.log");
+        text.replace(QRegularExpression("Timestamp: [^\r]*"), "Timestamp: TIME");
+        return text;
+    };
+    const auto expectTwoEqualHalves = [&](const QByteArray& bytes, const char* what) {
+        ASSERT_EQ(bytes.size() % 2, 0) << what << ": " << bytes.toStdString();
+        EXPECT_EQ(normalized(bytes.left(bytes.size() / 2)), normalized(bytes.mid(bytes.size() / 2)))
+            << what;
+    };
+    for (const Setting& s : settings) {
+        for (const QString& text : texts) {
+            for (const bool report : {true, false}) {
+                SCOPED_TRACE(std::string(s.name) + " / " + text.toStdString() + (report ? " / report" : " / quoted"));
+                logger()->setConfig(config(s.max, true, logDir, true, s.filterOn, s.filter));
+                logger()->removeAllCrashReportFiles();
+                qInfo() << "a line, so that a log file is open";
+                const auto newestLogFile = [&] {
+                    const QList<QFileInfo> files =
+                        LogFileUtil::logFilesSortedByModificationTimeAsc(config(s.max, true, logDir));
+                    QFile file(files.isEmpty() ? QString() : files.last().absoluteFilePath());
+                    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                };
+                const qsizetype logSizeBefore = newestLogFile().size();
+
+                StdStreamCapture capture(m_tempDir.path());
+                if (report) {
+                    const CrashLog::Site site("crash", Q_FUNC_INFO, __LINE__ + 1);
+                    qCCritical(crashCategory).noquote() << text;
+                    CrashLog::writeCrashReport(site, text.toUtf8());
+                } else {
+                    const CrashLog::Site site("default", Q_FUNC_INFO, __LINE__ + 1);
+                    qCritical() << text;
+                    CrashLog::writeQuotedCritical(site, text.toUtf8());
+                }
+                capture.restore();
+
+                expectTwoEqualHalves(capture.out(), "standard output");
+                expectTwoEqualHalves(capture.err(), "standard error");
+                expectTwoEqualHalves(newestLogFile().mid(logSizeBefore), "log file");
+                const bool criticalKept = s.max.value() >= LogSeverity::Critical && QString(s.name) != "filter keeps none";
+                EXPECT_EQ(capture.err().contains(" CRITICAL "), criticalKept);
+                EXPECT_EQ(capture.out().contains(" DEBUG "), report && QString(s.name) == "all");
+
+                const QList<QFileInfo> reports = logger()->crashReportFilesListedByTime();
+                if (!report) {
+                    EXPECT_TRUE(reports.isEmpty());
+                    continue;
+                }
+                QByteArray all;
+                for (const QFileInfo& file : reports) {
+                    QFile f(file.absoluteFilePath());
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                    all += f.readAll();
+                }
+                // Both in one file when they came within one second, otherwise one file each.
+                if (reports.size() == 1) {
+                    const QByteArray separator = "\r\n\r\n";
+                    ASSERT_EQ((all.size() - separator.size()) % 2, 0);
+                    const qsizetype half = (all.size() - separator.size()) / 2;
+                    EXPECT_EQ(all.mid(half, separator.size()), separator);
+                    all.remove(half, separator.size());
+                } else {
+                    EXPECT_EQ(reports.size(), 2);
+                }
+                expectTwoEqualHalves(all, "report files");
+                EXPECT_TRUE(all.endsWith(text.toUtf8()));
+            }
+        }
     }
     logger()->removeAllCrashReportFiles();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QByteArrayView>
 #include <functional>
 
 namespace execution_monitor_impl {
@@ -8,18 +8,23 @@ namespace execution_monitor_impl {
 class ExecutionMonitorImpl
 {
 public:
+    // Receives the report in UTF-8, inside the fatal-signal handler.
+    using CrashReportCallback = std::function<void(QByteArrayView report)>;
+
     virtual ~ExecutionMonitorImpl() = default;
 
-    static void setCrashReportCallbackFunction(
-        const std::function<void(const QString&)>& callback);
-    // Builds the crash report of the current thread, delivers it and aborts.
-    [[noreturn]] static void onUnhandledException(const QString& cause, void* context);
+    static void setCrashReportCallbackFunction(const CrashReportCallback& callback);
+    // Records the name a crash report gives the calling thread: "Main Thread" on the
+    // application's thread, otherwise the QThread's object name.
+    static void prepareCurrentThread();
+    // Signal-safe: builds the crash report of the current thread, delivers it and aborts.
+    [[noreturn]] static void onUnhandledException(const char* cause, void* context);
 
 protected:
     ExecutionMonitorImpl() = default;
 
 private:
-    static std::function<void(const QString&)> m_crashReportCallbackFunction;
+    static CrashReportCallback m_crashReportCallbackFunction;
 };
 
 }  // namespace execution_monitor_impl

@@ -1,5 +1,8 @@
 #include "ExecutionMonitorImplUnix.h"
 
+#include "SignalSafeBuffer.h"
+
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,22 +11,86 @@ namespace execution_monitor_impl {
 
 namespace {
 
-// Building the report formats text, takes the logger's lock and writes files: far more than
-// the system's minimal signal stack. Reserved, not committed, until a crash touches it.
+// Walking and demangling the stack needs far more than the system's minimal signal stack.
+// Reserved, not committed, until a crash touches it.
 constexpr std::size_t AlternateStackSize = 1024 * 1024;
 
 const int FatalSignals[] = {SIGSEGV, SIGILL, SIGFPE, SIGBUS};
+
+// The texts of the report's cause, as plain strings the handler can use.
+const char* signalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGBUS: return "SIGBUS";
+    default: return "Undefined";
+    }
+}
+
+const char* illCodeText(int code)
+{
+    switch (code) {
+    case ILL_ILLOPC: return "illegal opcode";
+    case ILL_ILLTRP: return "illegal trap";
+    case ILL_PRVOPC: return "privileged opcode";
+    case ILL_ILLOPN: return "illegal operand";
+    case ILL_ILLADR: return "illegal addressing mode";
+    case ILL_PRVREG: return "privileged register";
+    case ILL_COPROC: return "co-processor error";
+    case ILL_BADSTK: return "internal stack error";
+    default: return "undefined";
+    }
+}
+
+const char* fpeCodeText(int code)
+{
+    switch (code) {
+    case FPE_FLTDIV: return "floating point divide by zero";
+    case FPE_FLTOVF: return "floating point overflow";
+    case FPE_FLTUND: return "floating point underflow";
+    case FPE_FLTRES: return "floating point inexact result";
+    case FPE_FLTINV: return "invalid floating point operation";
+    case FPE_FLTSUB: return "subscript out of range";
+    case FPE_INTDIV: return "integer divide by zero";
+    case FPE_INTOVF: return "integer overflow";
+    default: return "undefined";
+    }
+}
+
+const char* busCodeText(int code)
+{
+    switch (code) {
+    case BUS_ADRALN: return "invalid address alignment";
+    case BUS_ADRERR: return "non-existent physical address";
+    case BUS_OBJERR: return "object specific hardware error";
+    default: return "undefined";
+    }
+}
+
+const char* segvCodeText(int code)
+{
+    switch (code) {
+    case SEGV_MAPERR: return "address not mapped to object";
+    case SEGV_ACCERR: return "invalid permissions for mapped object";
+    default: return "undefined";
+    }
+}
 
 }  // namespace
 
 ExecutionMonitorImplUnix::ExecutionMonitorImplUnix()
 {
-    // The first backtrace() loads the unwinder; do that now rather than inside a crash.
+    // The first backtrace() loads the unwinder; do that now rather than inside a crash, and
+    // bind dladdr() while at it.
     static const bool unwinderLoaded = [] {
         void* frame[1];
-        return backtrace(frame, 1) >= 0;
+        Dl_info info{};
+        return backtrace(frame, 1) >= 0 && dladdr(frame[0], &info) >= 0;
     }();
     (void)unwinderLoaded;
+    prepareCurrentThread();
 
     installAlternateStack();
 
@@ -81,78 +148,50 @@ void ExecutionMonitorImplUnix::installAlternateStack()
     m_alternateStackSize = AlternateStackSize;
 }
 
-void ExecutionMonitorImplUnix::sigActionHandler(int signal, siginfo_t* info, void* /*context*/)
+// Not instrumented, as onUnhandledException.
+__attribute__((no_sanitize("address"))) void ExecutionMonitorImplUnix::sigActionHandler(
+    int signal, siginfo_t* info, void* /*context*/)
 {
-    QString cause = QStringLiteral("Signal ") + sigNum2String(signal) + QStringLiteral(" emited. ");
+    char causeText[128];
+    SignalSafeBuffer cause(causeText, sizeof causeText - 1);
+    cause.append("Signal ");
+    cause.append(signalName(signal));
+    cause.append(" emited. ");
     const int code = info != nullptr ? info->si_code : 0;
     switch (signal) {
-    case SIGILL: cause += QStringLiteral("Cause: ") + sigILLCode2String(code); break;
-    case SIGFPE: cause += QStringLiteral("Cause: ") + sigFPECode2String(code); break;
-    case SIGBUS: cause += QStringLiteral("Cause: ") + sigBUSCode2String(code); break;
-    case SIGSEGV: cause += QStringLiteral("Cause: ") + sigSEGVCode2String(code); break;
-    default: cause += QStringLiteral("Cause undefined"); break;
+    case SIGILL: cause.append("Cause: "); cause.append(illCodeText(code)); break;
+    case SIGFPE: cause.append("Cause: "); cause.append(fpeCodeText(code)); break;
+    case SIGBUS: cause.append("Cause: "); cause.append(busCodeText(code)); break;
+    case SIGSEGV: cause.append("Cause: "); cause.append(segvCodeText(code)); break;
+    default: cause.append("Cause undefined"); break;
     }
-    onUnhandledException(cause, nullptr);
+    causeText[cause.size()] = '\0';
+    onUnhandledException(causeText, nullptr);
 }
 
 QString ExecutionMonitorImplUnix::sigNum2String(int signal)
 {
-    switch (signal) {
-    case SIGSEGV: return QStringLiteral("SIGSEGV");
-    case SIGILL: return QStringLiteral("SIGILL");
-    case SIGFPE: return QStringLiteral("SIGFPE");
-    case SIGBUS: return QStringLiteral("SIGBUS");
-    default: return QStringLiteral("Undefined");
-    }
+    return QString::fromLatin1(signalName(signal));
 }
 
 QString ExecutionMonitorImplUnix::sigILLCode2String(int code)
 {
-    switch (code) {
-    case ILL_ILLOPC: return QStringLiteral("illegal opcode");
-    case ILL_ILLTRP: return QStringLiteral("illegal trap");
-    case ILL_PRVOPC: return QStringLiteral("privileged opcode");
-    case ILL_ILLOPN: return QStringLiteral("illegal operand");
-    case ILL_ILLADR: return QStringLiteral("illegal addressing mode");
-    case ILL_PRVREG: return QStringLiteral("privileged register");
-    case ILL_COPROC: return QStringLiteral("co-processor error");
-    case ILL_BADSTK: return QStringLiteral("internal stack error");
-    default: return QStringLiteral("undefined");
-    }
+    return QString::fromLatin1(illCodeText(code));
 }
 
 QString ExecutionMonitorImplUnix::sigFPECode2String(int code)
 {
-    switch (code) {
-    case FPE_FLTDIV: return QStringLiteral("floating point divide by zero");
-    case FPE_FLTOVF: return QStringLiteral("floating point overflow");
-    case FPE_FLTUND: return QStringLiteral("floating point underflow");
-    case FPE_FLTRES: return QStringLiteral("floating point inexact result");
-    case FPE_FLTINV: return QStringLiteral("invalid floating point operation");
-    case FPE_FLTSUB: return QStringLiteral("subscript out of range");
-    case FPE_INTDIV: return QStringLiteral("integer divide by zero");
-    case FPE_INTOVF: return QStringLiteral("integer overflow");
-    default: return QStringLiteral("undefined");
-    }
+    return QString::fromLatin1(fpeCodeText(code));
 }
 
 QString ExecutionMonitorImplUnix::sigBUSCode2String(int code)
 {
-    switch (code) {
-    case BUS_ADRALN: return QStringLiteral("invalid address alignment");
-    case BUS_ADRERR: return QStringLiteral("non-existent physical address");
-    case BUS_OBJERR: return QStringLiteral("object specific hardware error");
-    default: return QStringLiteral("undefined");
-    }
+    return QString::fromLatin1(busCodeText(code));
 }
 
 QString ExecutionMonitorImplUnix::sigSEGVCode2String(int code)
 {
-    switch (code) {
-    case SEGV_MAPERR: return QStringLiteral("address not mapped to object");
-    case SEGV_ACCERR: return QStringLiteral("invalid permissions for mapped object");
-    default: return QStringLiteral("undefined");
-    }
+    return QString::fromLatin1(segvCodeText(code));
 }
 
 }  // namespace execution_monitor_impl

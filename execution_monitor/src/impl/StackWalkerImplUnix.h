@@ -10,6 +10,9 @@ class StackWalkerImplUnix : public StackWalkerImpl
 {
 public:
     QList<StackFrame> walk(int skip, int maximumDepth) override;
+
+protected:
+    void writeFrames(int skip, int maximumDepth, SignalSafeBuffer* out) override;
 };
 
 }  // namespace execution_monitor_impl

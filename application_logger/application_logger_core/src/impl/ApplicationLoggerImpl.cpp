@@ -1,5 +1,6 @@
 #include "ApplicationLoggerImpl.h"
 
+#include "CrashLogState.h"
 #include "CrashReportUtil.h"
 #include "LogEventUtil.h"
 #include "LogFileUtil.h"
@@ -31,6 +32,7 @@ void GlobalMessageHandler(QtMsgType type, const QMessageLogContext& context,
 
 void restoreDefaultMessageHandler()
 {
+    CrashLogState::setInstalled(false);
     qInstallMessageHandler(nullptr);
 }
 
@@ -42,8 +44,11 @@ ApplicationLoggerImpl::ApplicationLoggerImpl()
     : m_config(ApplicationLoggerConfig::defaultConfiguration()), m_eventFilter(m_config.filter())
 {
     qRegisterMetaType<LogEvent>("LogEvent");
+    CrashLogState::configure(m_config, m_eventFilter);
+    CrashReportUtil::prepare();
     // Installed only now, so nothing re-enters the instance while it is being built.
     qInstallMessageHandler(&GlobalMessageHandler);
+    CrashLogState::setInstalled(true);
     qAddPostRoutine(&restoreDefaultMessageHandler);
 }
 
@@ -87,10 +92,13 @@ ApplicationLoggerConfig ApplicationLoggerImpl::config() const
 void ApplicationLoggerImpl::setConfig(const ApplicationLoggerConfig& config)
 {
     QMutexLocker locker(&GlobalMutex);
+    // The application's names may have changed since: the crash report texts follow them.
+    CrashReportUtil::prepare();
     if (config == m_config)
         return;
     m_config = config;
     m_eventFilter = LogEventFilter(m_config.filter());
+    CrashLogState::configure(m_config, m_eventFilter);
     qInfo() << "Logs write to a log files are: "
             << (m_config.writeToFile() ? "ENABLED" : "DISABLED");
     if (m_config.writeToFile())

@@ -1,11 +1,14 @@
 #include "LogEventUtil.h"
 
+#include "SignalSafeText.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +37,10 @@ QString fromCString(const char* text)
 // nothing of theirs may be destroyed before. The time is kept per thread in a plain buffer, the
 // rest once for the process under a lock.
 
+// The local time's offset from UTC as the last line found it, for the lines written from a
+// signal handler, which cannot ask the time-zone database.
+std::atomic<int> LocalTimeOffsetSeconds{0};
+
 // Appends "hh:mm:ss:" of the local time of one second since the epoch, kept while lines come
 // within it: the local-time conversion behind it costs more than the rest of a line.
 void appendLocalTimeOfSecond(QByteArray* line, qint64 second)
@@ -47,8 +54,9 @@ void appendLocalTimeOfSecond(QByteArray* line, qint64 second)
     };
     thread_local Cached cached{};
     if (!cached.valid || cached.second != second) {
-        const QByteArray text =
-            QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("hh:mm:ss:")).toUtf8();
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(second * 1000);
+        const QByteArray text = local.toString(QStringLiteral("hh:mm:ss:")).toUtf8();
+        LocalTimeOffsetSeconds.store(local.offsetFromUtc(), std::memory_order_relaxed);
         if (text.size() > qsizetype(sizeof cached.text)) {
             line->append(text);
             return;
@@ -63,7 +71,7 @@ void appendLocalTimeOfSecond(QByteArray* line, qint64 second)
 
 QBasicMutex CacheMutex;
 
-QByteArray upperSeverityName(const LogSeverity& severity)
+const std::array<QByteArray, 5>& upperSeverityNames()
 {
     static const auto* const names = [] {
         auto* all = new std::array<QByteArray, 5>();
@@ -71,9 +79,14 @@ QByteArray upperSeverityName(const LogSeverity& severity)
             (*all)[size_t(known.value())] = known.name().toUpper().toUtf8();
         return all;
     }();
+    return *names;
+}
+
+QByteArray upperSeverityName(const LogSeverity& severity)
+{
     const qint32 value = severity.value();
-    if (value >= 0 && size_t(value) < names->size())
-        return (*names)[size_t(value)];
+    if (value >= 0 && size_t(value) < upperSeverityNames().size())
+        return upperSeverityNames()[size_t(value)];
     return severity.name().toUpper().toUtf8();
 }
 
@@ -105,11 +118,8 @@ LogEvent LogEventUtil::createLogEvent(QtMsgType type, const QMessageLogContext& 
 {
     // Undo the escapes the debug stream writes for quoted strings; the quotes themselves stay.
     QString text = message;
-    text.replace(QLatin1String("\\r\\n"), QLatin1String("\r\n"));
-    text.replace(QLatin1String("\\r"), QLatin1String("\r\n"));
-    text.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
-    text.replace(QLatin1String("\\t"), QLatin1String("\t"));
-    text.replace(QLatin1String("\\\""), QLatin1String("\""));
+    for (const SignalSafeText::Replacement& r : SignalSafeText::StreamEscapes)
+        text.replace(QLatin1String(r.before), QLatin1String(r.after));
 
     return LogEvent(severityOf(type), fromCString(context.category), fromCString(context.file),
                     fromCString(context.function), context.line, context.version, text,
@@ -147,8 +157,8 @@ QString LogEventUtil::toPlainText(const LogEvent& event)
     line += QString::number(event.line());
     line += QLatin1String(" - ");
     line += event.message();
-    line.remove(QLatin1String("[pre]"));
-    line.remove(QLatin1String("[/pre]"));
+    for (const SignalSafeText::Replacement& r : SignalSafeText::Markers)
+        line.remove(QLatin1String(r.before));
     return line;
 }
 
@@ -187,8 +197,8 @@ QByteArray buildUtf8Line(const LogEvent& event, bool withLineEnd)
     line.append(message);
     // The markers are ASCII, so cutting them from the UTF-8 bytes cuts the same characters.
     if (line.contains('[')) {
-        line.replace(QByteArrayView("[pre]"), QByteArrayView());
-        line.replace(QByteArrayView("[/pre]"), QByteArrayView());
+        for (const SignalSafeText::Replacement& r : SignalSafeText::Markers)
+            line.replace(QByteArrayView(r.before), QByteArrayView(r.after));
     }
     if (withLineEnd)
         line.append("\r\n", 2);
@@ -205,6 +215,53 @@ QByteArray LogEventUtil::toUtf8PlainText(const LogEvent& event)
 QByteArray LogEventUtil::toUtf8Line(const LogEvent& event)
 {
     return buildUtf8Line(event, true);
+}
+
+void LogEventUtil::prepareSignalSafeLines()
+{
+    upperSeverityNames();
+    LocalTimeOffsetSeconds.store(QDateTime::currentDateTime().offsetFromUtc(), std::memory_order_relaxed);
+}
+
+void LogEventUtil::appendSignalSafeLine(SignalSafeBuffer* line, qint64 millisSinceEpoch,
+                                        const LogSeverity& severity, QByteArrayView shortFunction,
+                                        int lineNumber, QByteArrayView message, bool quoted)
+{
+    qint64 second = millisSinceEpoch / 1000;
+    qint64 millis = millisSinceEpoch % 1000;
+    if (millis < 0) {
+        --second;
+        millis += 1000;
+    }
+    const SignalSafeText::UtcTime local =
+        SignalSafeText::utcTime(second + LocalTimeOffsetSeconds.load(std::memory_order_relaxed));
+    line->appendDecimal(local.hour, 2);
+    line->append(':');
+    line->appendDecimal(local.minute, 2);
+    line->append(':');
+    line->appendDecimal(local.second, 2);
+    line->append(':');
+    line->appendDecimal(millis, 3);
+    line->append(' ');
+    const qint32 value = severity.value();
+    if (value >= 0 && size_t(value) < upperSeverityNames().size()) {
+        const QByteArray& name = upperSeverityNames()[size_t(value)];
+        line->append(name.constData(), size_t(name.size()));
+    }
+    line->append(' ');
+    line->append(shortFunction.data(), size_t(shortFunction.size()));
+    line->append(':');
+    line->appendDecimal(lineNumber);
+    line->append(" - ");
+    const std::size_t messageStart = line->size();
+    if (quoted)
+        SignalSafeText::appendQuoted(line, message.data(), size_t(message.size()));
+    else
+        line->append(message.data(), size_t(message.size()));
+    line->truncate(messageStart
+                   + SignalSafeText::undoStreamEscapes(line->data() + messageStart,
+                                                       line->size() - messageStart));
+    line->truncate(SignalSafeText::removeMarkers(line->data(), line->size()));
 }
 
 }  // namespace application_logger_impl

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "LogEvent.h"
+#include "SignalSafeBuffer.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -20,6 +22,16 @@ public:
     static QByteArray toUtf8PlainText(const LogEvent& event);
     // The same with its line end "\r\n", as it is written.
     static QByteArray toUtf8Line(const LogEvent& event);
+
+    // Readies what appendSignalSafeLine reads: the severities' names and the local time's
+    // offset, which later lines keep current.
+    static void prepareSignalSafeLines();
+    // Signal-safe: appends the line toUtf8PlainText gives for a message of this severity,
+    // function (already shortened) and line, made at the given time. A quoted message is first
+    // written as the debug stream writes a quoted string.
+    static void appendSignalSafeLine(SignalSafeBuffer* line, qint64 millisSinceEpoch,
+                                     const LogSeverity& severity, QByteArrayView shortFunction,
+                                     int lineNumber, QByteArrayView message, bool quoted);
 };
 
 }  // namespace application_logger_impl

@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace application_logger_impl {
 
@@ -16,6 +19,27 @@ QFile& singleLogFile()
 {
     static QFile file;
     return file;
+}
+
+// A duplicate of the current log file's descriptor for the lines of a signal handler, -1 while
+// no file is open. It is never closed, only pointed at each new file, so a handler that has
+// read it never writes into a descriptor that meanwhile names something else.
+int CrashLineDuplicate = -1;  // under the logger's lock
+std::atomic<int> CrashLineFileDescriptor{-1};
+
+void followOpenedLogFile(int fileDescriptor)
+{
+    if (CrashLineDuplicate < 0)
+        CrashLineDuplicate = ::fcntl(fileDescriptor, F_DUPFD_CLOEXEC, 0);
+    else if (::dup3(fileDescriptor, CrashLineDuplicate, O_CLOEXEC) < 0)
+        return;
+    CrashLineFileDescriptor.store(CrashLineDuplicate);
+}
+
+void closeLogFile(QFile& file)
+{
+    CrashLineFileDescriptor.store(-1);
+    file.close();
 }
 
 }  // namespace
@@ -75,7 +99,7 @@ void LogFileUtil::write(const ApplicationLoggerConfig& config, const QByteArray&
 {
     QFile& file = singleLogFile();
     if (file.isOpen() && file.size() > config.maxLogFileSize())
-        file.close();
+        closeLogFile(file);
     if (!file.isOpen()) {
         const QDir dir = logsDir(config);
         const QString name =
@@ -86,15 +110,21 @@ void LogFileUtil::write(const ApplicationLoggerConfig& config, const QByteArray&
                        QFile::ReadOwner | QFile::WriteOwner))
             return;
         restrictToOwner(file.fileName(), false);
+        followOpenedLogFile(file.handle());
         cleanupOldLogFiles(config);
     }
     if (file.write(line) == 0)
-        file.close();
+        closeLogFile(file);
 }
 
 void LogFileUtil::closeCurrentLogFile()
 {
-    singleLogFile().close();
+    closeLogFile(singleLogFile());
+}
+
+int LogFileUtil::crashLineFileDescriptor()
+{
+    return CrashLineFileDescriptor.load();
 }
 
 void LogFileUtil::cleanupOldLogFiles(const ApplicationLoggerConfig& config)

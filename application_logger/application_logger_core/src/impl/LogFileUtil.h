@@ -23,6 +23,8 @@ public:
         const ApplicationLoggerConfig& config);
     static bool isLogFileName(const QString& fileName);
     static void closeCurrentLogFile();
+    // Signal-safe: a descriptor of the log file being written, -1 when none is open.
+    static int crashLineFileDescriptor();
 
     // Logs and crash reports show what the server did: owner only, whatever the umask.
     // Makes the missing directories of the path with mode 0700; true when the path is a
