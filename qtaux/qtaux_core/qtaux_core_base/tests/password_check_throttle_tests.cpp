@@ -423,6 +423,24 @@ TEST_F(PasswordCheckQueueTest, KnownChecksAreServedFirstInTurnsBySource)
     EXPECT_EQ(m_started.last(), QStringLiteral("k5@K"));
 }
 
+// An account known from its address cannot shut the strangers out: while they wait, known checks
+// take all slots but one.
+TEST_F(PasswordCheckQueueTest, WhileStrangersWaitKnownChecksTakeAllSlotsButOne)
+{
+    setLimits(3);
+    for (const QString& check : {QStringLiteral("k0@K"), QStringLiteral("k1@K"), QStringLiteral("k2@K")})
+        ASSERT_EQ(submit(check, true), Admission::Admitted);
+    for (const QString& check : {QStringLiteral("s1@S"), QStringLiteral("s2@S")})
+        ASSERT_EQ(submit(check), Admission::Admitted);
+    for (const QString& check : {QStringLiteral("k3@K"), QStringLiteral("k4@K")})
+        ASSERT_EQ(submit(check, true), Admission::Admitted);
+    ASSERT_EQ(m_started.size(), 3);
+    for (const char* done : {"k0@K", "k1@K", "s1@S", "k2@K"})
+        finish(QString::fromLatin1(done));
+    EXPECT_EQ(m_started.mid(3), (QStringList{QStringLiteral("s1@S"), QStringLiteral("k3@K"), QStringLiteral("s2@S"),
+                                             QStringLiteral("k4@K")}));
+}
+
 // What waits may end without a start: it waited too long, or its connection went. The
 // connection's next check goes on.
 TEST_F(PasswordCheckQueueTest, AWaitingCheckIsSkippedWhenItWaitedTooLongOrItsConnectionWent)

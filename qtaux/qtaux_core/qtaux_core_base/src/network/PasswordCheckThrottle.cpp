@@ -139,14 +139,12 @@ PasswordCheckThrottle::Admission PasswordCheckThrottle::submit(const Check& chec
             return Admission::Admitted;
         }
     }
-    const int lane = laneOf(check);
-    const bool isLaneFree = lane == KnownLane ? m_turns[KnownLane].empty()
-                                              : m_turns[KnownLane].empty() && m_turns[StrangerLane].empty();
+    const bool isLaneFree = check.isKnown ? m_turns[KnownLane].empty() && isKnownLaneOpen()
+                                          : m_turns[KnownLane].empty() && m_turns[StrangerLane].empty();
     if (m_runningChecks < m_limits.maxRunningChecks && isLaneFree && !isHeldBack(key, t)) {
         if (hasKey)
             m_connections.insert(check.connectionKey, Connection());
-        ++m_runningChecks;
-        ++m_pairs[key].runningCount;
+        countStart(key, check);
         check.start(t);
         flushAnswers();
         return Admission::Admitted;
@@ -163,6 +161,23 @@ PasswordCheckThrottle::Admission PasswordCheckThrottle::submit(const Check& chec
     armSweep();
     flushAnswers();
     return Admission::Admitted;
+}
+
+bool PasswordCheckThrottle::isKnownLaneOpen() const
+{
+    return m_turns[StrangerLane].empty() || m_limits.maxRunningChecks < 2
+           || m_runningKnownChecks < m_limits.maxRunningChecks - 1;
+}
+
+void PasswordCheckThrottle::countStart(const QString& key, const Check& check)
+{
+    ++m_runningChecks;
+    Pair& pair = m_pairs[key];
+    ++pair.runningCount;
+    if (check.isKnown) {
+        ++m_runningKnownChecks;
+        ++pair.knownRunningCount;
+    }
 }
 
 quint64 PasswordCheckThrottle::addWaiting(const Check& check, qint64 now, bool isBehind)
@@ -381,7 +396,7 @@ void PasswordCheckThrottle::startWaiting()
     m_isStarting = true;
     const qint64 t = now();
     while (m_runningChecks < m_limits.maxRunningChecks) {
-        const int lane = !m_turns[KnownLane].empty() ? KnownLane : StrangerLane;
+        const int lane = !m_turns[KnownLane].empty() && isKnownLaneOpen() ? KnownLane : StrangerLane;
         std::deque<QString>& turns = m_turns[lane];
         if (turns.empty())
             break;
@@ -418,8 +433,7 @@ void PasswordCheckThrottle::startWaiting()
             continue;
         }
         Waiting started = takeWaiting(serial);
-        ++m_runningChecks;
-        ++m_pairs[key].runningCount;
+        countStart(key, started.check);
         started.check.start(t);
     }
     m_isStarting = false;
@@ -502,8 +516,15 @@ void PasswordCheckThrottle::finish(const QString& connectionKey, const QString& 
     const qint64 t = now();
     const QString key = recordKey(account, source);
     const auto pair = m_pairs.find(key);
-    if (pair != m_pairs.end() && pair->runningCount > 0)
+    if (pair != m_pairs.end() && pair->runningCount > 0) {
         --pair->runningCount;
+        // Of a pair that came to be known meanwhile, the first to finish counts as its known one:
+        // the counts are right again once all have finished.
+        if (pair->knownRunningCount > 0) {
+            --pair->knownRunningCount;
+            --m_runningKnownChecks;
+        }
+    }
     if (outcome == Outcome::Valid)
         m_records.remove(key);
     else if (outcome == Outcome::Invalid)

@@ -23,7 +23,8 @@ class QTimer;
 //   check per busy source;
 // - a check of an account that logged in from its source before (Check::isKnown) waits in a
 //   lane of its own, which the slots serve first, in turns by source: strangers' checks delay it
-//   by the checks running at most;
+//   by the checks running at most; while strangers' checks wait, known ones take all slots but
+//   one, so that the known cannot shut the strangers out;
 // - one check at a time per connection: a further one waits behind it (a few at most);
 // - at most maxWaitingChecks waiting in all; beyond, a new check pushes out the newest waiting
 //   check of the source with the most waiting, strangers' checks first, or is refused itself
@@ -163,6 +164,7 @@ private:
     struct Pair
     {
         int runningCount = 0;
+        int knownRunningCount = 0;
         // Held for the delay, or for the outcome of the check running.
         Serials held;
     };
@@ -181,6 +183,9 @@ private:
     bool isInBackoff(const QString& key, qint64 now) const;
     bool isHeldBack(const QString& key, qint64 now) const;
     bool isLive(quint64 serial) const { return m_waiting.contains(serial); }
+    // The known lane may take a free slot now.
+    bool isKnownLaneOpen() const;
+    void countStart(const QString& key, const Check& check);
     void refuse(const QString& reason);
 
     quint64 addWaiting(const Check& check, qint64 now, bool isBehind);
@@ -212,6 +217,7 @@ private:
     std::function<qint64()> m_clock;
     QTimer* m_sweepTimer = nullptr;
     int m_runningChecks = 0;
+    int m_runningKnownChecks = 0;
     bool m_isStarting = false;
     bool m_isAnswering = false;
     quint64 m_lastSerial = 0;
