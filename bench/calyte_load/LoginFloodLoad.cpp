@@ -1,5 +1,6 @@
 #include "LoginFloodLoad.h"
 
+#include "BenchHttpConnection.h"
 #include "DataFrame.h"
 #include "LoginRequest.h"
 #include "LoginResponse.h"
@@ -36,6 +37,16 @@ constexpr int kReconnectDelayMs = 50;
 constexpr int kPauseBetweenTimedLoginsMs = 100;
 const QString kFloodAddress = QStringLiteral("127.0.0.2");
 const QString kTimedAddress = QStringLiteral("127.0.0.3");
+const QString kBackoffAddress = QStringLiteral("127.0.0.4");
+
+// The address of flood connection index: kFloodAddress alone, or one of addressCount in 127.1/16.
+QString floodAddress(int index, int addressCount)
+{
+    if (addressCount <= 1)
+        return kFloodAddress;
+    const int k = index % addressCount;
+    return QStringLiteral("127.1.%1.%2").arg(k / 250).arg(k % 250 + 1);
+}
 
 struct FloodCounters
 {
@@ -71,10 +82,12 @@ struct FloodSnapshot
 class FloodRun : public QObject
 {
 public:
-    FloodRun(const LoadRun::Settings& settings, int count, const QString& namePrefix, const std::atomic<bool>* stop,
-             FloodCounters* counters)
+    FloodRun(const LoadRun::Settings& settings, int count, int firstIndex, int addressCount, const QString& namePrefix,
+             const std::atomic<bool>* stop, FloodCounters* counters)
         : m_settings(settings)
         , m_connections(size_t(count))
+        , m_firstIndex(firstIndex)
+        , m_addressCount(addressCount)
         , m_namePrefix(namePrefix)
         , m_stop(stop)
         , m_counters(counters)
@@ -122,8 +135,9 @@ private:
         connect(socket, &QSslSocket::readyRead, this, [this, index, socket] { onReadyRead(index, socket); });
         connect(socket, &QSslSocket::disconnected, this, [this, index, socket] { onClosed(index, socket); });
         connect(socket, &QSslSocket::errorOccurred, this, [this, index, socket] { onClosed(index, socket); });
-        if (!socket->bind(QHostAddress(kFloodAddress))) {
-            std::fprintf(stderr, "cannot bind %s\n", qPrintable(kFloodAddress));
+        const QString address = floodAddress(m_firstIndex + index, m_addressCount);
+        if (!socket->bind(QHostAddress(address))) {
+            std::fprintf(stderr, "cannot bind %s\n", qPrintable(address));
             onClosed(index, socket);
             return;
         }
@@ -187,6 +201,8 @@ private:
 
     const LoadRun::Settings m_settings;
     std::vector<Connection> m_connections;
+    const int m_firstIndex;
+    const int m_addressCount;
     const QString m_namePrefix;
     const std::atomic<bool>* m_stop;
     FloodCounters* m_counters;
@@ -307,13 +323,16 @@ double perSecond(qint64 count, qint64 ns)
 
 }  // namespace
 
-int loginFloodLoad(const LoadRun::Settings& settings, const QString& account, int floodConnections, int timedLogins,
-                   int threadCount, qint64 serverPid, double checkMs, double checkCpuMs)
+int loginFloodLoad(const LoadRun::Settings& settings, const QString& account, int floodConnections, int floodAddresses,
+                   int timedLogins, int threadCount, qint64 serverPid, double checkMs, double checkCpuMs)
 {
     const int cores = allowedCores(serverPid);
+    const QString floodSources = floodAddresses <= 1
+                                     ? kFloodAddress
+                                     : QStringLiteral("%1 addresses (127.1.0.1 on)").arg(floodAddresses);
     std::printf("calyte_server, logins of \"%s\" from %s (each on a connection of its own, %d ms apart), "
                 "idle and during a flood of unknown names from %s on %d connections:\n",
-                qPrintable(account), qPrintable(kTimedAddress), kPauseBetweenTimedLoginsMs, qPrintable(kFloodAddress),
+                qPrintable(account), qPrintable(kTimedAddress), kPauseBetweenTimedLoginsMs, qPrintable(floodSources),
                 floodConnections);
     std::printf("  server cores %d, one check %.2f ms (%.2f ms of CPU): cores/check %.0f checks/s\n", cores, checkMs,
                 checkCpuMs, checksPerSecond(serverPid, checkMs));
@@ -329,14 +348,17 @@ int loginFloodLoad(const LoadRun::Settings& settings, const QString& account, in
     const int threads = qBound(1, threadCount, qMax(1, floodConnections));
     const qint64 floodStartNs = LoadRun::steadyNowNs();
     std::vector<std::unique_ptr<QThread>> floodThreads;
+    int firstIndex = 0;
     for (int i = 0; i < threads; ++i) {
         const int count = floodConnections / threads + (i < floodConnections % threads);
         const QString prefix = namePrefix + QString::number(i) + QLatin1Char('-');
-        floodThreads.emplace_back(QThread::create([&settings, count, prefix, &stop, &counters] {
-            FloodRun run(settings, count, prefix, &stop, &counters);
-            run.run();
-        }));
+        floodThreads.emplace_back(
+            QThread::create([&settings, count, firstIndex, floodAddresses, prefix, &stop, &counters] {
+                FloodRun run(settings, count, firstIndex, floodAddresses, prefix, &stop, &counters);
+                run.run();
+            }));
         floodThreads.back()->start();
+        firstIndex += count;
     }
     QElapsedTimer upTimer;
     upTimer.start();
@@ -371,4 +393,75 @@ int loginFloodLoad(const LoadRun::Settings& settings, const QString& account, in
                     LoadRun::quantile(flooded.loginMs, 0.5) / LoadRun::quantile(idle.loginMs, 0.5));
     std::fflush(stdout);
     return 0;
+}
+
+namespace {
+
+// The answer to the right password after five wrong ones on one native connection: its status
+// name, or why there is none; *ms the right one's time.
+QString nativeBackoff(const LoadRun::Settings& settings, const QString& account, double* ms)
+{
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    if (!socket.bind(QHostAddress(kBackoffAddress)))
+        return QStringLiteral("cannot bind ") + kBackoffAddress;
+    socket.connectToHostEncrypted(settings.host, settings.port);
+    if (!socket.waitForEncrypted(kAttemptTimeoutMs))
+        return QStringLiteral("no TLS connection");
+    QByteArray buffer;
+    socket.write(LoadRun::handshakeRequestFrame());
+    if (LoadRun::awaitMessage(&socket, &buffer, NetworkMessageType::HandshakeResponse, kAttemptTimeoutMs) == nullptr)
+        return QStringLiteral("no handshake answer");
+    QString status;
+    for (int i = 0; i <= 5; ++i) {
+        const bool isRight = i == 5;
+        const qint64 sentNs = LoadRun::steadyNowNs();
+        socket.write(LoadRun::framedMessage(LoginRequest(10 + i, account,
+                                                         isRight ? settings.password : QStringLiteral("not-it-%1").arg(i),
+                                                         ClientType::LinuxDesktop, QString(), false)));
+        const std::unique_ptr<NetworkMessage> answer =
+            LoadRun::awaitMessage(&socket, &buffer, NetworkMessageType::LoginResponse, kAttemptTimeoutMs);
+        if (answer == nullptr)
+            return QStringLiteral("no login answer");
+        *ms = double(LoadRun::steadyNowNs() - sentNs) / 1e6;
+        const LoginResponseStatus answered = static_cast<const LoginResponse*>(answer.get())->status();
+        status = QStringLiteral("%1 %2").arg(answered.value()).arg(answered.name());
+    }
+    return status;
+}
+
+// The same by Basic credentials, each request on a connection of its own: the status line.
+QString basicBackoff(const LoadRun::Settings& settings, const QString& account, double* ms)
+{
+    QString status;
+    for (int i = 0; i <= 5; ++i) {
+        bench_support::KeepAliveTlsConnection connection;
+        if (!connection.open(settings.port))
+            return QStringLiteral("no TLS connection");
+        const QString password = i == 5 ? settings.password : QStringLiteral("not-it-%1").arg(i);
+        const QByteArray request = "GET /api/v1/status HTTP/1.1\r\nHost: localhost\r\nAuthorization: Basic "
+                                   + (account + QLatin1Char(':') + password).toUtf8().toBase64() + "\r\n\r\n";
+        const QByteArray answer = connection.exchange(request);
+        if (answer.isEmpty())
+            return QStringLiteral("no answer");
+        *ms = connection.elapsedMs();
+        status = QString::fromLatin1(answer.left(answer.indexOf('\r')));
+    }
+    return status;
+}
+
+}  // namespace
+
+int backoffLoginLoad(const LoadRun::Settings& settings, const QString& account)
+{
+    std::printf("calyte_server, five wrong passwords of \"%s\", then the right one:\n", qPrintable(account));
+    double nativeMs = -1;
+    const QString native = nativeBackoff(settings, account, &nativeMs);
+    std::printf("  native, from %s: status %s after %.0f ms\n", qPrintable(kBackoffAddress), qPrintable(native),
+                nativeMs);
+    double basicMs = -1;
+    const QString basic = basicBackoff(settings, account, &basicMs);
+    std::printf("  Web API Basic, from %s: %s after %.0f ms\n", qPrintable(settings.host), qPrintable(basic), basicMs);
+    std::fflush(stdout);
+    return native.startsWith(QLatin1Char('0')) || basic.contains(QLatin1String(" 200")) ? 0 : 1;
 }

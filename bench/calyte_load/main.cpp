@@ -7,7 +7,8 @@
 //               [--disconnect-wave] [--first-answer] [--web-api C [--requests R] [--uploads KIB[,KIB...]]
 //               [--attachments KIB[,KIB...]]]
 //               [--web-streams S [--messages X]] [--logins-held H[,H...]]
-//               [--web-download C [--downloads R]] [--upload-stall MIB] [--login-flood C] N
+//               [--web-download C [--downloads R]] [--upload-stall MIB] [--login-flood C [--flood-addresses A]]
+//               [--backoff-login] [--rounds R] N
 //   calyte_load --serve-tls [--relay MARKER | --http] CERTIFICATE_FILE KEY_FILE
 //               (the baseline, started by the above)
 
@@ -855,6 +856,21 @@ int main(int argc, char** argv)
                        "unknown names back to back."),
         QStringLiteral("C"));
     parser.addOption(loginFloodOption);
+    const QCommandLineOption floodAddressesOption(
+        QStringLiteral("flood-addresses"),
+        QStringLiteral("The login flood's connections spread over A addresses 127.1.x.y, one connection each in turn."),
+        QStringLiteral("A"), QStringLiteral("1"));
+    parser.addOption(floodAddressesOption);
+    const QCommandLineOption backoffLoginOption(
+        QStringLiteral("backoff-login"),
+        QStringLiteral("Five wrong passwords and then the right one, native and by Basic: the right one's answer."));
+    parser.addOption(backoffLoginOption);
+    const QCommandLineOption roundsOption(
+        QStringLiteral("rounds"),
+        QStringLiteral("The plain run R times on the one server: from the second on, the accounts are known from "
+                       "their address."),
+        QStringLiteral("R"), QStringLiteral("1"));
+    parser.addOption(roundsOption);
     const QCommandLineOption downloadsOption(QStringLiteral("downloads"), QStringLiteral("Downloads of the large file."),
                                              QStringLiteral("R"), QStringLiteral("400"));
     parser.addOptions({webDownloadOption, downloadsOption});
@@ -1072,8 +1088,15 @@ int main(int argc, char** argv)
         double checkCpuMs = -1;
         const double checkMs = passwordCheckMs(settings.password, &checkCpuMs);
         return loginFloodLoad(settings, account, qMax(1, parser.value(loginFloodOption).toInt()),
-                              settings.connectionCount, qMax(1, parser.value(threadsOption).toInt()), serverPid,
-                              checkMs, checkCpuMs);
+                              qMax(1, parser.value(floodAddressesOption).toInt()), settings.connectionCount,
+                              qMax(1, parser.value(threadsOption).toInt()), serverPid, checkMs, checkCpuMs);
+    }
+
+    if (parser.isSet(backoffLoginOption)) {
+        const QString account = settings.loginNames.isEmpty() ? settings.userName : settings.loginNames.first();
+        if (account.isEmpty())
+            parser.showHelp(1);
+        return backoffLoginLoad(settings, account);
     }
 
     if (parser.isSet(waveOption)) {
@@ -1101,10 +1124,18 @@ int main(int argc, char** argv)
     qint64 after = -1;
     double serverCpuMs = -1;
     double serverMainCpuMs = -1;
-    const LoadRun::Results results =
-        measure(settings, threadCount, serverPid, &before, &after, {}, &serverCpuMs, &serverMainCpuMs);
-    report(QStringLiteral("calyte_server"), settings, results, before, after, serverPid, checkMs, checkCpuMs,
-           serverCpuMs, serverMainCpuMs);
+    const int rounds = qMax(1, parser.value(roundsOption).toInt());
+    for (int round = 1; round <= rounds; ++round) {
+        const LoadRun::Results results =
+            measure(settings, threadCount, serverPid, &before, &after, {}, &serverCpuMs, &serverMainCpuMs);
+        const QString name = rounds == 1 ? QStringLiteral("calyte_server")
+                             : round == 1
+                                 ? QStringLiteral("calyte_server, round 1 of %1").arg(rounds)
+                                 : QStringLiteral("calyte_server, round %1 of %2, the accounts known from the address")
+                                       .arg(round)
+                                       .arg(rounds);
+        report(name, settings, results, before, after, serverPid, checkMs, checkCpuMs, serverCpuMs, serverMainCpuMs);
+    }
 
     if (withBaseline) {
         QProcess baseline;

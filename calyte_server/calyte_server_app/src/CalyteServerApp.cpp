@@ -247,7 +247,10 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
     const QString attachmentsDir = QFileInfo(databaseFilePathName).absolutePath() + QStringLiteral("/attachments");
     qInfo() << "Attachments directory:" << attachmentsDir;
     const CalyteServerConfig config(args.listenHostPort(), args.sslArgs(), args.isCloudModeEnabled(), attachmentsDir,
-                                    args.webApiSessionTimeoutInSec(), args.mobileSessionTimeoutInSec());
+                                    args.webApiSessionTimeoutInSec(), args.mobileSessionTimeoutInSec(),
+                                    CalyteServerIntervals(),
+                                    QFileInfo(databaseFilePathName).absolutePath()
+                                        + QStringLiteral("/known_login_sources"));
     m_server = new CalyteServer(config, m_engine, this);
     if (m_server->sslCertificateManager()->hasFailed()) {
         exitLater(CalyteServer::CertificateFailureExitCode);

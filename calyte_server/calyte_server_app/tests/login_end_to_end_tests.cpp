@@ -1,9 +1,12 @@
 #include "CalyteTestClient.h"
+#include "KnownLoginSources.h"
 #include "NetworkMessageClasses.h"
 #include "ServerTestSupport.h"
 #include "TestUtil.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 #include <functional>
@@ -20,6 +23,11 @@ using test_support::CalyteTestClient;
 using test_support::ServerProcess;
 
 namespace {
+
+// The owner's, group's and others' bits; Qt's "user" bits repeat those that apply to this process.
+const QFile::Permissions ModeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                    | QFile::ExeOther;
 
 // Starts the server with its administrator made at start; the listening port, 0 when it did not
 // come up.
@@ -304,4 +312,73 @@ TEST(LoginEndToEndTest, TwoUsersShareARoomAMessageAndAnAttachmentOverTls)
 
     server_test::stop(server);
     EXPECT_FALSE(server.output().contains(userPassword));
+}
+
+// Five wrong passwords, then the right one: it waits for the delay and logs in, natively and by
+// Basic alike; it is never answered as a wrong password.
+TEST(LoginEndToEndTest, TheRightPasswordDuringTheBackoffLogsInAfterTheDelay)
+{
+    ServerProcess server(server_test::serverPath());
+    const quint16 port = startWithAdmin(&server);
+    ASSERT_NE(port, 0) << server.output().toStdString();
+
+    const auto client = connectTo(port);
+    ASSERT_NE(client->handshake(21), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        const auto wrong = login(client.get(), QStringLiteral("wrong-%1").arg(i));
+        ASSERT_NE(wrong, nullptr);
+        EXPECT_EQ(wrong->status().value(), LoginResponseStatus::InvalidPasswordError);
+    }
+    const auto right = login(client.get(), AdminPassword);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->status().value(), LoginResponseStatus::Success);
+
+    const auto basicStatus = [&](const QString& password) {
+        return server_test::curl({QStringLiteral("-sk"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                  QStringLiteral("-w"), QStringLiteral("%{http_code}"), QStringLiteral("-u"),
+                                  AdminName + QLatin1Char(':') + password,
+                                  QStringLiteral("https://127.0.0.1:%1/api/v1/status").arg(port)});
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(basicStatus(QStringLiteral("wrong-%1").arg(i)), "401") << i;
+    EXPECT_EQ(basicStatus(AdminPassword), "200");
+
+    server_test::stop(server);
+    EXPECT_EQ(server.outputCount(QStringLiteral("Logins of \"admin\" from 127.0.0.1 are held back for 1000 ms after 5 "
+                                                "failed checks")),
+              2);
+    EXPECT_EQ(server.outputCount(QStringLiteral("refused: held back")), 0);
+}
+
+// The accounts' known login sources are kept in the storage directory, the owner's only, and read
+// at the next start: what that start adds joins them.
+TEST(LoginEndToEndTest, TheKnownLoginSourcesAreKeptAcrossARestart)
+{
+    ServerProcess server(server_test::serverPath());
+    const quint16 port = startWithAdmin(&server);
+    ASSERT_NE(port, 0) << server.output().toStdString();
+    server_test::nativeLogin(port, AdminName, AdminPassword);
+    server_test::stop(server);
+    const QString path = server.storageDir() + QStringLiteral("/known_login_sources");
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QFile::permissions(path) & ModeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    ASSERT_TRUE(server.start(server.defaultArgs()));
+    const quint16 again = server.waitForListeningPort();
+    ASSERT_NE(again, 0) << server.output().toStdString();
+    CalyteTestClient client;
+    client.socket()->setPeerVerifyMode(QSslSocket::VerifyNone);
+    ASSERT_TRUE(client.socket()->bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+    ASSERT_TRUE(client.connectToServer(again));
+    ASSERT_NE(client.handshake(21), nullptr);
+    const auto answer = login(&client, AdminPassword);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
+    server_test::stop(server);
+
+    KnownLoginSources sources;
+    ASSERT_TRUE(sources.load(path));
+    EXPECT_EQ(sources.size(), 2);
+    EXPECT_TRUE(sources.contains(QStringLiteral("admin"), QStringLiteral("127.0.0.1")));
+    EXPECT_TRUE(sources.contains(QStringLiteral("admin"), QStringLiteral("127.0.0.2")));
 }

@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "EngineEventRouter.h"
 #include "IntercomSummaryManager.h"
+#include "KnownLoginSources.h"
 #include "NativeClientFanOut.h"
 #include "PasswordCheckThrottle.h"
 #include "PresenceStatusManager.h"
@@ -28,12 +29,21 @@
 
 #include <QDateTime>
 #include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// A crash loses at most this much of the known login sources' news.
+constexpr int KnownLoginSourcesSaveDelayMs = 60 * 1000;
+
+}  // namespace
 
 CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QObject* parent)
     : QObject(parent)
     , m_config(config)
     , m_startTimeUtcMillis(QDateTime::currentMSecsSinceEpoch())
     , m_engine(engine)
+    , m_knownLoginSources(std::make_unique<KnownLoginSources>())
 {
     m_tcpConnectionPool = new TcpConnectionPool(this);
     m_userSessionPool = new UserSessionPool(this);
@@ -44,6 +54,13 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     m_healthProbe = new CalyteServerHealthProbe(m_engine, m_config.attachmentsDir(), this);
     m_sslCertificateManager = new SslCertificateManager(m_config.sslArgs(), m_engine, this);
     m_passwordCheckThrottle = new PasswordCheckThrottle(this);
+    if (!m_config.knownLoginSourcesFilePath().isEmpty())
+        m_knownLoginSources->load(m_config.knownLoginSourcesFilePath());
+    m_knownLoginSourcesSaveTimer = new QTimer(this);
+    m_knownLoginSourcesSaveTimer->setSingleShot(true);
+    connect(m_knownLoginSourcesSaveTimer, &QTimer::timeout, this, [this] {
+        m_knownLoginSources->saveInBackground(m_config.knownLoginSourcesFilePath());
+    });
     // Queued signals carry messages between the socket worker threads and the main thread.
     if (!QMetaType::fromType<QSharedPointer<client_server_protocol::NetworkMessage>>().isRegistered())
         qRegisterMetaType<QSharedPointer<client_server_protocol::NetworkMessage>>();
@@ -74,11 +91,29 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
 
 CalyteServer::~CalyteServer()
 {
+    // Also when a save on the pool is still to run: this one is the last.
+    if (m_areKnownLoginSourcesChanged)
+        m_knownLoginSources->save(m_config.knownLoginSourcesFilePath());
     // Every session ends while its connections still exist.
     delete m_userSessionPool;
     m_userSessionPool = nullptr;
     delete m_tcpConnectionPool;
     m_tcpConnectionPool = nullptr;
+}
+
+bool CalyteServer::isKnownLoginSource(const QString& account, const QString& source) const
+{
+    return m_knownLoginSources->contains(account, source);
+}
+
+void CalyteServer::addKnownLoginSource(const QString& account, const QString& source)
+{
+    m_knownLoginSources->add(account, source);
+    if (!m_knownLoginSources->isChanged() || m_config.knownLoginSourcesFilePath().isEmpty())
+        return;
+    m_areKnownLoginSourcesChanged = true;
+    if (!m_knownLoginSourcesSaveTimer->isActive())
+        m_knownLoginSourcesSaveTimer->start(KnownLoginSourcesSaveDelayMs);
 }
 
 HostPort CalyteServer::currentlyListeningHostPort() const

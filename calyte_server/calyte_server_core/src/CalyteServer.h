@@ -7,15 +7,18 @@
 #include <QObject>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 class CalyteServerHealthProbe;
 class Engine;
+class KnownLoginSources;
 class EngineEventRouter;
 class PasswordCheckThrottle;
 class IntercomSummaryManager;
 class PresenceStatusManager;
 class PushNotificationSender;
 class QTcpSocket;
+class QTimer;
 class RecipientIndex;
 class SslCertificateManager;
 class TcpConnection;
@@ -61,6 +64,11 @@ public:
     SslCertificateManager* sslCertificateManager() const { return m_sslCertificateManager; }
     // Every password check of a login, native or Web API, goes through it.
     PasswordCheckThrottle* passwordCheckThrottle() const { return m_passwordCheckThrottle; }
+    // The accounts that gave their right password from a source address within the last 30 days:
+    // their checks from there go first. Read at the start, saved a minute after a change and at
+    // the end.
+    bool isKnownLoginSource(const QString& account, const QString& source) const;
+    void addKnownLoginSource(const QString& account, const QString& source);
 
     // Where the listener is bound; null while there is none or it could not bind.
     HostPort currentlyListeningHostPort() const;
@@ -112,4 +120,7 @@ private:
     CalyteServerHealthProbe* m_healthProbe = nullptr;
     SslCertificateManager* m_sslCertificateManager = nullptr;
     PasswordCheckThrottle* m_passwordCheckThrottle = nullptr;
+    const std::unique_ptr<KnownLoginSources> m_knownLoginSources;
+    QTimer* m_knownLoginSourcesSaveTimer = nullptr;
+    bool m_areKnownLoginSourcesChanged = false;
 };

@@ -3,7 +3,8 @@
 CalyteServerConfig::CalyteServerConfig(const HostPort& listenHostPort, const SslArgs& sslArgs,
                                        bool isCloudModeEnabled, const QString& attachmentsDir,
                                        qint32 webApiSessionTimeoutInSec, qint32 mobileSessionTimeoutInSec,
-                                       const CalyteServerIntervals& intervals)
+                                       const CalyteServerIntervals& intervals,
+                                       const QString& knownLoginSourcesFilePath)
     : m_listenHostPort(listenHostPort)
     , m_sslArgs(sslArgs)
     , m_isCloudModeEnabled(isCloudModeEnabled)
@@ -11,5 +12,6 @@ CalyteServerConfig::CalyteServerConfig(const HostPort& listenHostPort, const Ssl
     , m_webApiSessionTimeoutInSec(webApiSessionTimeoutInSec)
     , m_mobileSessionTimeoutInSec(mobileSessionTimeoutInSec)
     , m_intervals(intervals)
+    , m_knownLoginSourcesFilePath(knownLoginSourcesFilePath)
 {
 }

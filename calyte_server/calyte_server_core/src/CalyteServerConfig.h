@@ -27,7 +27,8 @@ public:
     CalyteServerConfig(const HostPort& listenHostPort, const SslArgs& sslArgs, bool isCloudModeEnabled,
                        const QString& attachmentsDir, qint32 webApiSessionTimeoutInSec,
                        qint32 mobileSessionTimeoutInSec,
-                       const CalyteServerIntervals& intervals = CalyteServerIntervals());
+                       const CalyteServerIntervals& intervals = CalyteServerIntervals(),
+                       const QString& knownLoginSourcesFilePath = QString());
 
     const HostPort& listenHostPort() const { return m_listenHostPort; }
     const SslArgs& sslArgs() const { return m_sslArgs; }
@@ -36,6 +37,8 @@ public:
     qint32 webApiSessionTimeoutInSec() const { return m_webApiSessionTimeoutInSec; }
     qint32 mobileSessionTimeoutInSec() const { return m_mobileSessionTimeoutInSec; }
     const CalyteServerIntervals& intervals() const { return m_intervals; }
+    // Where the accounts' known login sources are kept across starts; empty: in memory only.
+    const QString& knownLoginSourcesFilePath() const { return m_knownLoginSourcesFilePath; }
 
 private:
     HostPort m_listenHostPort;
@@ -45,4 +48,5 @@ private:
     qint32 m_webApiSessionTimeoutInSec;
     qint32 m_mobileSessionTimeoutInSec;
     CalyteServerIntervals m_intervals;
+    QString m_knownLoginSourcesFilePath;
 };

@@ -353,7 +353,7 @@ TEST_F(WebApiProcessorTest, BasicAndLoginBeyondTheBoundOfWaitingChecksAreAnswere
 {
     PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
     limits.maxRunningChecks = 1;
-    limits.maxWaitingPerSource = 0;
+    limits.maxWaitingChecks = 0;
     m_server->passwordCheckThrottle()->setLimits(limits);
     PasswordCheckGate gate;
     gate.close();
@@ -375,15 +375,16 @@ TEST_F(WebApiProcessorTest, BasicAndLoginBeyondTheBoundOfWaitingChecksAreAnswere
     EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), basic("admin:pw-admin")), BasicTimeoutMs)), AdminId);
 }
 
-// Basic and the login wait in the queue of their address, as native logins do: one address's
-// bound refuses its next, with a time to retry, while another address's login waits its turn; a
-// waiting check whose connection goes costs no hash.
+// Basic and the login wait in the queue of their address, as native logins do: when all places
+// are taken, the busiest address's next is refused with a time to retry, while another address's
+// login takes the place of its newest and waits its turn; a waiting check whose connection goes
+// costs no hash.
 TEST_F(WebApiProcessorTest, BasicAndLoginWaitInTheQueueOfTheirAddress)
 {
     PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
     PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
     limits.maxRunningChecks = 1;
-    limits.maxWaitingPerSource = 1;
+    limits.maxWaitingChecks = 2;
     limits.sweepIntervalMs = 20;
     throttle->setLimits(limits);
     PasswordCheckGate gate;
@@ -404,6 +405,10 @@ TEST_F(WebApiProcessorTest, BasicAndLoginWaitInTheQueueOfTheirAddress)
     ASSERT_TRUE(leaving.connectTls(port()));
     leaving.send(get(QStringLiteral("/api/v1/status"), basic("admin:pw-admin")));
     ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 1; }));
+    RawHttpClient pushedOut;
+    ASSERT_TRUE(pushedOut.connectTls(port()));
+    pushedOut.send(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")));
+    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 2; }));
     for (const QByteArray& request : {get(QStringLiteral("/api/v1/status"), basic("admin:pw-admin")), login}) {
         const RawHttpResponse refused = exchange(request);
         EXPECT_EQ(refused.statusCode, 503);
@@ -414,7 +419,10 @@ TEST_F(WebApiProcessorTest, BasicAndLoginWaitInTheQueueOfTheirAddress)
     RawHttpClient other;
     ASSERT_TRUE(other.connectTls(port()));
     other.send(login);
-    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 2; }));
+    const RawHttpResponse pushedOutAnswer = pushedOut.readResponse(false, BasicTimeoutMs);
+    EXPECT_EQ(pushedOutAnswer.statusCode, 503);
+    EXPECT_EQ(pushedOutAnswer.header("Retry-After"), "5");
+    EXPECT_EQ(throttle->waitingCheckCount(), 2);
     ThrottledPasswordCheck::setSourceAddressForTests(QHostAddress());
 
     leaving.socket()->abort();
@@ -439,6 +447,56 @@ TEST_F(WebApiProcessorTest, BasicAndLoginWaitInTheQueueOfTheirAddress)
     EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("Login of")),
               (QStringList{QStringLiteral("Login of \"alice\" from 127.0.0.1 failed: wrong password"),
                            QStringLiteral("Login of \"nobody\" from 127.0.0.1 failed: no such user")}));
+}
+
+// During the backoff after repeated failures the right password waits for the delay and is let
+// in then, by Basic and by the login alike; a delay longer than a check may wait is answered 429
+// with the seconds left, never 401.
+TEST_F(WebApiProcessorTest, TheRightPasswordDuringTheBackoffWaitsForTheDelayOrIsAnswered429)
+{
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.sweepIntervalMs = 20;
+    throttle->setLimits(limits);
+    qint64 nowMs = 1000;
+    throttle->setClock([&nowMs] { return nowMs; });
+    const QByteArray login = "POST /api/v1/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: 42\r\n\r\n"
+                             "{\"userName\":\"alice\",\"password\":\"pw-alice\"}";
+    const auto failFiveTimes = [&] {
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(exchange(get(QStringLiteral("/api/v1/status"), basic("alice:wrong")), BasicTimeoutMs).statusCode,
+                      401);
+        }
+    };
+    for (const QByteArray& request : {get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")), login}) {
+        SCOPED_TRACE(request.left(request.indexOf(' ')).toStdString());
+        failFiveTimes();
+        RawHttpClient client;
+        ASSERT_TRUE(client.connectTls(port()));
+        client.send(request);
+        ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 1; }));
+        nowMs += limits.firstDelayMs - 1;
+        EXPECT_FALSE(waitFor([&] { return !client.unread().isEmpty(); }, 200));
+        nowMs += 1;
+        const RawHttpResponse answer = client.readResponse(false, BasicTimeoutMs);
+        EXPECT_EQ(answer.statusCode, 200);
+        EXPECT_EQ(userIdOf(answer), AliceId);
+    }
+
+    limits.firstDelayMs = 40000;
+    throttle->setLimits(limits);
+    failFiveTimes();
+    nowMs += 1500;
+    for (const QByteArray& request : {get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")), login}) {
+        const RawHttpResponse refused = exchange(request);
+        EXPECT_EQ(refused.statusCode, 429);
+        EXPECT_EQ(refused.header("Retry-After"), "39");
+        EXPECT_EQ(refused.headerCount("Set-Cookie"), 0);
+        EXPECT_EQ(errorTextOf(refused), QStringLiteral("Too many failed logins, please retry later"));
+    }
+    nowMs += 38500;
+    EXPECT_EQ(userIdOf(exchange(get(QStringLiteral("/api/v1/status"), basic("alice:pw-alice")), BasicTimeoutMs)),
+              AliceId);
 }
 
 TEST_F(WebApiProcessorTest, BasicWithABuiltInDefaultPasswordIsAcceptedFromALoopbackAddressOnly)

@@ -54,8 +54,8 @@ void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connecti
     // "Admin" and "admin" reach one account.
     const QString account = userName.toLower();
     const QString sourceText = source.toString();
-    const bool isKnown = !storedHash.isEmpty();
-    const QString hash = isKnown ? storedHash : DummyPasswordHash;
+    const bool hasAccount = !storedHash.isEmpty();
+    const QString hash = hasAccount ? storedHash : DummyPasswordHash;
     const QPointer<QObject> guard(receiver);
     PasswordCheckThrottle::Check check;
     check.connectionKey = connectionKey;
@@ -63,16 +63,20 @@ void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connecti
     check.source = sourceText;
     check.connection = connection;
     check.hasConnection = connection != nullptr;
+    check.isKnown = hasAccount && server->isKnownLoginSource(account, sourceText);
     check.start = [=](qint64 startedAtMs) {
         auto* task = new LoginPasswordCheckTask(password, hash);
         QObject::connect(task, &LoginPasswordCheckTask::finished, throttle, [=](bool isPasswordValid) {
-            const bool isValid = isKnown && isPasswordValid;
+            const bool isValid = hasAccount && isPasswordValid;
             // The record first: the answer may bring the next attempt at once.
             throttle->finish(connectionKey, account, sourceText,
                              isValid ? PasswordCheckThrottle::Outcome::Valid : PasswordCheckThrottle::Outcome::Invalid,
                              startedAtMs);
+            // The throttle, the receiver, is the server's: the server is there.
+            if (isValid)
+                server->addKnownLoginSource(account, sourceText);
             if (!isValid)
-                logFailure(isKnown ? Failure::WrongPassword : Failure::UnknownName, userName, sourceText);
+                logFailure(hasAccount ? Failure::WrongPassword : Failure::UnknownName, userName, sourceText);
             if (!guard.isNull())
                 done(isValid ? Valid : Invalid);
         });
@@ -85,6 +89,9 @@ void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connecti
             break;
         case PasswordCheckThrottle::Skip::TimedOut:
             logFailure(Failure::TimedOut, userName, sourceText);
+            break;
+        case PasswordCheckThrottle::Skip::PushedOut:
+            logFailure(Failure::Overloaded, userName, sourceText);
             break;
         case PasswordCheckThrottle::Skip::ConnectionGone:
             break;
@@ -102,6 +109,12 @@ void ThrottledPasswordCheck::start(CalyteServer* server, const QString& connecti
     }
 }
 
+int ThrottledPasswordCheck::retryAfterSeconds(CalyteServer* server, const QString& userName, const QHostAddress& source)
+{
+    const qint64 leftMs = server->passwordCheckThrottle()->delayLeftMs(userName.toLower(), source.toString());
+    return int((leftMs + 999) / 1000);
+}
+
 void ThrottledPasswordCheck::logFailure(Failure failure, const QString& userName, const QString& source)
 {
     // One row a Failure, in its order: the limiter's kind and the line's ending.
@@ -113,8 +126,7 @@ void ThrottledPasswordCheck::logFailure(Failure failure, const QString& userName
     static Line lines[] = {
         {LogRateLimiter(QStringLiteral("Logins with a wrong password")), "failed: wrong password"},
         {LogRateLimiter(QStringLiteral("Logins of an unknown name")), "failed: no such user"},
-        {LogRateLimiter(QStringLiteral("Logins answered without a check")),
-         "failed: answered without a check after repeated failures"},
+        {LogRateLimiter(QStringLiteral("Logins held back")), "refused: held back after repeated failures"},
         {LogRateLimiter(QStringLiteral("Logins refused")), "refused: too many password checks wait"},
         {LogRateLimiter(QStringLiteral("Logins refused after waiting")), "refused: its password check waited too long"},
     };

@@ -15,7 +15,8 @@ public:
     enum Result {
         Valid,
         Invalid,
-        // Answered as Invalid is, without a check: the account is tried too often from the source.
+        // Answered as overload, without a check: the account is held back from the source after
+        // repeated failures for longer than a check may wait (retryAfterSeconds()).
         Delayed,
         // Answered as a server error, without a check: too many checks wait.
         Overloaded,
@@ -23,7 +24,9 @@ public:
     using Done = std::function<void(Result)>;
 
     // An empty stored hash (no such account) is checked against a fixed dummy hash, so that an
-    // unknown name costs what a known one does, and gives Invalid. The connection key orders the
+    // unknown name costs what a known one does, and gives Invalid. An account that gave its right
+    // password from the source before waits in the throttle's lane served first; a right password
+    // makes the pair known. The connection key orders the
     // checks of one connection; empty for none. The connection object stands for that connection
     // while the check waits, its deletion meaning the connection has gone; null with a key when it
     // has gone already. A check whose connection has gone is answered Overloaded without a hash,
@@ -32,6 +35,10 @@ public:
     static void start(CalyteServer* server, const QString& connectionKey, QObject* connection, const QString& userName,
                       const QHostAddress& source, const QString& password, const QString& storedHash,
                       QObject* receiver, const Done& done);
+
+    // How long a login of the name from the source is still held back, in whole seconds rounded
+    // up; 0 when it is not.
+    static int retryAfterSeconds(CalyteServer* server, const QString& userName, const QHostAddress& source);
 
     enum class Failure { WrongPassword, UnknownName, Delayed, Overloaded, TimedOut };
     // The warning of a failed or refused login, rate-limited per kind; start() writes its own,

@@ -170,6 +170,23 @@ protected:
     }
 
     int sessionCount() const { return m_server->userSessionPool()->userSessionCount(); }
+
+    // A new connection that sends its handshake and the login right behind its TLS handshake,
+    // from the loopback address when one is given.
+    CalyteTestClient* startLogin(const QString& userName, const QString& password, const QString& from = QString())
+    {
+        CalyteTestClient* client = newClient();
+        if (!from.isEmpty())
+            EXPECT_TRUE(client->socket()->bind(QHostAddress(from))) << from.toStdString();
+        const QByteArray bytes =
+            CalyteTestClient::frame(HandshakeRequest(Request::nextRequestId(), 21,
+                                                     HostPort(QStringLiteral("127.0.0.1"), port()),
+                                                     CalyteTestClient::supportedTypes(false)))
+            + CalyteTestClient::frame(
+                LoginRequest(Request::nextRequestId(), userName, password, ClientType::LinuxDesktop, QString(), false));
+        EXPECT_TRUE(client->connectToServer(port(), bytes));
+        return client;
+    }
 };
 
 TEST_F(LoginTest, LocalLoginChecksTheStatusFirstAndThePasswordOnlyThroughItsVerification)
@@ -476,7 +493,7 @@ TEST_F(LoginTest, ChecksBeyondTheBoundAreRefusedAtOnceWithoutAHash)
     storeAccount(21, QStringLiteral("salted"), saltedHash());
     PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
     limits.maxRunningChecks = 2;
-    limits.maxWaitingPerSource = 0;
+    limits.maxWaitingChecks = 0;
     m_server->passwordCheckThrottle()->setLimits(limits);
     HeldPasswordChecks held;
 
@@ -511,7 +528,8 @@ TEST_F(LoginTest, ChecksBeyondTheBoundAreRefusedAtOnceWithoutAHash)
 }
 
 // Checks wait in the queue of their address and start in turns: a login from another address
-// waits for one more check of the flood, not for the flood.
+// waits for one more check of the flood, not for the flood. When all places are taken, the
+// flood's own newest check gives its place.
 TEST_F(LoginTest, AFloodFromOneAddressDelaysALoginFromAnotherByOneCheckOfIt)
 {
     startServer();
@@ -519,7 +537,7 @@ TEST_F(LoginTest, AFloodFromOneAddressDelaysALoginFromAnotherByOneCheckOfIt)
     PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
     PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
     limits.maxRunningChecks = 2;
-    limits.maxWaitingPerSource = 6;
+    limits.maxWaitingChecks = 6;
     throttle->setLimits(limits);
     OrderedPasswordChecks checks;
     LogCapture log;
@@ -531,8 +549,8 @@ TEST_F(LoginTest, AFloodFromOneAddressDelaysALoginFromAnotherByOneCheckOfIt)
             flood.append(connectClient());
             flood.last().client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("nobody%1").arg(i),
                                                    QStringLiteral("guess"), ClientType::LinuxDesktop, QString(), false));
+            ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == i + 1; }, LoginTimeoutMs));
         }
-        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == 8; }, LoginTimeoutMs));
         // Two run and six wait: the address's next is refused at once, without a hash.
         const auto refused = login(connectClient().client, QStringLiteral("nobody-more"), QStringLiteral("guess"));
         ASSERT_NE(refused, nullptr);
@@ -541,13 +559,17 @@ TEST_F(LoginTest, AFloodFromOneAddressDelaysALoginFromAnotherByOneCheckOfIt)
         EXPECT_TRUE(log.contains(QtWarningMsg, QStringLiteral("Login of \"nobody-more\" from 127.0.0.2 refused: "
                                                               "too many password checks wait")));
     }
+    // Another address's login takes the place of the flood's newest.
     const Client bob = connectClient();
     {
         const SourceAddressForTests source(QStringLiteral("127.0.0.3"));
         bob.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("bob"), RightPassword,
                                       ClientType::LinuxDesktop, QString(), false));
-        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == 9; }, LoginTimeoutMs));
+        const auto pushedOut = flood.last().client->waitFor<LoginResponse>(LoginTimeoutMs);
+        ASSERT_NE(pushedOut, nullptr);
+        EXPECT_EQ(pushedOut->status().value(), LoginResponseStatus::UnknownError);
     }
+    EXPECT_EQ(throttle->pendingCheckCount(), 8);
     // The two running end, the flood's next takes the first slot, bob's check the second.
     checks.permit(4);
     const auto answer = bob.client->waitFor<LoginResponse>(LoginTimeoutMs);
@@ -557,8 +579,8 @@ TEST_F(LoginTest, AFloodFromOneAddressDelaysALoginFromAnotherByOneCheckOfIt)
     EXPECT_TRUE(log.contains(QtInfoMsg, QStringLiteral("Login of \"bob\" from 127.0.0.3 succeeded")));
 
     checks.permit(1 << 30);
-    for (const Client& c : flood) {
-        const auto floodAnswer = c.client->waitFor<LoginResponse>(LoginTimeoutMs);
+    for (qsizetype i = 0; i + 1 < flood.size(); ++i) {
+        const auto floodAnswer = flood.at(i).client->waitFor<LoginResponse>(LoginTimeoutMs);
         ASSERT_NE(floodAnswer, nullptr);
         EXPECT_EQ(floodAnswer->status().value(), LoginResponseStatus::NoSuchUserError);
     }
@@ -618,6 +640,7 @@ TEST_F(LoginTest, GuessesInFlightTogetherStepTheBackoffOnce)
     PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
     PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
     limits.maxRunningChecks = 16;
+    limits.sweepIntervalMs = 20;
     throttle->setLimits(limits);
     qint64 nowMs = 1000;
     throttle->setClock([&nowMs] { return nowMs; });
@@ -639,16 +662,18 @@ TEST_F(LoginTest, GuessesInFlightTogetherStepTheBackoffOnce)
             EXPECT_EQ(answer->status().value(), LoginResponseStatus::InvalidPasswordError);
         }
     }
-    EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("are answered without a check")),
-              QStringList{QStringLiteral("Logins of \"salted\" from 127.0.0.1 are answered without a check for "
+    EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("are held back")),
+              QStringList{QStringLiteral("Logins of \"salted\" from 127.0.0.1 are held back for "
                                          "1000 ms after 5 failed checks")});
+    // The owner's right password waits for the delay and is checked then.
     const Client owner = connectClient();
     nowMs += limits.firstDelayMs - 1;
-    const auto delayed = login(owner.client, QStringLiteral("salted"), RightPassword);
-    ASSERT_NE(delayed, nullptr);
-    EXPECT_EQ(delayed->status().value(), LoginResponseStatus::InvalidPasswordError);
+    owner.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
+                                    ClientType::LinuxDesktop, QString(), false));
+    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 1; }, LoginTimeoutMs));
+    EXPECT_EQ(owner.client->waitFor<LoginResponse>(200), nullptr);
     nowMs += 1;
-    const auto answer = login(owner.client, QStringLiteral("salted"), RightPassword);
+    const auto answer = owner.client->waitFor<LoginResponse>(LoginTimeoutMs);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
 }
@@ -692,7 +717,7 @@ TEST_F(LoginTest, FailedAndSuccessfulLoginsAreLoggedWithTheTypedNameAndTheAddres
         PasswordCheckThrottle::Limits caseLimits = limits;
         if (c.isRefused) {
             caseLimits.maxRunningChecks = 0;
-            caseLimits.maxWaitingPerSource = 0;
+            caseLimits.maxWaitingChecks = 0;
         }
         throttle->setLimits(caseLimits);
         log.clear();
@@ -701,16 +726,19 @@ TEST_F(LoginTest, FailedAndSuccessfulLoginsAreLoggedWithTheTypedNameAndTheAddres
         EXPECT_EQ(answer->status().value(), c.status);
         EXPECT_EQ(log.messages(c.lineType).filter(QStringLiteral("Login of")), QStringList{c.line});
     }
-    throttle->setLimits(limits);
-
-    // Five failures, the sixth delayed; and the unknown names beyond twenty a minute left out.
+    // Five failures, the sixth held back longer than it may wait; and the unknown names beyond
+    // twenty a minute left out.
+    PasswordCheckThrottle::Limits longDelay = limits;
+    longDelay.firstDelayMs = 60000;
+    throttle->setLimits(longDelay);
     log.clear();
     for (int i = 0; i < 6; ++i)
         ASSERT_NE(login(client.client, QStringLiteral("salted"), wrong), nullptr);
     const QStringList lines = log.messages(QtWarningMsg).filter(QStringLiteral("Login of"));
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines.last(), QStringLiteral("Login of \"salted\" from 192.0.2.9 failed: answered without a check after "
-                                           "repeated failures"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Login of \"salted\" from 192.0.2.9 refused: held back after repeated "
+                                           "failures"));
+    throttle->setLimits(limits);
     log.clear();
     LogRateLimiter::resetAll();
     for (int i = 0; i < LogRateLimiter::LinesPerWindow + 2; ++i)
@@ -721,13 +749,19 @@ TEST_F(LoginTest, FailedAndSuccessfulLoginsAreLoggedWithTheTypedNameAndTheAddres
         EXPECT_FALSE(line.contains(wrong)) << line.toStdString();
 }
 
-TEST_F(LoginTest, RepeatedFailuresDelayOnlyTheAccountFromThatAddress)
+// During the delay the right password waits for it and is answered Success then, never as a
+// wrong one; other accounts of the address and the account from other addresses go on at once.
+TEST_F(LoginTest, RepeatedFailuresHoldBackOnlyTheAccountFromThatAddressAndTheRightPasswordWaitsForTheDelay)
 {
     startServer();
     storeAccount(21, QStringLiteral("salted"), saltedHash());
     storeAccount(22, QStringLiteral("other"), saltedHash());
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.sweepIntervalMs = 20;
+    throttle->setLimits(limits);
     qint64 nowMs = 1000;
-    m_server->passwordCheckThrottle()->setClock([&nowMs] { return nowMs; });
+    throttle->setClock([&nowMs] { return nowMs; });
     const Client client = connectClient();
     for (int i = 0; i < 5; ++i) {
         const auto wrong = login(client.client, QStringLiteral("salted"), QStringLiteral("wrong"));
@@ -737,49 +771,167 @@ TEST_F(LoginTest, RepeatedFailuresDelayOnlyTheAccountFromThatAddress)
 
     HeldPasswordChecks held;
     held.release.release(64);
-    // The right password is answered as a wrong one, without a check, also on another connection.
-    for (const Client& c : {client, connectClient()}) {
-        const auto delayed = login(c.client, QStringLiteral("salted"), RightPassword);
-        ASSERT_NE(delayed, nullptr);
-        EXPECT_EQ(delayed->status().value(), LoginResponseStatus::InvalidPasswordError);
+    const QList<Client> owners = {client, connectClient()};
+    for (const Client& c : owners) {
+        c.client->send(LoginRequest(Request::nextRequestId(), QStringLiteral("salted"), RightPassword,
+                                    ClientType::LinuxDesktop, QString(), false));
     }
-    EXPECT_TRUE(held.threads().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 2; }, LoginTimeoutMs));
 
     struct Case
     {
         const char* name;
         QString address;
         QString userName;
-        qint64 advanceMs;
-        LoginResponseStatus::Value status;
     };
     const QList<Case> cases = {
-        {"another account from the address", QString(), QStringLiteral("other"), 0, LoginResponseStatus::Success},
-        {"the account from another address", QStringLiteral("192.0.2.7"), QStringLiteral("salted"), 0,
-         LoginResponseStatus::Success},
-        {"the account before its second is over", QString(), QStringLiteral("salted"), 999,
-         LoginResponseStatus::InvalidPasswordError},
-        {"the account once it is over", QString(), QStringLiteral("salted"), 1, LoginResponseStatus::Success},
-        // The success cleared the record: a wrong password is checked again.
-        {"a wrong password after the success", QString(), QStringLiteral("salted"), 0,
-         LoginResponseStatus::InvalidPasswordError},
-        {"the right one after it", QString(), QStringLiteral("salted"), 0, LoginResponseStatus::Success},
+        {"another account from the address", QString(), QStringLiteral("other")},
+        {"the account from another address", QStringLiteral("192.0.2.7"), QStringLiteral("salted")},
     };
-    int checks = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<SourceAddressForTests> source;
         if (!c.address.isEmpty())
             source = std::make_unique<SourceAddressForTests>(c.address);
-        nowMs += c.advanceMs;
-        const bool isWrong = QString::fromLatin1(c.name).startsWith(QLatin1String("a wrong"));
-        const auto answer = login(connectClient().client, c.userName, isWrong ? QStringLiteral("wrong") : RightPassword);
+        const auto answer = login(connectClient().client, c.userName, RightPassword);
         ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(answer->status().value(), c.status);
-        if (c.status == LoginResponseStatus::Success || isWrong)
-            ++checks;
-        EXPECT_EQ(held.threads().size(), checks);
+        EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
     }
+    EXPECT_EQ(held.threads().size(), 2);
+    nowMs += limits.firstDelayMs - 1;
+    EXPECT_EQ(owners.first().client->waitFor<LoginResponse>(200), nullptr);
+    nowMs += 1;
+    for (const Client& c : owners) {
+        const auto answer = c.client->waitFor<LoginResponse>(LoginTimeoutMs);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
+    }
+    EXPECT_EQ(held.threads().size(), 4);
+    // The success cleared the record: a wrong password is checked again, and the right one after it.
+    const auto wrong = login(connectClient().client, QStringLiteral("salted"), QStringLiteral("wrong"));
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_EQ(wrong->status().value(), LoginResponseStatus::InvalidPasswordError);
+    const auto right = login(connectClient().client, QStringLiteral("salted"), RightPassword);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->status().value(), LoginResponseStatus::Success);
+    EXPECT_EQ(held.threads().size(), 6);
+}
+
+// A delay longer than a check may wait is answered as overload at once, without a hash, and the
+// refusals step nothing: once it has run out, the right password logs in.
+TEST_F(LoginTest, ALoginHeldBackBeyondTheWaitBoundIsAnsweredAsOverloadAndStepsNothing)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), saltedHash());
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.firstDelayMs = limits.maxWaitMs + 10000;
+    throttle->setLimits(limits);
+    qint64 nowMs = 1000;
+    throttle->setClock([&nowMs] { return nowMs; });
+    const Client client = connectClient();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NE(login(client.client, QStringLiteral("salted"), QStringLiteral("wrong")), nullptr);
+
+    HeldPasswordChecks held;
+    held.release.release(64);
+    for (const QString& password : {RightPassword, QStringLiteral("wrong"), RightPassword}) {
+        const auto refused = login(client.client, QStringLiteral("salted"), password);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(refused->status().value(), LoginResponseStatus::UnknownError);
+    }
+    EXPECT_TRUE(held.threads().isEmpty());
+    EXPECT_EQ(ThrottledPasswordCheck::retryAfterSeconds(m_server.get(), QStringLiteral("Salted"),
+                                                        QHostAddress(QStringLiteral("127.0.0.1"))),
+              40);
+    nowMs += limits.firstDelayMs;
+    const auto answer = login(client.client, QStringLiteral("salted"), RightPassword);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
+}
+
+// Logins behind one address, as of an office after a restart, wait however many they are and are
+// all served, those of accounts known from the address in their own lane and the others alike.
+TEST_F(LoginTest, AThousandLoginsAtOnceFromOneAddressAreAllServed)
+{
+    startServer();
+    constexpr int Accounts = 200;
+    constexpr int Logins = 1000;
+    for (int i = 0; i < Accounts; ++i)
+        storeAccount(100 + i, QStringLiteral("user%1").arg(i), legacyHash(RightPassword));
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    // None waits past the bound, however slow the connects are.
+    throttle->setClock([] { return qint64(1000); });
+    const auto answerAll = [](const QList<CalyteTestClient*>& clients) {
+        int succeeded = 0;
+        for (CalyteTestClient* client : clients) {
+            const auto answer = client->waitFor<LoginResponse>(LoginTimeoutMs);
+            succeeded += answer != nullptr && answer->status().value() == LoginResponseStatus::Success;
+            client->socket()->abort();
+        }
+        return succeeded;
+    };
+    // Half the accounts are known from the address.
+    QList<CalyteTestClient*> earlier;
+    for (int i = 0; i < Accounts / 2; ++i)
+        earlier.append(startLogin(QStringLiteral("user%1").arg(i), RightPassword));
+    ASSERT_EQ(answerAll(earlier), Accounts / 2);
+
+    QList<CalyteTestClient*> clients;
+    {
+        OrderedPasswordChecks checks;
+        for (int i = 0; i < Logins; ++i)
+            clients.append(startLogin(QStringLiteral("user%1").arg(i % Accounts), RightPassword));
+        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == Logins; }, 60000))
+            << throttle->pendingCheckCount();
+        checks.permit(1 << 30);
+    }
+    EXPECT_EQ(answerAll(clients), Logins);
+}
+
+// A known account's login during a flood of strangers' logins from a thousand addresses waits for
+// the checks running only, however slow each check is.
+TEST_F(LoginTest, AKnownAccountsLoginDuringAFloodFromAThousandAddressesWaitsForTheRunningChecksOnly)
+{
+    startServer();
+    storeAccount(21, QStringLiteral("salted"), legacyHash(RightPassword));
+    PasswordCheckThrottle* throttle = m_server->passwordCheckThrottle();
+    PasswordCheckThrottle::Limits limits = PasswordCheckThrottle::defaultLimits();
+    limits.maxRunningChecks = 2;
+    limits.sweepIntervalMs = 20;
+    throttle->setLimits(limits);
+    throttle->setClock([] { return qint64(1000); });
+    // Known once its right password came from the address.
+    const auto first = login(connectClient().client, QStringLiteral("salted"), RightPassword);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->status().value(), LoginResponseStatus::Success);
+
+    constexpr int Flood = 1000;
+    QList<CalyteTestClient*> flood;
+    {
+        OrderedPasswordChecks checks;
+        for (int i = 0; i < Flood; ++i) {
+            flood.append(startLogin(QStringLiteral("stranger%1").arg(i), QStringLiteral("guess"),
+                                    QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250 + 1)));
+        }
+        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == Flood; }, 60000))
+            << throttle->pendingCheckCount();
+        CalyteTestClient* known = startLogin(QStringLiteral("salted"), RightPassword);
+        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == Flood + 1; }, LoginTimeoutMs));
+        // One of the two running ends: the known login's check is the next to start.
+        checks.permit(1);
+        ASSERT_TRUE(waitFor([&] { return checks.enteredCount() == 3; }, LoginTimeoutMs));
+        checks.permit(3);
+        const auto answer = known->waitFor<LoginResponse>(LoginTimeoutMs);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
+        EXPECT_LE(checks.enteredCount(), 4);
+        // The flood goes without its hashes.
+        for (CalyteTestClient* client : flood)
+            client->socket()->abort();
+        EXPECT_TRUE(waitFor([&] { return throttle->waitingCheckCount() == 0; }, LoginTimeoutMs));
+    }
+    EXPECT_TRUE(waitFor([&] { return throttle->runningCheckCount() == 0; }, LoginTimeoutMs));
 }
 
 TEST_F(LoginTest, AnUnknownNameCostsAHashAsAKnownOneDoes)

@@ -49,7 +49,8 @@ public:
     HostPort listeningHostPort() const;
     const QString& listenErrorString() const { return m_listenErrorString; }
 
-    // How long a socket may take to reveal its protocol, for the sockets accepted from now on.
+    // How long the peer of a socket may stay silent before it reveals its protocol, for the
+    // sockets accepted from now on.
     void setProtocolResolveTimeoutMillis(int milliseconds) { m_protocolResolveTimeoutMillis = milliseconds; }
     // After a failed accept (no descriptor or memory left) the listener pauses this long.
     static constexpr int kAcceptResumeDelayMillis = 1000;

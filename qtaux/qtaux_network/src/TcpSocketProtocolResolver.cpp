@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QTcpSocket>
 #include <QTimer>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -72,10 +73,30 @@ TcpSocketProtocolResolver::TcpSocketProtocolResolver(QTcpSocket* socket, QObject
     connect(m_socket, &QObject::destroyed, this, &QObject::deleteLater);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketProtocolResolver::tryResolveProtocol);
+    m_timeoutMillis = timeoutMillis;
     m_timer = new GreenTimer(this);
     m_timer->setSingleShot(true);
-    connect(m_timer, &GreenTimer::timeout, this, &QObject::deleteLater);
+    connect(m_timer, &GreenTimer::timeout, this, &TcpSocketProtocolResolver::onTimeout);
     m_timer->start(timeoutMillis);
+}
+
+void TcpSocketProtocolResolver::onTimeout()
+{
+    if (tryResolveProtocol())
+        return;
+    // The peer spoke: the wait was this thread's.
+    if (++m_timeouts < kMaxTimeouts && hasUnreadBytes()) {
+        m_timer->start(m_timeoutMillis);
+        return;
+    }
+    deleteLater();
+}
+
+bool TcpSocketProtocolResolver::hasUnreadBytes() const
+{
+    const qintptr descriptor = m_socket != nullptr ? m_socket->socketDescriptor() : -1;
+    int unread = 0;
+    return descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &unread) == 0 && unread > 0;
 }
 
 TcpSocketProtocolResolver::~TcpSocketProtocolResolver()

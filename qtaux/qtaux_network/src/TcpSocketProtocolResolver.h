@@ -12,7 +12,9 @@ class QTcpSocket;
 // Tells from the first bytes of a socket (or of its decrypted stream) which protocol it speaks,
 // without consuming them. Owns the socket until takeSocket(); a socket that disconnects, is
 // destroyed or stays undecided past the time limit goes away with the resolver, which then
-// deletes itself. While undecided the socket buffers at most kMaxUndecidedBytes.
+// deletes itself. The limit counts the peer's silence: a socket whose bytes wait for this thread
+// to read them when its time is up, as under a burst of handshakes, gets the time again, up to
+// kMaxTimeouts times in all. While undecided the socket buffers at most kMaxUndecidedBytes.
 class TcpSocketProtocolResolver : public QObject
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ public:
     };
 
     static constexpr int kDefaultTimeoutMillis = 10000;
+    static constexpr int kMaxTimeouts = 6;
     // Headers up to this size may still be completed; one byte more is Unsupported.
     static constexpr qint64 kMaxUndecidedBytes = 32768;
 
@@ -74,7 +77,13 @@ public slots:
     bool tryResolveProtocol();
 
 private:
+    void onTimeout();
+    // Received by the system and not yet read from the socket.
+    bool hasUnreadBytes() const;
+
     QPointer<QTcpSocket> m_socket;
     Protocol m_protocol;
     GreenTimer* m_timer = nullptr;
+    int m_timeoutMillis = kDefaultTimeoutMillis;
+    int m_timeouts = 0;
 };

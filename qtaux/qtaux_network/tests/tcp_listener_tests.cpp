@@ -1,3 +1,4 @@
+#include "EpollEventDispatcher.h"
 #include "LogCapture.h"
 #include "SslCertificateFactory.h"
 #include "TcpListener.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSslSocket>
 #include <QThread>
 #include <atomic>
@@ -54,10 +56,13 @@ struct Handed
 class SocketThread : public QThread
 {
 public:
-    SocketThread()
+    // On the dispatcher of the server's socket threads, or on Qt's own.
+    explicit SocketThread(bool isEpoll = false)
         : m_context(new QObject())
     {
         m_context->moveToThread(this);
+        if (isEpoll)
+            EpollEventDispatcher::install(this);
         start();
     }
     ~SocketThread() override
@@ -675,6 +680,60 @@ TEST_F(TcpListenerTest, HandshakeRunsOutsideTheListenersThread)
     }
     EXPECT_TRUE(waitFor([&] { return client->isFinished(); }, 20000));
     client->wait();
+}
+
+// A socket thread busy past the time limit, while the peers' first bytes wait for it, closes
+// none of their sockets when it comes back: more are readable than it serves in one pass, so
+// the time limit of the others comes before their bytes are read.
+TEST_F(TcpListenerTest, TheTimeLimitCountsThePeersSilenceNotTheTimeItsBytesWaitForTheServer)
+{
+    constexpr int kLimitMillis = 2000;
+    constexpr int kCount = 300;
+    m_socketThreads.push_back(std::make_unique<SocketThread>(true));
+    TcpListener* listener = makeListener();
+    listener->setProtocolResolveTimeoutMillis(kLimitMillis);
+    QObject* socketThread = m_socketThreads.front()->context();
+
+    std::vector<std::unique_ptr<QSslSocket>> clients;
+    for (int i = 0; i < kCount; ++i) {
+        clients.push_back(std::make_unique<QSslSocket>());
+        clients.back()->connectToHost(QStringLiteral("127.0.0.1"), listener->serverPort());
+    }
+    ASSERT_TRUE(waitFor([&] { return m_picks.load() == kCount; }, 30000));
+    // Posted after the sockets' adoptions: once it ran, their time limits run.
+    QSemaphore adopted;
+    QElapsedTimer sinceAdopted;
+    QMetaObject::invokeMethod(socketThread, [&] { adopted.release(); }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitFor([&] { return adopted.tryAcquire(); }));
+    sinceAdopted.start();
+    for (const auto& client : clients)
+        ASSERT_EQ(client->state(), QAbstractSocket::ConnectedState);
+
+    QSemaphore busy;
+    QSemaphore free;
+    QMetaObject::invokeMethod(
+        socketThread,
+        [&] {
+            busy.release();
+            free.tryAcquire(1, 30000);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(busy.tryAcquire(1, 10000));
+    const qint64 writtenAfterMs = sinceAdopted.elapsed();
+    for (const auto& client : clients)
+        send(client.get(), "GET / HTTP/1.1\r\n\r\n");
+    // The server's thread stays busy until every time limit has run out.
+    QThread::msleep(ulong(qMax<qint64>(0, kLimitMillis + 200 - sinceAdopted.elapsed())));
+    free.release();
+
+    EXPECT_LT(writtenAfterMs, kLimitMillis) << "the bytes came after the limit: the case shows nothing";
+    EXPECT_TRUE(waitFor([&] { return m_handed.size() == kCount; }, 15000)) << m_handed.size();
+    int closed = 0;
+    for (const auto& client : clients)
+        closed += client->state() != QAbstractSocket::ConnectedState;
+    EXPECT_EQ(closed, 0);
+    for (const Handed& handed : std::as_const(m_handed))
+        EXPECT_EQ(handed.kind, QStringLiteral("Http"));
 }
 
 // Certificate changes replace the listener on its port while clients connect: each socket is

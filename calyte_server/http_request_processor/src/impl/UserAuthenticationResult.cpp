@@ -14,6 +14,13 @@ UserAuthenticationResult::UserAuthenticationResult(ErrorCode errorCode, const QS
 {
 }
 
+UserAuthenticationResult UserAuthenticationResult::tooManyRequests(const QString& errorText, int retryAfterSeconds)
+{
+    UserAuthenticationResult result(TooManyRequests, errorText);
+    result.m_retryAfterSeconds = retryAfterSeconds;
+    return result;
+}
+
 UserAuthenticationResult::UserAuthenticationResult(const User& user, const QByteArray& userSessionId)
     : m_user(user)
     , m_userSessionId(userSessionId)
@@ -32,6 +39,8 @@ HttpResponseStatusCode UserAuthenticationResult::toHttpResponseStatusCode(ErrorC
         return 400;
     case ServiceUnavailable:
         return 503;
+    case TooManyRequests:
+        return 429;
     }
     qCritical() << "Unhandled case";
     return 500;
@@ -42,6 +51,8 @@ void UserAuthenticationResult::setTo(HttpResponse* response) const
     if (m_errorCode == ServiceUnavailable)
         response->headers().append(QStringLiteral("Retry-After"),
                                    QString::number(PasswordCheckThrottle::RetryAfterSeconds));
+    else if (m_errorCode == TooManyRequests)
+        response->headers().append(QStringLiteral("Retry-After"), QString::number(m_retryAfterSeconds));
     JsonResponse(toHttpResponseStatusCode(m_errorCode), m_errorText).setTo(response);
 }
 

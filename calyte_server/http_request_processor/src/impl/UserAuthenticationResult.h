@@ -20,11 +20,15 @@ public:
         BadRequest = 2,
         // Too many password checks wait: 503.
         ServiceUnavailable = 3,
+        // The account is held back from the address after repeated failures: 429.
+        TooManyRequests = 4,
     };
 
     // No requester: Unauthorized without a text.
     UserAuthenticationResult() = default;
     UserAuthenticationResult(ErrorCode errorCode, const QString& errorText);
+    // TooManyRequests, to retry after the seconds.
+    static UserAuthenticationResult tooManyRequests(const QString& errorText, int retryAfterSeconds);
     // Success; the session id is empty for proofs that are not session-based.
     UserAuthenticationResult(const User& user, const QByteArray& userSessionId);
 
@@ -43,6 +47,7 @@ private:
     QByteArray m_userSessionId;
     ErrorCode m_errorCode = Unauthorized;
     QString m_errorText;
+    int m_retryAfterSeconds = 0;
 };
 
 }  // namespace http_request_processor_impl

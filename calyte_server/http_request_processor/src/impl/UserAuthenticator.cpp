@@ -207,7 +207,10 @@ void UserAuthenticator::onPasswordChecked(const QString& userName, const QString
         return;
     }
     if (result == ThrottledPasswordCheck::Delayed) {
-        done(invalidCredentials());
+        done(UserAuthenticationResult::tooManyRequests(
+            QStringLiteral("Too many failed logins, please retry later"),
+            qMax(1, m_server.isNull() ? 0
+                                      : ThrottledPasswordCheck::retryAfterSeconds(m_server, userName, requester.address))));
         return;
     }
     // The account may have changed while the hash ran: the answer is the one it gives now.

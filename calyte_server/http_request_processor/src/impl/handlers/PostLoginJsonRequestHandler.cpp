@@ -7,6 +7,7 @@
 #include "LoginRequest.h"
 #include "LoginResponse.h"
 #include "PasswordCheckThrottle.h"
+#include "ThrottledPasswordCheck.h"
 #include "Utils.h"
 
 using namespace client_server_protocol;
@@ -25,8 +26,18 @@ Request* PostLoginJsonRequestHandler::createRequest(CalyteHttpRequestContext* co
 
 void PostLoginJsonRequestHandler::onResponse(CalyteHttpRequestContext* context, const LoginResponse& response) const
 {
-    // Too many password checks wait: nothing was checked.
+    // Nothing was checked: the account is held back from the address, or too many checks wait.
     if (response.status().value() == LoginResponseStatus::UnknownError) {
+        JsonResponse error = JsonResponse::noError();
+        const QString userName =
+            Utils::jsonFromHttpRequest(context->request(), &error).value(QLatin1String("userName")).toString();
+        const int heldBackSeconds = ThrottledPasswordCheck::retryAfterSeconds(context->calyteServer(), userName,
+                                                                              context->requester().address());
+        if (heldBackSeconds > 0) {
+            context->response()->headers().append(QStringLiteral("Retry-After"), QString::number(heldBackSeconds));
+            JsonResponse(429, QStringLiteral("Too many failed logins, please retry later")).setTo(context->response());
+            return;
+        }
         context->response()->headers().append(QStringLiteral("Retry-After"),
                                               QString::number(PasswordCheckThrottle::RetryAfterSeconds));
         JsonResponse(503, QStringLiteral("Too many logins at once, please retry")).setTo(context->response());

@@ -6,7 +6,8 @@
 #include <QElapsedTimer>
 #include <QThreadPool>
 #include <QTimer>
-#include <utility>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,7 @@ PasswordCheckThrottle::PasswordCheckThrottle(QObject* parent)
     , m_limits(defaultLimits())
     , m_sweepTimer(new QTimer(this))
 {
+    m_sweepTimer->setSingleShot(true);
     connect(m_sweepTimer, &QTimer::timeout, this, &PasswordCheckThrottle::sweep);
 }
 
@@ -43,7 +45,8 @@ PasswordCheckThrottle::Limits PasswordCheckThrottle::defaultLimits()
 void PasswordCheckThrottle::setLimits(const Limits& limits)
 {
     m_limits = limits;
-    m_sweepTimer->setInterval(m_limits.sweepIntervalMs);
+    m_sweepTimer->stop();
+    armSweep();
 }
 
 void PasswordCheckThrottle::setClock(const std::function<qint64()>& clock)
@@ -62,10 +65,30 @@ QString PasswordCheckThrottle::recordKey(const QString& account, const QString& 
     return account + QChar(0) + source;
 }
 
-bool PasswordCheckThrottle::isDelayed(const QString& account, const QString& source, qint64 now) const
+qint64 PasswordCheckThrottle::delayedUntilMs(const QString& key) const
 {
-    const auto record = m_records.constFind(recordKey(account, source));
-    return record != m_records.cend() && now < record->delayedUntilMs;
+    const auto record = m_records.constFind(key);
+    return record == m_records.cend() ? 0 : record->delayedUntilMs;
+}
+
+qint64 PasswordCheckThrottle::delayLeftMs(const QString& account, const QString& source) const
+{
+    return qMax<qint64>(0, delayedUntilMs(recordKey(account, source)) - now());
+}
+
+bool PasswordCheckThrottle::isInBackoff(const QString& key, qint64 now) const
+{
+    const auto record = m_records.constFind(key);
+    return record != m_records.cend() && record->delayMs > 0 && !record->failureTimesMs.isEmpty()
+           && now - record->failureTimesMs.last() < m_limits.failureWindowMs;
+}
+
+bool PasswordCheckThrottle::isHeldBack(const QString& key, qint64 now) const
+{
+    if (now < delayedUntilMs(key))
+        return true;
+    const auto pair = m_pairs.constFind(key);
+    return pair != m_pairs.cend() && pair->runningCount > 0 && isInBackoff(key, now);
 }
 
 void PasswordCheckThrottle::refuse(const QString& reason)
@@ -90,81 +113,268 @@ PasswordCheckThrottle::Admission PasswordCheckThrottle::submit(const QString& co
 PasswordCheckThrottle::Admission PasswordCheckThrottle::submit(const Check& check)
 {
     const qint64 t = now();
-    if (isDelayed(check.account, check.source, t))
+    const QString key = recordKey(check.account, check.source);
+    if (delayedUntilMs(key) - t >= m_limits.maxWaitMs)
         return Admission::Delayed;
     const bool hasKey = !check.connectionKey.isEmpty();
-    const auto connection = hasKey ? m_connections.find(check.connectionKey) : m_connections.end();
-    const bool isConnectionBusy = connection != m_connections.end();
-    if (isConnectionBusy && int(connection->behind.size()) >= m_limits.maxWaitingPerConnection) {
-        refuse(QStringLiteral("%1 checks wait behind the one of their connection already")
-                   .arg(connection->behind.size()));
-        return Admission::Overloaded;
+    bool hasRoom = false;
+    if (hasKey && m_connections.contains(check.connectionKey)) {
+        const int behindCount = m_connections.value(check.connectionKey).behindCount;
+        if (behindCount >= m_limits.maxWaitingPerConnection) {
+            refuse(QStringLiteral("%1 checks wait behind the one of their connection already").arg(behindCount));
+            return Admission::Overloaded;
+        }
+        if (!makeRoom(check, t)) {
+            flushAnswers();
+            return Admission::Overloaded;
+        }
+        hasRoom = true;
+        // Making room may have pushed out the connection's own check.
+        const auto connection = m_connections.find(check.connectionKey);
+        if (connection != m_connections.end()) {
+            connection->behind.push_back(addWaiting(check, t, true));
+            ++connection->behindCount;
+            armSweep();
+            flushAnswers();
+            return Admission::Admitted;
+        }
     }
-    if (!isConnectionBusy && m_runningChecks < m_limits.maxRunningChecks && m_turns.empty()) {
+    const bool isLaneFree = check.isKnown ? m_turns[KnownLane].empty() && isKnownLaneOpen()
+                                          : m_turns[KnownLane].empty() && m_turns[StrangerLane].empty();
+    if (m_runningChecks < m_limits.maxRunningChecks && isLaneFree && !isHeldBack(key, t)) {
         if (hasKey)
             m_connections.insert(check.connectionKey, Connection());
-        ++m_runningChecks;
+        countStart(key, check);
         check.start(t);
+        flushAnswers();
         return Admission::Admitted;
     }
-    const auto source = m_sources.constFind(check.source);
-    const int sourceWaiting = source == m_sources.cend() ? 0 : source->waitingCount;
-    if (sourceWaiting >= m_limits.maxWaitingPerSource) {
-        refuse(QStringLiteral("%1 checks from %2 wait already").arg(sourceWaiting).arg(check.source));
+    if (!hasRoom && !makeRoom(check, t)) {
+        flushAnswers();
         return Admission::Overloaded;
     }
-    if (m_waitingChecks >= m_limits.maxWaitingChecks) {
-        refuse(QStringLiteral("%1 checks wait already").arg(m_waitingChecks));
-        return Admission::Overloaded;
-    }
-    ++m_waitingChecks;
-    ++m_sources[check.source].waitingCount;
-    Waiting waiting{check, t};
-    if (isConnectionBusy) {
-        connection->behind.push_back(std::move(waiting));
-    } else {
-        if (hasKey)
-            m_connections.insert(check.connectionKey, Connection());
-        enqueueReady(std::move(waiting));
-    }
-    if (!m_sweepTimer->isActive())
-        m_sweepTimer->start(m_limits.sweepIntervalMs);
+    const quint64 serial = addWaiting(check, t, false);
+    if (hasKey)
+        m_connections.insert(check.connectionKey, Connection());
+    admitWaiting(serial, t);
+    startWaiting();
+    armSweep();
+    flushAnswers();
     return Admission::Admitted;
 }
 
-void PasswordCheckThrottle::enqueueReady(Waiting&& waiting)
+bool PasswordCheckThrottle::isKnownLaneOpen() const
 {
-    const QString source = waiting.check.source;
-    Source& entry = m_sources[source];
-    entry.queue.push_back(std::move(waiting));
-    if (!entry.isInTurns) {
-        entry.isInTurns = true;
-        m_turns.push_back(source);
+    return m_turns[StrangerLane].empty() || m_limits.maxRunningChecks < 2
+           || m_runningKnownChecks < m_limits.maxRunningChecks - 1;
+}
+
+void PasswordCheckThrottle::countStart(const QString& key, const Check& check)
+{
+    ++m_runningChecks;
+    Pair& pair = m_pairs[key];
+    ++pair.runningCount;
+    if (check.isKnown) {
+        ++m_runningKnownChecks;
+        ++pair.knownRunningCount;
     }
 }
 
-void PasswordCheckThrottle::releaseConnection(const QString& connectionKey)
+quint64 PasswordCheckThrottle::addWaiting(const Check& check, qint64 now, bool isBehind)
+{
+    const quint64 serial = ++m_lastSerial;
+    m_waiting.insert(serial, Waiting{check, now, isBehind});
+    const int lane = laneOf(check);
+    std::set<quint64>& waiting = m_sources[check.source].waiting[lane];
+    waiting.insert(serial);
+    countWaiting(check.source, lane, int(waiting.size()) - 1, int(waiting.size()));
+    return serial;
+}
+
+PasswordCheckThrottle::Waiting PasswordCheckThrottle::takeWaiting(quint64 serial)
+{
+    const auto it = m_waiting.find(serial);
+    Waiting waiting = std::move(*it);
+    m_waiting.erase(it);
+    const int lane = laneOf(waiting.check);
+    const QString& source = waiting.check.source;
+    const auto entry = m_sources.find(source);
+    if (entry != m_sources.end()) {
+        std::set<quint64>& serials = entry->waiting[lane];
+        const int count = int(serials.size());
+        serials.erase(serial);
+        countWaiting(source, lane, count, int(serials.size()));
+        eraseSourceIfIdle(source);
+    }
+    return waiting;
+}
+
+void PasswordCheckThrottle::countWaiting(const QString& source, int lane, int oldCount, int newCount)
+{
+    if (oldCount == newCount)
+        return;
+    if (oldCount > 0)
+        m_busiest[lane].erase({oldCount, source});
+    if (newCount > 0)
+        m_busiest[lane].insert({newCount, source});
+}
+
+void PasswordCheckThrottle::eraseSourceIfIdle(const QString& source)
+{
+    const auto entry = m_sources.find(source);
+    if (entry == m_sources.end())
+        return;
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        // One in turns is erased when its turn finds nothing.
+        if (entry->isInTurns[lane] || !entry->waiting[lane].empty())
+            return;
+    }
+    m_sources.erase(entry);
+}
+
+bool PasswordCheckThrottle::makeRoom(const Check& check, qint64 now)
+{
+    if (int(m_waiting.size()) < m_limits.maxWaitingChecks)
+        return true;
+    const int ownLane = laneOf(check);
+    // A known account's check takes a stranger's place first; a stranger's never takes a known one's.
+    for (int lane = StrangerLane; lane <= ownLane; ++lane) {
+        if (m_busiest[lane].empty())
+            continue;
+        const auto [count, source] = *m_busiest[lane].rbegin();
+        if (lane == ownLane) {
+            const auto own = m_sources.constFind(check.source);
+            const int ownCount = own == m_sources.cend() ? 0 : int(own->waiting[lane].size());
+            // The newest of the busiest source would be the new one itself.
+            if (ownCount + 1 >= count)
+                break;
+        }
+        drop(*m_sources.constFind(source)->waiting[lane].rbegin(), Skip::PushedOut, now);
+        return true;
+    }
+    refuse(QStringLiteral("%1 checks wait already").arg(m_waiting.size()));
+    return false;
+}
+
+void PasswordCheckThrottle::drop(quint64 serial, Skip skip, qint64 now)
+{
+    Waiting waiting = takeWaiting(serial);
+    if (waiting.isBehind) {
+        const auto connection = m_connections.find(waiting.check.connectionKey);
+        if (connection != m_connections.end())
+            --connection->behindCount;
+    } else {
+        releaseConnection(waiting.check.connectionKey, now);
+    }
+    m_answers.append({std::move(waiting.check), skip});
+}
+
+void PasswordCheckThrottle::admitWaiting(quint64 serial, qint64 now)
+{
+    const Waiting& waiting = m_waiting[serial];
+    if (isHeldBack(recordKey(waiting.check.account, waiting.check.source), now))
+        hold(serial, now);
+    else
+        enqueueReady(serial, false);
+}
+
+void PasswordCheckThrottle::hold(quint64 serial, qint64 now)
+{
+    const Waiting& waiting = m_waiting[serial];
+    const QString key = recordKey(waiting.check.account, waiting.check.source);
+    const qint64 until = delayedUntilMs(key);
+    if (until - waiting.sinceMs >= m_limits.maxWaitMs) {
+        drop(serial, Skip::Delayed, now);
+        return;
+    }
+    m_pairs[key].held.push_back(serial);
+    if (until > now)
+        m_releases.insert({until, key});
+}
+
+void PasswordCheckThrottle::enqueueReady(quint64 serial, bool isFirst)
+{
+    const Waiting& waiting = m_waiting[serial];
+    const int lane = laneOf(waiting.check);
+    const QString source = waiting.check.source;
+    Source& entry = m_sources[source];
+    if (isFirst)
+        entry.queue[lane].push_front(serial);
+    else
+        entry.queue[lane].push_back(serial);
+    if (!entry.isInTurns[lane]) {
+        entry.isInTurns[lane] = true;
+        m_turns[lane].push_back(source);
+    }
+}
+
+void PasswordCheckThrottle::releaseConnection(const QString& connectionKey, qint64 now)
 {
     if (connectionKey.isEmpty())
         return;
     const auto connection = m_connections.find(connectionKey);
     if (connection == m_connections.end())
         return;
-    if (connection->behind.empty()) {
+    Serials& behind = connection->behind;
+    while (!behind.empty() && !isLive(behind.front()))
+        behind.pop_front();
+    if (behind.empty()) {
         m_connections.erase(connection);
         return;
     }
-    Waiting next = std::move(connection->behind.front());
-    connection->behind.pop_front();
-    enqueueReady(std::move(next));
+    const quint64 next = behind.front();
+    behind.pop_front();
+    --connection->behindCount;
+    m_waiting[next].isBehind = false;
+    admitWaiting(next, now);
 }
 
-void PasswordCheckThrottle::forgetWaiting(const QString& source)
+void PasswordCheckThrottle::releaseHeld(const QString& key, qint64 now)
 {
-    --m_waitingChecks;
-    const auto entry = m_sources.find(source);
-    if (entry != m_sources.end() && --entry->waitingCount <= 0)
-        m_sources.erase(entry);
+    const auto pair = m_pairs.find(key);
+    if (pair == m_pairs.end())
+        return;
+    Serials held;
+    for (const quint64 serial : pair->held) {
+        if (isLive(serial))
+            held.push_back(serial);
+    }
+    pair->held.clear();
+    if (held.empty()) {
+        if (pair->runningCount == 0)
+            m_pairs.erase(pair);
+        return;
+    }
+    const qint64 until = delayedUntilMs(key);
+    if (now < until) {
+        // Still delayed: those whose wait ends first are answered now.
+        std::vector<quint64> late;
+        for (const quint64 serial : held) {
+            if (until - m_waiting[serial].sinceMs >= m_limits.maxWaitMs)
+                late.push_back(serial);
+            else
+                pair->held.push_back(serial);
+        }
+        if (!pair->held.empty())
+            m_releases.insert({until, key});
+        for (const quint64 serial : late)
+            drop(serial, Skip::Delayed, now);
+        return;
+    }
+    // Having waited, they go first in their source's queue; in backoff, one at a time.
+    if (isInBackoff(key, now)) {
+        if (pair->runningCount > 0) {
+            pair->held = std::move(held);
+            return;
+        }
+        const quint64 first = held.front();
+        held.pop_front();
+        pair->held = std::move(held);
+        enqueueReady(first, true);
+        return;
+    }
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        enqueueReady(*it, true);
 }
 
 bool PasswordCheckThrottle::isSkipped(const Waiting& waiting, qint64 now, Skip* skip) const
@@ -173,8 +383,6 @@ bool PasswordCheckThrottle::isSkipped(const Waiting& waiting, qint64 now, Skip* 
         *skip = Skip::ConnectionGone;
     else if (now - waiting.sinceMs >= m_limits.maxWaitMs)
         *skip = Skip::TimedOut;
-    else if (isDelayed(waiting.check.account, waiting.check.source, now))
-        *skip = Skip::Delayed;
     else
         return false;
     return true;
@@ -182,87 +390,122 @@ bool PasswordCheckThrottle::isSkipped(const Waiting& waiting, qint64 now, Skip* 
 
 void PasswordCheckThrottle::startWaiting()
 {
-    // A start or a skip may call back in: the loop below goes on with what they changed.
+    // A start may call back in: the loop below goes on with what it changed.
     if (m_isStarting)
         return;
     m_isStarting = true;
     const qint64 t = now();
-    while (m_runningChecks < m_limits.maxRunningChecks && !m_turns.empty()) {
-        const QString source = std::move(m_turns.front());
-        m_turns.pop_front();
+    while (m_runningChecks < m_limits.maxRunningChecks) {
+        const int lane = !m_turns[KnownLane].empty() && isKnownLaneOpen() ? KnownLane : StrangerLane;
+        std::deque<QString>& turns = m_turns[lane];
+        if (turns.empty())
+            break;
+        const QString source = std::move(turns.front());
+        turns.pop_front();
         const auto entry = m_sources.find(source);
-        if (entry == m_sources.end() || entry->queue.empty()) {
-            if (entry != m_sources.end())
-                entry->isInTurns = false;
+        if (entry == m_sources.end())
+            continue;
+        Serials& queue = entry->queue[lane];
+        while (!queue.empty() && !isLive(queue.front()))
+            queue.pop_front();
+        if (queue.empty()) {
+            entry->isInTurns[lane] = false;
+            eraseSourceIfIdle(source);
             continue;
         }
-        Waiting waiting = std::move(entry->queue.front());
-        entry->queue.pop_front();
-        if (entry->queue.empty())
-            entry->isInTurns = false;
+        const quint64 serial = queue.front();
+        queue.pop_front();
+        while (!queue.empty() && !isLive(queue.front()))
+            queue.pop_front();
+        if (queue.empty())
+            entry->isInTurns[lane] = false;
         else
-            m_turns.push_back(source);
-        forgetWaiting(source);
+            turns.push_back(source);
         Skip skip;
+        const Waiting& waiting = m_waiting[serial];
+        const QString key = recordKey(waiting.check.account, waiting.check.source);
         if (isSkipped(waiting, t, &skip)) {
-            releaseConnection(waiting.check.connectionKey);
-            if (waiting.check.skip)
-                waiting.check.skip(skip);
+            drop(serial, skip, t);
             continue;
         }
-        ++m_runningChecks;
-        waiting.check.start(t);
+        if (isHeldBack(key, t)) {
+            hold(serial, t);
+            continue;
+        }
+        Waiting started = takeWaiting(serial);
+        countStart(key, started.check);
+        started.check.start(t);
     }
     m_isStarting = false;
-    if (m_waitingChecks == 0)
-        m_sweepTimer->stop();
 }
 
 void PasswordCheckThrottle::sweep()
 {
     const qint64 t = now();
-    QList<std::pair<Waiting, Skip>> skipped;
-    const auto take = [&](std::deque<Waiting>* queue) {
-        for (auto it = queue->begin(); it != queue->end();) {
-            Skip skip;
-            if (!isSkipped(*it, t, &skip)) {
-                ++it;
-                continue;
-            }
-            skipped.append({std::move(*it), skip});
-            it = queue->erase(it);
-        }
-    };
-    for (Connection& connection : m_connections)
-        take(&connection.behind);
-    const qsizetype behindCount = skipped.size();
-    for (Source& source : m_sources)
-        take(&source.queue);
-    for (const auto& [waiting, skip] : std::as_const(skipped))
-        forgetWaiting(waiting.check.source);
-    // The turns of the sources whose queues are empty now end; releasing a connection may give
-    // one back.
-    std::deque<QString> turns;
-    for (QString& source : m_turns) {
-        const auto entry = m_sources.find(source);
-        if (entry == m_sources.end())
-            continue;
-        if (entry->queue.empty())
-            entry->isInTurns = false;
-        else
-            turns.push_back(std::move(source));
+    std::vector<std::pair<quint64, Skip>> skipped;
+    for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
+        Skip skip;
+        if (isSkipped(*it, t, &skip))
+            skipped.push_back({it.key(), skip});
     }
-    m_turns = std::move(turns);
-    // A connection has one check in its source's queue at most.
-    for (qsizetype i = behindCount; i < skipped.size(); ++i)
-        releaseConnection(skipped.at(i).first.check.connectionKey);
+    // Answered oldest first.
+    std::sort(skipped.begin(), skipped.end());
+    for (const auto& [serial, skip] : skipped) {
+        if (isLive(serial))
+            drop(serial, skip, t);
+    }
+    while (!m_releases.empty() && m_releases.begin()->first <= t) {
+        const QString key = m_releases.begin()->second;
+        m_releases.erase(m_releases.begin());
+        releaseHeld(key, t);
+    }
+    compact();
     startWaiting();
-    for (const auto& [waiting, skip] : std::as_const(skipped)) {
-        if (waiting.check.skip)
-            waiting.check.skip(skip);
+    armSweep();
+    flushAnswers();
+}
+
+void PasswordCheckThrottle::compact()
+{
+    const auto keepLive = [this](Serials* serials) {
+        serials->erase(std::remove_if(serials->begin(), serials->end(), [this](quint64 s) { return !isLive(s); }),
+                       serials->end());
+    };
+    for (Source& source : m_sources) {
+        for (Serials& queue : source.queue)
+            keepLive(&queue);
     }
-    if (m_waitingChecks == 0)
+    for (Connection& connection : m_connections)
+        keepLive(&connection.behind);
+    for (Pair& pair : m_pairs)
+        keepLive(&pair.held);
+}
+
+void PasswordCheckThrottle::armSweep()
+{
+    if (m_waiting.isEmpty()) {
         m_sweepTimer->stop();
+        return;
+    }
+    qint64 interval = m_limits.sweepIntervalMs;
+    if (!m_releases.empty())
+        interval = qBound<qint64>(0, m_releases.begin()->first - now(), interval);
+    if (!m_sweepTimer->isActive() || m_sweepTimer->remainingTime() > interval)
+        m_sweepTimer->start(int(interval));
+}
+
+void PasswordCheckThrottle::flushAnswers()
+{
+    // An answer may call back in: the loop below answers what that adds.
+    if (m_isAnswering)
+        return;
+    m_isAnswering = true;
+    while (!m_answers.isEmpty()) {
+        const auto [check, skip] = m_answers.takeFirst();
+        if (check.skip)
+            check.skip(skip);
+    }
+    m_isAnswering = false;
 }
 
 void PasswordCheckThrottle::finish(const QString& connectionKey, const QString& account, const QString& source,
@@ -271,12 +514,26 @@ void PasswordCheckThrottle::finish(const QString& connectionKey, const QString& 
     if (m_runningChecks > 0)
         --m_runningChecks;
     const qint64 t = now();
+    const QString key = recordKey(account, source);
+    const auto pair = m_pairs.find(key);
+    if (pair != m_pairs.end() && pair->runningCount > 0) {
+        --pair->runningCount;
+        // Of a pair that came to be known meanwhile, the first to finish counts as its known one:
+        // the counts are right again once all have finished.
+        if (pair->knownRunningCount > 0) {
+            --pair->knownRunningCount;
+            --m_runningKnownChecks;
+        }
+    }
     if (outcome == Outcome::Valid)
-        m_records.remove(recordKey(account, source));
+        m_records.remove(key);
     else if (outcome == Outcome::Invalid)
         recordFailure(account, source, t, startedAtMs < 0 ? t : startedAtMs);
-    releaseConnection(connectionKey);
+    releaseConnection(connectionKey, t);
+    releaseHeld(key, t);
     startWaiting();
+    armSweep();
+    flushAnswers();
 }
 
 void PasswordCheckThrottle::recordFailure(const QString& account, const QString& source, qint64 now,
@@ -303,8 +560,7 @@ void PasswordCheckThrottle::recordFailure(const QString& account, const QString&
     record.delayedUntilMs = now + record.delayMs;
     static LogRateLimiter limiter(QStringLiteral("Delayed logins"));
     if (limiter.allow())
-        qWarning().noquote() << QStringLiteral("Logins of \"%1\" from %2 are answered without a check for "
-                                               "%3 ms after %4 failed checks")
+        qWarning().noquote() << QStringLiteral("Logins of \"%1\" from %2 are held back for %3 ms after %4 failed checks")
                                     .arg(account, source)
                                     .arg(record.delayMs)
                                     .arg(record.failureTimesMs.size());

@@ -74,7 +74,8 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash,
         deleteLater();
         return;
     }
-    if (result == ThrottledPasswordCheck::Overloaded) {
+    // Nothing was checked: never answered as a wrong password.
+    if (result == ThrottledPasswordCheck::Overloaded || result == ThrottledPasswordCheck::Delayed) {
         replyWithError(LoginResponseStatus::UnknownError);
         return;
     }
@@ -82,10 +83,6 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked(const QString& checkedHash,
     User user = findUserForLogin(m_server->engine(), m_request.userName());
     if (!isActiveElseReply(user))
         return;
-    if (result == ThrottledPasswordCheck::Delayed) {
-        replyWithError(LoginResponseStatus::InvalidPasswordError);
-        return;
-    }
     if (user.passwordHash() != checkedHash) {
         checkAccount();
         return;
