@@ -16,6 +16,7 @@
 #include "WebSocketStreamClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -454,6 +455,73 @@ TEST_F(WebSocketStreamTest, PastTheBoundOfAllStreamsTheOneFurthestBehindIsClosed
     EXPECT_EQ(reader->socket().state(), QAbstractSocket::ConnectedState);
     test_support::processEventsFor(200);
     EXPECT_EQ(webSocketServer()->connectionCount(), 2);
+}
+
+// A stream client on a thread of its own that pings without end once open and reads nothing, until
+// its connection fails or it is told to stop.
+class PingFloodThread : public QThread
+{
+public:
+    PingFloodThread(quint16 port, const QByteArray& cookieHeader)
+        : m_port(port)
+        , m_cookieHeader(cookieHeader)
+    {
+    }
+    ~PingFloodThread() override
+    {
+        m_stop = true;
+        wait();
+    }
+    bool waitForOpen() { return waitFor([this] { return m_opened.tryAcquire(); }, 15000) && m_isOpen; }
+
+protected:
+    void run() override
+    {
+        QWebSocket socket;
+        m_isOpen = openEventStream(&socket, m_port, m_cookieHeader);
+        m_opened.release();
+        const QByteArray payload(125, 'p');
+        QElapsedTimer elapsed;
+        elapsed.start();
+        // Writes go out through flushes alone: no event loop runs to read the pongs.
+        while (m_isOpen && !m_stop && socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 60000) {
+            for (int i = 0; i < 100; ++i)
+                socket.ping(payload);
+            if (!socket.flush())
+                QThread::msleep(5);
+        }
+    }
+
+private:
+    const quint16 m_port;
+    const QByteArray m_cookieHeader;
+    QSemaphore m_opened;
+    std::atomic<bool> m_isOpen{false};
+    std::atomic<bool> m_stop{false};
+};
+
+// A client that pings without reading the pongs holds no more of them than the stream's bound: its
+// stream is aborted, with one line, while a reading one goes on.
+TEST_F(WebSocketStreamTest, ClientThatPingsWithoutReadingThePongsIsAbortedAtTheBound)
+{
+    WebSocketStreamLimits limits;
+    limits.maxBehindBytes = 1048576;
+    webSocketServer()->setLimits(limits);
+    auto reader = openStream(sessionCookie(createSession(AliceId)));
+    ASSERT_NE(reader, nullptr);
+    test_support::LogCapture log;
+    PingFloodThread flood(port(), sessionCookie(createSession(AliceId)));
+    flood.start();
+    ASSERT_TRUE(flood.waitForOpen());
+    const QString aborting = QStringLiteral("WebSocket client does not read the answers to its frames, aborting the stream");
+    EXPECT_TRUE(waitFor([&] { return log.contains(QtCriticalMsg, aborting); }, 60000));
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 1; }));
+    int lines = 0;
+    for (const QString& message : log.messages(QtCriticalMsg))
+        lines += message.contains(aborting) ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    engine()->textMessageEngine()->createTextMessage(message(5000, AliceId, AliceRoom));
+    EXPECT_TRUE(reader->waitForTexts(2));
 }
 
 // A stream client on a thread of its own that pings once it is told to and notes the pong.

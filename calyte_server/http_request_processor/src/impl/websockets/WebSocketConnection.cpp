@@ -38,6 +38,8 @@ WebSocketConnection::WebSocketConnection(QWebSocket* socket, QTcpSocket* tcpSock
     connect(this, &WebSocketConnection::disconnected, this, &WebSocketConnection::dropQueue);
     if (tcpSocket != nullptr) {
         connect(tcpSocket, &QTcpSocket::bytesWritten, this, &WebSocketConnection::onSocketWritten);
+        // Queued behind the WebSocket's own handling of the bytes.
+        connect(tcpSocket, &QIODevice::readyRead, this, &WebSocketConnection::onClientInput, Qt::QueuedConnection);
         // A TLS socket reports the plain bytes once encrypted, the encrypted ones once sent.
         if (auto* sslSocket = qobject_cast<QSslSocket*>(tcpSocket))
             connect(sslSocket, &QSslSocket::encryptedBytesWritten, this, &WebSocketConnection::onSocketWritten);
@@ -83,6 +85,7 @@ void WebSocketConnection::feed()
         // A copy: the texts may go with their entry.
         const QString text = queued.texts->texts().at(queued.next++);
         m_queuedBytes -= WebSocketTexts::bytesOf(text);
+        m_longestUnsentText = qMax(m_longestUnsentText, WebSocketTexts::bytesOf(text));
         if (queued.next == queued.texts->texts().size())
             m_queue.pop_front();
         m_socket->sendTextMessage(text);
@@ -100,9 +103,25 @@ void WebSocketConnection::onSocketWritten()
         feed();
 }
 
+void WebSocketConnection::onClientInput()
+{
+    if (m_socket.isNull())
+        return;
+    takeStock(monotonicMs());
+    // The texts keep the socket within the window and one text: the rest answers the client's frames.
+    if (m_unsent <= SendWindow + m_longestUnsentText + m_limits.maxBehindBytes)
+        return;
+    if (notReadLimiter().allow())
+        qCritical() << "WebSocket client does not read the answers to its frames, aborting the stream; unsent bytes:"
+                    << m_unsent;
+    abort();
+}
+
 void WebSocketConnection::takeStock(qint64 nowMs)
 {
     const qint64 unsent = unwrittenBytes();
+    if (unsent == 0)
+        m_longestUnsentText = 0;
     if (unsent != m_unsent) {
         if (m_unsent == 0)
             m_lastSentMs = nowMs;

@@ -64,6 +64,8 @@ private:
     // Hands queued texts to the socket while it holds less than the window.
     void feed();
     void onSocketWritten();
+    // After the WebSocket took up what the client sent: its answers (pongs) count as unsent too.
+    void onClientInput();
     // Counts what the socket holds now.
     void takeStock(qint64 nowMs);
     void dropQueue();
@@ -80,6 +82,8 @@ private:
     // anything or held nothing.
     qint64 m_unsent = 0;
     qint64 m_lastSentMs = 0;
+    // The longest text handed to the socket since it last held nothing.
+    qint64 m_longestUnsentText = 0;
     // The previous check found the stream stalled past its bound: a check that follows a long
     // pass of this thread may come before its socket had a chance to send.
     bool m_isStallSeen = false;
