@@ -11,7 +11,9 @@
 // The attacks: in-memory request bodies (large ones, and many just under the per-request bound),
 // kit sessions by Bearer, slow bodies (before and after authentication, 30 s), wrong Basic
 // passwords in parallel, wrong native logins, a handshake flood on one TLS connection, UDP
-// datagrams with an unknown session hash, garbage on a native connection.
+// datagrams with an unknown session hash, garbage on a native connection, 20 WebSocket viewers that
+// read nothing while messages are posted in their room (30 s), an HTTP peer that pipelines requests
+// and reads no answer.
 #include "ArgList.h"
 #include "BenchHttpConnection.h"
 #include "BenchServerProcess.h"
@@ -503,6 +505,212 @@ QByteArray garbageAttack(Context& context)
     return QByteArray::number(sent / 1024) + " KiB of garbage";
 }
 
+// A WebSocket event stream opened over TLS by hand that reads nothing after the opening answer.
+class StreamViewer
+{
+public:
+    bool open(quint16 port, const QByteArray& sessionHex)
+    {
+        m_socket = std::make_unique<QSslSocket>();
+        m_socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        if (!m_socket->waitForEncrypted(TimeoutMs))
+            return false;
+        m_socket->write("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                        + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                          "Sec-WebSocket-Version: 13\r\nCookie: CalyteUserSessionId="
+                        + sessionHex + "\r\n\r\n");
+        QElapsedTimer timer;
+        timer.start();
+        while (m_received.indexOf("\r\n\r\n") < 0 && timer.elapsed() < TimeoutMs
+               && m_socket->state() == QAbstractSocket::ConnectedState) {
+            m_socket->waitForReadyRead(100);
+            m_received += m_socket->readAll();
+        }
+        const qsizetype end = m_received.indexOf("\r\n\r\n");
+        if (end < 0 || !m_received.startsWith("HTTP/1.1 101"))
+            return false;
+        m_received.remove(0, end + 4);
+        return true;
+    }
+
+    // Reads all that comes until the server ends the stream or sends nothing for quietMs: the
+    // close code the server sent, 0 for none (the stream is still open), -1 for an end without one.
+    int drain(int quietMs)
+    {
+        QElapsedTimer quiet;
+        quiet.start();
+        while (m_socket->state() == QAbstractSocket::ConnectedState && quiet.elapsed() < quietMs) {
+            if (m_socket->waitForReadyRead(100))
+                quiet.start();
+            m_received += m_socket->readAll();
+            const int code = closeCode();
+            if (code != 0)
+                return code;
+        }
+        m_received += m_socket->readAll();
+        const int code = closeCode();
+        return code != 0 ? code : m_socket->state() == QAbstractSocket::ConnectedState ? 0 : -1;
+    }
+
+    void abort() { m_socket->abort(); }
+
+private:
+    // Steps over the whole frames received; the code of a close frame among them, else 0.
+    int closeCode()
+    {
+        qsizetype at = 0;
+        int code = 0;
+        while (code == 0 && m_received.size() - at >= 2) {
+            const int opcode = quint8(m_received.at(at)) & 0x0f;
+            quint64 length = quint8(m_received.at(at + 1)) & 0x7f;
+            qsizetype head = 2;
+            if (length >= 126) {
+                head = length == 126 ? 4 : 10;
+                if (m_received.size() - at < head)
+                    break;
+                length = 0;
+                for (qsizetype i = 2; i < head; ++i)
+                    length = (length << 8) | quint8(m_received.at(at + i));
+            }
+            if (quint64(m_received.size() - at - head) < length)
+                break;
+            if (opcode == 8)
+                code = length >= 2 ? (quint8(m_received.at(at + head)) << 8) | quint8(m_received.at(at + head + 1)) : 1005;
+            at += head + qsizetype(length);
+        }
+        m_received.remove(0, at);
+        return code;
+    }
+
+    std::unique_ptr<QSslSocket> m_socket;
+    QByteArray m_received;
+};
+
+// What the server holds 5 s after the attack's peers went, above what it held before the attack.
+QByteArray residentAfter(Context& context, qint64 rssBefore)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    return "; RSS 5 s after +" + QByteArray::number(double(context.server->residentBytes() - rssBefore) / double(MiB), 'f', 1)
+           + " MiB";
+}
+
+// Viewers of the administrator's session stop reading once their streams are open, while four
+// connections post messages of 2 KiB in a room of the administrator, 200 a second together (the
+// same work for every server measured), for the given time; then each viewer reads what is left
+// to learn whether the server closed its stream.
+QByteArray nonReadingViewersAttack(Context& context, int viewers, double seconds)
+{
+    const quint16 port = context.server->port();
+    const qint64 rssBefore = context.server->residentBytes();
+    const QByteArray auth = bearerHeader(context);
+    bench_support::KeepAliveTlsConnection setup;
+    if (!setup.open(port))
+        return "no connection";
+    static int roomSerial = 0;
+    const QByteArray roomId =
+        bench_support::webApiRoomWithNewUser(&setup, auth, "viewed-" + QByteArray::number(++roomSerial), QString::fromLatin1(Password));
+    if (roomId.isEmpty())
+        return "no room";
+    std::vector<std::unique_ptr<StreamViewer>> streams;
+    for (int i = 0; i < viewers; ++i) {
+        auto viewer = std::make_unique<StreamViewer>();
+        if (!viewer->open(port, context.bearerToken))
+            return QByteArray::number(i) + " streams opened of " + QByteArray::number(viewers);
+        streams.push_back(std::move(viewer));
+    }
+    const QByteArray post = bench_support::jsonRequest("POST", "/api/v1/rooms/" + roomId + "/messages", auth,
+                                                       "{\"content\": \"" + QByteArray(2048, 'v') + "\"}");
+    const Clock::time_point start = Clock::now();
+    std::atomic<qint64> posted{0};
+    inParallel(4, [&](int) {
+        bench_support::KeepAliveTlsConnection poster;
+        if (!poster.open(port))
+            return;
+        for (int slot = 0; secondsSince(start) < seconds; ++slot) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(20 * slot));
+            if (!poster.exchange(post).startsWith("HTTP/1.1 200 "))
+                return;
+            ++posted;
+        }
+    });
+    int closed = 0;
+    QByteArray codes;
+    for (const auto& viewer : streams) {
+        const int code = viewer->drain(2000);
+        if (code != 0) {
+            ++closed;
+            if (!codes.contains(QByteArray::number(code)))
+                codes += (codes.isEmpty() ? "" : " ") + QByteArray::number(code);
+        }
+    }
+    for (const auto& viewer : streams)
+        viewer->abort();
+    return QByteArray::number(posted.load()) + " posts, " + QByteArray::number(closed) + " of "
+           + QByteArray::number(viewers) + " streams closed" + (codes.isEmpty() ? "" : " (" + codes + ")")
+           + residentAfter(context, rssBefore);
+}
+
+// Requests for a page of 500 messages of 2 KiB (about 1.3 MB of JSON) written back to back on one
+// connection that never reads an answer: its socket buffers a few KiB of what comes, then leaves
+// the rest in the system's buffers.
+QByteArray nonReadingPipelinerAttack(Context& context)
+{
+    const quint16 port = context.server->port();
+    const QByteArray auth = bearerHeader(context);
+    bench_support::KeepAliveTlsConnection setup;
+    if (!setup.open(port))
+        return "no connection";
+    const QByteArray roomId =
+        bench_support::webApiRoomWithNewUser(&setup, auth, "paged", QString::fromLatin1(Password));
+    const QByteArray post = bench_support::jsonRequest("POST", "/api/v1/rooms/" + roomId + "/messages", auth,
+                                                       "{\"content\": \"" + QByteArray(2048, 'p') + "\"}");
+    for (int i = 0; i < 500; ++i) {
+        if (roomId.isEmpty() || !setup.exchange(post).startsWith("HTTP/1.1 200 "))
+            return "no room of messages";
+    }
+    const QByteArray request =
+        bench_support::keepAliveRequest("GET", "/api/v1/rooms/" + roomId + "/messages?limit=500", auth);
+    // The page made once before: what the server keeps of it is not the attack's.
+    if (!setup.exchange(request).startsWith("HTTP/1.1 200 "))
+        return "no page";
+    const qint64 rssBefore = context.server->residentBytes();
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), context.server->port());
+    if (!socket.waitForEncrypted(TimeoutMs))
+        return "no connection";
+    socket.setReadBufferSize(4096);
+    QByteArray batch;
+    for (int i = 0; i < 100; ++i)
+        batch += request;
+    const Clock::time_point start = Clock::now();
+    qint64 written = 0;
+    double stoppedAt = -1;
+    while (secondsSince(start) < context.seconds && socket.state() == QAbstractSocket::ConnectedState) {
+        if (stoppedAt < 0 && socket.bytesToWrite() + socket.encryptedBytesToWrite() == 0) {
+            socket.write(batch);
+            written += 100;
+        }
+        socket.waitForBytesWritten(100);
+        // Nothing taken for 2 s: the server no longer reads.
+        if (stoppedAt < 0 && socket.bytesToWrite() + socket.encryptedBytesToWrite() > 0) {
+            QElapsedTimer stalled;
+            stalled.start();
+            while (stalled.elapsed() < 2000 && socket.bytesToWrite() + socket.encryptedBytesToWrite() > 0
+                   && socket.state() == QAbstractSocket::ConnectedState)
+                socket.waitForBytesWritten(100);
+            if (socket.bytesToWrite() + socket.encryptedBytesToWrite() > 0)
+                stoppedAt = secondsSince(start) - 2;
+        }
+    }
+    const bool open = socket.state() == QAbstractSocket::ConnectedState;
+    socket.abort();
+    return QByteArray::number(written) + " requests written"
+           + (stoppedAt >= 0 ? ", not read after " + QByteArray::number(stoppedAt, 'f', 1) + " s" : QByteArray(", all read"))
+           + (open ? "" : ", closed by the server") + residentAfter(context, rssBefore);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -550,6 +758,8 @@ int main(int argc, char** argv)
     measure(context, "handshake flood, one TLS", [&]() { return handshakeFloodAttack(context); });
     measure(context, "UDP, unknown session hash", [&]() { return udpAttack(context); });
     measure(context, "garbage on a native conn", [&]() { return garbageAttack(context); });
+    measure(context, "WebSocket viewers x20, unread", [&]() { return nonReadingViewersAttack(context, 20, 30); });
+    measure(context, "HTTP pipeliner, unread", [&]() { return nonReadingPipelinerAttack(context); });
 
     std::printf("probe failures: %d\n", probe.failures());
     server.stop();

@@ -3,9 +3,14 @@
 #include "WebSocketStreamClient.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -16,6 +21,7 @@ using server_test::ask;
 using server_test::jsonOf;
 using test_support::CalyteTestClient;
 using test_support::WebSocketStreamClient;
+using test_support::waitFor;
 
 namespace {
 
@@ -249,6 +255,111 @@ TEST_F(WebSocketStreamProcessTest, ChangesByNativeAndWebApiConnectionsReachOnlyT
     server_test::stop(m_server);
     // Making the events asks the engine nothing it complains of.
     EXPECT_FALSE(m_server.output().contains(QStringLiteral(" CRITICAL "))) << m_server.output().toStdString();
+}
+
+// The resident size of the process; 0 when it cannot be read.
+qint64 residentBytesOfProcess(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(file.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
+}
+
+// A browser's stream on a thread of its own that reads nothing once open, until it is told to
+// read to the end.
+class SilentViewer : public QThread
+{
+public:
+    SilentViewer(quint16 port, const QByteArray& cookieHeader)
+        : m_port(port)
+        , m_cookieHeader(cookieHeader)
+    {
+    }
+    ~SilentViewer() override
+    {
+        m_release.release();
+        wait();
+    }
+    bool waitForOpen() { return waitFor([this] { return m_opened.tryAcquire(); }, EventTimeoutMs) && m_isOpen; }
+    // Reads what waits until the server ends the stream: its close code, -1 when it did not end in time.
+    int readToTheClose()
+    {
+        m_release.release();
+        return waitFor([this] { return isFinished(); }, 60000) ? m_closeCode.load() : -1;
+    }
+
+protected:
+    void run() override
+    {
+        WebSocketStreamClient stream;
+        stream.open(m_port, m_cookieHeader);
+        m_isOpen = stream.waitForOpen(EventTimeoutMs) && stream.socket().state() == QAbstractSocket::ConnectedState;
+        m_opened.release();
+        m_release.acquire();
+        if (m_isOpen && stream.waitForClose(50000))
+            m_closeCode = stream.closeCode();
+    }
+
+private:
+    const quint16 m_port;
+    const QByteArray m_cookieHeader;
+    QSemaphore m_opened;
+    QSemaphore m_release;
+    std::atomic<bool> m_isOpen{false};
+    std::atomic<int> m_closeCode{-1};
+};
+
+// The server's resident size tells what it holds: the sanitizer keeps no freed memory aside.
+class UnreadStreamProcessTest : public WebSocketStreamProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        m_server.setEnvironmentValue(QStringLiteral("ASAN_OPTIONS"),
+                                     qEnvironmentVariable("ASAN_OPTIONS")
+                                         + QStringLiteral(":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"));
+        WebSocketStreamProcessTest::SetUp();
+    }
+};
+
+// A member's browser that reads nothing while a message of its room is edited over and over is
+// closed with 1001 (going away) once its events pass the stream's bound, and the server holds
+// about that bound meanwhile; the member's reading stream keeps up and stays open.
+TEST_F(UnreadStreamProcessTest, ViewerThatReadsNothingIsClosedGoingAwayWhileTheServerHoldsLittle)
+{
+    SilentViewer silent(m_port, sessionCookieOf(MemberName));
+    silent.start();
+    ASSERT_TRUE(silent.waitForOpen());
+    const qint64 messageId = createTextMessage(m_roomId, 0, QStringLiteral("edited"));
+    ASSERT_TRUE(m_member->waitForTexts(2, EventTimeoutMs));
+    const qint64 before = residentBytesOfProcess(m_server.pid());
+    ASSERT_GT(before, 0);
+    qint64 peak = before;
+    // Enough edits to pass the system's socket buffers, tens of MiB, and the 40 MiB a stream could
+    // once hold unsent.
+    const QString closing = QStringLiteral("WebSocket client does not read its events, closing the stream");
+    int edits = 0;
+    for (; edits < 800 && !m_server.output().contains(closing); ++edits) {
+        const qsizetype texts = m_member->texts().size();
+        const auto updated = ask<UpdateTextMessageResponse>(
+            m_admin.get(), UpdateTextMessageRequest(Request::nextRequestId(), messageId, TextMessageType::Regular,
+                                                    TextMarkupType::TextPlain,
+                                                    QString(60000, QLatin1Char(char('a' + edits % 26))), QByteArray()));
+        ASSERT_TRUE(updated != nullptr && !updated->error().hasError());
+        ASSERT_TRUE(m_member->waitForTexts(texts + 1, EventTimeoutMs));
+        peak = qMax(peak, residentBytesOfProcess(m_server.pid()));
+    }
+    ASSERT_LT(edits, 800);
+    EXPECT_EQ(silent.readToTheClose(), 1001);
+    EXPECT_LT(peak - before, 32 * 1048576) << "edits: " << edits;
+    const qsizetype texts = m_member->texts().size();
+    createTextMessage(m_roomId, 0, QStringLiteral("after"));
+    EXPECT_TRUE(m_member->waitForTexts(texts + 2, EventTimeoutMs));
+    EXPECT_EQ(m_member->socket().state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(m_server.outputCount(closing), 1);
 }
 
 }  // namespace

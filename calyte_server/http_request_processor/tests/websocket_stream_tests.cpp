@@ -16,6 +16,7 @@
 #include "WebSocketStreamClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -272,6 +273,14 @@ public:
     }
     // True when the stream opened in time; the server is served meanwhile.
     bool waitForOpen() { return waitFor([this] { return m_opened.tryAcquire(); }, 15000) && m_isOpen; }
+    // Reads all that waits until the server ends the stream: its close code, -1 when it did not
+    // end in time. The server is served meanwhile.
+    int readToTheClose()
+    {
+        m_readsOnRelease = true;
+        m_release.release();
+        return waitFor([this] { return isFinished(); }, 30000) ? m_closeCode.load() : -1;
+    }
 
 protected:
     void run() override
@@ -280,6 +289,14 @@ protected:
         m_isOpen = openEventStream(&socket, m_port, m_cookieHeader);
         m_opened.release();
         m_release.acquire();
+        if (!m_readsOnRelease || socket.state() == QAbstractSocket::UnconnectedState)
+            return;
+        QEventLoop loop;
+        QObject::connect(&socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            m_closeCode = socket.closeCode();
     }
 
 private:
@@ -288,12 +305,17 @@ private:
     QSemaphore m_opened;
     QSemaphore m_release;
     std::atomic<bool> m_isOpen{false};
+    std::atomic<bool> m_readsOnRelease{false};
+    std::atomic<int> m_closeCode{-1};
 };
 
 // A stalled reader is cut once its unsent bytes pass the cap; the reading one goes on.
 TEST_F(WebSocketStreamTest, StalledReaderIsCutAtTheCapWhileOthersReceive)
 {
-    webSocketServer()->setMaxUnsentBytes(1048576);
+    WebSocketStreamLimits limits;
+    limits.maxBehindBytes = 1048576;
+    limits.closeGraceMs = 1000;
+    webSocketServer()->setLimits(limits);
     auto reader = openStream(sessionCookie(createSession(AliceId)));
     ASSERT_NE(reader, nullptr);
     StalledStreamThread stalled(port(), sessionCookie(createSession(AliceId)));
@@ -320,6 +342,186 @@ TEST_F(WebSocketStreamTest, StalledReaderIsCutAtTheCapWhileOthersReceive)
     engine()->textMessageEngine()->createTextMessage(message(5000, AliceId, AliceRoom));
     EXPECT_TRUE(reader->waitForTexts(2 * sent + 2));
     EXPECT_EQ(reader->socket().state(), QAbstractSocket::ConnectedState);
+}
+
+// A viewer that reads keeps its stream through a burst that queues past the stalled bound at once
+// (the main thread hands the worker a thousand messages' events in one pass): its socket goes on
+// sending.
+TEST_F(WebSocketStreamTest, ReadingViewerKeepsItsStreamThroughABurst)
+{
+    // A loaded machine may keep the reader from its socket for a while.
+    WebSocketStreamLimits limits;
+    limits.stallMs = 5000;
+    webSocketServer()->setLimits(limits);
+    auto reader = openStream(sessionCookie(createSession(AliceId)));
+    ASSERT_NE(reader, nullptr);
+    test_support::LogCapture log;
+    // Each message's two events take about 4.3 KB as texts: 6.4 MB, between the two bounds.
+    const QString text(1000, QLatin1Char('b'));
+    constexpr int Count = 1500;
+    for (int i = 0; i < Count; ++i)
+        engine()->textMessageEngine()->createTextMessage(message(1000 + i, AliceId, AliceRoom, 0, text));
+    qint64 furthest = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            furthest = qMax(furthest, webSocketServer()->furthestBehindBytes());
+            return reader->texts().size() >= 2 * Count;
+        },
+        60000));
+    EXPECT_GT(furthest, WebSocketStreamLimits().stalledBehindBytes);
+    EXPECT_EQ(webSocketServer()->connectionCount(), 1);
+    EXPECT_EQ(reader->socket().state(), QAbstractSocket::ConnectedState);
+    EXPECT_FALSE(log.contains(QStringLiteral("WebSocket client does not read its events")));
+}
+
+// A stalled reader whose socket takes nothing for the time allowed is closed with 1001 (going
+// away), the close frame right behind what its socket held; the reading stream goes on.
+TEST_F(WebSocketStreamTest, StalledReaderIsClosedGoingAwayOnceBehindForTheTimeAllowed)
+{
+    WebSocketStreamLimits limits;
+    limits.maxBehindBytes = qint64(1) << 30;
+    limits.stalledBehindBytes = limits.maxBehindBytes;
+    limits.maxBehindMs = 1000;
+    // The stalled client reads only once the stream is closed.
+    limits.closeGraceMs = 60000;
+    webSocketServer()->setLimits(limits);
+    auto reader = openStream(sessionCookie(createSession(AliceId)));
+    ASSERT_NE(reader, nullptr);
+    StalledStreamThread stalled(port(), sessionCookie(createSession(AliceId)));
+    stalled.start();
+    ASSERT_TRUE(stalled.waitForOpen());
+    ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 2; }));
+
+    test_support::LogCapture log;
+    const QString closing = QStringLiteral("WebSocket client does not read its events, closing the stream; behind by");
+    // Until the system's buffers are full, then a while longer.
+    const QString text(200000, QLatin1Char('t'));
+    int sent = 0;
+    for (; sent < 1000 && !log.contains(QtCriticalMsg, closing); ++sent) {
+        engine()->textMessageEngine()->createTextMessage(message(1000 + sent, AliceId, AliceRoom, 0, text));
+        waitFor([&] { return reader->texts().size() >= 2 * (sent + 1); }, 15000);
+        test_support::processEventsFor(50);
+    }
+    ASSERT_LT(sent, 1000);
+    EXPECT_EQ(stalled.readToTheClose(), 1001);
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 1; }));
+    EXPECT_TRUE(reader->waitForTexts(2 * sent));
+    engine()->textMessageEngine()->createTextMessage(message(5000, AliceId, AliceRoom));
+    EXPECT_TRUE(reader->waitForTexts(2 * sent + 2));
+    EXPECT_EQ(reader->socket().state(), QAbstractSocket::ConnectedState);
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->bytesHeld() == 0; })) << webSocketServer()->bytesHeld();
+}
+
+// Past the bound of all streams the one furthest behind is closed first, with 1001; another that
+// reads nothing but is not as far behind, and the reading one, stay open.
+TEST_F(WebSocketStreamTest, PastTheBoundOfAllStreamsTheOneFurthestBehindIsClosedFirst)
+{
+    WebSocketStreamLimits limits;
+    limits.maxBehindBytes = qint64(1) << 30;
+    limits.stalledBehindBytes = limits.maxBehindBytes;
+    limits.maxBehindMs = 600000;
+    limits.maxAllStreamsBytes = 4194304;
+    limits.closeGraceMs = 60000;
+    webSocketServer()->setLimits(limits);
+    auto reader = openStream(sessionCookie(createSession(AliceId)));
+    ASSERT_NE(reader, nullptr);
+    StalledStreamThread furthest(port(), sessionCookie(createSession(AliceId)));
+    furthest.start();
+    ASSERT_TRUE(furthest.waitForOpen());
+    ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 2; }));
+
+    test_support::LogCapture log;
+    const QString text(200000, QLatin1Char('f'));
+    int sent = 0;
+    const auto post = [&] {
+        engine()->textMessageEngine()->createTextMessage(message(1000 + sent, AliceId, AliceRoom, 0, text));
+        ++sent;
+        waitFor([&] { return reader->texts().size() >= 2 * sent; }, 15000);
+    };
+    // The first stalled stream falls behind, then a second one stops reading.
+    while (sent < 1000 && webSocketServer()->bytesHeld() < 1048576)
+        post();
+    StalledStreamThread later(port(), sessionCookie(createSession(AliceId)));
+    later.start();
+    ASSERT_TRUE(later.waitForOpen());
+    ASSERT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 3; }));
+    const QString shed = QStringLiteral("closing the stream furthest behind");
+    while (sent < 1000 && !log.contains(QtCriticalMsg, shed))
+        post();
+    ASSERT_LT(sent, 1000);
+    EXPECT_EQ(furthest.readToTheClose(), 1001);
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 2; }));
+    EXPECT_TRUE(reader->waitForTexts(2 * sent));
+    EXPECT_EQ(reader->socket().state(), QAbstractSocket::ConnectedState);
+    test_support::processEventsFor(200);
+    EXPECT_EQ(webSocketServer()->connectionCount(), 2);
+}
+
+// A stream client on a thread of its own that pings without end once open and reads nothing, until
+// its connection fails or it is told to stop.
+class PingFloodThread : public QThread
+{
+public:
+    PingFloodThread(quint16 port, const QByteArray& cookieHeader)
+        : m_port(port)
+        , m_cookieHeader(cookieHeader)
+    {
+    }
+    ~PingFloodThread() override
+    {
+        m_stop = true;
+        wait();
+    }
+    bool waitForOpen() { return waitFor([this] { return m_opened.tryAcquire(); }, 15000) && m_isOpen; }
+
+protected:
+    void run() override
+    {
+        QWebSocket socket;
+        m_isOpen = openEventStream(&socket, m_port, m_cookieHeader);
+        m_opened.release();
+        const QByteArray payload(125, 'p');
+        QElapsedTimer elapsed;
+        elapsed.start();
+        // Writes go out through flushes alone: no event loop runs to read the pongs.
+        while (m_isOpen && !m_stop && socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 60000) {
+            for (int i = 0; i < 100; ++i)
+                socket.ping(payload);
+            if (!socket.flush())
+                QThread::msleep(5);
+        }
+    }
+
+private:
+    const quint16 m_port;
+    const QByteArray m_cookieHeader;
+    QSemaphore m_opened;
+    std::atomic<bool> m_isOpen{false};
+    std::atomic<bool> m_stop{false};
+};
+
+// A client that pings without reading the pongs holds no more of them than the stream's bound: its
+// stream is aborted, with one line, while a reading one goes on.
+TEST_F(WebSocketStreamTest, ClientThatPingsWithoutReadingThePongsIsAbortedAtTheBound)
+{
+    WebSocketStreamLimits limits;
+    limits.maxBehindBytes = 1048576;
+    webSocketServer()->setLimits(limits);
+    auto reader = openStream(sessionCookie(createSession(AliceId)));
+    ASSERT_NE(reader, nullptr);
+    test_support::LogCapture log;
+    PingFloodThread flood(port(), sessionCookie(createSession(AliceId)));
+    flood.start();
+    ASSERT_TRUE(flood.waitForOpen());
+    const QString aborting = QStringLiteral("WebSocket client does not read the answers to its frames, aborting the stream");
+    EXPECT_TRUE(waitFor([&] { return log.contains(QtCriticalMsg, aborting); }, 60000));
+    EXPECT_TRUE(waitFor([this] { return webSocketServer()->connectionCount() == 1; }));
+    int lines = 0;
+    for (const QString& message : log.messages(QtCriticalMsg))
+        lines += message.contains(aborting) ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    engine()->textMessageEngine()->createTextMessage(message(5000, AliceId, AliceRoom));
+    EXPECT_TRUE(reader->waitForTexts(2));
 }
 
 // A stream client on a thread of its own that pings once it is told to and notes the pong.

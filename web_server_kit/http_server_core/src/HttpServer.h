@@ -17,15 +17,17 @@ class HttpSessionPool;
 class ServerSocketHandler;
 }  // namespace http_server_core_impl
 
-// Time-outs of a connection: no time-out runs while the application holds a request or an
-// answer is being written.
+// Time-outs of a connection: while the application holds a request, none runs but that of an
+// answer written before it.
 struct HttpServerTimeouts
 {
     // From the first byte of a request line to the end of its header block.
     int headMs = 30000;
     // Between two bytes of a body that is being read.
     int bodySilenceMs = 60000;
-    // An open connection with no request under way.
+    // An open connection with no request under way; also an answer being written (or the rest of
+    // what a closing connection has written) of which the peer takes nothing for as long: the
+    // connection is aborted with what it holds.
     int keepAliveIdleMs = 60000;
     int sessionSweepIntervalMs = 60000;
     // From the first byte of a request line to the end of its body, until the application

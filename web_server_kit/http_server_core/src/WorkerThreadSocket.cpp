@@ -271,6 +271,7 @@ void WorkerThreadSocket::takeNews()
     QList<HttpRequestBodyValue> bodies;
     qint64 sentTotal = 0;
     qint64 bodyWrittenTotal = 0;
+    qint64 progressTotal = 0;
     bool isGone = false;
     bool isAnswerFailed = false;
     {
@@ -281,6 +282,7 @@ void WorkerThreadSocket::takeNews()
         bodies = std::exchange(m_shared->receivedBodies, QList<HttpRequestBodyValue>());
         sentTotal = m_shared->sentTotal;
         bodyWrittenTotal = m_shared->bodyWrittenTotal;
+        progressTotal = m_shared->progressTotal;
         isGone = m_shared->isGone;
         isAnswerFailed = std::exchange(m_shared->isAnswerFailed, false);
     }
@@ -322,6 +324,12 @@ void WorkerThreadSocket::takeNews()
     if (sentTotal > m_peerSentTotal || bodyWritten > 0) {
         m_peerSentTotal = qMax(m_peerSentTotal, sentTotal);
         updateSent();
+        if (guard.isNull())
+            return;
+    }
+    if (progressTotal > m_peerProgressTotal) {
+        m_peerProgressTotal = progressTotal;
+        emit sendProgressed();
         if (guard.isNull())
             return;
     }

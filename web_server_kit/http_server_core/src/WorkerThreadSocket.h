@@ -85,6 +85,9 @@ signals:
     // The socket's thread failed to read an answer's body: it sent what it had read and writes
     // nothing more; the connection is to be closed.
     void answerFailed();
+    // Some of a body that the socket's thread sends window by window has left, which bytesWritten
+    // reports only at its end; ten times a second at most.
+    void sendProgressed();
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -135,4 +138,5 @@ private:
     qint64 m_countedSent = 0;
     qint64 m_bodyToCome = 0;
     qint64 m_peerBodyWrittenTotal = 0;
+    qint64 m_peerProgressTotal = 0;
 };

@@ -424,6 +424,71 @@ TEST_F(HttpWorkerThreadTest, ShortAnswersToASlowReaderHoldTheRequestsBack)
     EXPECT_EQ(m_requests.size(), count);
 }
 
+// A peer that reads none of its answers stops being read once the answers made for it pass their
+// bound, the heap holding about that bound whatever it asked for, and is aborted with one line
+// once nothing of them has moved for the idle time.
+TEST_F(HttpWorkerThreadTest, UnreadAnswersStopTheReadingAndEndTheConnectionAfterTheIdleTime)
+{
+    HttpServerTimeouts timeouts = m_server->timeouts();
+    timeouts.keepAliveIdleMs = 500;
+    m_server->setTimeouts(timeouts);
+    const int count = 400;
+    const QByteArray body(1048576, 'u');
+    m_onRequest = [&body](HttpRequestContext* context) { context->response()->send(body); };
+    auto client = connectThreaded(true);
+    const QPointer<WorkerThreadSocket> standIn = lastStandIn();
+    client->setReadingPaused(true);
+    QByteArray requests;
+    for (int i = 0; i < count; ++i)
+        requests += keepAliveGet("/" + QByteArray::number(i));
+    std::unique_ptr<test_support::HeapPeak> peak;
+    if (test_support::HeapPeak::isAvailable())
+        peak = std::make_unique<test_support::HeapPeak>();
+    client->send(requests);
+    // The client, reading nothing, cannot see the end.
+    EXPECT_TRUE(waitFor([&] { return standIn.isNull(); }, 30000));
+    // What the system's buffers took was answered; the rest of the requests were never read.
+    EXPECT_LT(m_requests.size(), count / 2);
+    // Each answer's body is copied into its response: sixteen of them waiting would hold 16 MiB.
+    if (peak) {
+        EXPECT_LT(peak->peakBytes(), 8 << 20);
+    }
+    QStringList lines;
+    for (const QString& message : m_log.messages()) {
+        if (message.contains(QStringLiteral("HTTP answer not read for 500 ms, closing")))
+            lines.append(message);
+    }
+    EXPECT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+}
+
+// A client that takes a long answer slowly keeps its connection however long the answer takes:
+// what the socket's thread sends of a body, window by window, counts as the answer moving.
+TEST_F(HttpWorkerThreadTest, ALongAnswerTakenSlowlyIsNotCut)
+{
+    // Well above the system's own steps: a sender waits until a third of its buffer is free.
+    HttpServerTimeouts timeouts = m_server->timeouts();
+    timeouts.keepAliveIdleMs = 2000;
+    m_server->setTimeouts(timeouts);
+    // Beyond what the system's buffers take, so that most of it waits in the socket's thread.
+    const QByteArray body(40 * 1048576, 's');
+    m_onRequest = [&body](HttpRequestContext* context) { context->response()->send(body); };
+    auto client = connectThreaded(false);
+    client->setReadingPaused(true);
+    client->send(keepAliveGet("/slow"));
+    const qint64 goal = body.size() + 64;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (client->totalReceived() < goal && client->isConnected() && elapsed.elapsed() < 180000) {
+        processEventsFor(10);
+        client->readAndDrop(test_support::RawHttpClient::PausedReadBufferSize);
+    }
+    EXPECT_GE(client->totalReceived(), goal);
+    EXPECT_TRUE(client->isConnected());
+    // A paused client takes at most its buffer a pass: longer than the idle time.
+    EXPECT_GT(elapsed.elapsed(), 2 * timeouts.keepAliveIdleMs);
+    EXPECT_FALSE(m_log.contains(QStringLiteral("HTTP answer not read")));
+}
+
 // Answers made in one pass for many connections of one socket thread wake that thread together
 // and each reaches its own client; so do the closes that follow them.
 TEST_F(HttpWorkerThreadTest, AnswersOfOnePassToConnectionsOfOneThreadAllGoOut)

@@ -7,8 +7,11 @@
 #include "HttpResponseStreamWriter.h"
 #include "HttpServer.h"
 #include "LogRateLimiter.h"
+#include "WorkerThreadSocket.h"
 
+#include <QBuffer>
 #include <QDebug>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -17,6 +20,13 @@ namespace http_server_core_impl {
 namespace {
 
 const QByteArray ContinueText = QByteArrayLiteral("HTTP/1.1 100 Continue\r\n\r\n");
+
+// What the answer's body holds in memory; a file is read as it is sent.
+qint64 bodyBytesInMemory(const HttpResponse* response)
+{
+    const auto* buffer = qobject_cast<const QBuffer*>(response->messageBody());
+    return buffer != nullptr ? buffer->buffer().size() : 0;
+}
 
 }  // namespace
 
@@ -55,6 +65,12 @@ void ServerSocketHandler::start()
     }
     connect(m_socket, &QTcpSocket::disconnected, this, &ServerSocketHandler::onTcpSocketDisconnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &ServerSocketHandler::onTcpSocketReadyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &ServerSocketHandler::onTcpSocketSent);
+    if (auto* ssl = qobject_cast<QSslSocket*>(m_socket))
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &ServerSocketHandler::onTcpSocketSent);
+    // A body the socket's thread sends window by window counts as written only at its end.
+    if (auto* standIn = qobject_cast<WorkerThreadSocket*>(m_socket))
+        connect(standIn, &WorkerThreadSocket::sendProgressed, this, &ServerSocketHandler::onTcpSocketSent);
     connect(m_reader, &HttpRequestStreamReader::httpRequestReady, this,
             &ServerSocketHandler::onHttpRequestStreamReaderHttpRequestReady);
     connect(m_writer, &HttpResponseStreamWriter::finished, this, &ServerSocketHandler::onHttpResponseStreamWriterFinished);
@@ -136,6 +152,7 @@ void ServerSocketHandler::onHttpRequestRequestBodyReadyRead()
 
 void ServerSocketHandler::onHttpResponseStreamWriterFinished(bool keepAlive)
 {
+    m_writingAnswerBytes = 0;
     if (!keepAlive) {
         m_isClosing = true;
         m_timer->stop();
@@ -160,6 +177,7 @@ void ServerSocketHandler::onHttpRequestContextResponseReady()
     if (!context->request()->body()->isReadyRead())
         m_reader->stop();
     writeNext();
+    updateReading();
     updateTimeout(false);
 }
 
@@ -220,6 +238,12 @@ void ServerSocketHandler::onTcpSocketReadyRead()
     updateTimeout(true);
 }
 
+void ServerSocketHandler::onTcpSocketSent()
+{
+    if (m_timeoutKind == TimeoutKind::AnswerUnread)
+        m_timer->start(m_server->timeouts().keepAliveIdleMs);
+}
+
 void ServerSocketHandler::onTimeout()
 {
     switch (m_timeoutKind) {
@@ -238,6 +262,20 @@ void ServerSocketHandler::onTimeout()
     case TimeoutKind::KeepAliveIdle:
         qDebug().noquote() << "Connection idle for" << m_server->timeouts().keepAliveIdleMs << "ms, closing";
         break;
+    case TimeoutKind::AnswerUnread: {
+        static LogRateLimiter limiter(QStringLiteral("Unread HTTP answers"));
+        if (limiter.allow())
+            qWarning().noquote() << "HTTP answer not read for" << m_server->timeouts().keepAliveIdleMs
+                                 << "ms, closing; unsent bytes:" << unsentBytes();
+        // What waits cannot be sent: the connection goes with it.
+        m_isClosing = true;
+        m_timeoutKind = TimeoutKind::None;
+        m_requestTimer->stop();
+        m_rateTimer->stop();
+        m_reader->stop();
+        m_socket->abort();
+        return;
+    }
     case TimeoutKind::None:
         return;
     }
@@ -283,6 +321,7 @@ void ServerSocketHandler::writeNext()
         if (context->response()->isReleased()) {
             m_exchanges.removeFirst();
             const bool bodyComplete = context->request()->body()->isReadyRead();
+            m_writingAnswerBytes = bodyBytesInMemory(context->response());
             if (!m_writer->start(context, bodyComplete))
                 onHttpResponseStreamWriterError();
             return;
@@ -317,7 +356,9 @@ void ServerSocketHandler::updateReading()
         }
     }
     // A full queue stops the next request, not the body of the one being read.
-    const bool paused = held || (!m_reader->isInBody() && m_exchanges.size() >= MaxWaitingAnswers);
+    const bool paused = held
+                        || (!m_reader->isInBody()
+                            && (m_exchanges.size() >= MaxWaitingAnswers || heldAnswerBytes() > MaxHeldAnswerBytes));
     if (paused != m_reader->isPaused())
         m_reader->setPaused(paused);
 }
@@ -333,10 +374,33 @@ bool ServerSocketHandler::applicationHoldsRequest() const
     return false;
 }
 
+qint64 ServerSocketHandler::unsentBytes() const
+{
+    const auto* standIn = qobject_cast<const WorkerThreadSocket*>(m_socket);
+    return HttpResponseStreamWriter::pendingBytes(m_socket) + (standIn != nullptr ? standIn->answerBodyBytesToCome() : 0);
+}
+
+qint64 ServerSocketHandler::heldAnswerBytes() const
+{
+    qint64 bytes = m_writingAnswerBytes;
+    for (const Exchange& exchange : m_exchanges) {
+        const HttpRequestContext* context = exchange.context;
+        if (context != nullptr && context->response()->isReady())
+            bytes += bodyBytesInMemory(context->response());
+    }
+    return bytes;
+}
+
 void ServerSocketHandler::updateTimeout(bool bytesArrived)
 {
     TimeoutKind kind = TimeoutKind::KeepAliveIdle;
-    if (m_isClosing || m_reader->isStopped() || applicationHoldsRequest() || m_writer->isBusy())
+    if (m_isDisconnected)
+        kind = TimeoutKind::None;
+    // However long the application holds a later request, and when the connection closes after
+    // what it has written: the answer waits for the peer.
+    else if (m_writer->isBusy() || (m_isClosing && HttpResponseStreamWriter::pendingBytes(m_socket) > 0))
+        kind = TimeoutKind::AnswerUnread;
+    else if (m_isClosing || m_reader->isStopped() || applicationHoldsRequest())
         kind = TimeoutKind::None;
     else if (m_reader->isInBody())
         kind = TimeoutKind::BodySilence;
@@ -409,6 +473,7 @@ void ServerSocketHandler::closeConnection()
 {
     m_isClosing = true;
     m_timer->stop();
+    m_timeoutKind = TimeoutKind::None;
     m_requestTimer->stop();
     m_rateTimer->stop();
     m_reader->stop();
@@ -416,6 +481,9 @@ void ServerSocketHandler::closeConnection()
         return;
     m_socket->readAll();
     m_socket->disconnectFromHost();
+    // The close waits for what is unsent, as long as the peer takes some of it.
+    if (!m_isDisconnected)
+        updateTimeout(false);
 }
 
 }  // namespace http_server_core_impl

@@ -31,6 +31,9 @@ public:
     static constexpr qint64 UnauthenticatedReadBufferSize = 131072;
     // Requests announced and not yet answered; reading pauses at this many.
     static constexpr int MaxWaitingAnswers = 16;
+    // The bytes of the answers made and not yet sent that are held in memory; reading of the next
+    // request pauses beyond this, so that a peer that does not read its answers has no more made.
+    static constexpr qint64 MaxHeldAnswerBytes = 1048576;
 
     ServerSocketHandler(HttpServer* server, QTcpSocket* socket);
     ~ServerSocketHandler() override;
@@ -53,12 +56,14 @@ private slots:
     void onHttpResponseStreamWriterError();
     void onHttpRequestContextBodyHoldChanged();
     void onTcpSocketReadyRead();
+    // Some of the answers' bytes left.
+    void onTcpSocketSent();
     void onTimeout();
     void onRequestTimeout();
     void onBodyRateWindowEnd();
 
 private:
-    enum class TimeoutKind { None, Head, BodySilence, KeepAliveIdle };
+    enum class TimeoutKind { None, Head, BodySilence, KeepAliveIdle, AnswerUnread };
 
     struct Exchange
     {
@@ -76,6 +81,9 @@ private:
     // request is being read.
     void updateRequestTimers(TimeoutKind kind);
     bool isCurrentRequesterAuthenticated() const;
+    qint64 heldAnswerBytes() const;
+    // Written and not yet sent, bodies the socket's thread sends window by window included.
+    qint64 unsentBytes() const;
     bool applicationHoldsRequest() const;
     // Sends the server's own refusal, which closes the connection.
     void sendRefusal(HttpRequestContext* context, int statusCode);
@@ -95,6 +103,8 @@ private:
     int m_requestRemainingMs = 0;
     qint64 m_windowStartBodyBytes = 0;
     QList<Exchange> m_exchanges;
+    // Held in memory by the answer the writer has, until it is sent.
+    qint64 m_writingAnswerBytes = 0;
     bool m_isClosing = false;
     bool m_isDisconnected = false;
 };

@@ -312,8 +312,15 @@ void WorkerThreadSocketPeer::reportSent()
     if (sent <= m_sentTotal && !isBodyNews)
         return;
     m_sentTotal = qMax(m_sentTotal, sent);
-    if (m_body != nullptr)
+    if (m_body != nullptr) {
+        if (!m_sinceProgressReport.isValid() || m_sinceProgressReport.elapsed() >= WorkerThreadSocketShared::ProgressReportMs) {
+            m_sinceProgressReport.start();
+            QMutexLocker lock(&m_shared->mutex);
+            m_shared->progressTotal = m_sentTotal;
+            m_shared->wakeStandIn();
+        }
         return;
+    }
     // The stand-in counts what this side holds within the window as sent already; it waits for
     // a report only beyond.
     if (m_writtenTotal - m_reportedSent <= WorkerThreadSocketShared::SendWindow && !isBodyNews)

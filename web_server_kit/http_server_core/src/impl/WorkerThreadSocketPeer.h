@@ -6,6 +6,7 @@
 #include "HttpResponseStatusCode.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -76,6 +77,8 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
     static constexpr qint64 SocketReadBufferSize = 65536;
     // The bytes of the request heads read ahead and held for the stand-in at most.
     static constexpr qint64 MaxHeadBytesHeld = 65536;
+    // The sending of a body window by window is reported this often at most.
+    static constexpr qint64 ProgressReportMs = 100;
 
     // Posts the stand-in's or the peer's next pass unless one is queued already.
     void wakeStandIn();
@@ -102,6 +105,8 @@ struct WorkerThreadSocketShared : std::enable_shared_from_this<WorkerThreadSocke
     // The body bytes of answers sent window by window that the socket's thread has written, in
     // the stand-in's count, reported at each body's end: a body ended early counts whole.
     qint64 bodyWrittenTotal = 0;
+    // Of the bytes written, those sent, while a body goes out window by window.
+    qint64 progressTotal = 0;
     bool isGone = false;
     // An answer's body failed to read: what was read went out, nothing after it does.
     bool isAnswerFailed = false;
@@ -160,6 +165,7 @@ private:
     qint64 m_bodyCountLeft = 0;
     qint64 m_bodyWrittenTotal = 0;
     qint64 m_reportedBodyWritten = 0;
+    QElapsedTimer m_sinceProgressReport;
     bool m_isClosingAfterWritten = false;
     bool m_isAnswerFailed = false;
     // Inside sendWaiting() (the socket's flush reports its writes), and a pass of it is queued.

@@ -33,6 +33,7 @@ WebSocketServer::WebSocketServer(CalyteServer* server, QObject* parent)
     : QObject(parent)
     , m_server(server)
     , m_handoff(std::make_shared<Handoff>())
+    , m_budget(std::make_shared<WebSocketStreamBudget>())
 {
     if (server != nullptr) {
         // The texts name rooms as the watcher has them after the event.
@@ -104,14 +105,17 @@ void WebSocketServer::onOpened(int workerIndex, qint64 openingKey, const QList<Q
         return;
     }
     const qint64 streamId = m_nextStreamId++;
-    const qint64 maxUnsentBytes = m_maxUnsentBytes;
-    // Events for the stream are queued after this, so it is the worker's before they come.
-    QMetaObject::invokeMethod(
-        worker, [worker, openingKey, streamId, maxUnsentBytes] { worker->accept(openingKey, streamId, maxUnsentBytes); },
-        Qt::QueuedConnection);
     Stream stream;
     stream.userId = session->userId();
     stream.worker = workerIndex;
+    stream.backlog = std::make_shared<WebSocketStreamBacklog>();
+    // Events for the stream are queued after this, so it is the worker's before they come.
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, openingKey, streamId, limits = m_limits, backlog = stream.backlog, budget = m_budget] {
+            worker->accept(openingKey, streamId, limits, backlog, budget);
+        },
+        Qt::QueuedConnection);
     stream.sessionEnd = connect(session, &QObject::destroyed, this, [this, streamId] { onSessionEnded(streamId); });
     m_streams.insert(streamId, stream);
     QList<QList<qint64>>& byWorker = m_streamIdsByUserId[stream.userId];
@@ -226,7 +230,10 @@ void WebSocketServer::onEngineEvent(const EngineEvent& event, const EngineEventA
                 continue;
             WebSocketStreamWorker* worker = m_workers[size_t(i)];
             const auto send = [this, worker, streamIds, texts] {
-                post(worker, [worker, streamIds, texts] { worker->send(streamIds, texts); });
+                // Counted from now until the last of the streams has handed them to its socket.
+                auto shared = std::make_shared<const WebSocketTexts>(texts, m_budget);
+                post(worker, [worker, streamIds, shared] { worker->send(streamIds, shared); });
+                shedFurthestBehind();
             };
             if (!holding) {
                 send();
@@ -237,6 +244,50 @@ void WebSocketServer::onEngineEvent(const EngineEvent& event, const EngineEventA
                 post(worker, [worker, streamIds] { worker->abortStreams(streamIds); });
             });
         }
+    }
+}
+
+qint64 WebSocketServer::furthestBehindBytes() const
+{
+    qint64 bytes = 0;
+    for (const Stream& stream : m_streams)
+        bytes = qMax(bytes, stream.backlog->bytes());
+    return bytes;
+}
+
+void WebSocketServer::shedFurthestBehind()
+{
+    const qint64 held = m_budget->bytes();
+    if (held <= m_limits.maxAllStreamsBytes)
+        return;
+    // What the streams closed already still hold goes with them.
+    qint64 rest = held;
+    for (const Stream& stream : std::as_const(m_streams)) {
+        if (stream.isGoing)
+            rest -= stream.backlog->bytes();
+    }
+    while (rest > m_limits.maxAllStreamsBytes) {
+        auto furthest = m_streams.end();
+        qint64 furthestBytes = 0;
+        for (auto it = m_streams.begin(); it != m_streams.end(); ++it) {
+            const qint64 bytes = it->backlog->bytes();
+            if (!it->isGoing && bytes > furthestBytes) {
+                furthest = it;
+                furthestBytes = bytes;
+            }
+        }
+        if (furthest == m_streams.end())
+            return;
+        static LogRateLimiter limiter(QStringLiteral("WebSocket streams over their bound"));
+        if (limiter.allow())
+            qCritical() << "WebSocket streams hold" << held << "bytes unsent, over their bound of"
+                        << m_limits.maxAllStreamsBytes << "; closing the stream furthest behind, unsent bytes:" << furthestBytes;
+        furthest->isGoing = true;
+        const qint64 streamId = furthest.key();
+        WebSocketStreamWorker* worker = m_workers[size_t(furthest->worker)];
+        unindex(streamId);
+        post(worker, [worker, streamId] { worker->goAway(streamId); });
+        rest -= furthestBytes;
     }
 }
 

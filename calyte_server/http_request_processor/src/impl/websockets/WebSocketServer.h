@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WebSocketBacklog.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -30,14 +32,14 @@ class WebSocketStreamWorker;
 // cookie only. Sockets of refused and ended streams are deleted on the next pass of their
 // worker's event loop. The server alone hears the engine's events, as the router's
 // WebSocketStreams sink: an event's texts are made once per user it concerns and handed, in one
-// call per worker, to that user's streams, found by user id.
+// call per worker, to that user's streams, found by user id. A stream whose browser falls too far
+// behind is closed with 1001, and past the bound of all streams the one furthest behind
+// (WebSocketStreamLimits).
 class WebSocketServer : public QObject
 {
     Q_OBJECT
 
 public:
-    // The cap of the native connections: unwritten bytes past it abort the stream.
-    static constexpr qint64 DefaultMaxUnsentBytes = 41943040;
     // Threads for the streams: one per two cores (the answers of the socket threads are not
     // kept waiting behind a fan-out), at least one, up to this many.
     static constexpr int MaxWorkerThreads = 4;
@@ -56,8 +58,11 @@ public:
 
     // Streams accepted and not yet ended on their worker.
     int connectionCount() const { return static_cast<int>(m_streams.size()); }
-    // Tests only.
-    void setMaxUnsentBytes(qint64 maxUnsentBytes) { m_maxUnsentBytes = maxUnsentBytes; }
+    // For the streams accepted from now on; tests only.
+    void setLimits(const WebSocketStreamLimits& limits) { m_limits = limits; }
+    // What all streams hold on their way to their browsers, and the most one of them has queued.
+    qint64 bytesHeld() const { return m_budget->bytes(); }
+    qint64 furthestBehindBytes() const;
 
 private:
     // What the socket threads share with this server; outlives it while they hold it.
@@ -75,6 +80,8 @@ private:
     // Events no longer reach the stream.
     void unindex(qint64 streamId);
     void onEngineEvent(const EngineEvent& event, const EngineEventAudience& audience);
+    // Past the bound of all streams, closes those furthest behind until the rest fit.
+    void shedFurthestBehind();
     // The users with streams whom the event may concern (the factory decides what each one sees).
     QList<qint64> viewersWithStreams(const EngineEvent& event, const EngineEventAudience& audience) const;
 
@@ -83,6 +90,9 @@ private:
         qint64 userId = 0;
         int worker = 0;
         QMetaObject::Connection sessionEnd;
+        std::shared_ptr<WebSocketStreamBacklog> backlog;
+        // Closed for the bound of all streams, not yet ended.
+        bool isGoing = false;
     };
 
     struct WorkerCall
@@ -100,7 +110,8 @@ private:
     // The streams of live sessions by user, then by worker, in the order they were accepted.
     QHash<qint64, QList<QList<qint64>>> m_streamIdsByUserId;
     std::vector<WorkerCall> m_outbox;
-    qint64 m_maxUnsentBytes = DefaultMaxUnsentBytes;
+    WebSocketStreamLimits m_limits;
+    const std::shared_ptr<WebSocketStreamBudget> m_budget;
 };
 
 }  // namespace http_request_processor_impl

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <sys/resource.h>
@@ -186,14 +187,16 @@ QTcpSocket* WebSocketStreamWorker::takeHandshakingSocket(const QWebSocket* socke
     return nullptr;
 }
 
-void WebSocketStreamWorker::accept(qint64 openingKey, qint64 streamId, qint64 maxUnsentBytes)
+void WebSocketStreamWorker::accept(qint64 openingKey, qint64 streamId, const WebSocketStreamLimits& limits,
+                                   const std::shared_ptr<WebSocketStreamBacklog>& backlog,
+                                   const std::shared_ptr<WebSocketStreamBudget>& budget)
 {
     const Opening opening = m_openings.take(openingKey);
     if (opening.socket == nullptr) {
         emit streamEnded(streamId);
         return;
     }
-    adopt(streamId, opening.socket, opening.tcpSocket, maxUnsentBytes);
+    adopt(streamId, opening.socket, opening.tcpSocket, limits, backlog, budget);
 }
 
 void WebSocketStreamWorker::refuse(qint64 openingKey)
@@ -210,17 +213,27 @@ void WebSocketStreamWorker::refuse(qint64 openingKey)
         release();
 }
 
-void WebSocketStreamWorker::adopt(qint64 streamId, QWebSocket* socket, QTcpSocket* tcpSocket, qint64 maxUnsentBytes)
+void WebSocketStreamWorker::adopt(qint64 streamId, QWebSocket* socket, QTcpSocket* tcpSocket,
+                                  const WebSocketStreamLimits& limits, const std::shared_ptr<WebSocketStreamBacklog>& backlog,
+                                  const std::shared_ptr<WebSocketStreamBudget>& budget)
 {
-    auto* connection = new WebSocketConnection(socket, tcpSocket, maxUnsentBytes, this);
+    auto* connection = new WebSocketConnection(socket, tcpSocket, limits, backlog, budget, this);
     m_streams.insert(streamId, connection);
+    if (m_sweepTimer == nullptr) {
+        m_sweepTimer = new QTimer(this);
+        connect(m_sweepTimer, &QTimer::timeout, this, &WebSocketStreamWorker::sweep);
+    }
+    // Often enough to close a stream within a fraction of its time behind, stalled or in its grace.
+    const int interval = qBound(10, std::min({limits.maxBehindMs, limits.stallMs, limits.closeGraceMs}) / 2, 1000);
+    if (!m_sweepTimer->isActive() || m_sweepTimer->interval() > interval)
+        m_sweepTimer->start(interval);
     connect(connection, &WebSocketConnection::disconnected, this, [this, streamId] { onDisconnected(streamId); });
     // It may have gone while its session was looked up.
     if (socket->state() == QAbstractSocket::UnconnectedState)
         onDisconnected(streamId);
 }
 
-void WebSocketStreamWorker::send(const QList<qint64>& streamIds, const QStringList& texts)
+void WebSocketStreamWorker::send(const QList<qint64>& streamIds, const std::shared_ptr<const WebSocketTexts>& texts)
 {
     for (const qint64 streamId : streamIds) {
         if (WebSocketConnection* connection = m_streams.value(streamId))
@@ -234,6 +247,25 @@ void WebSocketStreamWorker::abortStreams(const QList<qint64>& streamIds)
         if (WebSocketConnection* connection = m_streams.value(streamId))
             connection->abort();
     }
+}
+
+void WebSocketStreamWorker::goAway(qint64 streamId)
+{
+    if (WebSocketConnection* connection = m_streams.value(streamId))
+        connection->goAway();
+}
+
+void WebSocketStreamWorker::sweep()
+{
+    if (m_streams.isEmpty()) {
+        m_sweepTimer->stop();
+        return;
+    }
+    const qint64 now = WebSocketConnection::monotonicMs();
+    // A copy: a stream aborted in its check goes from the hash.
+    const QList<WebSocketConnection*> connections = m_streams.values();
+    for (WebSocketConnection* connection : connections)
+        connection->checkBehind(now);
 }
 
 void WebSocketStreamWorker::closeStream(qint64 streamId)

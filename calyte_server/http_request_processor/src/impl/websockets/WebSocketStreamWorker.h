@@ -6,14 +6,20 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QTcpSocket;
+class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 
 namespace http_request_processor_impl {
 
 class WebSocketConnection;
+class WebSocketStreamBacklog;
+class WebSocketStreamBudget;
+class WebSocketTexts;
+struct WebSocketStreamLimits;
 
 // The streams of one worker thread: their opening handshakes run, their sockets live, are
 // written and end here, away from the main thread, which decides each opened stream's session
@@ -36,12 +42,16 @@ public:
     // opening handshake; a handshake that fails or times out deletes the socket. An opened
     // socket waits for accept() or refuse() with the key of opened().
     void handshake(QTcpSocket* socket);
-    void accept(qint64 openingKey, qint64 streamId, qint64 maxUnsentBytes);
+    void accept(qint64 openingKey, qint64 streamId, const WebSocketStreamLimits& limits,
+                const std::shared_ptr<WebSocketStreamBacklog>& backlog,
+                const std::shared_ptr<WebSocketStreamBudget>& budget);
     // Closes with 1008 "Authentication failed".
     void refuse(qint64 openingKey);
 
-    void send(const QList<qint64>& streamIds, const QStringList& texts);
+    void send(const QList<qint64>& streamIds, const std::shared_ptr<const WebSocketTexts>& texts);
     void abortStreams(const QList<qint64>& streamIds);
+    // Closes with 1001 (going away).
+    void goAway(qint64 streamId);
     // Code 1000, no reason.
     void closeStream(qint64 streamId);
     // Aborts every stream and opening and deletes them at once; the thread ends next.
@@ -68,8 +78,11 @@ private:
     void passOrigin(QTcpSocket* socket);
     void onHandshakeDone();
     QTcpSocket* takeHandshakingSocket(const QWebSocket* socket);
-    void adopt(qint64 streamId, QWebSocket* socket, QTcpSocket* tcpSocket, qint64 maxUnsentBytes);
+    void adopt(qint64 streamId, QWebSocket* socket, QTcpSocket* tcpSocket, const WebSocketStreamLimits& limits,
+               const std::shared_ptr<WebSocketStreamBacklog>& backlog, const std::shared_ptr<WebSocketStreamBudget>& budget);
     void onDisconnected(qint64 streamId);
+    // Each stream's time behind, while there are streams.
+    void sweep();
 
     // Made in this thread on the first handshake.
     QWebSocketServer* m_handshaker = nullptr;
@@ -78,6 +91,7 @@ private:
     qint64 m_nextOpeningKey = 1;
     QHash<qint64, Opening> m_openings;
     QHash<qint64, WebSocketConnection*> m_streams;
+    QTimer* m_sweepTimer = nullptr;
 };
 
 }  // namespace http_request_processor_impl
