@@ -850,6 +850,11 @@ TEST_F(LoginTest, ALoginHeldBackBeyondTheWaitBoundIsAnsweredAsOverloadAndStepsNo
     EXPECT_EQ(answer->status().value(), LoginResponseStatus::Success);
 }
 
+// A thousand TLS connections of the test's one thread and the server's, all in progress at once
+// on a sanitized build: under a loaded machine their logins come in together, after a minute or
+// more.
+constexpr int ThousandConnectionsMs = 200000;
+
 // Logins behind one address, as of an office after a restart, wait however many they are and are
 // all served, those of accounts known from the address in their own lane and the others alike.
 TEST_F(LoginTest, AThousandLoginsAtOnceFromOneAddressAreAllServed)
@@ -882,7 +887,7 @@ TEST_F(LoginTest, AThousandLoginsAtOnceFromOneAddressAreAllServed)
         OrderedPasswordChecks checks;
         for (int i = 0; i < Logins; ++i)
             clients.append(startLogin(QStringLiteral("user%1").arg(i % Accounts), RightPassword));
-        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == Logins; }, 60000))
+        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == Logins; }, ThousandConnectionsMs))
             << throttle->pendingCheckCount();
         checks.permit(1 << 30);
     }
@@ -914,7 +919,7 @@ TEST_F(LoginTest, AKnownAccountsLoginDuringAFloodFromAThousandAddressesWaitsForT
             flood.append(startLogin(QStringLiteral("stranger%1").arg(i), QStringLiteral("guess"),
                                     QStringLiteral("127.1.%1.%2").arg(i / 250).arg(i % 250 + 1)));
         }
-        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == Flood; }, 60000))
+        ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == Flood; }, ThousandConnectionsMs))
             << throttle->pendingCheckCount();
         CalyteTestClient* known = startLogin(QStringLiteral("salted"), RightPassword);
         ASSERT_TRUE(waitFor([&] { return throttle->pendingCheckCount() == Flood + 1; }, LoginTimeoutMs));
