@@ -1,6 +1,7 @@
 #include "TcpSocketWorker.h"
 
 #include "DataFrame.h"
+#include "FreedMemoryReturn.h"
 #include "GreenTimer.h"
 #include "HandshakeRequest.h"
 #include "LogRateLimiter.h"
@@ -31,6 +32,7 @@ TcpSocketWorker::~TcpSocketWorker()
     m_socket = nullptr;
     m_stats.onSocketDestroyed();
     qDebug().noquote() << "Destroyed;" << m_stats.toStringForLog();
+    FreedMemoryReturn::afterConnectionEnd(m_peakHeldBytes);
 }
 
 void TcpSocketWorker::init()
@@ -129,6 +131,7 @@ void TcpSocketWorker::updateReading()
     if (m_isDisconnectReported)
         return;
     const qint64 heldBytes = m_traffic->requestBytes() + m_inBuffer.size() + unsentBytes();
+    m_peakHeldBytes = qMax(m_peakHeldBytes, heldBytes);
     const bool mayRead = !m_isHandOverBlocked && heldBytes <= TrafficAccount::MaxHeldBytes;
     if (mayRead == !m_isReadingPaused)
         return;

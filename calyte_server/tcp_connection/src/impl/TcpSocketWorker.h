@@ -114,6 +114,7 @@ private:
     bool m_isDisconnectPending = false;
     bool m_isDisconnectReported = false;
     bool m_isAborted = false;
+    qint64 m_peakHeldBytes = 0;
 };
 
 }  // namespace tcp_connection_impl
