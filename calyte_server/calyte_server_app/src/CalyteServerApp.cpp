@@ -246,8 +246,10 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
 
     const QString attachmentsDir = QFileInfo(databaseFilePathName).absolutePath() + QStringLiteral("/attachments");
     qInfo() << "Attachments directory:" << attachmentsDir;
+    CalyteServerIntervals intervals;
+    intervals.nativeReadTimeoutMillis = args.nativeReadTimeoutMillis();
     const CalyteServerConfig config(args.listenHostPort(), args.sslArgs(), args.isCloudModeEnabled(), attachmentsDir,
-                                    args.webApiSessionTimeoutInSec(), args.mobileSessionTimeoutInSec());
+                                    args.webApiSessionTimeoutInSec(), args.mobileSessionTimeoutInSec(), intervals);
     m_server = new CalyteServer(config, m_engine, this);
     if (m_server->sslCertificateManager()->hasFailed()) {
         exitLater(CalyteServer::CertificateFailureExitCode);

@@ -28,6 +28,7 @@
 
 #include <QDateTime>
 #include <QTcpSocket>
+#include <limits>
 
 CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QObject* parent)
     : QObject(parent)
@@ -35,7 +36,10 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     , m_startTimeUtcMillis(QDateTime::currentMSecsSinceEpoch())
     , m_engine(engine)
 {
-    m_tcpConnectionPool = new TcpConnectionPool(this);
+    const qint64 readTimeoutMillis = m_config.intervals().nativeReadTimeoutMillis;
+    m_tcpConnectionPool = new TcpConnectionPool(this, readTimeoutMillis > 0
+                                                          ? int(qMin<qint64>(readTimeoutMillis, std::numeric_limits<int>::max()))
+                                                          : TcpConnection::DefaultReadTimeoutMillis);
     m_userSessionPool = new UserSessionPool(this);
     m_recipientIndex = new RecipientIndex(this);
     m_presenceStatusManager = new PresenceStatusManager(this);
