@@ -1,19 +1,23 @@
 // What a hostile peer on loopback costs the running server: starts the server program on a
 // temporary storage directory and a free loopback port with an administrator, then runs each
-// attack for a bounded time (at most 30 s) and prints, per attack, the server's resident-size
-// growth (the most it held during the attack above what it held before), the CPU seconds it
-// spent (from /proc), the log lines it wrote, and the latency of a well-behaved client (a
-// Bearer GET /api/v1/status every 20 ms on its own keep-alive connection) during the attack
-// divided by its latency while the server was idle (medians, measured in the same run).
+// attack for a bounded time (at most 30 s) and prints, per attack: the server's resident size
+// before, its peak during the attack and 5 s after the attack's peers have gone; the main
+// thread's longest freeze (from the server's "Freeze for N millis" lines, which start above
+// 100 ms: "-" when there was none); the CPU seconds it spent (from /proc); the log lines it
+// wrote; and the latency of a well-behaved client (a Bearer GET /api/v1/status every 20 ms on its
+// own keep-alive connection) during the attack divided by its latency while the server was idle
+// (medians, measured in the same run).
 //
-//   hostile_load [SERVER_PATH [SECONDS]]    defaults: the built server, 10 s per attack
+//   hostile_load [SERVER_PATH [SECONDS [ATTACK]]]    defaults: the built server, 10 s per attack,
+//                                                    every attack (ATTACK: a part of the names)
 //
 // The attacks: in-memory request bodies (large ones, and many just under the per-request bound),
 // kit sessions by Bearer, slow bodies (before and after authentication, 30 s), wrong Basic
 // passwords in parallel, wrong native logins, a handshake flood on one TLS connection, UDP
-// datagrams with an unknown session hash, garbage on a native connection, 20 WebSocket viewers that
-// read nothing while messages are posted in their room (30 s), an HTTP peer that pipelines requests
-// and reads no answer.
+// datagrams with an unknown session hash, garbage on a native connection, native connections
+// that write handshake requests and never read (one and ten), and one such that reads, 20
+// WebSocket viewers that read nothing while messages are posted in their room (30 s), an HTTP
+// peer that pipelines requests and reads no answer. An attack is a row of the table in main().
 #include "ArgList.h"
 #include "BenchHttpConnection.h"
 #include "BenchServerProcess.h"
@@ -36,12 +40,17 @@
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -74,31 +83,40 @@ public:
         return m_socket->waitForEncrypted(TimeoutMs);
     }
 
+    // What comes from now on is dropped as it comes.
+    void discardReceived() { m_isDiscarding = true; }
+
     bool isOpen()
     {
         if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
             return false;
         // Lets the socket notice a close without an event loop.
         m_socket->waitForReadyRead(0);
-        m_received += m_socket->readAll();
+        take();
         return m_socket->state() == QAbstractSocket::ConnectedState;
     }
 
     // Writes and waits until the bytes are out, or the peer stopped taking them.
     bool write(const QByteArray& bytes, int timeoutMs = TimeoutMs)
     {
-        if (m_socket->write(bytes) != bytes.size())
-            return false;
+        return m_socket->write(bytes) == bytes.size() && flush(timeoutMs);
+    }
+
+    // Waits until what was written is out; false when the peer did not take it in time.
+    bool flush(int timeoutMs)
+    {
         QElapsedTimer timer;
         timer.start();
-        while (m_socket->bytesToWrite() > 0 || m_socket->encryptedBytesToWrite() > 0) {
+        while (hasUnwritten()) {
             if (m_socket->state() != QAbstractSocket::ConnectedState || timer.elapsed() > timeoutMs)
                 return false;
             m_socket->waitForBytesWritten(100);
-            m_received += m_socket->readAll();
+            take();
         }
         return true;
     }
+
+    bool hasUnwritten() const { return m_socket->bytesToWrite() > 0 || m_socket->encryptedBytesToWrite() > 0; }
 
     // The next HTTP answer framed by its "Content-Length"; empty when none came in time.
     QByteArray readAnswer(int timeoutMs = TimeoutMs)
@@ -149,8 +167,92 @@ public:
     }
 
 private:
+    void take()
+    {
+        if (m_isDiscarding)
+            m_socket->skip(m_socket->bytesAvailable());
+        else
+            m_received += m_socket->readAll();
+    }
+
     std::unique_ptr<QSslSocket> m_socket;
     QByteArray m_received;
+    bool m_isDiscarding = false;
+};
+
+// A TLS client on a descriptor of its own, with a small receive buffer, that reads nothing after
+// its first answer: a QSslSocket's blocking waits would read on regardless of its buffer size.
+class NonReadingTlsClient
+{
+public:
+    ~NonReadingTlsClient()
+    {
+        if (m_ssl != nullptr)
+            SSL_free(m_ssl);
+        if (m_context != nullptr)
+            SSL_CTX_free(m_context);
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+
+    bool open(quint16 port)
+    {
+        m_descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int receiveBuffer = 64 * 1024;
+        // A write that the server does not take within this returns, so that the time is kept.
+        const timeval sendTimeout{0, 200000};
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_descriptor < 0
+            || ::setsockopt(m_descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer) != 0
+            || ::setsockopt(m_descriptor, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout) != 0
+            || ::connect(m_descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return false;
+        m_context = SSL_CTX_new(TLS_client_method());
+        m_ssl = m_context != nullptr ? SSL_new(m_context) : nullptr;
+        if (m_ssl == nullptr)
+            return false;
+        SSL_set_mode(m_ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        SSL_set_fd(m_ssl, m_descriptor);
+        return SSL_connect(m_ssl) == 1;
+    }
+
+    // Waits for one whole frame; false when the connection ends first.
+    bool readFrame()
+    {
+        QByteArray received;
+        char bytes[16384];
+        forever {
+            const int count = SSL_read(m_ssl, bytes, int(sizeof bytes));
+            if (count <= 0)
+                return false;
+            received.append(bytes, count);
+            if (!DataFrame::readFrom(&received, MaxFramePayloadSize).isNull())
+                return true;
+        }
+    }
+
+    bool hasUnwritten() const { return !m_unwritten.isEmpty(); }
+    void queue(const QByteArray& bytes) { m_unwritten += bytes; }
+
+    // Writes what the server takes within the send time-out; false once the connection has ended.
+    bool write()
+    {
+        const int count = SSL_write(m_ssl, m_unwritten.constData(), int(m_unwritten.size()));
+        if (count > 0) {
+            m_unwritten.remove(0, count);
+            return true;
+        }
+        return SSL_get_error(m_ssl, count) == SSL_ERROR_WANT_WRITE;
+    }
+
+private:
+    int m_descriptor = -1;
+    SSL_CTX* m_context = nullptr;
+    SSL* m_ssl = nullptr;
+    QByteArray m_unwritten;
 };
 
 QByteArray framed(const NetworkMessage& message)
@@ -254,13 +356,37 @@ struct Context
     QByteArray bearerToken;
 };
 
-// Runs the attack, sampling the resident size, and prints its row.
-void measure(Context& context, const char* name, const std::function<QByteArray()>& attack)
+// One row: the attack runs its peers for about context.seconds, closes them and returns a note
+// of what it did.
+struct Attack
+{
+    const char* name;
+    std::function<QByteArray(Context&)> run;
+};
+
+// The longest freeze of the main thread that the server logged in the text, in ms; 0 for none.
+qint64 longestMainThreadFreezeMs(const QByteArray& log)
+{
+    static const QRegularExpression freeze(QStringLiteral("Freeze for (\\d+) millis in \"MainThread\""));
+    qint64 longest = 0;
+    for (QRegularExpressionMatchIterator it = freeze.globalMatch(QString::fromUtf8(log)); it.hasNext();)
+        longest = std::max(longest, it.next().captured(1).toLongLong());
+    return longest;
+}
+
+void printHeader()
+{
+    std::printf("%-34s %8s %8s %8s %9s %7s %9s %9s   %s\n", "attack", "RSS MiB", "peak", "5 s after", "freeze ms",
+                "CPU s", "log lines", "latency x", "what it did");
+}
+
+// Runs the attack, sampling the resident size until 5 s after its peers have gone, and prints its row.
+void measure(Context& context, const Attack& attack)
 {
     bench_support::BenchServer& server = *context.server;
     const qint64 rssBefore = server.residentBytes();
     const double cpuBefore = server.cpuSeconds();
-    const qint64 linesBefore = server.logLines();
+    const QByteArray logBefore = server.log();
     std::atomic<bool> done{false};
     std::atomic<qint64> rssMax{rssBefore};
     std::thread sampler([&]() {
@@ -270,15 +396,20 @@ void measure(Context& context, const char* name, const std::function<QByteArray(
         }
     });
     const Clock::time_point start = Clock::now();
-    const QByteArray note = attack();
+    const QByteArray note = attack.run(context);
     const Clock::time_point end = Clock::now();
-    // What the server still does for the attack: queued answers, log lines.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // What the server still does for the attack: queued answers, log lines, memory given back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
     done = true;
     sampler.join();
+    const qint64 rssAfter = server.residentBytes();
+    const QByteArray logDuring = server.log().mid(logBefore.size());
+    const qint64 freezeMs = longestMainThreadFreezeMs(logDuring);
     const double during = context.probe->medianMs(start, end);
-    std::printf("%-30s %9.1f %8.2f %9lld %9.2f   %s\n", name, double(rssMax - rssBefore) / double(MiB),
-                server.cpuSeconds() - cpuBefore, static_cast<long long>(server.logLines() - linesBefore),
+    std::printf("%-34s %8.1f %8.1f %8.1f %9s %7.2f %9lld %9.2f   %s\n", attack.name, double(rssBefore) / double(MiB),
+                double(rssMax) / double(MiB), double(rssAfter) / double(MiB),
+                freezeMs > 0 ? QByteArray::number(freezeMs).constData() : "-", server.cpuSeconds() - cpuBefore,
+                static_cast<long long>(logDuring.count('\n')),
                 during > 0 && context.idleMs > 0 ? during / context.idleMs : -1.0, note.constData());
     std::fflush(stdout);
 }
@@ -456,6 +587,68 @@ QByteArray handshakeFloodAttack(Context& context)
         sent += 1000;
     client.abort();
     return QByteArray::number(sent) + " handshakes";
+}
+
+// Native connections that complete their handshake, then write handshake requests back to back
+// for the attack's time. One that does not read takes no answer after the handshake's.
+QByteArray nativeWritersAttack(Context& context, int connections, bool isReading)
+{
+    const QByteArray handshake = handshakeFrame();
+    QByteArray batch;
+    for (int i = 0; i < 1000; ++i)
+        batch += handshake;
+    const qint64 perBatch = batch.size() / handshake.size();
+    const Clock::time_point start = Clock::now();
+    std::atomic<qint64> sent{0};
+    std::atomic<int> closed{0};
+    std::atomic<int> failed{0};
+    inParallel(connections, [&](int) {
+        if (!isReading) {
+            NonReadingTlsClient client;
+            if (!client.open(context.server->port())) {
+                ++failed;
+                return;
+            }
+            client.queue(handshake);
+            while (client.hasUnwritten())
+                client.write();
+            if (!client.readFrame()) {
+                ++failed;
+                return;
+            }
+            while (secondsSince(start) < context.seconds) {
+                if (!client.hasUnwritten()) {
+                    client.queue(batch);
+                    sent += perBatch;
+                }
+                if (!client.write()) {
+                    ++closed;
+                    return;
+                }
+            }
+            return;
+        }
+        TlsClient client;
+        if (!client.open(context.server->port()) || !client.write(handshake) || client.readMessage() == nullptr) {
+            ++failed;
+            return;
+        }
+        client.discardReceived();
+        double left;
+        while ((left = context.seconds - secondsSince(start)) > 0) {
+            // What the server has not taken yet goes first: the client holds at most one batch.
+            const bool out = client.hasUnwritten() ? client.flush(int(left * 1000)) : client.write(batch, int(left * 1000));
+            if (out)
+                sent += perBatch;
+            else if (!client.isOpen()) {
+                ++closed;
+                return;
+            }
+        }
+        client.abort();
+    });
+    return QByteArray::number(sent.load()) + " handshakes written, " + QByteArray::number(closed.load())
+           + " closed by the server" + (failed > 0 ? ", " + QByteArray::number(failed.load()) + " failed to start" : "");
 }
 
 QByteArray udpAttack(Context& context)
@@ -716,9 +909,12 @@ QByteArray nonReadingPipelinerAttack(Context& context)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // A write to a connection the server has closed fails instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     const QStringList args = app.arguments();
     const QString serverPath = args.size() > 1 ? args.at(1) : QStringLiteral(CALYTE_SERVER_PATH);
     const double seconds = args.size() > 2 ? std::clamp(args.at(2).toDouble(), 1.0, 30.0) : 10.0;
+    const QString filter = args.value(3);
 
     bench_support::BenchServer server;
     if (!server.start(serverPath, Password))
@@ -747,19 +943,28 @@ int main(int argc, char** argv)
     context.idleMs = probe.medianMs(idleStart, Clock::now());
     std::printf("server %s, %.0f s per attack, idle probe latency %.3f ms\n", qPrintable(serverPath), seconds,
                 context.idleMs);
-    std::printf("%-30s %9s %8s %9s %9s   %s\n", "attack", "RSS +MiB", "CPU s", "log lines", "latency x", "what it did");
+    printHeader();
 
-    measure(context, "in-memory bodies 8 x 128 MiB", [&]() { return bodiesAttack(context, 8, 128 * MiB); });
-    measure(context, "in-memory bodies 24 x 16 MiB", [&]() { return bodiesAttack(context, 24, 16 * MiB); });
-    measure(context, "kit sessions by Bearer", [&]() { return sessionsAttack(context); });
-    measure(context, "slow bodies 600, 1 B / 5 s", [&]() { return slowBodiesAttack(context, 600, 30); });
-    measure(context, "wrong Basic passwords x64", [&]() { return wrongBasicAttack(context, 64); });
-    measure(context, "wrong native logins x16", [&]() { return wrongNativeLoginAttack(context, 16); });
-    measure(context, "handshake flood, one TLS", [&]() { return handshakeFloodAttack(context); });
-    measure(context, "UDP, unknown session hash", [&]() { return udpAttack(context); });
-    measure(context, "garbage on a native conn", [&]() { return garbageAttack(context); });
-    measure(context, "WebSocket viewers x20, unread", [&]() { return nonReadingViewersAttack(context, 20, 30); });
-    measure(context, "HTTP pipeliner, unread", [&]() { return nonReadingPipelinerAttack(context); });
+    const std::vector<Attack> attacks = {
+        {"in-memory bodies 8 x 128 MiB", [](Context& c) { return bodiesAttack(c, 8, 128 * MiB); }},
+        {"in-memory bodies 24 x 16 MiB", [](Context& c) { return bodiesAttack(c, 24, 16 * MiB); }},
+        {"kit sessions by Bearer", [](Context& c) { return sessionsAttack(c); }},
+        {"slow bodies 600, 1 B / 5 s", [](Context& c) { return slowBodiesAttack(c, 600, 30); }},
+        {"wrong Basic passwords x64", [](Context& c) { return wrongBasicAttack(c, 64); }},
+        {"wrong native logins x16", [](Context& c) { return wrongNativeLoginAttack(c, 16); }},
+        {"handshake flood, one TLS", [](Context& c) { return handshakeFloodAttack(c); }},
+        {"UDP, unknown session hash", [](Context& c) { return udpAttack(c); }},
+        {"garbage on a native conn", [](Context& c) { return garbageAttack(c); }},
+        {"native handshakes, 1 not reading", [](Context& c) { return nativeWritersAttack(c, 1, false); }},
+        {"native handshakes, 10 not reading", [](Context& c) { return nativeWritersAttack(c, 10, false); }},
+        {"native handshakes, 1 reading", [](Context& c) { return nativeWritersAttack(c, 1, true); }},
+        {"WebSocket viewers x20, unread", [](Context& c) { return nonReadingViewersAttack(c, 20, 30); }},
+        {"HTTP pipeliner, unread", [](Context& c) { return nonReadingPipelinerAttack(c); }},
+    };
+    for (const Attack& attack : attacks) {
+        if (filter.isEmpty() || QString::fromLatin1(attack.name).contains(filter))
+            measure(context, attack);
+    }
 
     std::printf("probe failures: %d\n", probe.failures());
     server.stop();

@@ -246,9 +246,10 @@ CalyteServerApp::CalyteServerApp(int& argc, char** argv)
 
     const QString attachmentsDir = QFileInfo(databaseFilePathName).absolutePath() + QStringLiteral("/attachments");
     qInfo() << "Attachments directory:" << attachmentsDir;
+    CalyteServerIntervals intervals;
+    intervals.nativeReadTimeoutMillis = args.nativeReadTimeoutMillis();
     const CalyteServerConfig config(args.listenHostPort(), args.sslArgs(), args.isCloudModeEnabled(), attachmentsDir,
-                                    args.webApiSessionTimeoutInSec(), args.mobileSessionTimeoutInSec(),
-                                    CalyteServerIntervals(),
+                                    args.webApiSessionTimeoutInSec(), args.mobileSessionTimeoutInSec(), intervals,
                                     QFileInfo(databaseFilePathName).absolutePath()
                                         + QStringLiteral("/known_login_sources"));
     m_server = new CalyteServer(config, m_engine, this);

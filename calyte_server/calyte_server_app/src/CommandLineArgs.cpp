@@ -97,6 +97,13 @@ CommandLineArgs::CommandLineArgs(const QCoreApplication& application)
         QStringLiteral("Specifies the path to the configuration file for filling the database with test data."),
         QStringLiteral("TEST_DATA_DIR"));
     testDataFillerConfig.setFlags(QCommandLineOption::HiddenFromHelp);
+    // For the tests of idle and non-reading native clients, which would wait for the default.
+    QCommandLineOption nativeReadTimeout(
+        QStringLiteral("native-read-timeout-ms"),
+        QStringLiteral("Specifies the time, in milliseconds, after which a native connection that sends nothing, or "
+                       "takes none of its answers while it is not read, is closed."),
+        QStringLiteral("MS"));
+    nativeReadTimeout.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption webRootDir(QStringLiteral("web-root-dir"),
                                         QStringLiteral("Specifies the path to the directory containing static web resources."),
                                         QStringLiteral("WEB_ROOT_DIR"));
@@ -125,6 +132,7 @@ CommandLineArgs::CommandLineArgs(const QCoreApplication& application)
     parser.addOption(webApiSessionTimeout);
     parser.addOption(mobileSessionTimeout);
     parser.addOption(testDataFillerConfig);
+    parser.addOption(nativeReadTimeout);
     parser.addOption(webRootDir);
     parser.addOption(logDir);
 
@@ -225,6 +233,7 @@ CommandLineArgs::CommandLineArgs(const QCoreApplication& application)
     m_webApiSessionTimeoutInSec = timeout(webApiSessionTimeout, DefaultWebApiSessionTimeoutInSec, 1);
     m_mobileSessionTimeoutInSec = timeout(mobileSessionTimeout, DefaultMobileSessionTimeoutInSec, 1);
 
+    m_nativeReadTimeoutMillis = timeout(nativeReadTimeout, 0, 1);
     m_testDataFillerConfigFilePath = parser.value(testDataFillerConfig);
     m_webRootDir = parser.value(webRootDir);
     m_logDir = parser.value(logDir);

@@ -34,6 +34,8 @@ public:
     qint32 webApiSessionTimeoutInSec() const { return m_webApiSessionTimeoutInSec; }
     qint32 mobileSessionTimeoutInSec() const { return m_mobileSessionTimeoutInSec; }
     const QString& testDataFillerConfigFilePath() const { return m_testDataFillerConfigFilePath; }
+    // 0 unless given: the connections' own default.
+    qint32 nativeReadTimeoutMillis() const { return m_nativeReadTimeoutMillis; }
     const QString& webRootDir() const { return m_webRootDir; }
     const QString& logDir() const { return m_logDir; }
 
@@ -60,6 +62,7 @@ private:
     qint32 m_webApiSessionTimeoutInSec = DefaultWebApiSessionTimeoutInSec;
     qint32 m_mobileSessionTimeoutInSec = DefaultMobileSessionTimeoutInSec;
     QString m_testDataFillerConfigFilePath;
+    qint32 m_nativeReadTimeoutMillis = 0;
     QString m_webRootDir;
     QString m_logDir;
 };

@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QTcpSocket>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -45,7 +46,10 @@ CalyteServer::CalyteServer(const CalyteServerConfig& config, Engine* engine, QOb
     , m_engine(engine)
     , m_knownLoginSources(std::make_unique<KnownLoginSources>())
 {
-    m_tcpConnectionPool = new TcpConnectionPool(this);
+    const qint64 readTimeoutMillis = m_config.intervals().nativeReadTimeoutMillis;
+    m_tcpConnectionPool = new TcpConnectionPool(this, readTimeoutMillis > 0
+                                                          ? int(qMin<qint64>(readTimeoutMillis, std::numeric_limits<int>::max()))
+                                                          : TcpConnection::DefaultReadTimeoutMillis);
     m_userSessionPool = new UserSessionPool(this);
     m_recipientIndex = new RecipientIndex(this);
     m_presenceStatusManager = new PresenceStatusManager(this);

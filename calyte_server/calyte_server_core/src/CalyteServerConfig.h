@@ -18,6 +18,9 @@ struct CalyteServerIntervals
     // maximum after its first request.
     qint64 dataSyncMergeMillis = 100;
     qint64 dataSyncMaxDelayMillis = 1000;
+    // A native connection's read time-out, which also bounds how long its unsent answers may
+    // stand still while it is not read; 0: the connections' own default.
+    qint64 nativeReadTimeoutMillis = 0;
 };
 
 // The start-up settings of the server object, built once by the application from its command line.

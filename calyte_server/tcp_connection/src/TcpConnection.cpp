@@ -1,27 +1,28 @@
 #include "TcpConnection.h"
 
 #include "CommitGate.h"
-#include "InboundBacklog.h"
 #include "RandomUtil.h"
 #include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThreadPool.h"
+#include "TrafficAccount.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <QTcpSocket>
+#include <utility>
 
 using client_server_protocol::NetworkMessage;
-using tcp_connection_impl::InboundBacklog;
 using tcp_connection_impl::TcpSocketWorker;
 using tcp_connection_impl::TcpSocketWorkerThreadPool;
+using tcp_connection_impl::TrafficAccount;
 
 const int TcpConnection::DefaultReadTimeoutMillis = TcpSocketWorker::DefaultReadTimeoutMillis;
 
 TcpConnection::TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeoutMillis)
     : QObject(parent)
     , m_connectionId(RandomUtil::randomByteArray(16))
-    , m_inboundBacklog(std::make_shared<InboundBacklog>())
-    , m_socketWorker(new TcpSocketWorker(socket, m_inboundBacklog, readTimeoutMillis))
+    , m_socketWorker(new TcpSocketWorker(socket, std::make_shared<TrafficAccount>(), readTimeoutMillis))
+    , m_traffic(m_socketWorker->traffic())
     , m_peerAddress(socket->peerAddress())
 {
     connectWorker();
@@ -29,12 +30,11 @@ TcpConnection::TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeou
     qDebug() << "TcpConnection created";
 }
 
-TcpConnection::TcpConnection(TcpSocketWorker* worker, std::shared_ptr<InboundBacklog> backlog,
-                             const QHostAddress& peerAddress, QObject* parent)
+TcpConnection::TcpConnection(TcpSocketWorker* worker, const QHostAddress& peerAddress, QObject* parent)
     : QObject(parent)
     , m_connectionId(RandomUtil::randomByteArray(16))
-    , m_inboundBacklog(std::move(backlog))
     , m_socketWorker(worker)
+    , m_traffic(worker->traffic())
     , m_peerAddress(peerAddress)
 {
     connectWorker();
@@ -90,7 +90,15 @@ void TcpConnection::setUserSessionId(const QByteArray& userSessionId)
 
 qint64 TcpConnection::undeliveredInboundBytes() const
 {
-    return m_inboundBacklog->bytes();
+    return m_traffic->requestBytes();
+}
+
+void TcpConnection::holdDeliveredMessage(QObject* holder)
+{
+    if (m_deliveredMessage.isNull() || holder == nullptr)
+        return;
+    // The functor, and with it the message, goes when the holder's connections do.
+    connect(holder, &QObject::destroyed, holder, [held = m_deliveredMessage] { Q_UNUSED(held) });
 }
 
 void TcpConnection::sendToClient(const NetworkMessage& message)
@@ -114,7 +122,7 @@ void TcpConnection::send(const QSharedPointer<NetworkMessage>& message)
         return;
     CommitGate* gate = CommitGate::global();
     if (!gate->isHolding()) {
-        emit sendToClientWithDeletionRequested(message);
+        post(message);
         return;
     }
     // Held for the worker, which outlives this object until the gate lets go of it. The client
@@ -125,18 +133,35 @@ void TcpConnection::send(const QSharedPointer<NetworkMessage>& message)
         worker,
         [self, worker, message] {
             if (!self.isNull()) {
-                emit self->sendToClientWithDeletionRequested(message);
+                self->post(message);
                 return;
             }
+            worker->traffic()->addPosted();
             QMetaObject::invokeMethod(
                 worker, [worker, message] { worker->sendToClientWithDeletion(message); }, Qt::QueuedConnection);
         },
         [worker] { QMetaObject::invokeMethod(worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection); });
 }
 
+void TcpConnection::post(const QSharedPointer<NetworkMessage>& message)
+{
+    m_traffic->addPosted();
+    emit sendToClientWithDeletionRequested(message);
+}
+
 void TcpConnection::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)
 {
+    // A listener may delete the connection while it serves the message.
+    const QPointer<TcpConnection> self(this);
+    // A nested event loop of a listener may deliver the next one meanwhile.
+    QSharedPointer<NetworkMessage> outer = std::exchange(m_deliveredMessage, message);
     emit networkMessage(*message, this);
+    if (self.isNull())
+        return;
+    m_deliveredMessage = std::move(outer);
+    // The worker decodes the next frames once half of its messages are taken.
+    if (m_traffic->takeQueued())
+        QMetaObject::invokeMethod(m_socketWorker, &TcpSocketWorker::onRoomForMessages, Qt::QueuedConnection);
 }
 
 void TcpConnection::onDisconnectedFromHost()

@@ -12,8 +12,8 @@ class QTcpSocket;
 class QThread;
 
 namespace tcp_connection_impl {
-class InboundBacklog;
 class TcpSocketWorker;
+class TrafficAccount;
 }  // namespace tcp_connection_impl
 
 // The main-thread side of one native client connection. The socket lives in a worker thread
@@ -28,9 +28,7 @@ public:
     // worker thread. readTimeoutMillis: silence that ends the connection; only tests shorten it.
     TcpConnection(QTcpSocket* socket, QObject* parent, int readTimeoutMillis = DefaultReadTimeoutMillis);
     // Takes over a worker made in its socket's worker thread and not started yet, and starts it there.
-    TcpConnection(tcp_connection_impl::TcpSocketWorker* worker,
-                  std::shared_ptr<tcp_connection_impl::InboundBacklog> backlog, const QHostAddress& peerAddress,
-                  QObject* parent);
+    TcpConnection(tcp_connection_impl::TcpSocketWorker* worker, const QHostAddress& peerAddress, QObject* parent);
     ~TcpConnection() override;
 
     static const int DefaultReadTimeoutMillis;
@@ -47,9 +45,14 @@ public:
     void setUserSessionId(const QByteArray& userSessionId);
     const QHostAddress& peerAddress() const { return m_peerAddress; }
 
-    // Bytes of this connection's decoded messages that wait for the main thread; its worker stops
-    // reading above tcp_connection_impl::InboundBacklog::MaxBytes.
+    // Bytes of this connection's decoded messages that wait for the main thread, are being served
+    // or are held by their handlers; its worker stops reading above
+    // tcp_connection_impl::TrafficAccount::MaxHeldBytes.
     qint64 undeliveredInboundBytes() const;
+    // While networkMessage() is being emitted: keeps that message counted against the
+    // connection's bound until the holder is destroyed, as the handler of a request that answers
+    // later holds its copy. Nothing outside the emission.
+    void holdDeliveredMessage(QObject* holder);
 
 public slots:
     // Sends a copy; the caller's message stays its own. While the CommitGate holds, the message
@@ -77,12 +80,17 @@ private:
     friend class TcpConnectionList;
 
     void send(const QSharedPointer<client_server_protocol::NetworkMessage>& message);
+    // Counted as posted until the worker takes it.
+    void post(const QSharedPointer<client_server_protocol::NetworkMessage>& message);
 
     const QByteArray m_connectionId;
     int m_clientProtocolVersion = -1;
     QByteArray m_userSessionId;
-    std::shared_ptr<tcp_connection_impl::InboundBacklog> m_inboundBacklog;
     tcp_connection_impl::TcpSocketWorker* m_socketWorker;
+    // The worker's, shared with it.
+    const std::shared_ptr<tcp_connection_impl::TrafficAccount> m_traffic;
+    // The message networkMessage() is being emitted with; null otherwise.
+    QSharedPointer<client_server_protocol::NetworkMessage> m_deliveredMessage;
     // The worker's thread, kept by the first message to many: read beside the protocol version.
     QThread* m_workerThread = nullptr;
     QHostAddress m_peerAddress;

@@ -5,6 +5,7 @@
 #include "TcpConnection.h"
 #include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThread.h"
+#include "TrafficAccount.h"
 
 #include <QDebug>
 #include <memory>
@@ -58,6 +59,8 @@ WorkerGroups groupByThread(const TcpConnectionList& connections,
 void post(const WorkerGroups& groups, const std::shared_ptr<const SharedOutgoingFrames>& frames)
 {
     for (const WorkerGroup& group : groups) {
+        for (TcpSocketWorker* worker : group.workers)
+            worker->traffic()->addPosted();
         if (group.context != nullptr) {
             QMetaObject::invokeMethod(
                 group.context,

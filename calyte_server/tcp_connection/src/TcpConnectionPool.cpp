@@ -1,9 +1,9 @@
 #include "TcpConnectionPool.h"
 
-#include "InboundBacklog.h"
 #include "TcpConnection.h"
 #include "TcpSocketWorker.h"
 #include "TcpSocketWorkerThreadPool.h"
+#include "TrafficAccount.h"
 
 #include <QHostAddress>
 #include <QMutex>
@@ -11,9 +11,9 @@
 #include <QTcpSocket>
 #include <utility>
 
-using tcp_connection_impl::InboundBacklog;
 using tcp_connection_impl::TcpSocketWorker;
 using tcp_connection_impl::TcpSocketWorkerThreadPool;
+using tcp_connection_impl::TrafficAccount;
 
 struct TcpConnectionPool::Link
 {
@@ -77,10 +77,9 @@ std::function<QObject*()> TcpConnectionPool::socketThreadPicker()
 std::function<void(QTcpSocket*)> TcpConnectionPool::socketThreadHandover() const
 {
     return [link = m_link, readTimeoutMillis = m_readTimeoutMillis](QTcpSocket* socket) {
-        auto backlog = std::make_shared<InboundBacklog>();
         const QHostAddress peerAddress = socket->peerAddress();
         const auto held = std::make_shared<tcp_connection_impl::HeldSocketWorker>(
-            new TcpSocketWorker(socket, backlog, readTimeoutMillis));
+            new TcpSocketWorker(socket, std::make_shared<TrafficAccount>(), readTimeoutMillis));
         // Posted under the lock: the pool cannot go in between, and when it goes before the
         // event runs, the event's deletion deletes the worker with its socket.
         QMutexLocker lock(&link->mutex);
@@ -89,9 +88,7 @@ std::function<void(QTcpSocket*)> TcpConnectionPool::socketThreadHandover() const
             return;
         QMetaObject::invokeMethod(
             pool,
-            [pool, held, backlog = std::move(backlog), peerAddress] {
-                pool->adopt(new TcpConnection(held->take(), backlog, peerAddress, pool));
-            },
+            [pool, held, peerAddress] { pool->adopt(new TcpConnection(held->take(), peerAddress, pool)); },
             Qt::QueuedConnection);
     };
 }

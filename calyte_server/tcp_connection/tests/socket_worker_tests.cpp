@@ -8,11 +8,13 @@
 #include "TcpConnectionFixture.h"
 #include "TcpPingRequest.h"
 #include "TestUtil.h"
+#include "TrafficAccount.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtEndian>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 using client_server_protocol::AppendAttachmentChunkRequest;
@@ -25,6 +27,7 @@ using test_support::CalyteTestClient;
 using test_support::LogCapture;
 using test_support::processEventsFor;
 using test_support::waitFor;
+using tcp_connection_impl::TrafficAccount;
 
 namespace {
 
@@ -224,14 +227,21 @@ TEST_F(SocketWorkerTest, MessageBeyondTheOutBufferCapClosesTheConnection)
 
 namespace {
 
-// Sends frames of 1 MiB from a thread of its own as fast as its socket takes them, keeping at
-// most a few frames in its own buffer; counts what its socket has handed to the system.
+QByteArray chunkFrame(int index)
+{
+    return CalyteTestClient::frame(
+        AppendAttachmentChunkRequest(index, 1, index, QByteArray(1024 * 1024, char('a' + index % 26))));
+}
+
+// Sends frames (by default of 1 MiB) from a thread of its own as fast as its socket takes them,
+// keeping at most a few MiB in its own buffer; counts what its socket has handed to the system.
 class FloodingClient : public QThread
 {
 public:
-    FloodingClient(quint16 port, int frameCount)
+    FloodingClient(quint16 port, int frameCount, QByteArray (*frameOf)(int) = chunkFrame)
         : m_port(port)
         , m_frameCount(frameCount)
+        , m_frameOf(frameOf)
     {
     }
 
@@ -252,8 +262,7 @@ protected:
         int sent = 0;
         const auto refill = [&] {
             while (sent < m_frameCount && socket->bytesToWrite() < 4 * 1024 * 1024) {
-                socket->write(CalyteTestClient::frame(
-                    AppendAttachmentChunkRequest(sent, 1, sent, QByteArray(1024 * 1024, char('a' + sent % 26)))));
+                socket->write(m_frameOf(sent));
                 ++sent;
             }
         };
@@ -272,7 +281,25 @@ public:
 private:
     quint16 m_port;
     int m_frameCount;
+    QByteArray (*m_frameOf)(int);
 };
+
+// Waits, with the main thread held, until the client's socket has handed nothing more to the
+// system for half a second: the server has stopped reading, or the client has sent everything.
+qint64 waitUntilTheClientStops(const FloodingClient& client)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 written = -1;
+    while (timer.elapsed() < 30000) {
+        const qint64 now = client.writtenBytes.load();
+        if (now == written)
+            break;
+        written = now;
+        QThread::msleep(500);
+    }
+    return written;
+}
 
 }  // namespace
 
@@ -307,15 +334,7 @@ TEST_F(SocketWorkerTest, StalledMainThreadHoldsTheClientBackAndAllIsServedInOrde
                          while (connection->undeliveredInboundBytes() <= 16 * kFrameBytes && timer.elapsed() < 30000)
                              QThread::msleep(5);
                          backlogWhenStalled = connection->undeliveredInboundBytes();
-                         qint64 written = -1;
-                         while (timer.elapsed() < 30000) {
-                             const qint64 now = flooder->writtenBytes.load();
-                             if (now == written)
-                                 break;
-                             written = now;
-                             QThread::msleep(500);
-                         }
-                         writtenWhenStalled = written;
+                         writtenWhenStalled = waitUntilTheClientStops(*flooder);
                      });
     flooder->start();
 
@@ -332,6 +351,167 @@ TEST_F(SocketWorkerTest, StalledMainThreadHoldsTheClientBackAndAllIsServedInOrde
     if (peak != nullptr) {
         EXPECT_LT(peak->peakBytes(), 80 * kFrameBytes);
     }
+}
+
+namespace {
+
+// Pings stamped 1, 2, ...: the stamp of the flooding client's first ping, sent with the TLS
+// handshake, is -1.
+QByteArray stampedPingFrame(int index)
+{
+    return pingFrame(index + 1);
+}
+
+qint64 largestPingPayload()
+{
+    return TcpPingRequest(std::numeric_limits<int>::max(), std::numeric_limits<qint64>::max(), 0)
+        .toByteArray(false)
+        .size();
+}
+
+}  // namespace
+
+// While the main thread serves one of them, a connection's further messages wait undecoded but
+// for a window: an event queued meanwhile runs after at most that window, not after all of them.
+TEST_F(SocketWorkerTest, MainThreadHoldsAWindowOfAConnectionsMessagesAndServesAllInOrder)
+{
+    constexpr int kPings = 50000;
+    constexpr int kWindow = TrafficAccount::MaxQueuedMessages;
+    m_recordsMessages = false;
+    pool();
+    auto flooder = std::make_unique<FloodingClient>(m_listener->serverPort(), kPings, stampedPingFrame);
+
+    QList<qint64> stamps;
+    bool stalled = false;
+    qint64 heldWhenStalled = -1;
+    int servedBeforeTheEvent = -1;
+    QObject::connect(m_pool.get(), &TcpConnectionPool::networkMessage, m_pool.get(),
+                     [&, flooder = flooder.get()](const NetworkMessage& message, TcpConnection* connection) {
+                         if (message.type() != NetworkMessageType::TcpPingRequest)
+                             return;
+                         const qint64 stamp = static_cast<const TcpPingRequest&>(message).clientTimestampUtcInMillis();
+                         if (stamp <= 0)
+                             return;
+                         stamps.append(stamp);
+                         if (stalled)
+                             return;
+                         stalled = true;
+                         const int servedBefore = int(stamps.size());
+                         QMetaObject::invokeMethod(
+                             m_pool.get(), [&, servedBefore] { servedBeforeTheEvent = int(stamps.size()) - servedBefore; },
+                             Qt::QueuedConnection);
+                         waitUntilTheClientStops(*flooder);
+                         heldWhenStalled = connection->undeliveredInboundBytes();
+                     });
+    flooder->start();
+
+    ASSERT_TRUE(waitFor([&] { return stamps.size() == kPings || flooder->failed.load(); }, 120000));
+    flooder->m_done = true;
+    flooder->wait();
+    EXPECT_FALSE(flooder->failed.load());
+    ASSERT_EQ(stamps.size(), kPings);
+    for (int i = 0; i < kPings; ++i)
+        ASSERT_EQ(stamps.at(i), i + 1);
+    EXPECT_GT(heldWhenStalled, 0);
+    EXPECT_LE(heldWhenStalled, kWindow * largestPingPayload());
+    EXPECT_GE(servedBeforeTheEvent, 0);
+    EXPECT_LT(servedBeforeTheEvent, kWindow);
+}
+
+// The client writes requests and reads nothing: their answers fill the connection's bound, the
+// server stops reading, and once the answers have not moved for the time-out the connection
+// ends with one warning, before it reaches the out-buffer cap.
+TEST_F(SocketWorkerTest, ClientThatTakesNoneOfItsAnswersStopsBeingReadAndIsClosedOnceTheyStandStill)
+{
+    constexpr int kTimeoutMs = 1000;
+    constexpr int kPings = 20000;
+    constexpr qint64 kMiB = 1024 * 1024;
+    std::unique_ptr<test_support::HeapPeak> peak;
+    if (test_support::HeapPeak::isAvailable())
+        peak = std::make_unique<test_support::HeapPeak>();
+    const ServerErrorEvent answer(QString(4096, QLatin1Char('a')));
+    m_recordsMessages = false;
+    pool(kTimeoutMs);
+    LogCapture log;
+    int served = 0;
+    QObject::connect(m_pool.get(), &TcpConnectionPool::networkMessage, m_pool.get(),
+                     [&](const NetworkMessage& message, TcpConnection* connection) {
+                         if (message.type() != NetworkMessageType::TcpPingRequest)
+                             return;
+                         ++served;
+                         connection->sendToClient(answer);
+                     });
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection, pingFrame(0));
+    ASSERT_NE(connection, nullptr);
+    const QByteArray id = connection->connectionId();
+    client->socket()->setReadBufferSize(4096);
+    client->socket()->blockSignals(true);
+    QByteArray pings;
+    for (int i = 1; i <= kPings; ++i)
+        pings += pingFrame(i);
+    client->sendRaw(pings);
+
+    ASSERT_TRUE(waitForDestroyed(id, 60000));
+    // The answers to all would be 80 MiB.
+    EXPECT_LT(served, kPings);
+    EXPECT_EQ(log.messages(QtWarningMsg).filter(QStringLiteral("Closing a native connection whose peer has not read")).size(), 1)
+        << log.messages().join('\n').toStdString();
+    EXPECT_FALSE(log.contains(QtCriticalMsg, QStringLiteral("Unable to send networkMessage to client")));
+    if (peak != nullptr) {
+        EXPECT_LT(peak->peakBytes(), TrafficAccount::MaxHeldBytes + 8 * kMiB);
+    }
+}
+
+TEST_F(SocketWorkerTest, MessageHeldByItsHandlerCountsUntilTheHandlerIsGone)
+{
+    auto handler = std::make_unique<QObject>();
+    QObject elsewhere;
+    pool();
+    QObject::connect(m_pool.get(), &TcpConnectionPool::networkMessage, m_pool.get(),
+                     [&](const NetworkMessage& message, TcpConnection* connection) {
+                         if (static_cast<const TcpPingRequest&>(message).clientTimestampUtcInMillis() == 5)
+                             connection->holdDeliveredMessage(handler.get());
+                     });
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection);
+    ASSERT_NE(connection, nullptr);
+    client->sendRaw(pingFrame(5));
+    ASSERT_TRUE(waitForReceived(2));
+    EXPECT_EQ(connection->undeliveredInboundBytes(), TcpPingRequest(5, 5, 0).toByteArray(false).size());
+    // Outside a delivery there is nothing to hold.
+    connection->holdDeliveredMessage(&elsewhere);
+    handler.reset();
+    EXPECT_TRUE(waitFor([&] { return connection->undeliveredInboundBytes() == 0; }, WaitMs));
+}
+
+// Frames that wait for the main thread's window when the peer leaves are all served, and only
+// then does the connection learn of the end.
+TEST_F(SocketWorkerTest, PeerThatLeavesWithFramesStillWaitingHasAllServedBeforeItsEnd)
+{
+    constexpr int kPings = 5000;
+    m_recordsMessages = false;
+    pool();
+    int served = 0;
+    int servedAtTheEnd = -1;
+    QObject::connect(m_pool.get(), &TcpConnectionPool::networkMessage, m_pool.get(),
+                     [&](const NetworkMessage& message, TcpConnection*) {
+                         if (static_cast<const TcpPingRequest&>(message).clientTimestampUtcInMillis() > 0)
+                             ++served;
+                     });
+    TcpConnection* connection = nullptr;
+    CalyteTestClient* client = connectClient(&connection, pingFrame(0));
+    ASSERT_NE(connection, nullptr);
+    const QByteArray id = connection->connectionId();
+    QObject::connect(connection, &TcpConnection::disconnectedFromHost, connection,
+                     [&](TcpConnection*) { servedAtTheEnd = served; });
+    QByteArray pings;
+    for (int i = 1; i <= kPings; ++i)
+        pings += pingFrame(i);
+    client->sendRaw(pings);
+    client->socket()->disconnectFromHost();
+    ASSERT_TRUE(waitForDestroyed(id));
+    EXPECT_EQ(servedAtTheEnd, kPings);
 }
 
 TEST_F(SocketWorkerTest, AFloodOfDamagedFramesWritesTwentyLinesOfEachKind)

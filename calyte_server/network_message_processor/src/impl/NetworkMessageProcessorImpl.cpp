@@ -182,6 +182,8 @@ void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage& me
 void NetworkMessageProcessorImpl::start(RequestHandler* handler, TcpConnection* connection)
 {
     connect(handler, &RequestHandler::responseCreated, connection, &TcpConnection::sendToClientWithDeletion);
+    // The request counts against its connection's bound until its handler is gone.
+    connection->holdDeliveredMessage(handler);
     handler->startAndDeleteLater();
 }
 

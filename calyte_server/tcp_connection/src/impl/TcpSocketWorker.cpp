@@ -1,6 +1,7 @@
 #include "TcpSocketWorker.h"
 
 #include "DataFrame.h"
+#include "FreedMemoryReturn.h"
 #include "GreenTimer.h"
 #include "HandshakeRequest.h"
 #include "LogRateLimiter.h"
@@ -16,11 +17,11 @@ using client_server_protocol::NetworkMessageType;
 
 namespace tcp_connection_impl {
 
-TcpSocketWorker::TcpSocketWorker(QTcpSocket* socket, std::shared_ptr<InboundBacklog> backlog, int readTimeoutMillis)
+TcpSocketWorker::TcpSocketWorker(QTcpSocket* socket, std::shared_ptr<TrafficAccount> traffic, int readTimeoutMillis)
     : m_socket(socket)
     , m_stats(socket->peerAddress())
     , m_readTimeoutMillis(readTimeoutMillis)
-    , m_backlog(std::move(backlog))
+    , m_traffic(std::move(traffic))
 {
     m_socket->setParent(this);
 }
@@ -31,6 +32,7 @@ TcpSocketWorker::~TcpSocketWorker()
     m_socket = nullptr;
     m_stats.onSocketDestroyed();
     qDebug().noquote() << "Destroyed;" << m_stats.toStringForLog();
+    FreedMemoryReturn::afterConnectionEnd(m_peakHeldBytes);
 }
 
 void TcpSocketWorker::init()
@@ -46,6 +48,11 @@ void TcpSocketWorker::init()
 
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &TcpSocketWorker::onSocketDisconnectedFromHost);
+    // A TLS socket's own write signal tells only that it has encrypted the bytes.
+    if (auto* sslSocket = qobject_cast<QSslSocket*>(m_socket))
+        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this, &TcpSocketWorker::onBytesTaken);
+    else
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocketWorker::onBytesTaken);
     // Bytes that came with the TLS handshake wait in the socket already and bring no readyRead:
     // taken now, not at a timer's tick.
     onSocketReadyRead();
@@ -67,11 +74,17 @@ void TcpSocketWorker::onSocketReadyRead()
     m_stats.onDataReceived(bytes.size());
     m_inBuffer.append(bytes);
     decodeFrames();
+    updateReading();
 }
 
 void TcpSocketWorker::decodeFrames()
 {
-    while (!m_isReadingPaused) {
+    m_isHandOverBlocked = false;
+    forever {
+        if (!mayHandOver()) {
+            m_isHandOverBlocked = true;
+            return;
+        }
         const qsizetype sizeBefore = m_inBuffer.size();
         const DataFrame frame = DataFrame::readFrom(&m_inBuffer, MaxFramePayloadSize);
         if (frame.isNull()) {
@@ -90,40 +103,93 @@ void TcpSocketWorker::decodeFrames()
             continue;
         }
         const qint64 size = payload.size();
-        m_backlog->add(size);
-        const std::shared_ptr<InboundBacklog> backlog = m_backlog;
-        onNetworkMessageCreated(QSharedPointer<NetworkMessage>(decoded, [backlog, size](NetworkMessage* message) {
+        m_traffic->addRequestBytes(size);
+        m_traffic->addQueued();
+        const std::shared_ptr<TrafficAccount> traffic = m_traffic;
+        onNetworkMessageCreated(QSharedPointer<NetworkMessage>(decoded, [traffic, size](NetworkMessage* message) {
             delete message;
-            backlog->release(size);
+            traffic->releaseRequestBytes(size);
         }));
-        if (m_backlog->isFull())
-            pauseReading();
     }
+    // Every frame the peer sent before it left is on its way: now its end follows them.
+    if (m_isDisconnectPending)
+        reportDisconnection();
 }
 
-void TcpSocketWorker::pauseReading()
+bool TcpSocketWorker::mayHandOver()
 {
-    m_isReadingPaused = true;
-    // The client is held back by us, not silent.
-    m_pingTimer->stop();
-    if (m_backlogPollTimer == nullptr) {
-        m_backlogPollTimer = new GreenTimer(this);
-        m_backlogPollTimer->setInterval(BacklogPollMillis);
-        connect(m_backlogPollTimer, &GreenTimer::timeout, this, &TcpSocketWorker::onBacklogPoll);
-    }
-    m_backlogPollTimer->start();
+    // Beyond any of these the frames wait undecoded, so that no more answers come of them: the
+    // poll, the peer's reading and the worker's taking of what was posted to it look again, and
+    // the main thread wakes the worker once it has taken half of its queue.
+    return m_traffic->requestBytes() + unsentBytes() <= TrafficAccount::MaxHeldBytes
+           && m_traffic->postedCount() < TrafficAccount::MaxPostedMessages
+           && (m_traffic->hasRoomForMessage() || m_traffic->waitForRoom());
 }
 
-void TcpSocketWorker::onBacklogPoll()
+void TcpSocketWorker::updateReading()
 {
-    if (m_backlog->isFull())
+    if (m_isDisconnectReported)
         return;
-    m_backlogPollTimer->stop();
+    const qint64 heldBytes = m_traffic->requestBytes() + m_inBuffer.size() + unsentBytes();
+    m_peakHeldBytes = qMax(m_peakHeldBytes, heldBytes);
+    const bool mayRead = !m_isHandOverBlocked && heldBytes <= TrafficAccount::MaxHeldBytes;
+    if (mayRead == !m_isReadingPaused)
+        return;
+    if (!mayRead) {
+        m_isReadingPaused = true;
+        // Held back by the server: not silence of the peer. Unsent answers restart it below.
+        m_pingTimer->stop();
+        if (m_pausePollTimer == nullptr) {
+            m_pausePollTimer = new GreenTimer(this);
+            m_pausePollTimer->setInterval(PausePollMillis);
+            connect(m_pausePollTimer, &GreenTimer::timeout, this, &TcpSocketWorker::resume);
+        }
+        m_pausePollTimer->start();
+        watchUnsentWhilePaused();
+        return;
+    }
     m_isReadingPaused = false;
-    m_pingTimer->start();
-    decodeFrames();
-    if (!m_isReadingPaused)
+    m_pausePollTimer->stop();
+    if (!m_isDisconnectPending)
+        m_pingTimer->start();
+    // Bytes the socket took meanwhile bring no further readyRead.
+    if (m_socket->bytesAvailable() > 0)
         onSocketReadyRead();
+}
+
+void TcpSocketWorker::resume()
+{
+    if (m_isHandOverBlocked)
+        decodeFrames();
+    updateReading();
+}
+
+void TcpSocketWorker::onRoomForMessages()
+{
+    if (m_isHandOverBlocked)
+        resume();
+}
+
+void TcpSocketWorker::onBytesTaken()
+{
+    flushOutBuffer();
+    if (!m_isReadingPaused)
+        return;
+    // The peer reads: the time-out starts again.
+    if (m_pingTimer->isActive())
+        m_pingTimer->start();
+    watchUnsentWhilePaused();
+    resume();
+}
+
+void TcpSocketWorker::watchUnsentWhilePaused()
+{
+    if (!m_isReadingPaused || m_isDisconnectPending || m_isDisconnectReported)
+        return;
+    if (unsentBytes() == 0)
+        m_pingTimer->stop();
+    else if (!m_pingTimer->isActive())
+        m_pingTimer->start();
 }
 
 void TcpSocketWorker::onNetworkMessageCreated(QSharedPointer<NetworkMessage> message)
@@ -138,25 +204,35 @@ void TcpSocketWorker::onNetworkMessageCreated(QSharedPointer<NetworkMessage> mes
 
 void TcpSocketWorker::sendToClientWithDeletion(QSharedPointer<NetworkMessage> message)
 {
+    m_traffic->takePosted();
     // An answer for a peer that has gone is dropped without a line: a flood of requests would
     // otherwise write one for each.
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return;
     queueFrame(DataFrame(message->toByteArray(m_isCompressionEnabled)).toByteArray());
+    onPostedTaken();
 }
 
 void TcpSocketWorker::sendSharedFrames(const std::shared_ptr<const SharedOutgoingFrames>& frames)
 {
+    m_traffic->takePosted();
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         return;
     queueFrame(frames->frame(m_isCompressionEnabled));
+    onPostedTaken();
+}
+
+void TcpSocketWorker::onPostedTaken()
+{
+    if (m_isHandOverBlocked && m_traffic->postedCount() <= TrafficAccount::MaxPostedMessages / 2)
+        resume();
 }
 
 void TcpSocketWorker::queueFrame(const QByteArray& frame)
 {
     if (frame.isEmpty())
         return;
-    if (m_outBuffer.size() + unwrittenSocketBytes() + frame.size() > OutBufferCap) {
+    if (unsentBytes() + frame.size() > OutBufferCap) {
         static LogRateLimiter limiter(QStringLiteral("Refused answers"));
         if (limiter.allow())
             qCritical() << "Unable to send networkMessage to client because m_outBuffer is full.";
@@ -164,11 +240,22 @@ void TcpSocketWorker::queueFrame(const QByteArray& frame)
         abortConnection();
         return;
     }
-    if (m_outBuffer.isEmpty())
-        m_outBuffer = frame;
-    else
-        m_outBuffer.append(frame);
+    // Small frames go into chunks of their own, which keeps the many small answers to a peer
+    // that reads slowly from costing an allocation each; a large one, maybe shared, goes whole.
+    if (frame.size() >= OutChunkBytes / 4) {
+        m_outFrames.append(frame);
+    } else if (m_outFrames.isEmpty() || m_outFrames.constLast().size() + frame.size() > OutChunkBytes
+               || m_outFrames.constLast().capacity() < OutChunkBytes) {
+        QByteArray chunk;
+        chunk.reserve(OutChunkBytes);
+        chunk.append(frame);
+        m_outFrames.append(chunk);
+    } else {
+        m_outFrames.last().append(frame);
+    }
+    m_outQueuedBytes += frame.size();
     flushOutBuffer();
+    watchUnsentWhilePaused();
 }
 
 qint64 TcpSocketWorker::unwrittenSocketBytes() const
@@ -181,33 +268,53 @@ qint64 TcpSocketWorker::unwrittenSocketBytes() const
 void TcpSocketWorker::flushOutBuffer()
 {
     // Several retries may be pending; an earlier one may have written everything.
-    if (m_outBuffer.isEmpty())
-        return;
-    const qint64 written = m_socket->write(m_outBuffer);
-    if (written < 0) {
-        static LogRateLimiter limiter(QStringLiteral("Orphaned answers"));
-        if (limiter.allow())
-            qCritical().noquote() << "QTcpSocket write error; peer:" << m_stats.peerAddress().toString();
-        // A closed socket never takes them: kept, they would pile up to the cap until the worker goes.
-        if (m_socket->state() != QAbstractSocket::ConnectedState)
-            m_outBuffer.clear();
-        return;
-    }
-    m_stats.onDataSent(written);
-    if (written >= m_outBuffer.size()) {
-        m_outBuffer.clear();
-    } else {
-        m_outBuffer.remove(0, written);
-        qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call will be made.";
-        GreenTimer::singleShot(FlushRetryMillis, this, &TcpSocketWorker::flushOutBuffer);
+    while (!m_outFrames.isEmpty() && unwrittenSocketBytes() < SocketWriteAheadBytes) {
+        const QByteArray& head = m_outFrames.constFirst();
+        const qint64 written = m_socket->write(head.constData() + m_outHeadOffset, head.size() - m_outHeadOffset);
+        if (written < 0) {
+            static LogRateLimiter limiter(QStringLiteral("Orphaned answers"));
+            if (limiter.allow())
+                qCritical().noquote() << "QTcpSocket write error; peer:" << m_stats.peerAddress().toString();
+            // A closed socket never takes them: kept, they would pile up to the cap until the worker goes.
+            if (m_socket->state() != QAbstractSocket::ConnectedState)
+                clearOutFrames();
+            return;
+        }
+        m_stats.onDataSent(written);
+        m_outQueuedBytes -= written;
+        m_outHeadOffset += written;
+        if (m_outHeadOffset < head.size()) {
+            qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call will be made.";
+            GreenTimer::singleShot(FlushRetryMillis, this, &TcpSocketWorker::flushOutBuffer);
+            break;
+        }
+        m_outFrames.removeFirst();
+        m_outHeadOffset = 0;
     }
     m_socket->flush();
 }
 
+void TcpSocketWorker::clearOutFrames()
+{
+    m_outFrames.clear();
+    m_outHeadOffset = 0;
+    m_outQueuedBytes = 0;
+}
+
 void TcpSocketWorker::onPingTimeout()
 {
-    qDebug().noquote() << "Ping timeout; timeout:" << (QDateTime::currentMSecsSinceEpoch() - m_lastReadUtcMillis)
-                       << ", peer:" << m_stats.peerAddress().toString();
+    const qint64 sinceMillis = QDateTime::currentMSecsSinceEpoch() - m_lastReadUtcMillis;
+    if (m_isReadingPaused) {
+        // Paused with answers waiting: the peer has taken none of them for the whole time-out.
+        static LogRateLimiter limiter(QStringLiteral("Peers not reading"));
+        if (limiter.allow()) {
+            qWarning().noquote() << "Closing a native connection whose peer has not read for"
+                                 << m_readTimeoutMillis / 1000 << "s; unsent:" << unsentBytes()
+                                 << "bytes, peer:" << m_stats.peerAddress().toString();
+        }
+    } else {
+        qDebug().noquote() << "Ping timeout; timeout:" << sinceMillis << ", peer:" << m_stats.peerAddress().toString();
+    }
     abortConnection();
 }
 
@@ -215,18 +322,45 @@ void TcpSocketWorker::abortConnection()
 {
     if (m_pingTimer != nullptr)
         m_pingTimer->stop();
-    if (m_backlogPollTimer != nullptr)
-        m_backlogPollTimer->stop();
-    m_socket->abort();
+    if (m_pausePollTimer != nullptr)
+        m_pausePollTimer->stop();
+    // Frames still waiting are dropped with the connection.
+    m_isAborted = true;
     m_inBuffer.clear();
-    m_outBuffer.clear();
+    clearOutFrames();
+    m_socket->abort();
+    if (m_isDisconnectPending)
+        reportDisconnection();
 }
 
 void TcpSocketWorker::onSocketDisconnectedFromHost()
 {
-    if (m_isDisconnectReported)
+    if (m_isDisconnectReported || m_isDisconnectPending)
         return;
+    if (m_isAborted) {
+        reportDisconnection();
+        return;
+    }
+    m_isDisconnectPending = true;
+    if (m_pingTimer != nullptr)
+        m_pingTimer->stop();
+    // What the peer sent before it left is served first, also what a paused worker left in the
+    // socket: the socket takes no more.
+    if (m_socket->bytesAvailable() > 0) {
+        const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
+        m_stats.onDataReceived(bytes.size());
+        m_inBuffer.append(bytes);
+    }
+    decodeFrames();
+    updateReading();
+}
+
+void TcpSocketWorker::reportDisconnection()
+{
+    m_isDisconnectPending = false;
     m_isDisconnectReported = true;
+    if (m_pausePollTimer != nullptr)
+        m_pausePollTimer->stop();
     qDebug().noquote() << "Disconnected From Host; peer:" << m_stats.peerAddress().toString();
     emit disconnectedFromHost();
 }

@@ -1,5 +1,6 @@
 #include "TcpSocketWorkerThreadPool.h"
 
+#include "FreedMemoryReturn.h"
 #include "TcpSocketWorkerThread.h"
 
 #include <QRandomGenerator>
@@ -28,6 +29,8 @@ void TcpSocketWorkerThreadPool::shutdownGlobal()
 
 TcpSocketWorkerThreadPool::TcpSocketWorkerThreadPool()
 {
+    // Made with the server's listener, before its traffic.
+    FreedMemoryReturn::configureAllocator();
     const int count = qMax(1, QThread::idealThreadCount());
     for (int i = 0; i < count; ++i)
         m_threads.append(new TcpSocketWorkerThread());
