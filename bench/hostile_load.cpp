@@ -8,8 +8,9 @@
 // own keep-alive connection) during the attack divided by its latency while the server was idle
 // (medians, measured in the same run).
 //
-//   hostile_load [SERVER_PATH [SECONDS [ATTACK]]]    defaults: the built server, 10 s per attack,
-//                                                    every attack (ATTACK: a part of the names)
+//   hostile_load [SERVER_PATH [SECONDS [ATTACKS]]]   defaults: the built server, 10 s per attack,
+//                                                    every attack (ATTACKS: a regular expression
+//                                                    that the names to run contain a match of)
 //
 // The attacks: in-memory request bodies (large ones, and many just under the per-request bound),
 // kit sessions by Bearer, slow bodies (before and after authentication, 30 s), wrong Basic
@@ -914,7 +915,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const QString serverPath = args.size() > 1 ? args.at(1) : QStringLiteral(CALYTE_SERVER_PATH);
     const double seconds = args.size() > 2 ? std::clamp(args.at(2).toDouble(), 1.0, 30.0) : 10.0;
-    const QString filter = args.value(3);
+    const QRegularExpression filter(args.value(3));
 
     bench_support::BenchServer server;
     if (!server.start(serverPath, Password))
@@ -962,7 +963,7 @@ int main(int argc, char** argv)
         {"HTTP pipeliner, unread", [](Context& c) { return nonReadingPipelinerAttack(c); }},
     };
     for (const Attack& attack : attacks) {
-        if (filter.isEmpty() || QString::fromLatin1(attack.name).contains(filter))
+        if (QString::fromLatin1(attack.name).contains(filter))
             measure(context, attack);
     }
 

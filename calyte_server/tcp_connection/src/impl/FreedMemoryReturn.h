@@ -7,17 +7,19 @@ namespace tcp_connection_impl {
 // Gives the allocator's free memory back to the system after a burst of traffic. By default
 // glibc raises its mmap and trim thresholds as large blocks are freed, so that the buffers of a
 // burst end up inside the heaps of the threads' arenas, which then keep their pages once the
-// burst is over. So large blocks come from the system and go back to it as they are freed, a
-// heap gives back a free top beyond glibc's default, and a second after a connection that held
-// much has ended the free pages inside every heap go back too: once for the ends of a burst.
+// burst is over. So both thresholds are fixed: blocks from 4 MiB on come from the system and go
+// back to it as they are freed, and a heap gives back a free top beyond 4 MiB; and a second
+// after a connection that held much has ended, the free pages inside every heap go back too,
+// once for the ends of a burst. Lower thresholds cost much: the buffers of steady traffic (a
+// socket's reads of up to 1 MiB, chunks of unsent frames) would have their pages returned and
+// faulted in again on every free and allocation.
 class FreedMemoryReturn
 {
 public:
     static constexpr qint64 MinHeldBytes = 4 * 1024 * 1024;
     static constexpr int DelayMillis = 1000;
-    static constexpr int MmapThresholdBytes = 1024 * 1024;
-    // glibc's own default, which large frees may have raised before it is set.
-    static constexpr int TrimThresholdBytes = 128 * 1024;
+    static constexpr int MmapThresholdBytes = 4 * 1024 * 1024;
+    static constexpr int TrimThresholdBytes = 4 * 1024 * 1024;
 
     // Fixes the allocator's thresholds for the whole process; once, before the traffic starts.
     static void configureAllocator();
