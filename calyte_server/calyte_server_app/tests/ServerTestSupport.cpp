@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslSocket>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -164,6 +165,17 @@ QString WebApiProcessTest::writeFile(const QString& name, const QByteArray& cont
     const QString path = m_server.dir() + QStringLiteral("/") + name;
     EXPECT_TRUE(FileUtil::writeAll(path, content));
     return path;
+}
+
+qint64 statusKiB(qint64 pid, const QByteArray& field)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("%1:\\s+(\\d+) kB").arg(QString::fromLatin1(field)))
+            .match(QString::fromLatin1(file.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 void stop(test_support::ServerProcess& server, int signalNumber)

@@ -5,6 +5,7 @@
 #include "ServerProcess.h"
 #include "User.h"
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QSslCertificate>
@@ -114,6 +115,14 @@ protected:
     test_support::ServerProcess m_server{serverPath()};
     quint16 m_port = 0;
 };
+
+// A size field of the process's /proc status ("VmRSS", "VmHWM") in KiB; -1 when it cannot be read.
+qint64 statusKiB(qint64 pid, const QByteArray& field);
+// The process's resident size in bytes; 0 when it cannot be read.
+inline qint64 residentBytes(qint64 pid)
+{
+    return qMax<qint64>(0, statusKiB(pid, "VmRSS")) * 1024;
+}
 
 // Signals the running server and expects the orderly end: status 0.
 void stop(test_support::ServerProcess& server, int signalNumber = SIGTERM);

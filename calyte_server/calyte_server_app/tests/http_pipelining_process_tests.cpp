@@ -20,17 +20,6 @@ using test_support::waitFor;
 
 namespace {
 
-// The resident size of the process; 0 when it cannot be read.
-qint64 residentBytesOfServer(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(file.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
-}
-
 // The real server, whose resident size tells what it holds: the sanitizer keeps no freed memory
 // aside.
 class HttpPipeliningProcessTest : public server_test::WebApiProcessTest
@@ -94,7 +83,7 @@ TEST_F(HttpPipeliningProcessTest, PeerThatReadsNoAnswerStopsBeingReadWhileTheSer
     ASSERT_GT(first.size(), 2000000);
     // Takes a few KiB of the answers, then leaves them in the system's buffers.
     socket.setReadBufferSize(4096);
-    const qint64 before = residentBytesOfServer(m_server.pid());
+    const qint64 before = server_test::residentBytes(m_server.pid());
     ASSERT_GT(before, 0);
     qint64 peak = before;
     QByteArray batch;
@@ -108,11 +97,11 @@ TEST_F(HttpPipeliningProcessTest, PeerThatReadsNoAnswerStopsBeingReadWhileTheSer
         socket.write(batch);
         written += batch.size();
         stopped = !waitFor([&] { return unsent() == 0; }, 3000);
-        peak = qMax(peak, residentBytesOfServer(m_server.pid()));
+        peak = qMax(peak, server_test::residentBytes(m_server.pid()));
     }
     EXPECT_TRUE(stopped) << "written: " << written;
     processEventsFor(500);
-    peak = qMax(peak, residentBytesOfServer(m_server.pid()));
+    peak = qMax(peak, server_test::residentBytes(m_server.pid()));
     EXPECT_GT(unsent(), 0);
     // Sixteen answers waiting would hold over 32 MB.
     EXPECT_LT(peak - before, 16 * 1048576);

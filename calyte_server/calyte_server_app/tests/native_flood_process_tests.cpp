@@ -31,17 +31,6 @@ constexpr qint64 kMarginBytes = 12 * kMiB;
 constexpr qint64 kFreezeMs = 300;
 constexpr int kReadTimeoutMs = 3000;
 
-qint64 statusKiB(qint64 pid, const QByteArray& field)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("%1:\\s+(\\d+) kB").arg(QString::fromLatin1(field)))
-            .match(QString::fromLatin1(file.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
 // The process's peak resident size starts again from its present one.
 bool resetPeak(qint64 pid)
 {
@@ -171,11 +160,11 @@ protected:
         ASSERT_TRUE(m_server.waitForOutput(QStringLiteral("TcpConnection created")));
         m_outputBefore = m_server.output().size();
         ASSERT_TRUE(resetPeak(m_server.pid()));
-        m_residentBefore = statusKiB(m_server.pid(), "VmRSS") * 1024;
+        m_residentBefore = server_test::statusKiB(m_server.pid(), "VmRSS") * 1024;
         ASSERT_GT(m_residentBefore, 0);
     }
 
-    qint64 peakGrowth() const { return statusKiB(m_server.pid(), "VmHWM") * 1024 - m_residentBefore; }
+    qint64 peakGrowth() const { return server_test::statusKiB(m_server.pid(), "VmHWM") * 1024 - m_residentBefore; }
     QString outputSince() { return m_server.output().mid(m_outputBefore); }
 
     ServerProcess m_server{server_test::serverPath()};

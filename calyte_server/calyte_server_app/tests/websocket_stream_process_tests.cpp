@@ -257,17 +257,6 @@ TEST_F(WebSocketStreamProcessTest, ChangesByNativeAndWebApiConnectionsReachOnlyT
     EXPECT_FALSE(m_server.output().contains(QStringLiteral(" CRITICAL "))) << m_server.output().toStdString();
 }
 
-// The resident size of the process; 0 when it cannot be read.
-qint64 residentBytesOfProcess(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(file.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
-}
-
 // A browser's stream on a thread of its own that reads nothing once open, until it is told to
 // read to the end.
 class SilentViewer : public QThread
@@ -335,7 +324,7 @@ TEST_F(UnreadStreamProcessTest, ViewerThatReadsNothingIsClosedGoingAwayWhileTheS
     ASSERT_TRUE(silent.waitForOpen());
     const qint64 messageId = createTextMessage(m_roomId, 0, QStringLiteral("edited"));
     ASSERT_TRUE(m_member->waitForTexts(2, EventTimeoutMs));
-    const qint64 before = residentBytesOfProcess(m_server.pid());
+    const qint64 before = server_test::residentBytes(m_server.pid());
     ASSERT_GT(before, 0);
     qint64 peak = before;
     // Enough edits to pass the system's socket buffers, tens of MiB, and the 40 MiB a stream could
@@ -350,7 +339,7 @@ TEST_F(UnreadStreamProcessTest, ViewerThatReadsNothingIsClosedGoingAwayWhileTheS
                                                     QString(60000, QLatin1Char(char('a' + edits % 26))), QByteArray()));
         ASSERT_TRUE(updated != nullptr && !updated->error().hasError());
         ASSERT_TRUE(m_member->waitForTexts(texts + 1, EventTimeoutMs));
-        peak = qMax(peak, residentBytesOfProcess(m_server.pid()));
+        peak = qMax(peak, server_test::residentBytes(m_server.pid()));
     }
     ASSERT_LT(edits, 800);
     EXPECT_EQ(silent.readToTheClose(), 1001);
